@@ -9,14 +9,7 @@ scan=${MRV_INSTALL_DIR:?}/bin/qa_ada_scan
 fixtures=$(cd "$(dirname "$0")/fixtures/rules" && pwd)
 mrv_scratch work
 
-for case in "$fixtures"/*/; do
-  name=$(basename "$case")
-  mkdir -p "$work/$name"
-  cp -r "$case" "$work/$name/app"
-  rm "$work/$name/app/select"
-  { echo "CLEAR STANDARDS"; cat "$case/select"; } >"$work/$name/select.cfg"
-  rule_fixture_check "$scan" "$name" "$work/$name/app" "$work/$name/select.cfg" "$work/$name" '--! '
-done
+rule_fixture_cases "$scan" "$fixtures" "$work" '--! '
 
 # The standards table lists the rules in the declaration order, whatever the selection's: every
 # rule the fixtures select, selected in reverse order of their names.

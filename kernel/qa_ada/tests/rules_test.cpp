@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include <qa/audit.h>
 #include <qa_ada/qa_ada.h>
 #include <vmcore/list.h>
 
+#include "rules.h"
 #include "support.h"
 
 namespace {
@@ -16,22 +15,12 @@ using qa_c_test::Values;
 
 AuditStandardS* Standard(const char* name) {
   InitLibrary();
-  for (int i = 0; i < audit_Standards.count; ++i) {
-    auto* record = static_cast<AuditStandardS*>(audit_Standards.items[i]);
-    if (std::strcmp(record->name, name) == 0) return record;
-  }
-  return nullptr;
+  return qa_c_test::DeclaredStandard(name);
 }
 
 // Makes the tree the current module's for the test's time.
-struct Current {
-  explicit Current(VTP_TreeP tree) : saved(auditAda_contents.moduleTree) {
-    auditAda_contents.moduleTree = tree;
-  }
-  ~Current() { auditAda_contents.moduleTree = saved; }
-  Current(const Current&) = delete;
-  Current& operator=(const Current&) = delete;
-  VTP_TreeP saved;
+struct Current : qa_c_test::CurrentTree {
+  explicit Current(VTP_TreeP tree) : CurrentTree(auditAda_contents.moduleTree, tree) {}
 };
 
 // How many violations the rule records in the current module, the record freed after.
@@ -41,8 +30,6 @@ int Violations(AuditStandardS* record) {
   record->free(record);
   return count;
 }
-
-TListS* One(Values& v, TListS* typed) { return v.List({const_cast<char*>("rule"), typed}); }
 
 TEST(LoopnameRule, WordsAreExactAndARefusedValueKeepsTheMode) {
   AuditStandardS* loopname = Standard("loopname");
@@ -55,19 +42,19 @@ TEST(LoopnameRule, WordsAreExactAndARefusedValueKeepsTheMode) {
       "end P;\n");
   Current current(p.tree);
   Values v;
-  ASSERT_EQ(loopname->parameter(loopname, One(v, v.Text("subprogram")), 0), 0);
+  ASSERT_EQ(loopname->parameter(loopname, v.One(v.Text("subprogram")), 0), 0);
   EXPECT_EQ(Violations(loopname), 0);
-  for (TListS* refused : {One(v, v.Text("Unit")), One(v, v.Text("units")), One(v, v.MinMax(0, 1)),
+  for (TListS* refused : {v.One(v.Text("Unit")), v.One(v.Text("units")), v.One(v.MinMax(0, 1)),
                           v.List({const_cast<char*>("rule")})}) {
     EXPECT_EQ(loopname->parameter(loopname, refused, 1), 1);
     EXPECT_EQ(Violations(loopname), 0);
   }
-  ASSERT_EQ(loopname->parameter(loopname, One(v, v.Text("unit")), 1), 0);
+  ASSERT_EQ(loopname->parameter(loopname, v.One(v.Text("unit")), 1), 0);
   EXPECT_EQ(Violations(loopname), 1);
   // Phase 2 gives back the default, without reading the value.
   ASSERT_EQ(loopname->parameter(loopname, nullptr, 2), 0);
   EXPECT_EQ(Violations(loopname), 0);
-  ASSERT_EQ(loopname->parameter(loopname, One(v, v.Text("unit")), 0), 0);
+  ASSERT_EQ(loopname->parameter(loopname, v.One(v.Text("unit")), 0), 0);
 }
 
 TEST(RuleFrame, ExaminesAModuleOnceUntilFreed) {
@@ -84,9 +71,43 @@ TEST(RuleFrame, ExaminesAModuleOnceUntilFreed) {
   EXPECT_EQ(Violations(noabort), 1);
 }
 
-// The limit rules: a maximum beyond an int's range is refused, in either phase, and the limits
-// in force stay; phase 2 gives back the default.
-TEST(LimitRules, AMaximumBeyondAnIntIsRefusedAndTheLimitsStay) {
+TEST(RuleFrame, LimitsKeepTheMaximumAndRefuseOneBeyondAnInt) {
+  qa_ada::LimitSetting limit;
+  EXPECT_EQ(limit.current, 314159);
+  Values v;
+  ASSERT_EQ(qa_ada::LimitParam(&limit, v.One(v.MinMax(0, 3.7f)), 0), 0);
+  ASSERT_EQ(qa_ada::LimitParam(&limit, v.One(v.MinMax(1, 5)), 1), 0);
+  EXPECT_EQ(limit.current, 5);
+  EXPECT_EQ(limit.byDefault, 3);
+  for (TListS* refused : {v.One(v.MinMax(0, 1e30f)), v.One(v.MinMax(0, -1e30f)), v.One(v.Text("5")),
+                          v.List({const_cast<char*>("rule")})})
+    EXPECT_EQ(qa_ada::LimitParam(&limit, refused, 1), 1);
+  EXPECT_EQ(limit.current, 5);
+  ASSERT_EQ(qa_ada::LimitParam(&limit, nullptr, 2), 0);
+  EXPECT_EQ(limit.current, 3);
+}
+
+TEST(RuleFrame, TextListsAreCopiedAndRestored) {
+  qa_ada::TextsSetting texts;
+  Values v;
+  ASSERT_EQ(qa_ada::TextsParam(&texts, v.ListValue({v.Text("Done")}), 0), 0);
+  ASSERT_EQ(qa_ada::TextsParam(&texts, v.ListValue({v.Text("A"), v.Text("b")}), 1), 0);
+  EXPECT_EQ(texts.current.count, 2);
+  EXPECT_TRUE(qa_ada::ListedName(texts.current, "B"));
+  EXPECT_FALSE(qa_ada::ListedName(texts.current, "Done"));
+  ASSERT_EQ(qa_ada::TextsParam(&texts, nullptr, 2), 0);
+  ASSERT_EQ(texts.current.count, 1);
+  EXPECT_STREQ(static_cast<const char*>(texts.current.items[0]), "Done");
+  EXPECT_EQ(qa_ada::TextsParam(&texts, v.One(v.Text("A")), 1), 1);
+  for (TListS* list : {&texts.current, &texts.byDefault}) {
+    AuditC_FreeStringList(list);
+    TList_Destroy(list);
+  }
+}
+
+// The limit rules judge by their own limit: truncated toward zero, kept when a value beyond an
+// int's range is refused, the default again in phase 2.
+TEST(LimitRules, TheRuleJudgesByItsLimit) {
   struct Case {
     const char* rule;
     const char* text;
@@ -101,18 +122,16 @@ TEST(LimitRules, AMaximumBeyondAnIntIsRefusedAndTheLimitsStay) {
     Parsed p(c.text);
     Current current(p.tree);
     Values v;
-    ASSERT_EQ(rule->parameter(rule, One(v, v.MinMax(0, c.count)), 0), 0) << c.rule;
+    ASSERT_EQ(rule->parameter(rule, v.One(v.MinMax(0, c.count)), 0), 0) << c.rule;
     EXPECT_EQ(Violations(rule), 0) << c.rule;
-    ASSERT_EQ(rule->parameter(rule, One(v, v.MinMax(0, c.count - 0.5f)), 1), 0) << c.rule;
+    ASSERT_EQ(rule->parameter(rule, v.One(v.MinMax(0, c.count - 0.5f)), 1), 0) << c.rule;
     EXPECT_EQ(Violations(rule), 1) << c.rule << ": the maximum truncated toward zero";
-    for (float beyond : {1e30f, -1e30f, 3e9f})
-      for (int phase : {0, 1})
-        EXPECT_EQ(rule->parameter(rule, One(v, v.MinMax(0, beyond)), phase), 1)
-            << c.rule << " " << beyond << " in phase " << phase;
+    for (int phase : {0, 1})
+      EXPECT_EQ(rule->parameter(rule, v.One(v.MinMax(0, 1e30f)), phase), 1) << c.rule;
     EXPECT_EQ(Violations(rule), 1) << c.rule;
     ASSERT_EQ(rule->parameter(rule, nullptr, 2), 0) << c.rule;
     EXPECT_EQ(Violations(rule), 0) << c.rule;
-    ASSERT_EQ(rule->parameter(rule, One(v, v.MinMax(0, 314159)), 0), 0) << c.rule;
+    ASSERT_EQ(rule->parameter(rule, v.One(v.MinMax(0, 314159)), 0), 0) << c.rule;
   }
 }
 

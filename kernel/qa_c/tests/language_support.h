@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <qa/audit.h>
@@ -94,6 +95,8 @@ class Values {
   TListS* MinMax(float low, float high) {
     return List({Word("MINMAX"), Audit_FloatItem(low), Audit_FloatItem(high)});
   }
+  // {"rule", typed}: one typed value.
+  TListS* One(TListS* typed) { return List({Word("rule"), typed}); }
   // {"rule", ("LIST", items...)}
   TListS* ListValue(std::vector<void*> items) {
     items.insert(items.begin(), Word("LIST"));
@@ -106,6 +109,25 @@ class Values {
  private:
   static void* Word(const char* text) { return const_cast<char*>(text); }
   std::vector<std::unique_ptr<TListS>> lists_;
+};
+
+// The declared standard of that name, null when there is none.
+inline AuditStandardS* DeclaredStandard(const char* name) {
+  for (int i = 0; i < audit_Standards.count; ++i) {
+    auto* record = static_cast<AuditStandardS*>(audit_Standards.items[i]);
+    if (std::string_view(record->name) == name) return record;
+  }
+  return nullptr;
+}
+
+// Makes the tree the current module's (slot: the run state's module tree) for the holder's time.
+struct CurrentTree {
+  CurrentTree(VTP_TreeP& slot, VTP_TreeP tree) : slot(slot), saved(slot) { slot = tree; }
+  ~CurrentTree() { slot = saved; }
+  CurrentTree(const CurrentTree&) = delete;
+  CurrentTree& operator=(const CurrentTree&) = delete;
+  VTP_TreeP& slot;
+  VTP_TreeP saved;
 };
 
 }  // namespace qa_c_test

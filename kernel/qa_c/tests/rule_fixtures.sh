@@ -27,3 +27,18 @@ rule_fixture_check() {
       mrv_fail "$name: $rule: no 'checked' row"
   done
 }
+
+# rule_fixture_cases SCAN FIXTURES WORK [MARK]: rule_fixture_check over each folder of FIXTURES,
+# an application whose file "select" holds the STANDARD lines (read after CLEAR STANDARDS; the
+# file itself is not part of the application). Each case's output is in WORK/<folder>.
+rule_fixture_cases() {
+  local scan=$1 fixtures=$2 work=$3 mark=${4:-//! } case name
+  for case in "$fixtures"/*/; do
+    name=$(basename "$case")
+    mkdir -p "$work/$name"
+    cp -r "$case" "$work/$name/app"
+    rm "$work/$name/app/select"
+    { echo "CLEAR STANDARDS"; cat "$case/select"; } >"$work/$name/select.cfg"
+    rule_fixture_check "$scan" "$name" "$work/$name/app" "$work/$name/select.cfg" "$work/$name" "$mark"
+  done
+}

@@ -9,14 +9,7 @@ scan=${MRV_INSTALL_DIR:?}/bin/qa_java_scan
 fixtures=$(cd "$(dirname "$0")/fixtures/rules" && pwd)
 mrv_scratch work
 
-for case in "$fixtures"/*/; do
-  name=$(basename "$case")
-  mkdir -p "$work/$name"
-  cp -r "$case" "$work/$name/app"
-  rm "$work/$name/app/select"
-  { echo "CLEAR STANDARDS"; cat "$case/select"; } >"$work/$name/select.cfg"
-  rule_fixture_check "$scan" "$name" "$work/$name/app" "$work/$name/select.cfg" "$work/$name"
-done
+rule_fixture_cases "$scan" "$fixtures" "$work"
 
 # A pattern that does not compile is shown, and the patterns before it stay in force.
 grep -q "headercom: bad regular expression" "$work/headercom_bad/log" || mrv_fail "headercom_bad: no pattern error shown"

@@ -21,22 +21,12 @@ using qa_java_test::Parsed;
 
 AuditStandardS* Standard(const char* name) {
   InitLibrary();
-  for (int i = 0; i < audit_Standards.count; ++i) {
-    auto* record = static_cast<AuditStandardS*>(audit_Standards.items[i]);
-    if (std::strcmp(record->name, name) == 0) return record;
-  }
-  return nullptr;
+  return qa_c_test::DeclaredStandard(name);
 }
 
 // Makes the tree the current module's for the test's time.
-struct Current {
-  explicit Current(VTP_TreeP tree) : saved(auditJava_contents.moduleTree) {
-    auditJava_contents.moduleTree = tree;
-  }
-  ~Current() { auditJava_contents.moduleTree = saved; }
-  Current(const Current&) = delete;
-  Current& operator=(const Current&) = delete;
-  VTP_TreeP saved;
+struct Current : qa_c_test::CurrentTree {
+  explicit Current(VTP_TreeP tree) : CurrentTree(auditJava_contents.moduleTree, tree) {}
 };
 
 // The names the rule records in the text, in order.
@@ -231,9 +221,6 @@ TEST(HeaderComments, APatternThatDoesNotCompileIsDropped) {
 
 }  // namespace
 
-// {"rule", typed}: one typed value as the engine hands it.
-TListS* One(Values& v, TListS* typed) { return v.List({const_cast<char*>("rule"), typed}); }
-
 TEST(SwitchedRules, PhasesAndValuesOfAnotherKind) {
   struct Case {
     const char* rule;
@@ -251,16 +238,16 @@ TEST(SwitchedRules, PhasesAndValuesOfAnotherKind) {
     AuditStandardS* rule = Standard(c.rule);
     ASSERT_NE(rule, nullptr) << c.rule;
     Values v;
-    ASSERT_EQ(rule->parameter(rule, One(v, v.Text(c.on)), 0), 0) << c.rule;
+    ASSERT_EQ(rule->parameter(rule, v.One(v.Text(c.on)), 0), 0) << c.rule;
     EXPECT_EQ(Recorded(rule, c.text).size(), c.whenOn) << c.rule;
-    ASSERT_EQ(rule->parameter(rule, One(v, v.Text("other")), 1), 0) << c.rule;
+    ASSERT_EQ(rule->parameter(rule, v.One(v.Text("other")), 1), 0) << c.rule;
     EXPECT_EQ(Recorded(rule, c.text).size(), c.whenOff) << c.rule;
     ASSERT_EQ(rule->parameter(rule, nullptr, 2), 0) << c.rule;
     EXPECT_EQ(Recorded(rule, c.text).size(), c.whenOn) << c.rule;
     // A value of another kind is refused and switches the rule's keyword off.
-    EXPECT_EQ(rule->parameter(rule, One(v, v.MinMax(1, 2)), 1), 1) << c.rule;
+    EXPECT_EQ(rule->parameter(rule, v.One(v.MinMax(1, 2)), 1), 1) << c.rule;
     EXPECT_EQ(Recorded(rule, c.text).size(), c.whenOff) << c.rule;
-    ASSERT_EQ(rule->parameter(rule, One(v, v.Text("other")), 0), 0) << c.rule;
+    ASSERT_EQ(rule->parameter(rule, v.One(v.Text("other")), 0), 0) << c.rule;
   }
 }
 
@@ -271,17 +258,17 @@ TEST(ExpressionRules, SizeBoundsOutsideAnIntAreRefused) {
   const char* text = "class A { void f() { x = a + b * c; int y = a + b * c; } }";
   // Without a maximum nothing is recorded.
   EXPECT_EQ(Recorded(rule, text), std::vector<std::string>{});
-  ASSERT_EQ(rule->parameter(rule, One(v, v.MinMax(0, 5.7f)), 0), 0);
+  ASSERT_EQ(rule->parameter(rule, v.One(v.MinMax(0, 5.7f)), 0), 0);
   EXPECT_EQ(Recorded(rule, text), (std::vector<std::string>{"x = a + b * c"}));
-  EXPECT_EQ(rule->parameter(rule, One(v, v.MinMax(0, 3e9f)), 1), 1);
-  EXPECT_EQ(rule->parameter(rule, One(v, v.MinMax(0, -3e9f)), 1), 1);
-  EXPECT_EQ(rule->parameter(rule, One(v, v.Text("5")), 1), 1);
+  EXPECT_EQ(rule->parameter(rule, v.One(v.MinMax(0, 3e9f)), 1), 1);
+  EXPECT_EQ(rule->parameter(rule, v.One(v.MinMax(0, -3e9f)), 1), 1);
+  EXPECT_EQ(rule->parameter(rule, v.One(v.Text("5")), 1), 1);
   EXPECT_EQ(Recorded(rule, text), (std::vector<std::string>{"x = a + b * c"}));
-  ASSERT_EQ(rule->parameter(rule, One(v, v.MinMax(0, 4)), 1), 0);
+  ASSERT_EQ(rule->parameter(rule, v.One(v.MinMax(0, 4)), 1), 0);
   EXPECT_EQ(Recorded(rule, text), (std::vector<std::string>{"x = a + b * c", "a + b * c"}));
   ASSERT_EQ(rule->parameter(rule, nullptr, 2), 0);
   EXPECT_EQ(Recorded(rule, text), (std::vector<std::string>{"x = a + b * c"}));
-  ASSERT_EQ(rule->parameter(rule, One(v, v.MinMax(0, 314159)), 0), 0);
+  ASSERT_EQ(rule->parameter(rule, v.One(v.MinMax(0, 314159)), 0), 0);
 }
 
 TEST(ControlFlowRules, SwitchEndValues) {
@@ -330,8 +317,8 @@ TEST(MemberRules, ValuesRefused) {
 
   AuditStandardS* constructor = Standard("constrdef");
   ASSERT_NE(constructor, nullptr);
-  EXPECT_EQ(constructor->parameter(constructor, One(v, v.Text("defaults")), 1), 1);
-  EXPECT_EQ(constructor->parameter(constructor, One(v, v.Text("default")), 1), 0);
+  EXPECT_EQ(constructor->parameter(constructor, v.One(v.Text("defaults")), 1), 1);
+  EXPECT_EQ(constructor->parameter(constructor, v.One(v.Text("default")), 1), 0);
   EXPECT_EQ(Recorded(constructor, "class B { B(int x) {} }"), (std::vector<std::string>{"B"}));
   EXPECT_EQ(constructor->parameter(constructor, v.List({const_cast<char*>("constrdef")}), 1), 0);
   EXPECT_EQ(Recorded(constructor, "class B { B(int x) {} }"), std::vector<std::string>{});
