@@ -92,6 +92,32 @@ struct TextsSetting {
 int TextsParam(TextsSetting* setting, TListS* value, int phase);
 // The list holds the text, compared without regard to case.
 bool ListedName(const TListS& texts, const char* text);
+// The count is above the limit; never when the limit is unset.
+inline bool Exceeds(const LimitSetting& limit, int count) {
+  return limit.current != qa_c::kUnsetBound && count > limit.current;
+}
+
+// A rule whose record holds its list of texts (TextsParam), and one whose record holds its limit
+// (LimitParam), with their parameter callbacks.
+struct TextsRule : RuleRecord {
+  TextsSetting texts;
+};
+struct LimitRule : RuleRecord {
+  LimitSetting limit;
+};
+inline int TextsRuleParam(AuditStandardS* record, TListS* value, int phase) {
+  return TextsParam(&static_cast<TextsRule*>(record)->texts, value, phase);
+}
+inline int LimitRuleParam(AuditStandardS* record, TListS* value, int phase) {
+  return LimitParam(&static_cast<LimitRule*>(record)->limit, value, phase);
+}
+// The current texts of a TextsRule's record, and the limit of a LimitRule's.
+inline const TListS& TextsOf(AuditStandardS* record) {
+  return static_cast<TextsRule*>(record)->texts.current;
+}
+inline const LimitSetting& LimitOf(AuditStandardS* record) {
+  return static_cast<LimitRule*>(record)->limit;
+}
 
 }  // namespace qa_ada
 

@@ -32,5 +32,16 @@ listed=$(sed '1,/^DATA$/d' "$work/all/out/standards.chk" |
 [ "$(echo $listed)" = "$(echo $expected)" ] ||
   mrv_fail "standards in the order: $(echo $listed), expected $(echo $expected)"
 
+# A maximum beyond an int's range is refused: the scan says so and fails.
+for rule in enum exprlevel; do
+  printf 'CLEAR STANDARDS\nSTANDARD %s MINMAX 0 1e30\n' "$rule" >"$work/$rule-beyond.cfg"
+  if "$scan" -a "$fixtures/enum_three" -d "$work/$rule-beyond" -m "$work/$rule-beyond.cfg" \
+    >"$work/$rule-beyond.log" 2>&1; then
+    mrv_fail "$rule: a maximum of 1e30 taken"
+  fi
+  grep -q "parameter refused" "$work/$rule-beyond.log" "$work/$rule-beyond"/* 2>/dev/null ||
+    { mrv_fail "$rule: no refusal shown"; cat "$work/$rule-beyond.log"; }
+done
+
 [ $MRV_FAILS = 0 ] && echo "ok"
 mrv_verdict

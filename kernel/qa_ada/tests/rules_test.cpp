@@ -105,4 +105,34 @@ TEST(RuleFrame, TextListsAreCopiedAndRestored) {
   }
 }
 
+// The limit rules judge by their own limit: truncated toward zero, kept when a value beyond an
+// int's range is refused, the default again in phase 2.
+TEST(LimitRules, TheRuleJudgesByItsLimit) {
+  struct Case {
+    const char* rule;
+    const char* text;
+    float count;  // the largest count or level of the text
+  } cases[] = {
+      {"enum", "package P is type Four is (A, B, C, D); end P;\n", 4},
+      {"exprlevel", "procedure P is begin X := A + B * C; end P;\n", 3},
+  };
+  for (const Case& c : cases) {
+    AuditStandardS* rule = Standard(c.rule);
+    ASSERT_NE(rule, nullptr) << c.rule;
+    Parsed p(c.text);
+    Current current(p.tree);
+    Values v;
+    ASSERT_EQ(rule->parameter(rule, v.One(v.MinMax(0, c.count)), 0), 0) << c.rule;
+    EXPECT_EQ(Violations(rule), 0) << c.rule;
+    ASSERT_EQ(rule->parameter(rule, v.One(v.MinMax(0, c.count - 0.5f)), 1), 0) << c.rule;
+    EXPECT_EQ(Violations(rule), 1) << c.rule << ": the maximum truncated toward zero";
+    for (int phase : {0, 1})
+      EXPECT_EQ(rule->parameter(rule, v.One(v.MinMax(0, 1e30f)), phase), 1) << c.rule;
+    EXPECT_EQ(Violations(rule), 1) << c.rule;
+    ASSERT_EQ(rule->parameter(rule, nullptr, 2), 0) << c.rule;
+    EXPECT_EQ(Violations(rule), 0) << c.rule;
+    ASSERT_EQ(rule->parameter(rule, v.One(v.MinMax(0, 314159)), 0), 0) << c.rule;
+  }
+}
+
 }  // namespace

@@ -313,4 +313,12 @@ VTP_TreeP FirstChildAtStart(VTP_TreeP node) {
   return child != nullptr && StartOffset(child) == StartOffset(node) ? child : nullptr;
 }
 
+// ---- lists of texts ------------------------------------------------------------------------
+
+bool ListedText(const TListS& texts, const char* text) {
+  for (int i = 0; i < texts.count; ++i)
+    if (std::strcmp(Text(texts.items[i]), text) == 0) return true;
+  return false;
+}
+
 }  // namespace qa_c

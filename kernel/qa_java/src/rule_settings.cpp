@@ -1,8 +1,6 @@
 // The operator tables and settings the later rule families share.
 #include "rule_settings.h"
 
-#include <cstring>
-
 #include <qa_c/qa_c.h>
 #include <qa_c/rule_kit.h>
 
@@ -36,11 +34,7 @@ int ParamTexts(AuditStandardS* record, TListS* value, int phase, bool strict) {
   return qa_c::StringListParam(value, phase, strict, &rule.texts, &rule.defaults);
 }
 
-bool Listed(const TListS& texts, const char* text) {
-  for (int i = 0; i < texts.count; ++i)
-    if (std::strcmp(static_cast<const char*>(texts.items[i]), text) == 0) return true;
-  return false;
-}
+bool Listed(const TListS& texts, const char* text) { return qa_c::ListedText(texts, text); }
 
 VTP_TreeP LastOfStatements(VTP_TreeP node) {
   int n = qa_c::Length(node);

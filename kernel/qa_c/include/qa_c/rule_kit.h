@@ -208,4 +208,9 @@ std::optional<std::string> HeadComment(VTP_TreeP node, VTP_FrameP frame, VTP_Ope
 // The first child, when it starts where the node does; else null.
 VTP_TreeP FirstChildAtStart(VTP_TreeP node);
 
+// ---- lists of texts ------------------------------------------------------------------------
+
+// The list of texts holds the text, exactly (case included).
+bool ListedText(const TListS& texts, const char* text);
+
 }  // namespace qa_c
