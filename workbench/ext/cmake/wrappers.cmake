@@ -16,5 +16,5 @@ add_custom_command(
 target_sources(${MRV_COMPONENT} PRIVATE ${_wgen_src} ${_wgen_hdr})
 target_include_directories(${MRV_COMPONENT} PUBLIC ${_wgen_inc})
 mrv_script_test(mvplugin_wrapper_gen
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/wrapper_gen_test.sh ${_wtab}/wrapper_gen.tcl
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/wrapper_gen_check.sh ${_wtab}/wrapper_gen.tcl
           ${_wassoc} ${MRV_TCLSH})
