@@ -21,6 +21,7 @@
 #include "mvdata/rule.h"
 #include "mvdata/ruleviolation.h"
 #include "mvdata/sourcefile.h"
+#include "mvdata/test.h"
 #include "mvplugin/dataserver.h"
 #include "mvplugin/editors.h"
 #include "mvplugin/wrapper_steps.h"
@@ -265,6 +266,7 @@ IStdModel* MrvMapObjectModel::GetOwner() {
   CMvMapObject* object = GetObjectW();
   if (auto* quality = dynamic_cast<CMvQualityObject*>(object))
     return FromEntity(quality->GetQualityModel());
+  if (auto* test = dynamic_cast<CMvTest*>(object)) return FromEntity(test->GetDynamicFile());
   return nullptr;
 }
 

@@ -113,8 +113,8 @@ TEST(Connect, DeleteUndoAndDropOfAFunction) {
   MrvMapObjectModel* model = W(f);
   Listener listener(&ProjectListsF, &scene);
   model->AddObserver(&listener);
-  std::vector<CMvMapObject*> owned = {scene.call,      scene.instance,  scene.statement,
-                                      scene.exec,      values,          f->GetCriteriaValues(),
+  std::vector<CMvMapObject*> owned = {scene.call,          scene.instance, scene.statement,
+                                      scene.exec,          values,         f->GetCriteriaValues(),
                                       f->GetFactorValues()};
   for (CMvMapObject* object : owned) ASSERT_NE(W(object), nullptr);
 
@@ -264,10 +264,9 @@ TEST(Connect, DeleteUndoAndDropOfAProject) {
   TsoUndoStack undo;
   ASSERT_EQ(undo.Execute(command), 0);
   // Preparing the delete reached every owned object's wrapper, through the tree.
-  for (CMvMapObject* object :
-       std::vector<CMvMapObject*>{project, rule, stat, scene.f, scene.g, scene.file, qmf, quality,
-                                  metric, scene.dyn, scene.test, scene.statement, scene.call,
-                                  scene.instance, scene.exec, values}) {
+  for (CMvMapObject* object : std::vector<CMvMapObject*>{
+           project, rule, stat, scene.f, scene.g, scene.file, qmf, quality, metric, scene.dyn,
+           scene.test, scene.statement, scene.call, scene.instance, scene.exec, values}) {
     EXPECT_NE(std::find(command->prepared.begin(), command->prepared.end(), W(object)),
               command->prepared.end())
         << object->GetKind();
