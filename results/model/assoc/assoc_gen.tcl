@@ -320,13 +320,5 @@ foreach c $classes {
     }
 }
 
-proc writeFile {path lines} {
-    file mkdir [file dirname $path]
-    set tmp $path.tmp
-    if {[catch {open $tmp w} chan]} { fail "cannot write $path: $chan" }
-    puts $chan [join $lines \n]
-    close $chan
-    file rename -force $tmp $path
-}
 writeFile $outHeader $h
 writeFile $outSource $s

@@ -2,11 +2,34 @@
 # generators that read the table, with the variable table naming it and a proc fail {msg} that
 # stops with the message. Fills the globals kinds, classes (table order), sortedKinds, kindNo,
 # base, header, dtorHook, predtorHook, ends (class -> end records, dicts), endByName
-# (class,end -> record), computed, externArg and numbers.
+# (class,end -> record), computed, externArg and numbers. Gives the generators tableRecords and
+# writeFile as well.
 
-if {[catch {open $table r} chan]} { fail "cannot read $table: $chan" }
-set text [read $chan]
-close $chan
+# The records of a table file, a line each: {lineNo words}; blank lines and "#" comments skipped.
+proc tableRecords {path} {
+    if {[catch {open $path r} chan]} { fail "cannot read $path: $chan" }
+    set text [read $chan]
+    close $chan
+    set records {}
+    set lineNo 0
+    foreach line [split $text \n] {
+        incr lineNo
+        set line [string trim $line]
+        if {$line eq "" || [string index $line 0] eq "#"} continue
+        lappend records [list $lineNo [regexp -all -inline {\S+} $line]]
+    }
+    return $records
+}
+
+# Writes a generated file whole (through a temporary beside it), or stops.
+proc writeFile {path lines} {
+    file mkdir [file dirname $path]
+    set tmp $path.tmp
+    if {[catch {open $tmp w} chan]} { fail "cannot write $path: $chan" }
+    puts $chan [join $lines \n]
+    close $chan
+    file rename -force $tmp $path
+}
 
 set kinds {}
 set classes {}          ;# in table order
@@ -20,13 +43,9 @@ array set endByName {}  ;# class,end -> end record
 array set externArg {}  ;# outside class -> the type its Map callbacks take
 set numbers {}
 
-set lineNo 0
-foreach line [split $text \n] {
-    incr lineNo
-    set line [string trim $line]
-    if {$line eq "" || [string index $line 0] eq "#"} continue
+foreach record [tableRecords $table] {
+    lassign $record lineNo words
     set where "$table:$lineNo"
-    set words [regexp -all -inline {\S+} $line]
     switch -- [lindex $words 0] {
         kind {
             foreach k [lrange $words 1 end] {

@@ -114,6 +114,18 @@ CMvProject* ProjectOf(CMvMapObject* object, int kind) {
   return nullptr;
 }
 
+// Calls fn(step, end) for each object at the ends of the object's steps (the owned ones only,
+// when ownedOnly), in Deconnect order; each end's list is read before fn runs on it.
+template <class Fn>
+void WalkSteps(CMvMapObject* object, bool ownedOnly, Fn fn) {
+  for (const mrvwrap::Step& step : mrvwrap::StepsOfKind(object->GetKind())) {
+    if (ownedOnly && !step.owned) continue;
+    std::vector<CMvMapObject*> ends;
+    step.ends(object, ends);
+    for (CMvMapObject* end : ends) fn(step, end);
+  }
+}
+
 }  // namespace
 
 // ---- MrvMapObjectModel
@@ -216,19 +228,14 @@ void MrvMapObjectModel::ReleaseOwned(CMvMapObject* object) {
   // The owned objects' wrappers give up the reference that stands for their link to this object
   // (each one nobody else holds frees its own tree in turn), then the object forgets everything
   // it points at, so that deleting it touches nothing else.
-  for (const mrvwrap::Step& step : mrvwrap::StepsOfKind(object->GetKind())) {
-    if (!step.owned) continue;
-    std::vector<CMvMapObject*> owned;
-    step.ends(object, owned);
-    for (CMvMapObject* end : owned) {
-      // An owned object that lives on, held elsewhere, keeps no pointer to its parent.
-      if (step.forget) step.forget(end);
-      MrvMapObjectModel* wrapper = Find(end);
-      if (!wrapper || !wrapper->m_bLinked) continue;
-      wrapper->m_bLinked = false;
-      wrapper->Release();
-    }
-  }
+  WalkSteps(object, true, [](const mrvwrap::Step& step, CMvMapObject* end) {
+    // An owned object that lives on, held elsewhere, keeps no pointer to its parent.
+    if (step.forget) step.forget(end);
+    MrvMapObjectModel* wrapper = Find(end);
+    if (!wrapper || !wrapper->m_bLinked) return;
+    wrapper->m_bLinked = false;
+    wrapper->Release();
+  });
   object->ZeroRef();
 }
 
@@ -391,18 +398,14 @@ void MrvMapObjectModel::Deconnect() {
   if (!object) return;
   // An owned object's link to this one is cleared before its own Deconnect runs, so that it
   // leaves this object's lists alone: the whole tree leaves with its lists as they were.
-  for (const mrvwrap::Step& step : mrvwrap::StepsOfKind(object->GetKind())) {
-    std::vector<CMvMapObject*> ends;
-    step.ends(object, ends);
-    for (CMvMapObject* end : ends) {
-      if (step.clear) step.clear(end, object);
-      if (!step.owned) continue;
-      if (MrvMapObjectModel* wrapper = FromEntity(end)) {
-        wrapper->m_bOwnedOut = true;
-        wrapper->Deconnect();
-      }
+  WalkSteps(object, false, [object](const mrvwrap::Step& step, CMvMapObject* end) {
+    if (step.clear) step.clear(end, object);
+    if (!step.owned) return;
+    if (MrvMapObjectModel* wrapper = FromEntity(end)) {
+      wrapper->m_bOwnedOut = true;
+      wrapper->Deconnect();
     }
-  }
+  });
 }
 
 void MrvMapObjectModel::Reconnect() {
@@ -435,14 +438,9 @@ void MrvMapObjectModel::PrepareCommand(IStdCommand* command, int& flag) {
   CMvMapObject* object = GetObjectW();
   if (!object) return;
   m_bPreparing = true;
-  for (const mrvwrap::Step& step : mrvwrap::StepsOfKind(object->GetKind())) {
-    if (!step.owned) continue;
-    std::vector<CMvMapObject*> owned;
-    step.ends(object, owned);
-    for (CMvMapObject* end : owned) {
-      if (MrvMapObjectModel* wrapper = FromEntity(end)) wrapper->PrepareCommand(command, flag);
-    }
-  }
+  WalkSteps(object, true, [command, &flag](const mrvwrap::Step&, CMvMapObject* end) {
+    if (MrvMapObjectModel* wrapper = FromEntity(end)) wrapper->PrepareCommand(command, flag);
+  });
   m_bPreparing = false;
 }
 

@@ -38,9 +38,6 @@ proc findEnd {cls name} {
 
 # ---- the wrappers' table
 
-if {[catch {open $stepsTable r} chan]} { fail "cannot read $stepsTable: $chan" }
-set text [read $chan]
-close $chan
 
 array set group {}
 array set handwritten {}    ;# name -> {class argclass}
@@ -69,14 +66,10 @@ proc expand {words where {allowRest 0}} {
     return $out
 }
 
-set lineNo 0
 set row ""
-foreach line [split $text \n] {
-    incr lineNo
-    set line [string trim $line]
-    if {$line eq "" || [string index $line 0] eq "#"} continue
+foreach record [tableRecords $stepsTable] {
+    lassign $record lineNo words
     set where "[file tail $stepsTable]:$lineNo"
-    set words [regexp -all -inline {\S+} $line]
     switch -- [lindex $words 0] {
         group {
             if {[llength $words] < 3} { fail "$where: group NAME KIND..." }
@@ -332,13 +325,5 @@ lappend s "    default:" "      return \"\";" "  \}" "\}" ""
 lappend s "std::span<const Step> StepsOfKind(int kind) \{" "  switch (kind) \{" {*}$cases
 lappend s "    default:" "      return \{\};" "  \}" "\}" "" "\}  // namespace mrvwrap"
 
-proc writeFile {path lines} {
-    file mkdir [file dirname $path]
-    set tmp $path.tmp
-    if {[catch {open $tmp w} chan]} { fail "cannot write $path: $chan" }
-    puts $chan [join $lines \n]
-    close $chan
-    file rename -force $tmp $path
-}
 writeFile $outHeader $h
 writeFile $outSource $s
