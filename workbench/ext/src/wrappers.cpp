@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "hostcommon/ateler.h"
 #include "hostcommon/commands.h"
@@ -20,8 +21,10 @@
 #include "mvdata/rule.h"
 #include "mvdata/ruleviolation.h"
 #include "mvdata/sourcefile.h"
+#include "mvdata/test.h"
 #include "mvplugin/dataserver.h"
 #include "mvplugin/editors.h"
+#include "mvplugin/wrapper_steps.h"
 #include "nubbase/format.h"
 
 int MrvMapObjectModel::m_nMrvKind = -1;
@@ -68,21 +71,6 @@ CWrapperTable<CEntity, MrvEntityModel>& EntityWrappers() {
   return wrappers;
 }
 
-// Kinds no object ever has.
-bool IsAbstractKind(int kind) {
-  switch (kind) {
-    case mvkind::kCategory:
-    case mvkind::kCtxtObject:
-    case mvkind::kFile:
-    case mvkind::kIdentifierExpr:
-    case mvkind::kObject:
-    case mvkind::kQualityObject:
-    case mvkind::kRelation:
-    case mvkind::kTestVector: return true;
-    default: return false;
-  }
-}
-
 bool IsGenericKind(int kind) {
   return kind == mvkind::kContainer || kind == mvkind::kGenericObject || kind == mvkind::kLeaf ||
          kind == mvkind::kLink;
@@ -102,14 +90,6 @@ void ReleaseModelRef() {
 IStdTclServer* TclServer() {
   CMrvDataServer* server = GetMrvDataServer();
   return server ? static_cast<IStdTclServer*>(server) : nullptr;
-}
-
-// A model's notification of kind, made for the call.
-void Tell(IStdModel* model, int kind) {
-  auto* message = new TsoNotification(kind);
-  message->AddRef();
-  model->UpdateAllObservers(nullptr, message);
-  message->Release();
 }
 
 // The caller's function and data of a MapRef walk.
@@ -132,6 +112,18 @@ CMvProject* ProjectOf(CMvMapObject* object, int kind) {
   if (kind == mvkind::kFunction || kind == mvkind::kMethod)
     return static_cast<CMvComponent*>(object)->GetProject();
   return nullptr;
+}
+
+// Calls fn(step, end) for each object at the ends of the object's steps (the owned ones only,
+// when ownedOnly), in Deconnect order; each end's list is read before fn runs on it.
+template <class Fn>
+void WalkSteps(CMvMapObject* object, bool ownedOnly, Fn fn) {
+  for (const mrvwrap::Step& step : mrvwrap::StepsOfKind(object->GetKind())) {
+    if (ownedOnly && !step.owned) continue;
+    std::vector<CMvMapObject*> ends;
+    step.ends(object, ends);
+    for (CMvMapObject* end : ends) fn(step, end);
+  }
 }
 
 }  // namespace
@@ -181,14 +173,15 @@ MrvMapObjectModel* MrvMapObjectModel::Find(const CMvMapObject* object) {
 MrvMapObjectModel* MrvMapObjectModel::FromEntity(CMvMapObject* object) {
   if (!object) return nullptr;
   if (MrvMapObjectModel* wrapper = Find(object)) return wrapper;
-  const int kind = object->GetKind();
-  if (kind < mvkind::kApiDomain || kind > mvkind::kUse || IsAbstractKind(kind)) return nullptr;
+  // Every class of the table wraps as the base class until its own class comes.
+  if (mrvwrap::ClassOfKind(object->GetKind()) == mrvwrap::WrapperClass::kNone) return nullptr;
   // A wrapper whose object could die unheard would be left pointing at it: none rather.
   if (!MvAddDeathListener(OnObjectDeath)) return nullptr;
   if (object->GetUserData() == 0) object->SetUserData(reinterpret_cast<std::uintptr_t>(object));
   auto* wrapper = new MrvMapObjectModel(object);
   MapWrappers().Add(object, wrapper);
   wrapper->AddRef();  // the object's link to its wrapper
+  wrapper->m_bLinked = true;
   return wrapper;
 }
 
@@ -216,7 +209,34 @@ unsigned long MrvMapObjectModel::AddRef() {
 
 unsigned long MrvMapObjectModel::Release() {
   ReleaseModelRef();
+  CMvMapObject* object = GetObjectW();
+  if (!object || m_nConnected) return TsoModel::Release();
+  if (m_bLinked && !m_bOwnedOut && GetRefCount() == 2) {
+    // The last holder of an object that the workbench took out of the model (its delete command
+    // dropped with the history): the object's link to its wrapper goes too.
+    m_bLinked = false;
+    ReleaseOwned(object);
+    ReleaseModelRef();
+    TsoModel::Release();
+  } else if (GetRefCount() == 1) {
+    ReleaseOwned(object);
+  }
   return TsoModel::Release();
+}
+
+void MrvMapObjectModel::ReleaseOwned(CMvMapObject* object) {
+  // The owned objects' wrappers give up the reference that stands for their link to this object
+  // (each one nobody else holds frees its own tree in turn), then the object forgets everything
+  // it points at, so that deleting it touches nothing else.
+  WalkSteps(object, true, [](const mrvwrap::Step& step, CMvMapObject* end) {
+    // An owned object that lives on, held elsewhere, keeps no pointer to its parent.
+    if (step.forget) step.forget(end);
+    MrvMapObjectModel* wrapper = Find(end);
+    if (!wrapper || !wrapper->m_bLinked) return;
+    wrapper->m_bLinked = false;
+    wrapper->Release();
+  });
+  object->ZeroRef();
 }
 
 void MrvMapObjectModel::UpdateAllObservers(IStdObserver* sender, IStdMessage* message) {
@@ -253,6 +273,7 @@ IStdModel* MrvMapObjectModel::GetOwner() {
   CMvMapObject* object = GetObjectW();
   if (auto* quality = dynamic_cast<CMvQualityObject*>(object))
     return FromEntity(quality->GetQualityModel());
+  if (auto* test = dynamic_cast<CMvTest*>(object)) return FromEntity(test->GetDynamicFile());
   return nullptr;
 }
 
@@ -371,14 +392,56 @@ int MrvMapObjectModel::GetTclRtti() const { return TclReflect_KindOfModelKind(Ge
 
 void MrvMapObjectModel::Deconnect() {
   m_nConnected = 0;
-  Tell(this, kTsoMsgLeaves);
+  TsoNotify(this, kTsoMsgLeaves);
   TsoModel::Deconnect();
+  CMvMapObject* object = GetObjectW();
+  if (!object) return;
+  // An owned object's link to this one is cleared before its own Deconnect runs, so that it
+  // leaves this object's lists alone: the whole tree leaves with its lists as they were.
+  WalkSteps(object, false, [object](const mrvwrap::Step& step, CMvMapObject* end) {
+    if (step.clear) step.clear(end, object);
+    if (!step.owned) return;
+    if (MrvMapObjectModel* wrapper = FromEntity(end)) {
+      wrapper->m_bOwnedOut = true;
+      wrapper->Deconnect();
+    }
+  });
 }
 
 void MrvMapObjectModel::Reconnect() {
   m_nConnected = 1;
-  Tell(this, kTsoMsgBack);
+  m_bOwnedOut = false;
+  if (CMvMapObject* object = GetObjectW()) {
+    // Every list is read before the first change; the steps are undone last first.
+    const std::span<const mrvwrap::Step> steps = mrvwrap::StepsOfKind(object->GetKind());
+    std::vector<std::vector<CMvMapObject*>> ends(steps.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) steps[i].ends(object, ends[i]);
+    for (std::size_t i = steps.size(); i-- > 0;) {
+      const mrvwrap::Step& step = steps[i];
+      for (auto it = ends[i].rbegin(); it != ends[i].rend(); ++it) {
+        if (step.owned) {
+          if (MrvMapObjectModel* wrapper = FromEntity(*it)) wrapper->Reconnect();
+        }
+        if (step.restore) step.restore(*it, object);
+      }
+    }
+  }
+  TsoNotify(this, kTsoMsgBack);
   TsoModel::Reconnect();
+}
+
+void MrvMapObjectModel::PrepareCommand(IStdCommand* command, int& flag) {
+  // A decision and the boolean operator after it own each other: each is prepared once a walk.
+  if (m_bPreparing) return;
+  flag = 0;
+  TsoModel::PrepareCommand(command, flag);
+  CMvMapObject* object = GetObjectW();
+  if (!object) return;
+  m_bPreparing = true;
+  WalkSteps(object, true, [command, &flag](const mrvwrap::Step&, CMvMapObject* end) {
+    if (MrvMapObjectModel* wrapper = FromEntity(end)) wrapper->PrepareCommand(command, flag);
+  });
+  m_bPreparing = false;
 }
 
 int MrvMapObjectModel::LinkRef(int kind, void* target, int, int) {
@@ -455,6 +518,34 @@ unsigned long MrvEntityModel::Release() {
 void MrvEntityModel::UpdateAllObservers(IStdObserver* sender, IStdMessage* message) {
   TsoEntityModel::UpdateAllObservers(sender, message);
   m_listUaos.Call(this, message);
+}
+
+void MrvEntityModel::Deconnect() {
+  TsoEntityModel::Deconnect();
+  CEntity* entry = GetEntity();
+  if (!entry) return;
+  if (entry->GetKind() == MV_KIND_BASIC_METRIC) {
+    const std::vector<CMvAliasMetric*> aliases =
+        static_cast<CMvBasicMetric*>(entry)->GetAliasMetrics();
+    for (CMvAliasMetric* alias : aliases) alias->UnsetBasicMetric();
+  } else if (entry->GetKind() == MV_KIND_ALIAS_METRIC) {
+    auto* alias = static_cast<CMvAliasMetric*>(entry);
+    if (CMvBasicMetric* basic = alias->GetBasicMetric()) basic->RemoveAliasMetric(alias);
+  }
+}
+
+void MrvEntityModel::Reconnect() {
+  if (CEntity* entry = GetEntity()) {
+    if (entry->GetKind() == MV_KIND_BASIC_METRIC) {
+      auto* basic = static_cast<CMvBasicMetric*>(entry);
+      const std::vector<CMvAliasMetric*> aliases = basic->GetAliasMetrics();
+      for (CMvAliasMetric* alias : aliases) alias->SetBasicMetric(basic);
+    } else if (entry->GetKind() == MV_KIND_ALIAS_METRIC) {
+      auto* alias = static_cast<CMvAliasMetric*>(entry);
+      if (CMvBasicMetric* basic = alias->GetBasicMetric()) basic->AddAliasMetric(alias);
+    }
+  }
+  TsoEntityModel::Reconnect();
 }
 
 long MrvEntityModel::MapRef(int kind, StdMapRefProc proc, void* data) const {

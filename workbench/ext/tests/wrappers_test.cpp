@@ -12,6 +12,7 @@
 #include "mvdata/category.h"
 #include "mvdata/component.h"
 #include "mvdata/decision.h"
+#include "mvdata/dynamicfile.h"
 #include "mvdata/generic.h"
 #include "mvdata/metricbase.h"
 #include "mvdata/morvanereflect.h"
@@ -20,6 +21,7 @@
 #include "mvdata/relation.h"
 #include "mvdata/rule.h"
 #include "mvdata/ruleviolation.h"
+#include "mvdata/test.h"
 #include "mvplugin/dataserver.h"
 #include "mvplugin/editors.h"
 #include "tclbridge/tclbridge.h"
@@ -131,6 +133,10 @@ TEST(Wrappers, OwnerReferencesAndCallbacks) {
             MrvMapObjectModel::FromEntity(model));
   CMvDecision decision;
   EXPECT_EQ(MrvMapObjectModel::FromEntity(&decision)->GetOwner(), nullptr);
+  CMvDynamicFile dyn;
+  auto* test = new CMvTest(u"t");
+  dyn.LinkTest(test);
+  EXPECT_EQ(MrvMapObjectModel::FromEntity(test)->GetOwner(), MrvMapObjectModel::FromEntity(&dyn));
 
   // References through wrappers: the rule's violations (126 in the association table).
   CMvRule rule;

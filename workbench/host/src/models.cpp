@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "hostcommon/ateler.h"
+#include "hostcommon/commands.h"
 #include "hostproj/entity.h"
 
 void TsoUaoList::Remove(TsoUao fn) {
@@ -80,6 +81,10 @@ const TsoUmlInfo* TsoDefModel::GetUmlInfo() const {
     m_umlInfo.className = m_umlName.c_str();
   }
   return &m_umlInfo;
+}
+
+void TsoDefModel::PrepareCommand(IStdCommand* command, int&) {
+  if (auto* framework = dynamic_cast<TsoCommand*>(command)) framework->OnPrepare(this);
 }
 
 std::wstring TsoDefModel::GetName() const {

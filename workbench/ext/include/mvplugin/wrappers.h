@@ -53,6 +53,8 @@ class MrvMapObjectModel : public TsoModel {
   using TsoDefModel::GetName;
   int GetName(wchar_t* buffer, int size) const override;
   int GetImage() const override;
+  // The host's preparation, then the owned objects' wrappers', in the order of their steps.
+  void PrepareCommand(IStdCommand* command, int& flag) override;
   // IStdWrapperModel
   int GetSubKind() const override;
   // IStdTclModel
@@ -63,7 +65,9 @@ class MrvMapObjectModel : public TsoModel {
   int SetName(const wchar_t* name) override;
   using TsoModel::GetEditName;
   int GetEditName(wchar_t* buffer, int size) const override;
-  // Out of the results model and back: the observers hear 1035 first, 1036 last.
+  // Out of the results model with everything the object owns, and back: the observers hear 1035
+  // before anything changes, 1036 once everything is back. A wrapper out of the model owns its
+  // object: its last release lets the owned objects' wrappers go and deletes the object.
   void Deconnect() override;
   void Reconnect() override;
   int LinkRef(int kind, void* target, int, int) override;
@@ -77,8 +81,16 @@ class MrvMapObjectModel : public TsoModel {
   virtual std::wstring EditNameText() const;
 
  private:
+  // Out of the model, the last release frees the owned tree and the object.
+  void ReleaseOwned(CMvMapObject* object);
+
   static TsoUaoList m_listUaos;
   int m_nConnected = 0;
+  // The reference FromEntity made, standing for the object's link to its wrapper, is still held.
+  bool m_bLinked = false;
+  // Taken out of the model with the object that owns it, whose release gives that reference up.
+  bool m_bOwnedOut = false;
+  bool m_bPreparing = false;
 };
 
 class MrvEntityModel : public TsoEntityModel {
@@ -117,6 +129,10 @@ class MrvEntityModel : public TsoEntityModel {
   int SetName(const wchar_t*) override { return 1; }
   using TsoModel::GetEditName;
   int GetEditName(wchar_t* buffer, int size) const override { return GetName(buffer, size); }
+  // A basic metric leaves its alias metrics' links and an alias metric its basic metric's list;
+  // no notification.
+  void Deconnect() override;
+  void Reconnect() override;
 
   static int m_nMrvKind;
 

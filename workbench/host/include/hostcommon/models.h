@@ -61,7 +61,8 @@ class TsoDefModel : public IStdModel {
   int GetImage() const override { return -1; }
   std::wstring GetName() const override;
   std::wstring GetEditName() const override { return GetName(); }
-  void PrepareCommand(IStdCommand*, int&) override {}
+  // A framework command (TsoCommand) learns each model that prepares it.
+  void PrepareCommand(IStdCommand* command, int& flag) override;
 
   // Tells every observer that the model closes (OnCloseModel) and forgets them.
   void CloseAllObservers();
