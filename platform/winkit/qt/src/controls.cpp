@@ -478,6 +478,9 @@ ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setColumnCount(0);
+  // Columns keep the widths they are given, however narrow, and the last one does not stretch.
+  header()->setMinimumSectionSize(0);
+  header()->setStretchLastSection(false);
   QItemSelectionModel* old = selectionModel();
   setSelectionModel(new VetoSelectionModel(
       model(), this,
@@ -543,6 +546,50 @@ int ReportList::InsertColumn(int column, const std::string& text, Format format,
   header->setTextAlignment(column, align | Qt::AlignVCenter);
   setColumnWidth(column, width);
   return column;
+}
+
+std::string ReportList::ColumnText(int column) const {
+  if (column < 0 || column >= columnCount()) return {};
+  return headerItem()->text(column).toStdString();
+}
+
+ReportList::Format ReportList::ColumnFormat(int column) const {
+  if (column < 0 || column >= columnCount()) return kLeft;
+  const auto align = Qt::Alignment(headerItem()->textAlignment(column));
+  return (align & Qt::AlignRight) ? kRight : (align & Qt::AlignHCenter) ? kCenter : kLeft;
+}
+
+bool ReportList::SetColumnText(int column, const std::string& text) {
+  if (column < 0 || column >= columnCount()) return false;
+  headerItem()->setText(column, QString::fromStdString(text));
+  return true;
+}
+
+bool ReportList::DeleteColumn(int column) {
+  const int count = columnCount();
+  if (column < 0 || column >= count) return false;
+  QTreeWidgetItem* header = headerItem();
+  // Shift the header and the cells of the columns right of it left, then drop the last.
+  for (int c = column; c + 1 < count; ++c) {
+    header->setText(c, header->text(c + 1));
+    header->setTextAlignment(c, Qt::Alignment(header->textAlignment(c + 1)));
+    setColumnWidth(c, columnWidth(c + 1));
+    for (int r = 0; r < ItemCount(); ++r) {
+      QTreeWidgetItem* item = topLevelItem(r);
+      item->setText(c, item->text(c + 1));
+      item->setTextAlignment(c, Qt::Alignment(item->textAlignment(c + 1)));
+    }
+  }
+  setColumnCount(count - 1);
+  return true;
+}
+
+void ReportList::SetColumnClick(std::function<void(int)> click) {
+  header()->disconnect(this);
+  header()->setSectionsClickable(static_cast<bool>(click));
+  if (click)
+    connect(header(), &QHeaderView::sectionClicked, this,
+            [click = std::move(click)](int section) { click(section); });
 }
 
 int ReportList::InsertItem(int row, const std::string& text, uint64_t data) {
@@ -621,6 +668,12 @@ std::vector<int> ReportList::SelectedRows() const {
   for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
   std::sort(rows.begin(), rows.end());
   return rows;
+}
+
+int ReportList::FindItemByData(uint64_t data, int start) const {
+  for (int r = std::max(start, 0); r < ItemCount(); ++r)
+    if (topLevelItem(r)->data(0, kDataRole).toULongLong() == data) return r;
+  return -1;
 }
 
 void ReportList::SortItems(const std::function<int(uint64_t, uint64_t)>& compare) {

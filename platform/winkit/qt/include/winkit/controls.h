@@ -182,6 +182,13 @@ class ReportList : public QTreeWidget {
 
   int InsertColumn(int column, const std::string& text, Format format, int width);
   int ColumnCount() const { return columnCount(); }
+  // A column's header text and format; empty and kLeft past the last column.
+  std::string ColumnText(int column) const;
+  Format ColumnFormat(int column) const;
+  // Changes only the header's text; false without such a column.
+  bool SetColumnText(int column, const std::string& text);
+  // Removes a column with its cells; false without such a column.
+  bool DeleteColumn(int column);
   // Inserts a row at row (appends past the end); the row's index.
   int InsertItem(int row, const std::string& text, uint64_t data = 0);
   bool DeleteItem(int row);
@@ -194,6 +201,8 @@ class ReportList : public QTreeWidget {
   // False when the owner refuses the change (nothing changes then) or there is no such row.
   bool SetItemState(int row, uint32_t state, uint32_t mask);
   std::vector<int> SelectedRows() const;
+  // The first row from start holding the data id, or -1.
+  int FindItemByData(uint64_t data, int start = 0) const;
 
   // Orders the rows by the comparison of their data ids (< 0, 0, > 0); equal rows keep their
   // order.
@@ -204,6 +213,8 @@ class ReportList : public QTreeWidget {
 
   // The owner may refuse a row's state change (row, old state, new state).
   std::function<bool(int, uint32_t, uint32_t)> onItemChanging;
+  // A click on a column header (headers are clickable while it is set).
+  void SetColumnClick(std::function<void(int)> click);
 
   // Owner-drawn rows: the owner paints each row through a DC (state: the row's state bits).
   void SetOwnerDraw(const QtFonts& fonts, const FontMetrics& metrics, DrawFunction draw);
