@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "mvshell/app.h"
 #include "mvshell/notification.h"
 #include "winkit/app.h"
 #include "winkit/cursors.h"
@@ -126,6 +127,16 @@ void CListViewEx::OnDraw(winkit::DC& dc) {
   for (int row = 0; row < list_->ItemCount(); ++row) list_->DrawRow(dc, row);
 }
 
+void CListViewEx::changeEvent(QEvent* event) {
+  // The system colours changed: the list's own colours follow.
+  if (event->type() == QEvent::PaletteChange) {
+    m_textColor = ColorOf(palette().color(QPalette::WindowText));
+    m_textBkColor = ColorOf(palette().color(QPalette::Base));
+    m_bkColor = m_textBkColor;
+  }
+  winkit::View::changeEvent(event);
+}
+
 void CListViewEx::resizeEvent(QResizeEvent* event) {
   m_nClientWidth = event->size().width();
   winkit::View::resizeEvent(event);
@@ -208,7 +219,7 @@ void CListViewEx::SortByColumn(int column) {
 }
 
 void CListViewEx::DeleteAllItemsAndColumns() {
-  while (list_->ItemCount() > 0) list_->DeleteItem(list_->ItemCount() - 1);
+  list_->DeleteAllItems();
   while (list_->DeleteColumn(0)) {
   }
 }
@@ -367,8 +378,8 @@ void CMrvListView::SelectItemsByData(const std::vector<CObject*>& objects) {
 winkit::Rect CMrvListView::GetContentsRect() const {
   const winkit::ReportList& list = GetListCtrl();
   if (list.ItemCount() == 0) return {};
-  const QRect first = list.visualItemRect(list.topLevelItem(0));
-  const QRect last = list.visualItemRect(list.topLevelItem(list.ItemCount() - 1));
+  const QRect first = list.RowRect(0);
+  const QRect last = list.RowRect(list.ItemCount() - 1);
   const int header = list.isHeaderHidden() ? 0 : list.header()->height();
   return {first.left(), 0, first.right() + 1, last.bottom() + 1 - first.top() + header + 3};
 }
@@ -466,10 +477,9 @@ bool CMrvListView::OwnSelectionKey(int key, bool ctrl) {
   if (count == 0) return false;
   const int focus = GetFocusedItem();
   // Rows a page holds, from the viewport's height.
-  const int rowHeight = std::max(1, list.visualItemRect(list.topLevelItem(0)).height());
+  const int rowHeight = std::max(1, list.RowRect(0).height());
   const int page = std::max(1, list.viewport()->height() / rowHeight);
-  QTreeWidgetItem* topItem = list.itemAt(0, 0);
-  const int top = topItem ? list.indexOfTopLevelItem(topItem) : 0;
+  const int top = std::max(0, list.TopRow());
   const int bottom = std::min(count - 1, top + page - 1);
   int to = focus;
   switch (key) {
@@ -499,11 +509,11 @@ bool CMrvListView::eventFilter(QObject* watched, QEvent* event) {
        type == QEvent::MouseButtonDblClick) &&
       watched == list.viewport() && !UsesListSelection()) {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    QTreeWidgetItem* item = list.itemAt(mouse->position().toPoint());
-    if (mouse->button() == Qt::LeftButton && item) {
+    const int row = list.RowAt(mouse->position().toPoint());
+    if (mouse->button() == Qt::LeftButton && row >= 0) {
       // The click is not passed on: the list would select on its own.
       if (type == QEvent::MouseButtonPress)
-        OwnSelectionClick(list.indexOfTopLevelItem(item),
+        OwnSelectionClick(row,
                           (mouse->modifiers() & Qt::ControlModifier) != 0,
                           (mouse->modifiers() & Qt::ShiftModifier) != 0);
       return true;
@@ -541,9 +551,13 @@ void CMrvListView::OnActivateView(bool activate, winkit::View* activated,
 }
 
 bool CMrvListView::RouteCommand(winkit::Command& command) {
-  if (command.Id() == kNotifyModified) {
-    if (DependsOnWorkspace()) OnContextChanged();
-    return CListViewEx::RouteCommand(command);
+  if (command.Id() == kNotifyModified && DependsOnWorkspace()) OnContextChanged();
+  if (command.Id() == kCommandCopyView) {
+    winkit::Document* document = winkit::View::GetDocument();
+    if (auto* app = document ? dynamic_cast<CViewerApp*>(&document->App()) : nullptr) {
+      CopyView(app->GetClipboard());
+      return true;
+    }
   }
   return CListViewEx::RouteCommand(command);
 }

@@ -15,6 +15,7 @@
 #include "mvshell/list_fill.h"
 #include "mvshell/list_view.h"
 #include "shell_env.h"
+#include "winkit/print.h"
 #include "winkit/recording.h"
 
 namespace mvshell_test {
@@ -228,7 +229,7 @@ TEST_F(ListViewTest, OwnSelectionModeClicks) {
     view_.SetFocusItem(0);
     view_.SelectItem(2, false);
     winkit::ReportList& list = view_.GetListCtrl();
-    const QRect row1 = list.visualItemRect(list.topLevelItem(1));
+    const QRect row1 = list.RowRect(1);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, c.modifiers, row1.center());
     EXPECT_EQ(list.SelectedRows(), c.selected);
     EXPECT_EQ(view_.GetFocusedItem(), c.focus);
@@ -301,6 +302,45 @@ TEST_F(ListViewTest, ExportIsTabSeparatedWithCellBreaksAsBlanks) {
   EXPECT_EQ(clipboard.Get(1, winkit::kUnicodeTextFormat),
             "Heading 1\tHeading 2\r\na b  c\td e\r\n");
   clipboard.Close(1);
+}
+
+// The print job the printing steps drive: its pages, the band mode asked for, its end.
+struct LoggingJob : CListPrintJob {
+  explicit LoggingJob(std::string& log) : log(log) {}
+  ~LoggingJob() override { log += "end;"; }
+  int Paginate(bool oneBand) override {
+    log += oneBand ? "one band;" : "bands;";
+    return 3;
+  }
+  void PrintPage(int page) override { log += "page " + std::to_string(page) + ";"; }
+  std::string& log;
+};
+
+class PrintingListView : public TestListView {
+ public:
+  std::unique_ptr<CListPrintJob> NewPrintJob(winkit::DC&, const winkit::Rect& area) override {
+    log += "area " + std::to_string(area.right) + ";";
+    return withJob ? std::make_unique<LoggingJob>(log) : nullptr;
+  }
+  bool withJob = true;
+  std::string log;
+};
+
+TEST_F(ListViewTest, PrintingStepsRunOneJobOverItsPages) {
+  PrintingListView view;
+  view.m_bPrintInOneBand = 1;
+  winkit::DeviceInfo device;
+  device.printing = true;
+  winkit::RecordingDC dc(device, metrics_);
+  winkit::PrintInfo info;
+  info.drawRect = {0, 0, 500, 700};
+  EXPECT_EQ(winkit::RunPrintSteps(view, dc, info, [] { return true; }, [] {}), 3);
+  EXPECT_EQ(view.log, "area 500;one band;page 1;page 2;page 3;end;");
+  // Without a job nothing is printed.
+  view.withJob = false;
+  view.log.clear();
+  winkit::PrintInfo again;
+  EXPECT_EQ(winkit::RunPrintSteps(view, dc, again, [] { return true; }, [] {}), 0);
 }
 
 // ---- filling in batches

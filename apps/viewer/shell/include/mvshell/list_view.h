@@ -128,6 +128,7 @@ class CListViewEx : public winkit::View {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   // Owner drawing on screen once the view knows the application's fonts.
   void UseScreenFonts(const winkit::QtFonts& fonts, const winkit::FontMetrics& metrics);
 
