@@ -334,6 +334,11 @@ void CMrvListView::OnItemChanging(int row, uint32_t oldState, uint32_t newState)
 
 uint64_t CMrvListView::HoldItemData(CObject* object) { return items_.Add(object); }
 
+void CMrvListView::DeleteAllItemsAndColumns() {
+  CListViewEx::DeleteAllItemsAndColumns();
+  items_.Clear();
+}
+
 CObject* CMrvListView::GetRowObject(int row) const {
   return items_.Find(GetListCtrl().ItemData(row));
 }

@@ -676,6 +676,7 @@ int ReportList::ItemCount() const { return static_cast<int>(model_->rows.size())
 int ReportList::InsertItem(int row, const std::string& text, uint64_t data) {
   row = std::clamp(row, 0, ItemCount());
   ReportModel::Row made;
+  made.texts.reserve(model_->columns.size());
   made.texts.push_back(text);
   made.data = data;
   model_->BeginInsertRow(row);
