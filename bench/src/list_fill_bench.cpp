@@ -168,8 +168,8 @@ int main(int argc, char** argv) {
   const mvviewer::NumberFormat format;
   const std::string exported = work + "/table.txt";
   const std::string sorted = work + "/sorted.txt";
-  const std::string command = "LC_ALL=C sort -t\"$(printf '\\t')\" -k3,3g '" + exported + "' > '" +
-                              sorted + "'";
+  const std::string command =
+      "LC_ALL=C sort -t\"$(printf '\\t')\" -k3,3g '" + exported + "' > '" + sorted + "'";
   std::vector<double> ours;
   std::vector<double> peer;
   std::vector<double> cells;
