@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "mvshell/list_fill.h"
 #include "mvshell/list_view.h"
 #include "shell_env.h"
+#include "winkit/frame.h"
 #include "winkit/print.h"
 #include "winkit/recording.h"
 
@@ -297,6 +300,15 @@ TEST_F(ListViewTest, ExportIsTabSeparatedWithCellBreaksAsBlanks) {
   view_.GetContentsAsText(text, false);
   EXPECT_EQ(text, "a b  c\td e\r\n");
 
+  // Cells of any length are written whole.
+  const std::string longCell(300, 'x');
+  second.text = longCell;
+  view_.SetItem(second);
+  view_.GetContentsAsText(text, false);
+  EXPECT_EQ(text, "a b  c\t" + longCell + "\r\n");
+  second.text = "d\te";
+  view_.SetItem(second);
+
   winkit::Clipboard clipboard;
   ASSERT_TRUE(view_.CopyView(clipboard));
   ASSERT_TRUE(clipboard.Open(1));
@@ -348,6 +360,34 @@ TEST_F(ListViewTest, PrintingStepsRunOneJobOverItsPages) {
             0);
 }
 
+TEST_F(ListViewTest, SplitterSharedBarFollowsTheListAndTakesArrowKeys) {
+  winkit::ChildFrame frame;
+  winkit::Splitter splitter(frame, nullptr);
+  auto* view = new TestListView;  // the splitter's column owns it
+  splitter.Columns().addWidget(view);
+  std::vector<CListColumnDesc> columns;
+  for (int c = 0; c < 8; ++c) columns.push_back(Column("C" + std::to_string(c), 0, 100, c));
+  Fill(*view, rows_, columns, {{"1", "2", "3", "4", "5", "6", "7", "8"}});
+  splitter.resize(250, 150);
+  splitter.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&splitter));
+  view->SyncSplitterScrollBar();
+  QScrollBar& shared = splitter.SharedScrollBar();
+  QScrollBar& own = *view->GetListCtrl().horizontalScrollBar();
+  ASSERT_GT(own.maximum(), 0);
+  EXPECT_EQ(shared.maximum(), own.maximum());
+  EXPECT_EQ(view->GetListCtrl().horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  QTest::keyClick(&view->GetListCtrl(), Qt::Key_Right);
+  EXPECT_EQ(shared.value(), shared.singleStep());
+  EXPECT_EQ(own.value(), shared.value());
+  QTest::keyClick(&view->GetListCtrl(), Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(shared.value(), std::min(shared.maximum(), shared.singleStep() + shared.pageStep()));
+  EXPECT_EQ(own.value(), shared.value());
+  // Scrolling the list itself moves the shared bar.
+  own.setValue(0);
+  EXPECT_EQ(shared.value(), 0);
+}
+
 // ---- filling in batches
 
 TEST_F(ListViewTest, ColumnsBeforePositionZeroFindNoRows) {
@@ -393,6 +433,19 @@ TEST_F(ListViewTest, CellSetTwiceKeepsTheLast) {
   EXPECT_EQ(column.GetCell(1).text, "last");
   EXPECT_EQ(column.GetCell(1).mask, CListItem::kText);
   EXPECT_EQ(column.GetCell(1).param, 0u);
+
+  // A row whose first cell is never set still gets its place.
+  CListColumnBatch batch;
+  CListColumnInfo& first =
+      batch.Add(std::make_unique<CListColumnInfo>(Column("Name", kColumnFormatLeft, 50, 0), 3));
+  first.SetCell(Cell(0, "a"));
+  first.SetCell(Cell(2, "c"));
+  batch.InsertColumns(view_);
+  batch.InsertCells(view_);
+  ASSERT_EQ(view_.GetListCtrl().ItemCount(), 3);
+  EXPECT_EQ(view_.GetListCtrl().ItemText(0, 0), "a");
+  EXPECT_EQ(view_.GetListCtrl().ItemText(1, 0), "");
+  EXPECT_EQ(view_.GetListCtrl().ItemText(2, 0), "c");
 }
 
 TEST_F(ListViewTest, MeasuredWidthsComeFromTheLongestCellOrTheHeader) {

@@ -21,7 +21,6 @@ constexpr int kIdRole = Qt::UserRole + 1;
 constexpr int kDataRole = Qt::UserRole + 2;
 constexpr int kImageRole = Qt::UserRole + 3;
 constexpr int kSelectedImageRole = Qt::UserRole + 4;
-constexpr int kStateRole = Qt::UserRole + 5;  // the state bits the selection does not hold
 
 // Asks before any change of the current index or of the selection is made; a refused change
 // leaves both as they were.
