@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace winkit {
 
@@ -60,21 +61,39 @@ class ClassRegistry {
   std::map<std::string, const RuntimeClass*> byName_;
 };
 
-// Ids of live objects. Ids are never reused within a table's life.
-class ObjectTable {
+// Ids of live objects of any kind. Ids are never reused within a table's life: they are
+// handed out in order, and emptying the table moves past every id given so far.
+template <class T>
+class IdTable {
  public:
   using Id = uint64_t;
-  Id Add(Object* object);
-  void Remove(Id id);
-  Object* Find(Id id) const;
+  Id Add(T* object) {
+    slots_.push_back(object);
+    return base_ + slots_.size() - 1;
+  }
+  void Remove(Id id) {
+    if (id >= base_ && id - base_ < slots_.size()) slots_[id - base_] = nullptr;
+  }
+  T* Find(Id id) const {
+    return id >= base_ && id - base_ < slots_.size() ? slots_[id - base_] : nullptr;
+  }
+  void Clear() {
+    base_ += slots_.size();
+    slots_.clear();
+  }
+
+ private:
+  Id base_ = 1;
+  std::vector<T*> slots_;
+};
+
+// Ids of live framework objects.
+class ObjectTable : public IdTable<Object> {
+ public:
   template <class T>
   T* FindAs(Id id) const {
     return DowncastTo<T>(Find(id));
   }
-
- private:
-  Id next_ = 1;
-  std::map<Id, Object*> objects_;
 };
 
 }  // namespace winkit
