@@ -456,6 +456,91 @@ void TreeCtrl::dropEvent(QDropEvent* event) {
 
 // ---- ReportList
 
+// The rows and columns of a report list as plain records.
+class ReportModel : public QAbstractTableModel {
+ public:
+  struct Column {
+    std::string text;
+    ReportList::Format format = ReportList::kLeft;
+  };
+  struct Row {
+    std::vector<std::string> texts;
+    uint64_t data = 0;
+    uint32_t state = 0;  // the state bits the selection does not hold
+  };
+
+  using QAbstractTableModel::QAbstractTableModel;
+
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(rows.size());
+  }
+  int columnCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(columns.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole) return QString::fromStdString(Text(index.row(), index.column()));
+    if (role == Qt::TextAlignmentRole) return static_cast<int>(AlignOf(index.column()));
+    return {};
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns.size()))
+      return {};
+    if (role == Qt::DisplayRole) return QString::fromStdString(columns[Index(section)].text);
+    if (role == Qt::TextAlignmentRole) return static_cast<int>(AlignOf(section));
+    return {};
+  }
+
+  static size_t Index(int i) { return static_cast<size_t>(i); }
+  const std::string& Text(int row, int column) const {
+    static const std::string kNone;
+    const Row& r = rows[Index(row)];
+    return column >= 0 && Index(column) < r.texts.size() ? r.texts[Index(column)] : kNone;
+  }
+  Qt::Alignment AlignOf(int column) const {
+    const ReportList::Format f =
+        column >= 0 && Index(column) < columns.size() ? columns[Index(column)].format
+                                                      : ReportList::kLeft;
+    return (f == ReportList::kRight    ? Qt::AlignRight
+            : f == ReportList::kCenter ? Qt::AlignHCenter
+                                       : Qt::AlignLeft) |
+           Qt::AlignVCenter;
+  }
+  // A cell changed: announced now, or once when redrawing comes back.
+  void Changed(int row, int column) {
+    if (quiet) {
+      pending = true;
+      return;
+    }
+    const QModelIndex at = index(row, column);
+    emit dataChanged(at, at);
+  }
+  void SetQuiet(bool on) {
+    quiet = on;
+    if (!on && pending && !rows.empty() && !columns.empty()) {
+      pending = false;
+      emit dataChanged(index(0, 0), index(static_cast<int>(rows.size()) - 1,
+                                          static_cast<int>(columns.size()) - 1));
+    }
+  }
+  void BeginReset() { beginResetModel(); }
+  void EndReset() { endResetModel(); }
+  void BeginInsertRow(int row) { beginInsertRows({}, row, row); }
+  void EndInsertRow() { endInsertRows(); }
+  void BeginRemoveRow(int row) { beginRemoveRows({}, row, row); }
+  void EndRemoveRow() { endRemoveRows(); }
+  void BeginInsertColumn(int column) { beginInsertColumns({}, column, column); }
+  void EndInsertColumn() { endInsertColumns(); }
+  void BeginRemoveColumn(int column) { beginRemoveColumns({}, column, column); }
+  void EndRemoveColumn() { endRemoveColumns(); }
+  void HeaderChanged(int column) { emit headerDataChanged(Qt::Horizontal, column, column); }
+
+  std::vector<Column> columns;
+  std::vector<Row> rows;
+  bool quiet = false;
+  bool pending = false;
+};
+
 class ReportRowDelegate : public QStyledItemDelegate {
  public:
   explicit ReportRowDelegate(ReportList& list) : QStyledItemDelegate(&list), list_(list) {}
@@ -463,24 +548,27 @@ class ReportRowDelegate : public QStyledItemDelegate {
              const QModelIndex& index) const override {
     if (!list_.ownerDraw_.Active()) return QStyledItemDelegate::paint(painter, option, index);
     if (index.column() != 0) return;  // the whole row is drawn once
-    const QRect row = list_.visualItemRect(list_.topLevelItem(index.row()));
-    painter->drawImage(row.topLeft(), list_.PaintRow(index.row()));
+    painter->drawImage(list_.RowRect(index.row()).topLeft(), list_.PaintRow(index.row()));
   }
 
  private:
   ReportList& list_;
 };
 
-ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
+ReportList::ReportList(QWidget* parent) : QTreeView(parent), model_(new ReportModel(this)) {
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setUniformRowHeights(true);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
-  setColumnCount(0);
+  setModel(model_);
+  // Columns keep the widths they are given, however narrow, and the last one does not stretch.
+  header()->setMinimumSectionSize(0);
+  header()->setStretchLastSection(false);
+  header()->setSectionsClickable(false);
   QItemSelectionModel* old = selectionModel();
   setSelectionModel(new VetoSelectionModel(
-      model(), this,
+      model_, this,
       [this](bool currentChange, const QModelIndex& current, const QItemSelection& selection,
              QItemSelectionModel::SelectionFlags command) {
         return AllowSelection(currentChange ? current : QModelIndex(), selection,
@@ -525,84 +613,133 @@ bool ReportList::AllowSelection(const QModelIndex& newCurrent, const QItemSelect
   return true;
 }
 
+int ReportList::ColumnCount() const { return static_cast<int>(model_->columns.size()); }
+
 int ReportList::InsertColumn(int column, const std::string& text, Format format, int width) {
-  const int count = columnCount();
+  const int count = ColumnCount();
   column = std::clamp(column, 0, count);
-  QTreeWidgetItem* header = headerItem();
-  setColumnCount(count + 1);
-  // Shift the header texts and alignments right of the new column.
-  for (int c = count; c > column; --c) {
-    header->setText(c, header->text(c - 1));
-    header->setTextAlignment(c, Qt::Alignment(header->textAlignment(c - 1)));
-    setColumnWidth(c, columnWidth(c - 1));
-  }
-  Qt::Alignment align = format == kRight    ? Qt::AlignRight
-                        : format == kCenter ? Qt::AlignHCenter
-                                            : Qt::AlignLeft;
-  header->setText(column, QString::fromStdString(text));
-  header->setTextAlignment(column, align | Qt::AlignVCenter);
-  setColumnWidth(column, width);
+  std::vector<int> widths;
+  for (int c = 0; c < count; ++c) widths.push_back(columnWidth(c));
+  model_->BeginInsertColumn(column);
+  model_->columns.insert(model_->columns.begin() + column, {text, format});
+  for (ReportModel::Row& row : model_->rows)
+    if (ReportModel::Index(column) < row.texts.size())
+      row.texts.insert(row.texts.begin() + column, std::string());
+  model_->EndInsertColumn();
+  widths.insert(widths.begin() + column, width);
+  for (int c = 0; c <= count; ++c) setColumnWidth(c, widths[ReportModel::Index(c)]);
   return column;
 }
 
+std::string ReportList::ColumnText(int column) const {
+  if (column < 0 || column >= ColumnCount()) return {};
+  return model_->columns[ReportModel::Index(column)].text;
+}
+
+ReportList::Format ReportList::ColumnFormat(int column) const {
+  if (column < 0 || column >= ColumnCount()) return kLeft;
+  return model_->columns[ReportModel::Index(column)].format;
+}
+
+bool ReportList::SetColumnText(int column, const std::string& text) {
+  if (column < 0 || column >= ColumnCount()) return false;
+  model_->columns[ReportModel::Index(column)].text = text;
+  model_->HeaderChanged(column);
+  return true;
+}
+
+bool ReportList::DeleteColumn(int column) {
+  const int count = ColumnCount();
+  if (column < 0 || column >= count) return false;
+  std::vector<int> widths;
+  for (int c = 0; c < count; ++c)
+    if (c != column) widths.push_back(columnWidth(c));
+  model_->BeginRemoveColumn(column);
+  model_->columns.erase(model_->columns.begin() + column);
+  for (ReportModel::Row& row : model_->rows)
+    if (ReportModel::Index(column) < row.texts.size()) row.texts.erase(row.texts.begin() + column);
+  model_->EndRemoveColumn();
+  for (size_t c = 0; c < widths.size(); ++c) setColumnWidth(static_cast<int>(c), widths[c]);
+  return true;
+}
+
+void ReportList::SetColumnClick(std::function<void(int)> click) {
+  header()->disconnect(this);
+  header()->setSectionsClickable(static_cast<bool>(click));
+  if (click)
+    connect(header(), &QHeaderView::sectionClicked, this,
+            [click = std::move(click)](int section) { click(section); });
+}
+
+int ReportList::ItemCount() const { return static_cast<int>(model_->rows.size()); }
+
 int ReportList::InsertItem(int row, const std::string& text, uint64_t data) {
   row = std::clamp(row, 0, ItemCount());
-  auto* item = new QTreeWidgetItem(QStringList(QString::fromStdString(text)));
-  item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
-  item->setData(0, kStateRole, 0u);
-  insertTopLevelItem(row, item);
+  ReportModel::Row made;
+  made.texts.push_back(text);
+  made.data = data;
+  model_->BeginInsertRow(row);
+  model_->rows.insert(model_->rows.begin() + row, std::move(made));
+  model_->EndInsertRow();
   return row;
 }
 
 bool ReportList::DeleteItem(int row) {
-  QTreeWidgetItem* item = takeTopLevelItem(row);
-  delete item;
-  return item != nullptr;
+  if (row < 0 || row >= ItemCount()) return false;
+  model_->BeginRemoveRow(row);
+  model_->rows.erase(model_->rows.begin() + row);
+  model_->EndRemoveRow();
+  return true;
+}
+
+void ReportList::DeleteAllItems() {
+  model_->BeginReset();
+  model_->rows.clear();
+  model_->EndReset();
 }
 
 std::string ReportList::ItemText(int row, int subItem) const {
-  QTreeWidgetItem* item = topLevelItem(row);
-  return item && subItem >= 0 ? item->text(subItem).toStdString() : "";
+  if (row < 0 || row >= ItemCount()) return {};
+  return model_->Text(row, subItem);
 }
 
 bool ReportList::SetItemText(int row, int subItem, const std::string& text) {
-  QTreeWidgetItem* item = topLevelItem(row);
-  if (!item || subItem < 0 || subItem >= std::max(columnCount(), 1)) return false;
-  item->setText(subItem, QString::fromStdString(text));
-  item->setTextAlignment(subItem, Qt::Alignment(headerItem()->textAlignment(subItem)));
+  if (row < 0 || row >= ItemCount() || subItem < 0 || subItem >= std::max(ColumnCount(), 1))
+    return false;
+  std::vector<std::string>& texts = model_->rows[ReportModel::Index(row)].texts;
+  if (texts.size() <= ReportModel::Index(subItem)) texts.resize(ReportModel::Index(subItem) + 1);
+  texts[ReportModel::Index(subItem)] = text;
+  model_->Changed(row, subItem);
   return true;
 }
 
 uint64_t ReportList::ItemData(int row) const {
-  QTreeWidgetItem* item = topLevelItem(row);
-  return item ? item->data(0, kDataRole).toULongLong() : 0;
+  return row >= 0 && row < ItemCount() ? model_->rows[ReportModel::Index(row)].data : 0;
 }
 
 bool ReportList::SetItemData(int row, uint64_t data) {
-  QTreeWidgetItem* item = topLevelItem(row);
-  if (item) item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
-  return item != nullptr;
+  if (row < 0 || row >= ItemCount()) return false;
+  model_->rows[ReportModel::Index(row)].data = data;
+  return true;
 }
 
 uint32_t ReportList::ItemState(int row, uint32_t mask) const {
-  QTreeWidgetItem* item = topLevelItem(row);
-  if (!item) return 0;
-  uint32_t state = item->data(0, kStateRole).toUInt();
+  if (row < 0 || row >= ItemCount()) return 0;
+  uint32_t state = model_->rows[ReportModel::Index(row)].state;
   if (selectionModel()->isRowSelected(row, QModelIndex())) state |= kSelected;
-  if (currentItem() == item) state |= kFocused;
+  if (currentIndex().isValid() && currentIndex().row() == row) state |= kFocused;
   return state & mask;
 }
 
 bool ReportList::SetItemState(int row, uint32_t state, uint32_t mask) {
-  QTreeWidgetItem* item = topLevelItem(row);
-  if (!item) return false;
+  if (row < 0 || row >= ItemCount()) return false;
   const uint32_t before = ItemState(row, ~0u);
   const uint32_t after = (before & ~mask) | (state & mask);
   if (after == before) return true;
   if (onItemChanging && !onItemChanging(row, before, after)) return false;
   auto* veto = static_cast<VetoSelectionModel*>(selectionModel());
   veto->Unchecked([&] {
-    const QModelIndex index = indexFromItem(item);
+    const QModelIndex index = model_->index(row, 0);
     if ((after & kFocused) && !(before & kFocused))
       veto->QItemSelectionModel::setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     if ((after ^ before) & kSelected)
@@ -612,62 +749,89 @@ bool ReportList::SetItemState(int row, uint32_t state, uint32_t mask) {
     if ((before & kFocused) && !(after & kFocused))
       veto->QItemSelectionModel::setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
   });
-  item->setData(0, kStateRole, after & ~(kSelected | kFocused));
+  model_->rows[ReportModel::Index(row)].state = after & ~(kSelected | kFocused);
+  if ((after ^ before) & ~(kSelected | kFocused)) model_->Changed(row, 0);
   return true;
 }
 
 std::vector<int> ReportList::SelectedRows() const {
   std::vector<int> rows;
-  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  for (const QItemSelectionRange& range : selectionModel()->selection())
+    for (int r = range.top(); r <= range.bottom(); ++r) rows.push_back(r);
   std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   return rows;
 }
 
+int ReportList::FindItemByData(uint64_t data, int start) const {
+  for (int r = std::max(start, 0); r < ItemCount(); ++r)
+    if (model_->rows[ReportModel::Index(r)].data == data) return r;
+  return -1;
+}
+
+QRect ReportList::RowRect(int row) const {
+  if (row < 0 || row >= ItemCount()) return {};
+  if (ColumnCount() == 0) return {};
+  const QRect first = visualRect(model_->index(row, 0));
+  return {first.left(), first.top(), header()->length(), first.height()};
+}
+
+int ReportList::RowAt(QPoint point) const {
+  const QModelIndex at = indexAt(point);
+  if (at.isValid()) return at.row();
+  // Right of the last column: the row of that height.
+  const QModelIndex first = indexAt({0, point.y()});
+  return first.isValid() ? first.row() : -1;
+}
+
 void ReportList::SortItems(const std::function<int(uint64_t, uint64_t)>& compare) {
-  struct Row {
-    QTreeWidgetItem* item;
-    bool selected;
-  };
-  QTreeWidgetItem* current = currentItem();
-  std::vector<Row> rows;
-  rows.reserve(static_cast<size_t>(ItemCount()));
-  for (int r = 0; r < ItemCount(); ++r)
-    rows.push_back({topLevelItem(r), selectionModel()->isRowSelected(r, QModelIndex())});
+  std::vector<ReportModel::Row>& rows = model_->rows;
+  const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+  // Each row's place before the sort, and which were selected.
+  std::vector<size_t> order(rows.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::vector<char> selected(rows.size(), 0);
+  for (int r : SelectedRows()) selected[ReportModel::Index(r)] = 1;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return compare(rows[a].data, rows[b].data) < 0;
+  });
+  std::vector<ReportModel::Row> sorted;
+  sorted.reserve(rows.size());
+  for (size_t from : order) sorted.push_back(std::move(rows[from]));
   auto* veto = static_cast<VetoSelectionModel*>(selectionModel());
   const bool updates = updatesEnabled();
   setUpdatesEnabled(false);
   veto->Unchecked([&] {
-    while (ItemCount() > 0) takeTopLevelItem(ItemCount() - 1);
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-      return compare(a.item->data(0, kDataRole).toULongLong(),
-                     b.item->data(0, kDataRole).toULongLong()) < 0;
-    });
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(rows.size()));
-    for (const Row& r : rows) items.push_back(r.item);
-    insertTopLevelItems(0, items);
+    model_->BeginReset();
+    rows = std::move(sorted);
+    model_->EndReset();
     // The rows keep their states across the sort.
-    if (current)
-      veto->QItemSelectionModel::setCurrentIndex(indexFromItem(current),
-                                                 QItemSelectionModel::NoUpdate);
-    QItemSelection selected;
-    for (size_t i = 0; i < rows.size(); ++i)
-      if (rows[i].selected) {
-        QModelIndex index = model()->index(static_cast<int>(i), 0);
-        selected.select(index, index);
+    QItemSelection keep;
+    int runStart = -1;
+    for (size_t i = 0; i <= order.size(); ++i) {
+      const bool on = i < order.size() && selected[order[i]];
+      if (on && runStart < 0) runStart = static_cast<int>(i);
+      if (!on && runStart >= 0) {
+        keep.select(model_->index(runStart, 0), model_->index(static_cast<int>(i) - 1, 0));
+        runStart = -1;
       }
-    veto->select(selected, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      if (i < order.size() && static_cast<int>(order[i]) == current)
+        veto->QItemSelectionModel::setCurrentIndex(model_->index(static_cast<int>(i), 0),
+                                                   QItemSelectionModel::NoUpdate);
+    }
+    veto->select(keep, QItemSelectionModel::Select | QItemSelectionModel::Rows);
   });
   setUpdatesEnabled(updates);
 }
 
 void ReportList::EnsureVisible(int row) {
-  if (QTreeWidgetItem* item = topLevelItem(row))
-    scrollToItem(item, QAbstractItemView::EnsureVisible);
+  if (row >= 0 && row < ItemCount())
+    scrollTo(model_->index(row, 0), QAbstractItemView::EnsureVisible);
 }
 
 void ReportList::SetRedraw(bool on) {
   setUpdatesEnabled(on);
+  model_->SetQuiet(!on);
   if (on) viewport()->update();
 }
 
@@ -682,16 +846,14 @@ DrawItem ReportList::ItemOf(int row, Rect rect) const {
 }
 
 void ReportList::DrawRow(DC& dc, int row) const {
-  QTreeWidgetItem* item = topLevelItem(row);
-  if (!item) return;
-  const QRect r = visualItemRect(item);
+  const QRect r = RowRect(row);
+  if (r.isNull()) return;
   ownerDraw_.Draw(dc, ItemOf(row, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}));
 }
 
 QImage ReportList::PaintRow(int row) const {
-  QTreeWidgetItem* item = topLevelItem(row);
-  if (!item) return {};
-  const QRect r = visualItemRect(item);
+  const QRect r = RowRect(row);
+  if (r.isNull()) return {};
   return ownerDraw_.Paint(ItemOf(row, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}));
 }
 

@@ -146,7 +146,7 @@ uint32_t ShownStates(const ControlTemplate& c, const QWidget* w) {
   }
   if (const auto* combo = dynamic_cast<const QComboBox*>(w))
     if (combo->insertPolicy() == QComboBox::InsertAlphabetically) states |= kStateSorted;
-  if (const auto* tree = dynamic_cast<const QTreeWidget*>(w)) {
+  if (const auto* tree = dynamic_cast<const QTreeView*>(w)) {
     if (c.kind == ControlKind::kReportList && tree->isHeaderHidden()) states |= kStateNoHeader;
     if (c.kind == ControlKind::kReportList &&
         tree->selectionMode() == QAbstractItemView::SingleSelection)

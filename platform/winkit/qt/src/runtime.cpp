@@ -37,17 +37,4 @@ std::unique_ptr<Object> ClassRegistry::Create(std::string_view name) const {
   return c ? c->CreateObject() : nullptr;
 }
 
-ObjectTable::Id ObjectTable::Add(Object* object) {
-  Id id = next_++;
-  objects_[id] = object;
-  return id;
-}
-
-void ObjectTable::Remove(Id id) { objects_.erase(id); }
-
-Object* ObjectTable::Find(Id id) const {
-  auto it = objects_.find(id);
-  return it == objects_.end() ? nullptr : it->second;
-}
-
 }  // namespace winkit

@@ -88,8 +88,8 @@ TEST_F(KitTest, ReportListRefusedStateChangeKeepsCaretAndMarks) {
   list.InsertColumn(0, "Name", ReportList::kLeft, 100);
   list.InsertColumn(1, "Size", ReportList::kRight, 60);
   list.InsertColumn(1, "Kind", ReportList::kCenter, 50);
-  EXPECT_EQ(list.headerItem()->text(1).toStdString(), "Kind");
-  EXPECT_EQ(list.headerItem()->text(2).toStdString(), "Size");
+  EXPECT_EQ(list.ColumnText(1), "Kind");
+  EXPECT_EQ(list.ColumnText(2), "Size");
   for (int r = 0; r < 5; ++r) {
     list.InsertItem(r, "row " + std::to_string(r), 100 + r);
     list.SetItemText(r, 2, std::to_string(r * 10));
@@ -104,7 +104,7 @@ TEST_F(KitTest, ReportListRefusedStateChangeKeepsCaretAndMarks) {
                     std::to_string(after));
     return row != 3;
   };
-  ClickAt(list.viewport(), list.visualItemRect(list.topLevelItem(3)).center());
+  ClickAt(list.viewport(), list.RowRect(3).center());
   EXPECT_EQ(list.SelectedRows(), std::vector<int>{1});
   EXPECT_EQ(list.ItemState(1, ~0u), ReportList::kSelected | ReportList::kFocused);
   EXPECT_FALSE(list.SetItemState(3, ReportList::kCut, ReportList::kCut));
@@ -112,7 +112,7 @@ TEST_F(KitTest, ReportListRefusedStateChangeKeepsCaretAndMarks) {
   EXPECT_TRUE(list.SetItemState(2, ReportList::kCut | (2u << 12),
                                 ReportList::kCut | ReportList::kStateImageMask));
   EXPECT_EQ(list.ItemState(2, ~0u), ReportList::kCut | (2u << 12));
-  ClickAt(list.viewport(), list.visualItemRect(list.topLevelItem(4)).center());
+  ClickAt(list.viewport(), list.RowRect(4).center());
   EXPECT_EQ(list.SelectedRows(), std::vector<int>{4});
   EXPECT_EQ(list.ItemState(4, ReportList::kFocused), ReportList::kFocused);
   EXPECT_FALSE(asked.empty());

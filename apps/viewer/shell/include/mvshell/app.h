@@ -18,6 +18,7 @@
 #include "mvshell/main_frame.h"
 #include "mvshell/view_context.h"
 #include "winkit/app.h"
+#include "winkit/clipboard.h"
 #include "winkit/document.h"
 #include "winkit/frame.h"
 
@@ -180,6 +181,8 @@ class CViewerApp : public winkit::Application {
   unsigned startShowState = 1;
   // Reads "WindowPos" and shows the main window accordingly.
   void ShowMainWindow();
+  // The program's clipboard (the views copy to it).
+  winkit::Clipboard& GetClipboard() { return clipboard_; }
 
  private:
   bool ProcessCommandLine(const CommandLine& line);
@@ -197,6 +200,7 @@ class CViewerApp : public winkit::Application {
   int exitStatus_ = 0;
   std::string startupMessage_;
   bool recentRead_ = false;
+  winkit::Clipboard clipboard_;
 };
 
 }  // namespace mvshell

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <cstdint>
 #include <functional>
@@ -164,9 +165,13 @@ class TreeCtrl : public QTreeWidget {
   TreeItem next_ = 1;
 };
 
+class ReportModel;
+
 // A list of rows in report form: columns with format, width and header text; rows with
-// sub-item texts, a data id and state bits.
-class ReportList : public QTreeWidget {
+// sub-item texts, a data id and state bits. The rows are kept as plain records (texts in UTF-8)
+// so that lists of hundreds of thousands of rows fill and sort quickly; while redrawing is off,
+// text changes are announced once, when it is switched on again.
+class ReportList : public QTreeView {
  public:
   enum Format { kLeft, kRight, kCenter };
   enum State : uint32_t {
@@ -181,11 +186,19 @@ class ReportList : public QTreeWidget {
   ~ReportList() override;
 
   int InsertColumn(int column, const std::string& text, Format format, int width);
-  int ColumnCount() const { return columnCount(); }
+  int ColumnCount() const;
+  // A column's header text and format; empty and kLeft past the last column.
+  std::string ColumnText(int column) const;
+  Format ColumnFormat(int column) const;
+  // Changes only the header's text; false without such a column.
+  bool SetColumnText(int column, const std::string& text);
+  // Removes a column with its cells; false without such a column.
+  bool DeleteColumn(int column);
   // Inserts a row at row (appends past the end); the row's index.
   int InsertItem(int row, const std::string& text, uint64_t data = 0);
   bool DeleteItem(int row);
-  int ItemCount() const { return topLevelItemCount(); }
+  void DeleteAllItems();
+  int ItemCount() const;
   std::string ItemText(int row, int subItem) const;
   bool SetItemText(int row, int subItem, const std::string& text);
   uint64_t ItemData(int row) const;
@@ -194,6 +207,14 @@ class ReportList : public QTreeWidget {
   // False when the owner refuses the change (nothing changes then) or there is no such row.
   bool SetItemState(int row, uint32_t state, uint32_t mask);
   std::vector<int> SelectedRows() const;
+  // The first row from start holding the data id, or -1.
+  int FindItemByData(uint64_t data, int start = 0) const;
+  // A row's place in the viewport (all its columns), empty without such a row; the row at a
+  // point of the viewport, or -1.
+  QRect RowRect(int row) const;
+  int RowAt(QPoint point) const;
+  // The first row shown, or -1.
+  int TopRow() const { return RowAt({0, 0}); }
 
   // Orders the rows by the comparison of their data ids (< 0, 0, > 0); equal rows keep their
   // order.
@@ -204,6 +225,8 @@ class ReportList : public QTreeWidget {
 
   // The owner may refuse a row's state change (row, old state, new state).
   std::function<bool(int, uint32_t, uint32_t)> onItemChanging;
+  // A click on a column header (headers are clickable while it is set).
+  void SetColumnClick(std::function<void(int)> click);
 
   // Owner-drawn rows: the owner paints each row through a DC (state: the row's state bits).
   void SetOwnerDraw(const QtFonts& fonts, const FontMetrics& metrics, DrawFunction draw);
@@ -216,6 +239,7 @@ class ReportList : public QTreeWidget {
   friend class ReportRowDelegate;
   bool AllowSelection(const QModelIndex& current, const QItemSelection& selection, int command);
   DrawItem ItemOf(int row, Rect rect) const;
+  ReportModel* model_;
   OwnerDraw ownerDraw_;
 };
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace winkit {
 
@@ -60,21 +61,36 @@ class ClassRegistry {
   std::map<std::string, const RuntimeClass*> byName_;
 };
 
-// Ids of live objects. Ids are never reused within a table's life.
-class ObjectTable {
+// Ids of live objects of any kind. Ids are never reused within a table's life.
+template <class T>
+class IdTable {
  public:
   using Id = uint64_t;
-  Id Add(Object* object);
-  void Remove(Id id);
-  Object* Find(Id id) const;
+  Id Add(T* object) {
+    const Id id = next_++;
+    objects_[id] = object;
+    return id;
+  }
+  void Remove(Id id) { objects_.erase(id); }
+  T* Find(Id id) const {
+    auto it = objects_.find(id);
+    return it == objects_.end() ? nullptr : it->second;
+  }
+  void Clear() { objects_.clear(); }
+  size_t Size() const { return objects_.size(); }
+
+ private:
+  Id next_ = 1;
+  std::unordered_map<Id, T*> objects_;
+};
+
+// Ids of live framework objects.
+class ObjectTable : public IdTable<Object> {
+ public:
   template <class T>
   T* FindAs(Id id) const {
     return DowncastTo<T>(Find(id));
   }
-
- private:
-  Id next_ = 1;
-  std::map<Id, Object*> objects_;
 };
 
 }  // namespace winkit
