@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "mvshell/view_context.h"
 #include "winkit/cursors.h"
 
 namespace mvshell {
@@ -146,19 +145,6 @@ void CListPrinter::PrintPage(int page) {
     }
   }
   dc_.SetTextAlign(oldAlign);
-}
-
-std::unique_ptr<CListPrinter> BeginListPrinting(const CListPrintSource& list, winkit::DC& dc,
-                                                winkit::PrintInfo& info, bool oneBand) {
-  CViewContext::PrintPageFrame(dc, info, nullptr);
-  auto job = std::make_unique<CListPrinter>(list, dc, info.drawRect);
-  info.maxPage = static_cast<uint32_t>(job->Paginate(oneBand));
-  return job;
-}
-
-void PrintListPage(CListPrinter* job, winkit::DC& dc, winkit::PrintInfo& info, winkit::View& view) {
-  CViewContext::PrintPageFrame(dc, info, &view);
-  if (job) job->PrintPage(static_cast<int>(info.currentPage));
 }
 
 }  // namespace mvshell

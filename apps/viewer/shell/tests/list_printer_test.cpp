@@ -13,6 +13,7 @@
 #include "mrv_test/support.h"
 #include "mvshell/app.h"
 #include "mvshell/list_printer.h"
+#include "mvshell/list_view.h"
 #include "mvshell/view_context.h"
 #include "shell_env.h"
 #include "winkit/print.h"
@@ -44,31 +45,57 @@ struct Table : CListPrintSource {
   std::vector<int> alignments;
 };
 
-// A table view that prints through the list printer, as the result tables do.
-class PrintedTable : public winkit::View, public CViewContext, public Table {
+// A result table that tells what its print job found: the rows a page holds, the area's width
+// and a digit's width on the printer.
+class PrintedTable : public CMrvListView {
   WINKIT_DECLARE_DYNAMIC(PrintedTable)
  public:
-  CMrvDocument* GetDocument() const override {
-    return dynamic_cast<CMrvDocument*>(winkit::View::GetDocument());
+  // Column j's heading, and cells "<letter of j><row from 1>".
+  void FillWith(const std::vector<std::string>& headings, int rows, int secondFormat = 0) {
+    DeleteAllItemsAndColumns();
+    for (std::size_t c = 0; c < headings.size(); ++c) {
+      CListColumnDesc column;
+      column.mask = CListColumnDesc::kFormat | CListColumnDesc::kWidth | CListColumnDesc::kText |
+                    CListColumnDesc::kSubItem;
+      column.format = c == 1 ? secondFormat : kColumnFormatLeft;
+      column.width = 50;
+      column.text = headings[c];
+      column.subItem = static_cast<int>(c);
+      InsertColumn(static_cast<int>(c), column);
+    }
+    for (int r = 0; r < rows; ++r) {
+      for (std::size_t c = 0; c < headings.size(); ++c) {
+        CListItem cell;
+        cell.mask = CListItem::kText;
+        cell.item = r;
+        cell.subItem = static_cast<int>(c);
+        cell.text = std::string(1, static_cast<char>('a' + c)) + std::to_string(r + 1);
+        if (c == 0)
+          InsertItem(cell);
+        else
+          SetItem(cell);
+      }
+    }
   }
-  void OnDraw(winkit::DC&) override {}
-  void OnBeginPrinting(winkit::DC& dc, winkit::PrintInfo& info) override {
-    job = BeginListPrinting(*this, dc, info, false);
-    rowsPerPage = job->GetRowsPerPage();
-    areaWidth = static_cast<int>(info.drawRect.Width());
-    digitWidth = dc.GetTextExtent("0").cx;
-  }
-  void OnPrint(winkit::DC& dc, winkit::PrintInfo& info) override {
-    PrintListPage(job.get(), dc, info, *this);
-  }
-  void OnEndPrinting(winkit::DC&, winkit::PrintInfo&) override { job.reset(); }
-  std::unique_ptr<CListPrinter> job;
   int rowsPerPage = 0;
   int areaWidth = 0;
   int digitWidth = 0;
+
+ protected:
+  struct Job : CListPrinter {
+    Job(PrintedTable& view, winkit::DC& dc, const winkit::Rect& area)
+        : CListPrinter(view, dc, area), view(view) {}
+    ~Job() override { view.rowsPerPage = GetRowsPerPage(); }
+    PrintedTable& view;
+  };
+  std::unique_ptr<CListPrintJob> NewPrintJob(winkit::DC& dc, const winkit::Rect& area) override {
+    areaWidth = static_cast<int>(area.Width());
+    digitWidth = dc.GetTextExtent("0").cx;
+    return std::make_unique<Job>(*this, dc, area);
+  }
 };
 
-WINKIT_IMPLEMENT_DYNCREATE(PrintedTable, winkit::View)
+WINKIT_IMPLEMENT_DYNCREATE(PrintedTable, CMrvListView)
 
 namespace {
 
@@ -263,22 +290,35 @@ TEST_F(PageFrameTest, FrameAreaAndFooter) {
   EXPECT_EQ(texts[4], "Page: 4@896,1359");
 }
 
-// The whole job on a PDF file: 25 rows of 10 to a page and two bands give 6 pages.
+// What a table view prints: column 0 aligned as the first column, the others by their formats.
+TEST_F(PageFrameTest, ATableViewPrintsItsListAsItShowsIt) {
+  PrintedTable& view = OpenTable();
+  view.FillWith({"One", "Two"}, 2, kColumnFormatRight);
+  EXPECT_EQ(view.GetPrintRowCount(), 2);
+  EXPECT_TRUE(view.HasPrintColumn(1));
+  EXPECT_FALSE(view.HasPrintColumn(2));
+  EXPECT_EQ(view.GetPrintHeading(1), "Two");
+  EXPECT_EQ(view.GetPrintCellText(1, 1), "b2");
+  EXPECT_EQ(view.GetPrintAlignment(1), 2);
+  view.SetFirstColumnAlignment(6);
+  EXPECT_EQ(view.GetPrintAlignment(0), 6);
+}
+
+// The whole job of a table view on a PDF file: two and a half pages of rows and two bands give
+// 6 pages.
 TEST_F(PageFrameTest, ATableJobOnAPdfFile) {
   PrintedTable& view = OpenTable();
   std::string error;
   const winkit::PageSetup page;
   const std::string path = (scratch_.Path() / "table.pdf").string();
   // A first job tells the rows a page holds and the width of a digit on the PDF page.
-  view.rows = 1;
-  view.headings = {"0"};
+  view.FillWith({"0"}, 1);
   ASSERT_TRUE(winkit::PrintToPdf(view, path, page, 100, error)) << error;
   ASSERT_GT(view.rowsPerPage, 1);
   ASSERT_GT(view.digitWidth, 0);
   // Rows for two and a half pages; two columns of 60 % of the width each.
-  view.rows = 2 * view.rowsPerPage + view.rowsPerPage / 2;
   const std::string wide(static_cast<std::size_t>(view.areaWidth * 6 / 10 / view.digitWidth), '0');
-  view.headings = {wide, wide};
+  view.FillWith({wide, wide}, 2 * view.rowsPerPage + view.rowsPerPage / 2);
   int pages = 0;
   ASSERT_TRUE(winkit::PrintToPdf(view, path, page, 100, error, &pages)) << error;
   EXPECT_EQ(pages, 6);

@@ -3,12 +3,11 @@
 // device units inside the usable area of the page frame (CViewContext::PrintPageFrame).
 #pragma once
 
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "winkit/dc.h"
-#include "winkit/document.h"
 
 namespace mvshell {
 
@@ -26,7 +25,16 @@ class CListPrintSource {
   virtual int GetPrintAlignment(int column) const = 0;
 };
 
-class CListPrinter {
+// A table's print job: cuts the table into pages once, then prints them (pages from 1).
+class CListPrintJob {
+ public:
+  virtual ~CListPrintJob() = default;
+  // The number of pages; 0 when nothing can be printed.
+  virtual int Paginate(bool oneBand) = 0;
+  virtual void PrintPage(int page) = 0;
+};
+
+class CListPrinter : public CListPrintJob {
  public:
   // One printed column: its text alignment (0, 2, 6), place and width from the area's left, the
   // x of its text (left edge, right edge or middle) and whether its text is clipped to it.
@@ -48,9 +56,9 @@ class CListPrinter {
   // Cuts the table; the number of pages (row pages x bands), 0 when there are no rows or the
   // area is lower than a heading and one row. With oneBand, the columns that do not fit are
   // dropped and the last one shown takes the rest of the width, clipped when needed.
-  int Paginate(bool oneBand);
+  int Paginate(bool oneBand) override;
   // Prints page (from 1) of the last pagination; nothing for a page outside it.
-  void PrintPage(int page);
+  void PrintPage(int page) override;
   // Heading and row height and their text offsets (text bottom below their tops).
   void SetLineHeight(int height);
 
@@ -78,12 +86,5 @@ class CListPrinter {
   int rowsPerPage_ = 0;
   std::vector<int> rowOffsets_;  // of each row of a page from the area's top
 };
-
-// The printing steps of a table view. Begin: the usable area from the page frame, a new job
-// paginated over it, and the print info's last page; the job (null for none) replaces the
-// previous one. Page: the page frame with its header and footer, then the current page.
-std::unique_ptr<CListPrinter> BeginListPrinting(const CListPrintSource& list, winkit::DC& dc,
-                                                winkit::PrintInfo& info, bool oneBand);
-void PrintListPage(CListPrinter* job, winkit::DC& dc, winkit::PrintInfo& info, winkit::View& view);
 
 }  // namespace mvshell
