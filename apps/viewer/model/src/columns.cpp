@@ -98,6 +98,17 @@ int CompareByRank(const CDomainElement& row1, const CDomainElement& row2, Item* 
 
 std::wstring QualityBlank() { return mvviewer::LoadViewerString(kStringQualityBlank); }
 
+// The category name of a row of a criterion or factor column.
+template <class Item>
+std::wstring CategoryCell(const CDomainElement& row, Item* item,
+                          CCategoryItem* (CWorkSpace::*category)(CComponent*, Item*),
+                          std::wstring (*format)(const CCategoryItem*)) {
+  CWorkSpace* workspace = nullptr;
+  CComponent* component = ValuedComponent(row, item, workspace);
+  if (!component) return QualityBlank();
+  return format((workspace->*category)(component, item));
+}
+
 }  // namespace
 
 int CompareRowNames(const CDomainElement& row1, const CDomainElement& row2) {
@@ -205,10 +216,8 @@ int CMetricColumn::CompareByColumn(const CDomainElement& row1, const CDomainElem
 }
 
 std::wstring CCriteriaColumn::GetCellText(const CDomainElement& row) const {
-  CWorkSpace* workspace = nullptr;
-  CComponent* component = ValuedComponent(row, GetItem(), workspace);
-  if (!component) return QualityBlank();
-  return mvviewer::FormatCriteriaCategory(workspace->GetCriteriaCategory(component, GetItem()));
+  return CategoryCell(row, GetItem(), &CWorkSpace::GetCriteriaCategory,
+                      &mvviewer::FormatCriteriaCategory);
 }
 
 int CCriteriaColumn::CompareByColumn(const CDomainElement& row1, const CDomainElement& row2) const {
@@ -216,10 +225,8 @@ int CCriteriaColumn::CompareByColumn(const CDomainElement& row1, const CDomainEl
 }
 
 std::wstring CFactorColumn::GetCellText(const CDomainElement& row) const {
-  CWorkSpace* workspace = nullptr;
-  CComponent* component = ValuedComponent(row, GetItem(), workspace);
-  if (!component) return QualityBlank();
-  return mvviewer::FormatFactorCategory(workspace->GetFactorCategory(component, GetItem()));
+  return CategoryCell(row, GetItem(), &CWorkSpace::GetFactorCategory,
+                      &mvviewer::FormatFactorCategory);
 }
 
 int CFactorColumn::CompareByColumn(const CDomainElement& row1, const CDomainElement& row2) const {

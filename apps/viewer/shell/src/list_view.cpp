@@ -581,8 +581,7 @@ int CMrvListView::GetPrintAlignment(int column) const {
   return ColumnFormatToTextAlign(FormatOf(GetListCtrl().ColumnFormat(column)));
 }
 
-std::unique_ptr<CListPrintJob> CMrvListView::NewPrintJob(winkit::DC& dc,
-                                                          const winkit::Rect& area) {
+std::unique_ptr<CListPrintJob> CMrvListView::NewPrintJob(winkit::DC& dc, const winkit::Rect& area) {
   return std::make_unique<CListPrinter>(*this, dc, area);
 }
 

@@ -247,14 +247,7 @@ TEST_F(ListPrinterTest, NothingToPrint) {
 
 class PageFrameTest : public ShellTest {
  protected:
-  PrintedTable& OpenTable() {
-    MakeApp();
-    CViewerDocTemplate* functions = app_->GetTemplate(kTemplateFunctionWorkspace);
-    functions->viewClass = &PrintedTable::kClass;
-    winkit::Document* document = functions->OpenDocumentFile(std::nullopt, true);
-    EXPECT_NE(document, nullptr);
-    return *dynamic_cast<PrintedTable*>(document->Views().front());
-  }
+  PrintedTable& OpenTable() { return OpenFunctionWorkspaceView<PrintedTable>(); }
 };
 
 // The page 1000 x 1400: border 7, inner (7, 7)-(993, 1393), footer 69 high.
