@@ -82,8 +82,14 @@ CListColumnDesc Column(const std::string& text, int format, int subItem) {
   return c;
 }
 
+struct Phases {
+  double cells = 0;
+  double insert = 0;
+};
+
 void Fill(ComponentTable& table, std::vector<Component>& components,
-          const mvviewer::NumberFormat& format) {
+          const mvviewer::NumberFormat& format, Phases& phases) {
+  const Clock::time_point start = Clock::now();
   CListRedrawLock lock(&table);
   table.DeleteAllItemsAndColumns();
   const int rows = static_cast<int>(components.size());
@@ -120,8 +126,11 @@ void Fill(ComponentTable& table, std::vector<Component>& components,
     }
     batch.Add(std::move(info));
   }
+  phases.cells = Seconds(start);
+  const Clock::time_point insert = Clock::now();
   batch.InsertColumns(table);
   batch.InsertCells(table);
+  phases.insert = Seconds(insert);
 }
 
 std::string ColumnOf(const std::string& text, int column) {
@@ -159,17 +168,23 @@ int main(int argc, char** argv) {
   const mvviewer::NumberFormat format;
   const std::string exported = work + "/table.txt";
   const std::string sorted = work + "/sorted.txt";
-  const std::string command = "LC_ALL=C sort -t\"$(printf '\\t')\" -k3,3g '" + exported + "' > '" +
-                              sorted + "'";
+  const std::string command =
+      "LC_ALL=C sort -t\"$(printf '\\t')\" -k3,3g '" + exported + "' > '" + sorted + "'";
   std::vector<double> ours;
   std::vector<double> peer;
+  std::vector<double> cells;
+  std::vector<double> inserts;
+  std::vector<double> sorts;
+  Phases phases;
   double exportSeconds = 0;
   std::string ourColumn;
   for (int round = 0; round <= rounds; ++round) {  // round 0 warms up
     ComponentTable table;
     const Clock::time_point start = Clock::now();
-    Fill(table, components, format);
+    Fill(table, components, format, phases);
+    const Clock::time_point sortStart = Clock::now();
     table.SortByColumn(kMetricColumn);
+    const double sortTook = Seconds(sortStart);
     const double took = Seconds(start);
     if (round == 0) {
       const Clock::time_point exportStart = Clock::now();
@@ -179,7 +194,8 @@ int main(int argc, char** argv) {
       ourColumn = ColumnOf(text, kMetricColumn);
       // The peer gets the rows in the table's first order.
       ComponentTable unsorted;
-      Fill(unsorted, components, format);
+      Phases unused;
+      Fill(unsorted, components, format, unused);
       unsorted.GetContentsAsText(text, false);
       std::ofstream(exported, std::ios::binary) << text;
     }
@@ -192,6 +208,9 @@ int main(int argc, char** argv) {
     }
     if (round > 0) {
       ours.push_back(took);
+      cells.push_back(phases.cells);
+      inserts.push_back(phases.insert);
+      sorts.push_back(sortTook);
       peer.push_back(peerTook);
     }
   }
@@ -204,6 +223,9 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < ours.size(); ++i) ratios.push_back(ours[i] / peer[i]);
   std::printf("table of %d rows, %d columns, sorted by a metric column\n", rows, kColumns);
   std::printf("  fill and sort        %7.3f s\n", Median(ours));
+  std::printf("    cell texts         %7.3f s\n", Median(cells));
+  std::printf("    columns and cells  %7.3f s\n", Median(inserts));
+  std::printf("    sort               %7.3f s\n", Median(sorts));
   std::printf("  GNU sort -k3,3g      %7.3f s\n", Median(peer));
   std::printf("  ratio                %7.2f  (target <= 3)%s\n", Median(ratios),
               Median(ratios) <= 3 ? "" : "  OVER");

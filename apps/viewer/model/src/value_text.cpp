@@ -4,6 +4,7 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -27,7 +28,12 @@ constexpr unsigned kStringUndefined = 16027;
 constexpr unsigned kStringMinusInfinity = 16028;
 constexpr unsigned kStringPlusInfinity = 16029;
 
-std::wstring Widen(const std::string& text) { return FromModel(nub::FromUtf8(text)); }
+std::wstring Widen(const std::string& text) {
+  // Numbers in most locales are ASCII: those are their own wide text.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; }))
+    return std::wstring(text.begin(), text.end());
+  return FromModel(nub::FromUtf8(text));
+}
 
 // The UTF-8 text of the viewer's string; the fallback when the table lacks it.
 std::string Ascii(unsigned id, const char* fallback) {
@@ -123,8 +129,14 @@ std::string LocalizeNumber(std::string_view text, const NumberFormat& format) {
 std::string MetricValueText(float value, bool asReal) {
   char text[64];
   if (asReal) {
-    std::snprintf(text, sizeof text, Ascii(kStringRealFormat, "%.2f").c_str(),
-                  static_cast<double>(value));
+    const std::string real = Ascii(kStringRealFormat, "%.2f");
+    // The usual format written without the C library's formatter (the same digits, faster).
+    if (real == "%.2f") {
+      const std::to_chars_result end = std::to_chars(
+          text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, 2);
+      return std::string(text, end.ptr);
+    }
+    std::snprintf(text, sizeof text, real.c_str(), static_cast<double>(value));
     return text;
   }
   int whole = 0;

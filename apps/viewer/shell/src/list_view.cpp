@@ -147,11 +147,11 @@ void CListViewEx::DrawItem(winkit::DC& dc, const winkit::DrawItem& item) {
   const int row = item.row;
   const uint32_t state = item.state;
   // The selection shows always: the list is made with that style.
-  const bool highlighted =
-      IsScreenDC(dc) && ((state & winkit::ReportList::kSelected) != 0 ||
-                         (state & winkit::ReportList::kDropHighlighted) != 0);
+  const bool highlighted = IsScreenDC(dc) && ((state & winkit::ReportList::kSelected) != 0 ||
+                                              (state & winkit::ReportList::kDropHighlighted) != 0);
   winkit::Rect rowRect = item.rect;
-  if (m_bClientWidthHighlight) rowRect.right = std::max(rowRect.right, rowRect.left + m_nClientWidth);
+  if (m_bClientWidthHighlight)
+    rowRect.right = std::max(rowRect.right, rowRect.left + m_nClientWidth);
   const QPalette& palette = list.palette();
   winkit::Color oldText = 0;
   winkit::Color oldBack = 0;
@@ -177,7 +177,8 @@ void CListViewEx::DrawItem(winkit::DC& dc, const winkit::DrawItem& item) {
     const int inset = column == 0 ? 2 : 6;
     bool clipped = false;
     const std::string full = list.ItemText(row, column);
-    const std::string text = ShortenText(dc, full, static_cast<int>(cell.Width()) - 2 * inset, clipped);
+    const std::string text =
+        ShortenText(dc, full, static_cast<int>(cell.Width()) - 2 * inset, clipped);
     const winkit::Size extent = dc.GetTextExtent(text);
     int align = 0;
     if (column == 0)
@@ -220,8 +221,7 @@ void CListViewEx::SortByColumn(int column) {
 
 void CListViewEx::DeleteAllItemsAndColumns() {
   list_->DeleteAllItems();
-  while (list_->DeleteColumn(0)) {
-  }
+  while (list_->DeleteColumn(0)) {}
 }
 
 std::string CListViewEx::GetColumnHeading(int column) const { return list_->ColumnText(column); }
@@ -263,7 +263,8 @@ int CListViewEx::InsertColumn(int position, const CListColumnDesc& column) {
 
 int CListViewEx::InsertItem(const CListItem& item) {
   const std::string text = (item.mask & CListItem::kText) ? item.text : std::string();
-  const int row = list_->InsertItem(item.item, text, (item.mask & CListItem::kParam) ? item.param : 0);
+  const int row =
+      list_->InsertItem(item.item, text, (item.mask & CListItem::kParam) ? item.param : 0);
   if (item.mask & CListItem::kState) list_->SetItemState(row, item.state, item.stateMask);
   return row;
 }
@@ -295,8 +296,8 @@ void CListViewEx::HoldRedraw() {
 void CListViewEx::SetRedraw(bool on) { list_->SetRedraw(on); }
 
 int CListViewEx::GetStringWidth(std::string_view text) const {
-  return list_->fontMetrics().horizontalAdvance(QString::fromUtf8(text.data(),
-                                                                   static_cast<qsizetype>(text.size())));
+  return list_->fontMetrics().horizontalAdvance(
+      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 // ---- CMrvListView
@@ -311,9 +312,8 @@ CMrvListView::CMrvListView() {
   list.installEventFilter(this);
   connect(list.horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
     if (winkit::Splitter* splitter = SharedBarSplitter())
-      splitter->SharedScrollBar().setValue(
-          std::clamp(value, splitter->SharedScrollBar().minimum(),
-                     splitter->SharedScrollBar().maximum()));
+      splitter->SharedScrollBar().setValue(std::clamp(value, splitter->SharedScrollBar().minimum(),
+                                                      splitter->SharedScrollBar().maximum()));
   });
 }
 
@@ -333,6 +333,11 @@ void CMrvListView::OnItemChanging(int row, uint32_t oldState, uint32_t newState)
 }
 
 uint64_t CMrvListView::HoldItemData(CObject* object) { return items_.Add(object); }
+
+void CMrvListView::DeleteAllItemsAndColumns() {
+  CListViewEx::DeleteAllItemsAndColumns();
+  items_.Clear();
+}
 
 CObject* CMrvListView::GetRowObject(int row) const {
   return items_.Find(GetListCtrl().ItemData(row));
@@ -448,10 +453,9 @@ bool CMrvListView::ScrollSharedBar(bool right, bool page) {
   winkit::Splitter* splitter = SharedBarSplitter();
   if (!splitter || !splitter->SharedScrollBarShown()) return false;
   QScrollBar& shared = splitter->SharedScrollBar();
-  shared.triggerAction(page ? (right ? QAbstractSlider::SliderPageStepAdd
-                                     : QAbstractSlider::SliderPageStepSub)
-                            : (right ? QAbstractSlider::SliderSingleStepAdd
-                                     : QAbstractSlider::SliderSingleStepSub));
+  shared.triggerAction(
+      page ? (right ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub)
+           : (right ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub));
   return true;
 }
 
@@ -513,8 +517,7 @@ bool CMrvListView::eventFilter(QObject* watched, QEvent* event) {
     if (mouse->button() == Qt::LeftButton && row >= 0) {
       // The click is not passed on: the list would select on its own.
       if (type == QEvent::MouseButtonPress)
-        OwnSelectionClick(row,
-                          (mouse->modifiers() & Qt::ControlModifier) != 0,
+        OwnSelectionClick(row, (mouse->modifiers() & Qt::ControlModifier) != 0,
                           (mouse->modifiers() & Qt::ShiftModifier) != 0);
       return true;
     }

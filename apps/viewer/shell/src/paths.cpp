@@ -10,7 +10,12 @@
 
 namespace mvshell {
 
-std::string Narrow(const std::wstring& text) { return nub::ToUtf8(mvviewer::ToModel(text)); }
+std::string Narrow(const std::wstring& text) {
+  // Most texts are ASCII (names, numbers): those are their own UTF-8.
+  if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0 && c < 0x80; }))
+    return std::string(text.begin(), text.end());
+  return nub::ToUtf8(mvviewer::ToModel(text));
+}
 std::wstring Wide(const std::string& text) { return mvviewer::FromModel(nub::FromUtf8(text)); }
 
 namespace {

@@ -281,7 +281,8 @@ TEST_F(ListViewTest, ExportIsTabSeparatedWithCellBreaksAsBlanks) {
   EXPECT_EQ(view_.GetContentsAsText(text, true), 0u);
   EXPECT_EQ(text, "");
   Fill(view_, rows_,
-       {Column("Heading 1", kColumnFormatLeft, 60, 0), Column("Heading 2", kColumnFormatLeft, 60, 1)},
+       {Column("Heading 1", kColumnFormatLeft, 60, 0),
+        Column("Heading 2", kColumnFormatLeft, 60, 1)},
        {{"7", "cell 2"}});
   EXPECT_EQ(view_.GetContentsAsText(text, true), 31u);
   EXPECT_EQ(text, "Heading 1\tHeading 2\r\n7\tcell 2\r\n");
@@ -334,14 +335,18 @@ TEST_F(ListViewTest, PrintingStepsRunOneJobOverItsPages) {
   winkit::RecordingDC dc(device, metrics_);
   winkit::PrintInfo info;
   info.drawRect = {0, 0, 500, 700};
-  EXPECT_EQ(winkit::RunPrintSteps(view, dc, info, [] { return true; }, [] {}), 3);
+  EXPECT_EQ(winkit::RunPrintSteps(
+                view, dc, info, [] { return true; }, [] {}),
+            3);
   // The area inside the page frame of an 800 x 600 page (border 3, footer 29).
   EXPECT_EQ(view.log, "area 791;one band;page 1;page 2;page 3;end;");
   // Without a job nothing is printed.
   view.withJob = false;
   view.log.clear();
   winkit::PrintInfo again;
-  EXPECT_EQ(winkit::RunPrintSteps(view, dc, again, [] { return true; }, [] {}), 0);
+  EXPECT_EQ(winkit::RunPrintSteps(
+                view, dc, again, [] { return true; }, [] {}),
+            0);
 }
 
 // ---- filling in batches
@@ -407,7 +412,8 @@ TEST_F(ListViewTest, MeasuredWidthsComeFromTheLongestCellOrTheHeader) {
     view_.DeleteAllItemsAndColumns();
     CListColumnInfo column(Column("No.", kColumnFormatLeft, -1, 0),
                            static_cast<int>(c.cells.size()));
-    for (size_t r = 0; r < c.cells.size(); ++r) column.SetCell(Cell(static_cast<int>(r), c.cells[r]));
+    for (size_t r = 0; r < c.cells.size(); ++r)
+      column.SetCell(Cell(static_cast<int>(r), c.cells[r]));
     column.InsertInto(view_, 0);
     const int measured = view_.GetStringWidth(c.sample);
     EXPECT_EQ(view_.GetListCtrl().columnWidth(0), measured + measured / 10 + 15);

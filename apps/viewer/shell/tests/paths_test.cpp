@@ -14,6 +14,22 @@ namespace {
 
 using namespace mvshell;
 
+TEST(Paths, WideTextsAsUtf8AndBack) {
+  const struct {
+    std::wstring wide;
+    std::string utf8;
+  } cases[] = {
+      {L"", ""},
+      {L"f(x) 12.50", "f(x) 12.50"},
+      {L"caf\u00e9", "caf\xc3\xa9"},
+      {L"\U0001F600!", "\xf0\x9f\x98\x80!"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Narrow(c.wide), c.utf8);
+    EXPECT_EQ(Wide(c.utf8), c.wide);
+  }
+}
+
 TEST(Paths, SuffixesSeparatorsAndNames) {
   EXPECT_EQ(MakeNormalizedPath("  a b.mws \t"), "a b.mws");
   EXPECT_TRUE(EndsWithSeparator("dir/"));

@@ -498,9 +498,9 @@ class ReportModel : public QAbstractTableModel {
     return column >= 0 && Index(column) < r.texts.size() ? r.texts[Index(column)] : kNone;
   }
   Qt::Alignment AlignOf(int column) const {
-    const ReportList::Format f =
-        column >= 0 && Index(column) < columns.size() ? columns[Index(column)].format
-                                                      : ReportList::kLeft;
+    const ReportList::Format f = column >= 0 && Index(column) < columns.size()
+                                     ? columns[Index(column)].format
+                                     : ReportList::kLeft;
     return (f == ReportList::kRight    ? Qt::AlignRight
             : f == ReportList::kCenter ? Qt::AlignHCenter
                                        : Qt::AlignLeft) |
@@ -676,6 +676,7 @@ int ReportList::ItemCount() const { return static_cast<int>(model_->rows.size())
 int ReportList::InsertItem(int row, const std::string& text, uint64_t data) {
   row = std::clamp(row, 0, ItemCount());
   ReportModel::Row made;
+  made.texts.reserve(model_->columns.size());
   made.texts.push_back(text);
   made.data = data;
   model_->BeginInsertRow(row);
@@ -792,9 +793,8 @@ void ReportList::SortItems(const std::function<int(uint64_t, uint64_t)>& compare
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::vector<char> selected(rows.size(), 0);
   for (int r : SelectedRows()) selected[ReportModel::Index(r)] = 1;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return compare(rows[a].data, rows[b].data) < 0;
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return compare(rows[a].data, rows[b].data) < 0; });
   std::vector<ReportModel::Row> sorted;
   sorted.reserve(rows.size());
   for (size_t from : order) sorted.push_back(std::move(rows[from]));

@@ -37,6 +37,14 @@ TEST(RuntimeClassTest, StaleIdFindsNothing) {
   table.Remove(id);
   EXPECT_EQ(table.Find(id), nullptr);
   EXPECT_NE(table.Add(&doc), id);  // ids are not reused
+  // Emptied, the table finds none of its former ids and hands out new ones.
+  const ObjectTable::Id before = table.Add(&doc);
+  table.Clear();
+  EXPECT_EQ(table.Find(before), nullptr);
+  const ObjectTable::Id after = table.Add(&doc);
+  EXPECT_GT(after, before);
+  EXPECT_EQ(table.Find(after), &doc);
+  EXPECT_EQ(table.Find(0), nullptr);
 }
 
 TEST(QtProgramTest, OffscreenOnlyWithoutAnyDisplay) {

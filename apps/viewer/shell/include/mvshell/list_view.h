@@ -93,7 +93,7 @@ class CListViewEx : public winkit::View {
   void SetSortOnColumnClick(bool on);
   void SetClientWidthHighlight(bool on) { m_bClientWidthHighlight = on ? 1 : 0; }
 
-  void DeleteAllItemsAndColumns();
+  virtual void DeleteAllItemsAndColumns();
   // Empty when there is no such column.
   std::string GetColumnHeading(int column) const;
   int GetFocusedItem() const;
@@ -176,6 +176,8 @@ class CMrvListView : public CListViewEx, public virtual CViewContext, public CLi
     return dynamic_cast<CMrvDocument*>(winkit::View::GetDocument());
   }
 
+  // The rows' objects are let go with the rows.
+  void DeleteAllItemsAndColumns() override;
   // The row objects: a table holds each row's object here and gives the list its id.
   uint64_t HoldItemData(CObject* object);
   CObject* GetItemObject(uint64_t data) const { return items_.Find(data); }

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace winkit {
 
@@ -61,27 +61,30 @@ class ClassRegistry {
   std::map<std::string, const RuntimeClass*> byName_;
 };
 
-// Ids of live objects of any kind. Ids are never reused within a table's life.
+// Ids of live objects of any kind. Ids are never reused within a table's life: they are
+// handed out in order, and emptying the table moves past every id given so far.
 template <class T>
 class IdTable {
  public:
   using Id = uint64_t;
   Id Add(T* object) {
-    const Id id = next_++;
-    objects_[id] = object;
-    return id;
+    slots_.push_back(object);
+    return base_ + slots_.size() - 1;
   }
-  void Remove(Id id) { objects_.erase(id); }
+  void Remove(Id id) {
+    if (id >= base_ && id - base_ < slots_.size()) slots_[id - base_] = nullptr;
+  }
   T* Find(Id id) const {
-    auto it = objects_.find(id);
-    return it == objects_.end() ? nullptr : it->second;
+    return id >= base_ && id - base_ < slots_.size() ? slots_[id - base_] : nullptr;
   }
-  void Clear() { objects_.clear(); }
-  size_t Size() const { return objects_.size(); }
+  void Clear() {
+    base_ += slots_.size();
+    slots_.clear();
+  }
 
  private:
-  Id next_ = 1;
-  std::unordered_map<Id, T*> objects_;
+  Id base_ = 1;
+  std::vector<T*> slots_;
 };
 
 // Ids of live framework objects.
