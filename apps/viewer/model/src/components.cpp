@@ -173,6 +173,11 @@ CIterator<CComponent*>* CComponent::NewLowerComponentIterator() const {
   return new CVectorIterator<CComponent*>(std::move(ends));
 }
 
+std::wstring CComponent::GetDateText() const {
+  const CMvComponent* mv = GetMvComponent();
+  return mv ? mvviewer::FromModel(mv->GetDate()) : std::wstring();
+}
+
 void CComponent::SetSourceFile(CViewerSourceFile* file) {
   sourceFile_ = file;
   if (file) file->AddComponent(this);

@@ -15,13 +15,9 @@ struct FixedColumn {
   bool inClassList;
 };
 constexpr FixedColumn kFixedColumns[] = {
-    {15002, 16000, 2, true},   // number
-    {15001, 16001, 0, true},   // name
-    {15003, 16002, 0, true},   // file
-    {16072, 16071, 0, false},  // class
-    {15004, 16003, 2, true},   // level
-    {15009, 0, 0, true},       // date
-    {15010, 0, 2, true},       // line
+    {kFieldNumber, 16000, 2, true}, {kFieldName, 16001, 0, true},  {kFieldFile, 16002, 0, true},
+    {kFieldClass, 16071, 0, false}, {kFieldLevel, 16003, 2, true}, {kFieldDate, 0, 0, true},
+    {kFieldLine, 0, 2, true},
 };
 constexpr int kMetricFormat = 2;
 constexpr int kCategoryFormat = 0;
@@ -33,12 +29,6 @@ void AppendColumns(CIterator<Item*>* raw, int format, CEnvProject::ColumnList& l
 }
 
 }  // namespace
-
-std::wstring CStaticColumn::GetName() const { return mvviewer::LoadViewerString(header_); }
-
-std::wstring CStaticColumn::GetSortKeyName() const {
-  return sortKey_ ? mvviewer::LoadViewerString(sortKey_) : std::wstring();
-}
 
 std::unique_ptr<CEnvProject> CEnvironment::OpenProject(std::wstring path, CMvProject* results,
                                                        CMvApiBase* api,

@@ -567,13 +567,29 @@ bool CMrvListView::RouteCommand(winkit::Command& command) {
 
 // ---- printing
 
-std::unique_ptr<CListPrintJob> CMrvListView::NewPrintJob(winkit::DC& /*dc*/,
-                                                         const winkit::Rect& /*area*/) {
-  return nullptr;
+int CMrvListView::GetPrintRowCount() const { return GetListCtrl().ItemCount(); }
+
+bool CMrvListView::HasPrintColumn(int column) const {
+  return column >= 0 && column < GetListCtrl().ColumnCount();
 }
 
-winkit::Rect CMrvListView::PrintFrame(winkit::DC& /*dc*/, winkit::PrintInfo& info,
-                                      bool /*drawFrame*/) {
+std::string CMrvListView::GetPrintHeading(int column) const { return GetColumnHeading(column); }
+
+std::string CMrvListView::GetPrintCellText(int row, int column) const {
+  return GetListCtrl().ItemText(row, column);
+}
+
+int CMrvListView::GetPrintAlignment(int column) const {
+  if (column == 0) return GetFirstColumnAlignment();
+  return ColumnFormatToTextAlign(FormatOf(GetListCtrl().ColumnFormat(column)));
+}
+
+std::unique_ptr<CListPrintJob> CMrvListView::NewPrintJob(winkit::DC& dc, const winkit::Rect& area) {
+  return std::make_unique<CListPrinter>(*this, dc, area);
+}
+
+winkit::Rect CMrvListView::PrintFrame(winkit::DC& dc, winkit::PrintInfo& info, bool drawFrame) {
+  PrintPageFrame(dc, info, drawFrame ? this : nullptr);
   return info.drawRect;
 }
 

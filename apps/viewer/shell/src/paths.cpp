@@ -124,10 +124,13 @@ bool FileExistsAt(std::string_view path) {
   return std::filesystem::exists(std::filesystem::path(StripTrailingSeparator(path)), error);
 }
 
-std::string ShortenTitlePath(const std::string& path) {
-  const std::u16string wide = nub::FromUtf8(path);
-  if (wide.size() <= 30) return path;
-  return nub::ToUtf8(wide.substr(0, 11)) + "..." + nub::ToUtf8(wide.substr(wide.size() - 16));
+std::string ShortenMiddle(const std::string& text, std::size_t limit, std::size_t head,
+                          std::size_t tail) {
+  const std::u16string wide = nub::FromUtf8(text);
+  if (wide.size() <= limit || wide.size() < tail) return text;
+  return nub::ToUtf8(wide.substr(0, head)) + "..." + nub::ToUtf8(wide.substr(wide.size() - tail));
 }
+
+std::string ShortenTitlePath(const std::string& path) { return ShortenMiddle(path, 30, 11, 16); }
 
 }  // namespace mvshell

@@ -350,7 +350,8 @@ TEST_F(ListViewTest, PrintingStepsRunOneJobOverItsPages) {
   EXPECT_EQ(winkit::RunPrintSteps(
                 view, dc, info, [] { return true; }, [] {}),
             3);
-  EXPECT_EQ(view.log, "area 500;one band;page 1;page 2;page 3;end;");
+  // The area inside the page frame of an 800 x 600 page (border 3, footer 29).
+  EXPECT_EQ(view.log, "area 791;one band;page 1;page 2;page 3;end;");
   // Without a job nothing is printed.
   view.withJob = false;
   view.log.clear();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,16 @@ class ShellTest : public ::testing::Test {
   // A viewer application (no start-up run); with a main frame, templates and the session when
   // asked.
   mvshell::CViewerApp& MakeApp(bool session = true);
+  // A viewer application with a new function workspace document shown in a view of class V.
+  template <class V>
+  V& OpenFunctionWorkspaceView() {
+    MakeApp();
+    mvshell::CViewerDocTemplate* functions = app_->GetTemplate(mvshell::kTemplateFunctionWorkspace);
+    functions->viewClass = &V::kClass;
+    winkit::Document* document = functions->OpenDocumentFile(std::nullopt, true);
+    EXPECT_NE(document, nullptr);
+    return *dynamic_cast<V*>(document->Views().front());
+  }
   std::string BinDir() const;
 
   mrv::test::ScratchDir scratch_{"mvviewshell"};

@@ -27,12 +27,7 @@ class ViewContextTest : public ShellTest {
  protected:
   template <class V = CountingView>
   V& OpenView() {
-    MakeApp();
-    CViewerDocTemplate* functions = app_->GetTemplate(kTemplateFunctionWorkspace);
-    functions->viewClass = &V::kClass;
-    winkit::Document* document = functions->OpenDocumentFile(std::nullopt, true);
-    EXPECT_NE(document, nullptr);
-    return *dynamic_cast<V*>(document->Views().front());
+    return OpenFunctionWorkspaceView<V>();
   }
 };
 

@@ -144,6 +144,8 @@ class CComponent : public CComparableObject {
   void SetNumber(int number) { number_ = number; }
   void SetExternal(int external) { external_ = external; }
   int GetLine() const { return line_; }
+  // The results-model component's date text; empty without one.
+  std::wstring GetDateText() const;
   void SetLine(int line) { line_ = line; }
 
  protected:

@@ -302,14 +302,28 @@ class CLoadedProject : public CViewerProject {
   std::unique_ptr<CPseudoCodeReader> reader_;
 };
 
-// A list column of the environment's component lists: it answers its name and keeps its sort
-// order (0 by name, 1 by the column ascending, 2 descending), which each header click moves on.
+// The fields of the fixed columns: the string id of the column's name selects its behaviour.
+inline constexpr unsigned kFieldName = 15001;
+inline constexpr unsigned kFieldNumber = 15002;
+inline constexpr unsigned kFieldFile = 15003;
+inline constexpr unsigned kFieldLevel = 15004;
+inline constexpr unsigned kFieldDate = 15009;
+inline constexpr unsigned kFieldLine = 15010;
+inline constexpr unsigned kFieldClass = 16072;
+
+// A list column of the environment's component lists: it answers its name, the cell text of a
+// row (a workspace element) and compares two rows by its sort order (0 by name, 1 by the column
+// ascending, 2 descending), which each header click moves on.
 class CListColumn : public CObject {
  public:
   explicit CListColumn(int format) : format_(format) {}
   virtual std::wstring GetName() const = 0;
   // The column's name as a sort key; the name by default.
   virtual std::wstring GetSortKeyName() const { return GetName(); }
+  virtual std::wstring GetCellText(const CDomainElement& row) const = 0;
+  // Negative, zero or positive: by the rows' names with sort order 0, else by the column,
+  // negated for order 2.
+  virtual int Compare(const CDomainElement& row1, const CDomainElement& row2) const;
   // A column of the same class and values, sorted by name.
   virtual std::unique_ptr<CListColumn> Clone() const = 0;
   int GetFormat() const { return format_; }
@@ -317,10 +331,17 @@ class CListColumn : public CObject {
   // 0 -> 1 -> 2 -> 0.
   void NextSortOrder() { sortOrder_ = (sortOrder_ + 1) % 3; }
 
+ protected:
+  // The ascending comparison of the column; ties are broken by name.
+  virtual int CompareByColumn(const CDomainElement& row1, const CDomainElement& row2) const = 0;
+
  private:
   int format_;
   int sortOrder_ = 0;
 };
+
+// Rows by name: wide characters by code value.
+int CompareRowNames(const CDomainElement& row1, const CDomainElement& row2);
 
 // A fixed column: header and sort key are string ids (0: none).
 class CStaticColumn : public CListColumn {
@@ -330,6 +351,7 @@ class CStaticColumn : public CListColumn {
   std::wstring GetName() const override;
   // The text of the sort key id; empty without one.
   std::wstring GetSortKeyName() const override;
+  std::wstring GetCellText(const CDomainElement& row) const override;
   std::unique_ptr<CListColumn> Clone() const override {
     return std::make_unique<CStaticColumn>(header_, sortKey_, GetFormat());
   }
@@ -338,12 +360,16 @@ class CStaticColumn : public CListColumn {
   // The header id, which also selects the column's behaviour.
   unsigned GetFieldId() const { return header_; }
 
+ protected:
+  int CompareByColumn(const CDomainElement& row1, const CDomainElement& row2) const override;
+
  private:
   unsigned header_;
   unsigned sortKey_;
 };
 
-// A column of a quality item; the item belongs to the project's quality model.
+// A column of a quality item; the item belongs to the project's quality model. Rows without a
+// component, or whose component has no values, show a blank cell.
 template <class Item>
 class CQualityColumn : public CListColumn {
  public:
@@ -358,23 +384,35 @@ class CQualityColumn : public CListColumn {
 class CMetricColumn : public CQualityColumn<CMetricItem> {
  public:
   using CQualityColumn::CQualityColumn;
+  std::wstring GetCellText(const CDomainElement& row) const override;
   std::unique_ptr<CListColumn> Clone() const override {
     return std::make_unique<CMetricColumn>(GetItem(), GetFormat());
   }
+
+ protected:
+  int CompareByColumn(const CDomainElement& row1, const CDomainElement& row2) const override;
 };
 class CCriteriaColumn : public CQualityColumn<CCriterionItem> {
  public:
   using CQualityColumn::CQualityColumn;
+  std::wstring GetCellText(const CDomainElement& row) const override;
   std::unique_ptr<CListColumn> Clone() const override {
     return std::make_unique<CCriteriaColumn>(GetItem(), GetFormat());
   }
+
+ protected:
+  int CompareByColumn(const CDomainElement& row1, const CDomainElement& row2) const override;
 };
 class CFactorColumn : public CQualityColumn<CFactorItem> {
  public:
   using CQualityColumn::CQualityColumn;
+  std::wstring GetCellText(const CDomainElement& row) const override;
   std::unique_ptr<CListColumn> Clone() const override {
     return std::make_unique<CFactorColumn>(GetItem(), GetFormat());
   }
+
+ protected:
+  int CompareByColumn(const CDomainElement& row1, const CDomainElement& row2) const override;
 };
 
 // The project the environment opens: version choices and settings through the environment,

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "mvshell/list_printer.h"
 #include "mvshell/view_context.h"
 #include "mvviewer/object.h"
 #include "winkit/clipboard.h"
@@ -148,16 +149,7 @@ class CListViewEx : public winkit::View {
   winkit::Color m_bkColor;
 };
 
-// A table's print job: cuts the table into pages once, then prints them (pages from 1).
-class CListPrintJob {
- public:
-  virtual ~CListPrintJob() = default;
-  // The number of pages; 0 when nothing can be printed.
-  virtual int Paginate(bool oneBand) = 0;
-  virtual void PrintPage(int page) = 0;
-};
-
-class CMrvListView : public CListViewEx, public virtual CViewContext {
+class CMrvListView : public CListViewEx, public virtual CViewContext, public CListPrintSource {
   WINKIT_DECLARE_DYNAMIC(CMrvListView)
  public:
   static constexpr uint32_t kCommandCopyView = 32228;
@@ -225,14 +217,21 @@ class CMrvListView : public CListViewEx, public virtual CViewContext {
 
   int m_bPrintInOneBand = 0;
 
+  // What the list printer reads: the list's rows, headings and cells; column 0 aligned by the
+  // first column alignment, the others by their formats.
+  int GetPrintRowCount() const override;
+  bool HasPrintColumn(int column) const override;
+  std::string GetPrintHeading(int column) const override;
+  std::string GetPrintCellText(int row, int column) const override;
+  int GetPrintAlignment(int column) const override;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  // The print job of the table on dc within area (the list printer); none by default, which
-  // prints nothing.
+  // The print job of the table on dc within area: the list printer over this view.
   virtual std::unique_ptr<CListPrintJob> NewPrintJob(winkit::DC& dc, const winkit::Rect& area);
-  // The page's drawing area; with drawFrame the page frame, header and footer are drawn too.
-  // The whole printable page by default.
+  // The page's drawing area inside the page frame; with drawFrame the frame, header and footer
+  // are drawn too.
   virtual winkit::Rect PrintFrame(winkit::DC& dc, winkit::PrintInfo& info, bool drawFrame);
 
  private:

@@ -2,6 +2,7 @@
 // ignoring case; suffix lists are split at a separator (";" throughout the viewer: "MWS;MWC").
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -37,8 +38,12 @@ bool PathMatchesFilterResource(std::string_view path, unsigned stringId, int ind
 std::string MakePathInExeDirectory(const std::string& programPath, std::string_view name);
 // Whether a file exists at the path once one trailing separator is removed.
 bool FileExistsAt(std::string_view path);
+// The text itself up to limit characters (not bytes), else its first head characters, "..."
+// and its last tail characters.
+std::string ShortenMiddle(const std::string& text, std::size_t limit, std::size_t head,
+                          std::size_t tail);
 // The project title: the path itself up to 30 characters, else its first 11, "..." and its last
-// 16 (characters, not bytes).
+// 16.
 std::string ShortenTitlePath(const std::string& path);
 
 }  // namespace mvshell

@@ -115,6 +115,10 @@ class CViewContext {
   // On activation: the document's view name and default menu, and the frame's menu bar.
   void UpdateFrameMenu(winkit::View& view);
   void RefreshSelectorBar();
+  // The frame of a printed page with its footer (program, project and document, date, page
+  // number); the usable area inside it becomes the print info's drawing rectangle. Without a
+  // view only that area is set: a print job's preparation draws nothing.
+  static void PrintPageFrame(winkit::DC& dc, winkit::PrintInfo& info, winkit::View* view);
 
  protected:
   int m_nViewNameId;
