@@ -111,7 +111,8 @@ void ExamineWith(AuditStandardS* record, VTP_TreeP root) {
     if (!Is(clause, ADA_4_op_with_clause)) return;
     for (int i = 0, n = Length(clause); i < n; ++i) {
       const std::string full = FullName(Kid(clause, i));
-      if (!full.empty() && ListedName(TextsOf(record), full.c_str())) Record(record, Kid(clause, i));
+      if (!full.empty() && ListedName(TextsOf(record), full.c_str()))
+        Record(record, Kid(clause, i));
     }
   });
 }
@@ -130,6 +131,5 @@ void AuditAdaStandard_Declare_use() {
   qa_ada::DeclareRule(new qa_ada::TextsRule(), "use", qa_ada::ExamineUse, qa_ada::TextsRuleParam);
 }
 void AuditAdaStandard_Declare_with() {
-  qa_ada::DeclareRule(new qa_ada::TextsRule(), "with", qa_ada::ExamineWith,
-                      qa_ada::TextsRuleParam);
+  qa_ada::DeclareRule(new qa_ada::TextsRule(), "with", qa_ada::ExamineWith, qa_ada::TextsRuleParam);
 }
