@@ -10,13 +10,13 @@ scan=${MRV_INSTALL_DIR:?}/bin/qa_ada_scan
 src=/usr/share/ada/adainclude/ahven
 [ -d "$src" ] || mrv_skip "libahven11-dev is not installed"
 mrv_scratch work
-cp -r "$src" "$work/src"
 printf '%s\n' "CLEAR STANDARDS" "STANDARD nameres LIST ( Put_Line Assert )" \
   "STANDARD typeres LIST ( Natural String )" "STANDARD typacs" "STANDARD recnest MINMAX 0 0" \
   "STANDARD repsize" "STANDARD pragma LIST ( authorized Elaborate_Body )" "STANDARD mainpar" \
   "STANDARD specbod" "STANDARD use LIST ( Ada.Text_IO )" \
   "STANDARD with LIST ( ada.unchecked_deallocation )" >"$work/select.cfg"
-"$scan" -a "$work/src" -d "$work/out" -m "$work/select.cfg" >"$work/log" 2>&1 ||
+# The scan writes only into its output folder: the installed sources are read in place.
+"$scan" -a "$src" -d "$work/out" -m "$work/select.cfg" >"$work/log" 2>&1 ||
   { mrv_fail "status $?"; tail -20 "$work/log"; }
 # rule, line number, file, reported text
 sed '1,/^DATA$/d' "$work/out/standards.chk" |
