@@ -115,6 +115,10 @@ TEST(LimitRules, TheRuleJudgesByItsLimit) {
   } cases[] = {
       {"enum", "package P is type Four is (A, B, C, D); end P;\n", 4},
       {"exprlevel", "procedure P is begin X := A + B * C; end P;\n", 3},
+      {"recnest",
+       "package P is type L is record A : Integer; end record;\n"
+       "type M is record X : L; Y : L; end record; end P;\n",
+       2},
   };
   for (const Case& c : cases) {
     AuditStandardS* rule = Standard(c.rule);
@@ -133,6 +137,63 @@ TEST(LimitRules, TheRuleJudgesByItsLimit) {
     EXPECT_EQ(Violations(rule), 0) << c.rule;
     ASSERT_EQ(rule->parameter(rule, v.One(v.MinMax(0, 314159)), 0), 0) << c.rule;
   }
+}
+
+// The mode in force stays when phase 2 restores the default names of that mode; a value whose
+// first item is not exactly one of the modes is refused and changes nothing.
+TEST(PragmaRule, ModesAndTheirNames) {
+  AuditStandardS* pragma = Standard("pragma");
+  ASSERT_NE(pragma, nullptr);
+  Parsed p("package P is pragma Pure; procedure Q; pragma INLINE (Q); end P;\n");
+  Current current(p.tree);
+  Values v;
+  ASSERT_EQ(pragma->parameter(pragma, v.ListValue({v.Text("forbidden"), v.Text("Inline")}), 0), 0);
+  EXPECT_EQ(Violations(pragma), 1);
+  ASSERT_EQ(pragma->parameter(pragma, v.ListValue({v.Text("authorized"), v.Text("Inline")}), 1), 0);
+  EXPECT_EQ(Violations(pragma), 1);
+  for (TListS* refused : {v.ListValue({v.Text("Forbidden"), v.Text("Inline")}), v.ListValue({}),
+                          v.ListValue({v.MinMax(0, 1)}), v.One(v.Text("forbidden"))})
+    EXPECT_EQ(pragma->parameter(pragma, refused, 1), 1);
+  EXPECT_EQ(Violations(pragma), 1);
+  // The authorised names have no default: every pragma is reported.
+  ASSERT_EQ(pragma->parameter(pragma, nullptr, 2), 0);
+  EXPECT_EQ(Violations(pragma), 2);
+  ASSERT_EQ(pragma->parameter(pragma, v.ListValue({v.Text("forbidden")}), 1), 0);
+  EXPECT_EQ(Violations(pragma), 0);
+  ASSERT_EQ(pragma->parameter(pragma, nullptr, 2), 0);
+  EXPECT_EQ(Violations(pragma), 1);
+  ASSERT_EQ(pragma->parameter(pragma, v.ListValue({v.Text("authorized")}), 0), 0);
+}
+
+// Record types that hold each other (not valid Ada) are as deep as any limit.
+TEST(RecnestRule, RecordsHoldingEachOtherAreReportedAtTheDefaultLimit) {
+  AuditStandardS* recnest = Standard("recnest");
+  ASSERT_NE(recnest, nullptr);
+  Parsed p(
+      "package P is type A is record X : B; end record;\n"
+      "type B is record Y : A; end record; type C is record Z : Integer; end record; end P;\n");
+  Current current(p.tree);
+  Values v;
+  ASSERT_EQ(recnest->parameter(recnest, nullptr, 2), 0);
+  EXPECT_EQ(qa_ada::LimitOf(recnest).current, 314159);
+  EXPECT_EQ(Violations(recnest), 2);
+}
+
+// Before a list is set "use" reports the first name of every use clause of a context clause.
+TEST(UseRule, AnEmptyListReportsEachClause) {
+  AuditStandardS* use = Standard("use");
+  ASSERT_NE(use, nullptr);
+  Parsed p("with A, B; use A, B; use B; procedure M is use A; begin null; end M;\n");
+  Current current(p.tree);
+  Values v;
+  ASSERT_EQ(use->parameter(use, v.ListValue({}), 0), 0);
+  EXPECT_EQ(Violations(use), 2);
+  ASSERT_EQ(use->parameter(use, v.ListValue({v.Text("a")}), 1), 0);
+  EXPECT_EQ(Violations(use), 2);
+  ASSERT_EQ(use->parameter(use, v.ListValue({v.Text("a"), v.Text("B")}), 1), 0);
+  EXPECT_EQ(Violations(use), 0);
+  EXPECT_EQ(use->parameter(use, v.One(v.Text("A")), 1), 1);
+  EXPECT_EQ(Violations(use), 0);
 }
 
 }  // namespace
