@@ -169,8 +169,8 @@ class IdentBounds {
 
 // ---- header comments -----------------------------------------------------------------------
 
-// Patterns a comment must hold in order, compiled extended with match positions; released with
-// the list.
+// Patterns a comment must hold in order, compiled extended with match positions (and the
+// flags added, such as pattern::kNewline); released with the list.
 class CommentPatterns {
  public:
   CommentPatterns() = default;
@@ -181,7 +181,8 @@ class CommentPatterns {
   void Clear();
   // Compiles the texts in order; a text that does not compile is shown under the catalogue with
   // the rule's name and ends the list (those before it stay).
-  void Compile(const std::vector<std::string>& texts, const char* catalogue, const char* rule);
+  void Compile(const std::vector<std::string>& texts, const char* catalogue, const char* rule,
+               int flags = 0);
   bool Empty() const { return list_.empty(); }
   // Each pattern is found in the comment after the end of the previous one's match. Without a
   // comment, only an empty list passes.
@@ -195,16 +196,18 @@ class CommentPatterns {
 // patterns (others are passed over); false for another shape.
 bool ReadCommentEntry(void* item, std::string* key, std::vector<std::string>* texts);
 
-// The texts of the comment atoms of the list the node's frame holds, joined end to end; none when
-// the frame holds no such list.
-std::optional<std::string> FrameComment(VTP_TreeP node, VTP_FrameP frame, VTP_OperatorP list);
+// The texts of the comment atoms of the list the node's frame holds, joined end to end or with
+// the separator between two; none when the frame holds no such list.
+std::optional<std::string> FrameComment(VTP_TreeP node, VTP_FrameP frame, VTP_OperatorP list,
+                                        const char* separator = "");
 
 // The comment a node is headed by: its own (FrameComment), else its parent's and then that of
 // each further ancestor while the node reached so far starts where its parent does, else,
 // downward, that of each leading child in turn. leading gives the child a node's text starts
-// with, or null.
+// with, or null. The texts are joined as FrameComment joins them.
 std::optional<std::string> HeadComment(VTP_TreeP node, VTP_FrameP frame, VTP_OperatorP list,
-                                       VTP_TreeP (*leading)(VTP_TreeP));
+                                       VTP_TreeP (*leading)(VTP_TreeP),
+                                       const char* separator = "");
 // The first child, when it starts where the node does; else null.
 VTP_TreeP FirstChildAtStart(VTP_TreeP node);
 
