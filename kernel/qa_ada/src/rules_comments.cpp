@@ -159,11 +159,19 @@ void WalkUnitHeaders(AuditStandardS* record, VTP_TreeP root) {
 
 // The kinds in kind-number order; "any" last, tried after every fallback.
 const qa_c::IdentKindRow kIdentKinds[] = {
-    {"type", {}},      {"variable", {}},   {"constant", {}},
-    {"exception", {}}, {"package", {}},    {"procedure", {"subprogram"}},
-    {"function", {"subprogram"}},          {"subprogram", {}},
-    {"task", {}},      {"entry", {}},      {"task_type", {"type", "task"}},
-    {"parameter", {"variable"}},           {"any", {}},
+    {"type", {}},
+    {"variable", {}},
+    {"constant", {}},
+    {"exception", {}},
+    {"package", {}},
+    {"procedure", {"subprogram"}},
+    {"function", {"subprogram"}},
+    {"subprogram", {}},
+    {"task", {}},
+    {"entry", {}},
+    {"task_type", {"type", "task"}},
+    {"parameter", {"variable"}},
+    {"any", {}},
 };
 enum IdentKind {
   kType = 1,
@@ -203,8 +211,7 @@ int FormatParam(AuditStandardS* record, TListS* value, int phase) {
 // A leading ("STRING" "body") item sets the option and is left out of the value read.
 int LengthParam(AuditStandardS* record, TListS* value, int phase) {
   auto* rule = static_cast<LengthRule*>(record);
-  if (phase == 2 || value == nullptr || value->count != 3)
-    return rule->bounds.Param(value, phase);
+  if (phase == 2 || value == nullptr || value->count != 3) return rule->bounds.Param(value, phase);
   if (!qa_c::TypedIs(value->items[1], "STRING") ||
       std::string_view(qa_c::TypedText(value->items[1])) != "body")
     return 1;
@@ -361,6 +368,5 @@ void AuditAdaStandard_Declare_identfmt() {
 }
 
 void AuditAdaStandard_Declare_identl() {
-  qa_ada::DeclareRule(new qa_ada::LengthRule(), "identl", qa_ada::WalkLengths,
-                      qa_ada::LengthParam);
+  qa_ada::DeclareRule(new qa_ada::LengthRule(), "identl", qa_ada::WalkLengths, qa_ada::LengthParam);
 }

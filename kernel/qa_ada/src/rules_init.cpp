@@ -29,9 +29,7 @@ bool VariableDeclaration(VTP_TreeP node) {
          (IsVoid(Kid(node, 1)) || Is(Kid(node, 1), ADA_4_op_aliased));
 }
 
-bool SameName(const std::string& a, const char* b) {
-  return AuditAda_NameEqual(a.c_str(), b) == 0;
-}
+bool SameName(const std::string& a, const char* b) { return AuditAda_NameEqual(a.c_str(), b) == 0; }
 
 // ---- lvarinit ------------------------------------------------------------------------------
 
@@ -253,9 +251,9 @@ struct ReturnWalk {
         for (std::string& name : out) initialised.back().push_back(std::move(name));
       return;
     }
-    if (IsAny(node, {ADA_4_op_loop_statement, ADA_4_op_alternative,
-                     ADA_4_op_exception_alternative, ADA_4_op_conditional_clause,
-                     ADA_4_op_accept_alternative, ADA_4_op_delay_alternative}) &&
+    if (IsAny(node, {ADA_4_op_loop_statement, ADA_4_op_alternative, ADA_4_op_exception_alternative,
+                     ADA_4_op_conditional_clause, ADA_4_op_accept_alternative,
+                     ADA_4_op_delay_alternative}) &&
         Length(node) > 0) {
       Push();
       Children(node);

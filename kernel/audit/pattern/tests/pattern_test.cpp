@@ -73,8 +73,8 @@ TEST(Pattern, NewlineAnchorsAtALineFeed) {
     int flags;
     int expected;
   } cases[] = {
-      {"^Date", lines, 1}, {"^Date", ext, 0},       {"Author: me$", lines, 1},
-      {"Author: me$", ext, 0}, {"me.Date", lines, 0}, {"me.Date", ext, 1},
+      {"^Date", lines, 1},      {"^Date", ext, 0},        {"Author: me$", lines, 1},
+      {"Author: me$", ext, 0},  {"me.Date", lines, 0},    {"me.Date", ext, 1},
       {"me[^x]Date", lines, 0}, {"^-- Author", lines, 1},
   };
   const char* text = "-- Author: me\nDate: today";

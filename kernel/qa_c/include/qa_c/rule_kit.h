@@ -206,8 +206,7 @@ std::optional<std::string> FrameComment(VTP_TreeP node, VTP_FrameP frame, VTP_Op
 // downward, that of each leading child in turn. leading gives the child a node's text starts
 // with, or null. The texts are joined as FrameComment joins them.
 std::optional<std::string> HeadComment(VTP_TreeP node, VTP_FrameP frame, VTP_OperatorP list,
-                                       VTP_TreeP (*leading)(VTP_TreeP),
-                                       const char* separator = "");
+                                       VTP_TreeP (*leading)(VTP_TreeP), const char* separator = "");
 // The first child, when it starts where the node does; else null.
 VTP_TreeP FirstChildAtStart(VTP_TreeP node);
 
