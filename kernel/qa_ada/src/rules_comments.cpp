@@ -1,7 +1,6 @@
 // Rules on header comments and identifiers: the module's leading comment (Headercom), the comment
 // at the head of each package, subprogram and generic unit by kind (headercom), and the form
 // (identfmt) and length (identl) of declared identifiers by kind.
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,34 +82,20 @@ void WalkModuleHeader(AuditStandardS* record, VTP_TreeP root) {
   if (!patterns.Passes(HeaderComment(root))) Record(record, root);
 }
 
-// The unit kinds, as the parameter names them.
-const char* const kUnitKinds[] = {"pack_decl", "pack_body", "proc_decl",
-                                  "func_decl", "proc_body", "func_body"};
+// The unit kinds, as the parameter names them, in the order of their numbers.
 constexpr int kPackDecl = 0, kPackBody = 1, kProcDecl = 2, kFuncDecl = 3, kProcBody = 4,
               kFuncBody = 5, kNoKind = -1;
-constexpr int kUnitKindCount = static_cast<int>(std::size(kUnitKinds));
 
 struct UnitHeaderRule : RuleRecord {
-  std::array<CommentList, kUnitKindCount> kinds;
+  qa_c::KindCommentPatterns kinds{
+      {"pack_decl", "pack_body", "proc_decl", "func_decl", "proc_body", "func_body"},
+      "audit_ada",
+      "Headercom/headercom",
+      pattern::kNewline};
 };
 
 int UnitHeaderParam(AuditStandardS* record, TListS* value, int phase) {
-  auto& kinds = static_cast<UnitHeaderRule*>(record)->kinds;
-  if (phase == 2) {
-    for (CommentList& list : kinds) Compile(list.current, list.defaults);
-    return 0;
-  }
-  for (int i = 1; value != nullptr && i < value->count; ++i) {
-    std::string key;
-    std::vector<std::string> texts;
-    if (!qa_c::ReadCommentEntry(value->items[i], &key, &texts)) return 1;
-    int kind = kNoKind;
-    for (int k = 0; k < kUnitKindCount; ++k)
-      if (key == kUnitKinds[k]) kind = k;
-    if (kind == kNoKind) return 1;
-    kinds[static_cast<std::size_t>(kind)].Take(texts, phase);
-  }
-  return 0;
+  return static_cast<UnitHeaderRule*>(record)->kinds.Param(value, phase);
 }
 
 int HeaderKind(VTP_TreeP header, int procedure, int function) {
@@ -145,7 +130,7 @@ int UnitHeader(VTP_TreeP unit, void* data) {
   while (Has(unit, ADA_4_op_subunit, 2)) unit = Kid(unit, 1);
   int kind = UnitKind(unit);
   if (kind == kNoKind) return 1;
-  const qa_c::CommentPatterns& patterns = record->kinds[static_cast<std::size_t>(kind)].current;
+  const qa_c::CommentPatterns& patterns = record->kinds.Of(kind);
   if (patterns.Empty()) return 1;
   if (!patterns.Passes(HeaderComment(unit))) Record(record, unit);
   return 1;

@@ -287,6 +287,42 @@ bool ReadCommentEntry(void* item, std::string* key, std::vector<std::string>* te
   return true;
 }
 
+KindCommentPatterns::KindCommentPatterns(std::vector<std::string> kinds, const char* catalogue,
+                                         const char* rule, int flags)
+    : kinds_(std::move(kinds)),
+      catalogue_(catalogue),
+      rule_(rule),
+      flags_(flags),
+      current_(kinds_.size()),
+      defaults_(kinds_.size()) {}
+
+void KindCommentPatterns::Compile(std::size_t kind, const std::vector<std::string>& texts) {
+  current_[kind].Compile(texts, catalogue_, rule_, flags_);
+}
+
+int KindCommentPatterns::Param(TListS* value, int phase) {
+  if (phase == 2) {
+    for (std::size_t k = 0; k < kinds_.size(); ++k) Compile(k, defaults_[k]);
+    return 0;
+  }
+  for (int i = 1; value != nullptr && i < value->count; ++i) {
+    std::string key;
+    std::vector<std::string> texts;
+    if (!ReadCommentEntry(value->items[i], &key, &texts)) return 1;
+    auto found = std::find(kinds_.begin(), kinds_.end(), key);
+    if (found == kinds_.end()) return 1;
+    auto kind = static_cast<std::size_t>(found - kinds_.begin());
+    Compile(kind, texts);
+    if (phase == 0) defaults_[kind] = texts;
+  }
+  return 0;
+}
+
+bool KindCommentPatterns::Empty() const {
+  return std::all_of(current_.begin(), current_.end(),
+                     [](const CommentPatterns& patterns) { return patterns.Empty(); });
+}
+
 std::optional<std::string> FrameComment(VTP_TreeP node, VTP_FrameP frame, VTP_OperatorP list,
                                         const char* separator) {
   auto* block = static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(node, frame));

@@ -196,6 +196,31 @@ class CommentPatterns {
 // patterns (others are passed over); false for another shape.
 bool ReadCommentEntry(void* item, std::string* key, std::vector<std::string>* texts);
 
+// Comment patterns per kind of declaration, as compiled and as given in phase 0. Phases 0 and 1
+// read the value's items from the second on, each ("LIST", ("STRING", kind), patterns...) with a
+// kind of the table (exactly): the kind's patterns are replaced, in phase 0 its defaults too.
+// Phase 2 compiles every kind's defaults again. 0 accepted (also when a pattern did not compile:
+// CommentPatterns::Compile); 1 for an item of another shape or kind, the items before it kept.
+class KindCommentPatterns {
+ public:
+  KindCommentPatterns(std::vector<std::string> kinds, const char* catalogue, const char* rule,
+                      int flags = 0);
+  int Param(TListS* value, int phase);
+  // The patterns of the kind, by its rank in the table.
+  const CommentPatterns& Of(int kind) const { return current_[static_cast<std::size_t>(kind)]; }
+  // No kind has patterns.
+  bool Empty() const;
+
+ private:
+  void Compile(std::size_t kind, const std::vector<std::string>& texts);
+  std::vector<std::string> kinds_;
+  const char* catalogue_;
+  const char* rule_;
+  int flags_;
+  std::vector<CommentPatterns> current_;
+  std::vector<std::vector<std::string>> defaults_;
+};
+
 // The texts of the comment atoms of the list the node's frame holds, joined end to end or with
 // the separator between two; none when the frame holds no such list.
 std::optional<std::string> FrameComment(VTP_TreeP node, VTP_FrameP frame, VTP_OperatorP list,
