@@ -42,27 +42,18 @@ std::optional<std::string> HeaderComment(VTP_TreeP node) {
   return qa_c::HeadComment(node, ADA_4_fr_prefix, ADA_4_op_comment_s, Leading, "\n");
 }
 
-// The patterns as compiled and as given in phase 0.
-struct CommentList {
+// The module's patterns as compiled and as given in phase 0. Phases 0 and 1 take each
+// ("LIST", "STRING" patterns...) item from the second on; a pattern that does not compile is
+// shown and ends the list, which is still accepted.
+struct ModuleHeaderRule : RuleRecord {
   qa_c::CommentPatterns current;
   std::vector<std::string> defaults;
-
-  void Take(const std::vector<std::string>& texts, int phase) {
-    Compile(current, texts);
-    if (phase == 0) defaults = texts;
-  }
-};
-
-// Phases 0 and 1 take each ("LIST", ...) item from the second on, keyed or not; a pattern that
-// does not compile is shown and ends its list, which is still accepted.
-struct ModuleHeaderRule : RuleRecord {
-  CommentList patterns;
 };
 
 int ModuleHeaderParam(AuditStandardS* record, TListS* value, int phase) {
-  CommentList& list = static_cast<ModuleHeaderRule*>(record)->patterns;
+  auto* rule = static_cast<ModuleHeaderRule*>(record);
   if (phase == 2) {
-    Compile(list.current, list.defaults);
+    Compile(rule->current, rule->defaults);
     return 0;
   }
   for (int i = 1; value != nullptr && i < value->count; ++i) {
@@ -70,7 +61,8 @@ int ModuleHeaderParam(AuditStandardS* record, TListS* value, int phase) {
     std::vector<std::string> texts;
     if (!qa_c::ReadCommentEntry(value->items[i], &first, &texts)) return 1;
     texts.insert(texts.begin(), first);
-    list.Take(texts, phase);
+    Compile(rule->current, texts);
+    if (phase == 0) rule->defaults = texts;
   }
   return 0;
 }
@@ -78,7 +70,7 @@ int ModuleHeaderParam(AuditStandardS* record, TListS* value, int phase) {
 // A module that did not parse leaves no compilation: nothing is tested.
 void WalkModuleHeader(AuditStandardS* record, VTP_TreeP root) {
   if (!Is(root, ADA_4_op_compilation)) return;
-  const qa_c::CommentPatterns& patterns = static_cast<ModuleHeaderRule*>(record)->patterns.current;
+  const qa_c::CommentPatterns& patterns = static_cast<ModuleHeaderRule*>(record)->current;
   if (!patterns.Passes(HeaderComment(root))) Record(record, root);
 }
 
