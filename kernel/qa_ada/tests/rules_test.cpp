@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include <qa/audit.h>
 #include <qa_ada/qa_ada.h>
 #include <vmcore/list.h>
@@ -194,6 +197,101 @@ TEST(UseRule, AnEmptyListReportsEachClause) {
   EXPECT_EQ(Violations(use), 0);
   EXPECT_EQ(use->parameter(use, v.One(v.Text("A")), 1), 1);
   EXPECT_EQ(Violations(use), 0);
+}
+
+// The identifier rules examine a module once like the others: a second check adds nothing.
+TEST(IdentifierRules, ASecondCheckRecordsNothingMore) {
+  Parsed p("package P is X : Integer; Y : constant := 1; end P;\n");
+  Current current(p.tree);
+  Values v;
+  AuditStandardS* identfmt = Standard("identfmt");
+  AuditStandardS* identl = Standard("identl");
+  ASSERT_NE(identfmt, nullptr);
+  ASSERT_NE(identl, nullptr);
+  ASSERT_EQ(identfmt->parameter(identfmt, v.ListValue({v.Text("any"), v.Text("[a-z]+")}), 0), 0);
+  ASSERT_EQ(identl->parameter(identl, v.ListValue({v.Text("any"), v.MinMax(2, 30)}), 0), 0);
+  for (AuditStandardS* rule : {identfmt, identl}) {
+    rule->check(rule);
+    rule->check(rule);
+    EXPECT_EQ(rule->violations.count, 3) << rule->name;
+    rule->free(rule);
+    EXPECT_EQ(rule->computed, 0) << rule->name;
+    EXPECT_EQ(Violations(rule), 3) << rule->name;
+    ASSERT_EQ(rule->parameter(rule, v.ListValue({}), 0), 0) << rule->name;
+  }
+}
+
+// What the identifier rules refuse, and that identfmt shows a pattern that does not compile.
+TEST(IdentifierRules, MalformedValuesAreRefused) {
+  AuditStandardS* identfmt = Standard("identfmt");
+  AuditStandardS* identl = Standard("identl");
+  Values v;
+  struct Case {
+    AuditStandardS* rule;
+    TListS* value;
+  } cases[] = {
+      {identfmt, v.ListValue({v.Text("Constant"), v.Text("[A-Z]+")})},  // kinds are exact
+      {identfmt, v.ListValue({v.Text("constant"), v.Text("[A-Z")})},
+      {identfmt, v.One(v.Text("constant"))},
+      {identl, v.ListValue({v.Text("any"), v.MinMax(0, 1e30f)})},
+      {identl, v.ListValue({v.Text("any"), v.Text("3")})},
+      {identl, v.List({const_cast<char*>("identl"), v.Text("bodies"),
+                       v.ListValue({v.Text("any"), v.MinMax(1, 2)})->items[1]})},
+  };
+  qa_c_test::Shown shown;
+  for (const Case& c : cases) EXPECT_EQ(c.rule->parameter(c.rule, c.value, 1), 1) << c.rule->name;
+  EXPECT_NE(shown.text.find("identfmt"), std::string::npos) << shown.text;
+  EXPECT_NE(shown.text.find("bad regular expression"), std::string::npos) << shown.text;
+  for (AuditStandardS* rule : {identfmt, identl}) ASSERT_EQ(rule->parameter(rule, nullptr, 2), 0);
+}
+
+// A pattern that does not compile ends the header list: those before it stay, the value is taken.
+TEST(HeaderRules, APatternThatDoesNotCompileKeepsThoseBefore) {
+  AuditStandardS* rule = Standard("Headercom");
+  ASSERT_NE(rule, nullptr);
+  Values v;
+  qa_c_test::Shown shown;
+  ASSERT_EQ(rule->parameter(rule, v.ListValue({v.Text("Author"), v.Text("(x"), v.Text("Zzz")}), 1),
+            0);
+  EXPECT_NE(shown.text.find("Headercom/headercom"), std::string::npos) << shown.text;
+  for (auto [text, expected] : {std::pair{"-- Author\nprocedure P is begin null; end P;\n", 0},
+                                std::pair{"-- Date\nprocedure P is begin null; end P;\n", 1}}) {
+    Parsed p(text);
+    Current current(p.tree);
+    EXPECT_EQ(Violations(rule), expected) << text;
+  }
+  EXPECT_EQ(rule->parameter(rule, v.ListValue({}), 1), 1);  // a list without a pattern
+  ASSERT_EQ(rule->parameter(rule, nullptr, 2), 0);
+}
+
+// A generic unit is matched once, as its unit's kind, and a subunit once, through its proper
+// body; a stub is not examined.
+TEST(HeaderRules, GenericsAndSubunitsAreMatchedOnce) {
+  AuditStandardS* rule = Standard("headercom");
+  ASSERT_NE(rule, nullptr);
+  Values v;
+  ASSERT_EQ(rule->parameter(rule,
+                            v.List({const_cast<char*>("headercom"),
+                                    v.ListValue({v.Text("proc_decl"), v.Text("Doc")})->items[1],
+                                    v.ListValue({v.Text("proc_body"), v.Text("Doc")})->items[1]}),
+                            1),
+            0);
+  struct Case {
+    const char* text;
+    int expected;
+  } cases[] = {
+      {"generic\n   type T is private;\nprocedure Swap (A, B : in out T);\n", 1},
+      {"-- Doc\ngeneric\n   type T is private;\nprocedure Swap (A, B : in out T);\n", 0},
+      {"separate (P)\nprocedure Q is begin null; end Q;\n", 1},
+      {"package body P is procedure Q is separate; end P;\n", 0},
+  };
+  for (const Case& c : cases) {
+    Parsed p(c.text);
+    ASSERT_NE(p.tree, nullptr) << c.text;
+    Current current(p.tree);
+    EXPECT_EQ(Violations(rule), c.expected) << c.text;
+  }
+  ASSERT_EQ(rule->parameter(rule, nullptr, 2), 0);
 }
 
 }  // namespace

@@ -252,11 +252,11 @@ void CommentPatterns::Clear() {
 }
 
 void CommentPatterns::Compile(const std::vector<std::string>& texts, const char* catalogue,
-                              const char* rule) {
+                              const char* rule, int flags) {
   Clear();
   for (const std::string& text : texts) {
     pattern::Regex r{};
-    int code = pattern::regcomp(&r, text.c_str(), pattern::kExtended);
+    int code = pattern::regcomp(&r, text.c_str(), pattern::kExtended | flags);
     if (code != 0) {
       ShowRegexError(catalogue, rule, code, &r);
       pattern::regfree(&r);
@@ -287,24 +287,64 @@ bool ReadCommentEntry(void* item, std::string* key, std::vector<std::string>* te
   return true;
 }
 
-std::optional<std::string> FrameComment(VTP_TreeP node, VTP_FrameP frame, VTP_OperatorP list) {
+KindCommentPatterns::KindCommentPatterns(std::vector<std::string> kinds, const char* catalogue,
+                                         const char* rule, int flags)
+    : kinds_(std::move(kinds)),
+      catalogue_(catalogue),
+      rule_(rule),
+      flags_(flags),
+      current_(kinds_.size()),
+      defaults_(kinds_.size()) {}
+
+void KindCommentPatterns::Compile(std::size_t kind, const std::vector<std::string>& texts) {
+  current_[kind].Compile(texts, catalogue_, rule_, flags_);
+}
+
+int KindCommentPatterns::Param(TListS* value, int phase) {
+  if (phase == 2) {
+    for (std::size_t k = 0; k < kinds_.size(); ++k) Compile(k, defaults_[k]);
+    return 0;
+  }
+  for (int i = 1; value != nullptr && i < value->count; ++i) {
+    std::string key;
+    std::vector<std::string> texts;
+    if (!ReadCommentEntry(value->items[i], &key, &texts)) return 1;
+    auto found = std::find(kinds_.begin(), kinds_.end(), key);
+    if (found == kinds_.end()) return 1;
+    auto kind = static_cast<std::size_t>(found - kinds_.begin());
+    Compile(kind, texts);
+    if (phase == 0) defaults_[kind] = texts;
+  }
+  return 0;
+}
+
+bool KindCommentPatterns::Empty() const {
+  return std::all_of(current_.begin(), current_.end(),
+                     [](const CommentPatterns& patterns) { return patterns.Empty(); });
+}
+
+std::optional<std::string> FrameComment(VTP_TreeP node, VTP_FrameP frame, VTP_OperatorP list,
+                                        const char* separator) {
   auto* block = static_cast<VTP_TreeP>(VTP_TreeGetAnnotValue(node, frame));
   if (!Is(block, list)) return std::nullopt;
   std::string text;
-  for (int i = 0, n = Length(block); i < n; ++i) text += AtomText(Kid(block, i));
+  for (int i = 0, n = Length(block); i < n; ++i) {
+    if (i > 0) text += separator;
+    text += AtomText(Kid(block, i));
+  }
   return text;
 }
 
 std::optional<std::string> HeadComment(VTP_TreeP node, VTP_FrameP frame, VTP_OperatorP list,
-                                       VTP_TreeP (*leading)(VTP_TreeP)) {
-  if (auto own = FrameComment(node, frame, list)) return own;
+                                       VTP_TreeP (*leading)(VTP_TreeP), const char* separator) {
+  if (auto own = FrameComment(node, frame, list, separator)) return own;
   for (VTP_TreeP below = node, up = VTP_TreeUp(node); up != nullptr;
        below = up, up = VTP_TreeUp(up)) {
-    if (auto text = FrameComment(up, frame, list)) return text;
+    if (auto text = FrameComment(up, frame, list, separator)) return text;
     if (StartOffset(up) != StartOffset(below)) break;
   }
   for (VTP_TreeP child = leading(node); child != nullptr; child = leading(child))
-    if (auto text = FrameComment(child, frame, list)) return text;
+    if (auto text = FrameComment(child, frame, list, separator)) return text;
   return std::nullopt;
 }
 

@@ -1,6 +1,5 @@
 // Header comment rules: the comment at the head of a module, and the comment in front of each
 // class and function, must match the patterns given for their kind.
-#include <array>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -46,43 +45,28 @@ std::optional<std::string> CommentOf(VTP_TreeP node) {
 }
 
 void CheckComment(RuleRecord* rule, VTP_TreeP node, const std::optional<std::string>& comment,
-                  const Patterns& patterns) {
+                  const CommentPatterns& patterns) {
   if (!patterns.Passes(comment)) Report(rule, node);
 }
 
 // ---- headercom -----------------------------------------------------------------------------
 
-const char* const kCommentKinds[] = {"class", "func_glob_def", "func_glob_decl", "func_stat_def",
-                                     "func_stat_decl"};
+// The kinds in the order of their numbers.
 constexpr int kClass = 0, kGlobDef = 1, kGlobDecl = 2, kStatDef = 3, kStatDecl = 4, kNone = -1;
 
 struct DeclarationComments : RuleState {
-  std::array<Patterns, 5> current;
-  std::array<std::vector<std::string>, 5> defaults;
+  KindCommentPatterns patterns{
+      {"class", "func_glob_def", "func_glob_decl", "func_stat_def", "func_stat_decl"},
+      "audit_c",
+      "Headercom/headercom"};
 };
 
-DeclarationComments& CommentsOf(RuleRecord* rule) {
-  return static_cast<DeclarationComments&>(*rule->state);
+KindCommentPatterns& CommentsOf(RuleRecord* rule) {
+  return static_cast<DeclarationComments&>(*rule->state).patterns;
 }
 
 int HeadercomParam(AuditStandardS* record, TListS* value, int phase) {
-  DeclarationComments& c = CommentsOf(AsRule(record));
-  if (phase == 2) {
-    for (int k = 0; k < 5; ++k) c.current[k].Compile(c.defaults[k]);
-    return 0;
-  }
-  for (int i = 1; value != nullptr && i < value->count; ++i) {
-    std::string key;
-    std::vector<std::string> texts;
-    if (!ReadCommentEntry(value->items[i], &key, &texts)) return 1;
-    int kind = kNone;
-    for (int k = 0; k < 5; ++k)
-      if (key == kCommentKinds[k]) kind = k;
-    if (kind == kNone) return 1;
-    c.current[kind].Compile(texts);
-    if (phase == 0) c.defaults[kind] = texts;
-  }
-  return 0;
+  return CommentsOf(AsRule(record)).Param(value, phase);
 }
 
 struct CommentState {
@@ -126,7 +110,7 @@ int CommentVisit(VTP_TreeP node, int, void* client) {
   s.declKind = kind;
   s.typeKind = 0;
   s.storage = 0;
-  DeclarationComments& comments = CommentsOf(s.rule);
+  const KindCommentPatterns& comments = CommentsOf(s.rule);
   if (kind == 1 || kind == 2 || kind == 3 || kind == 8) {
     s.typeKind = DeclarationTypeKind(node);
     if (s.typeKind != 0 && s.typeKind != 5) s.container = s.typeKind;
@@ -140,7 +124,7 @@ int CommentVisit(VTP_TreeP node, int, void* client) {
     for (const auto& [item, value] : items.list) {
       int declaratorKind = value == 0 ? 3 : C_IsFunction(item) ? 2 : 0;
       int chosen = DeclaratorKind(s, declaratorKind);
-      if (chosen != kNone) CheckComment(s.rule, item, comment, comments.current[chosen]);
+      if (chosen != kNone) CheckComment(s.rule, item, comment, comments.Of(chosen));
     }
   } else if (kind == 4) {
     s.container = AuditC_ScopeKind(node);
@@ -149,7 +133,7 @@ int CommentVisit(VTP_TreeP node, int, void* client) {
     int chosen = s.storage == 2                         ? kStatDef
                  : s.container != 4 && s.container != 6 ? kGlobDef
                                                         : kNone;
-    if (chosen != kNone) CheckComment(s.rule, node, comment, comments.current[chosen]);
+    if (chosen != kNone) CheckComment(s.rule, node, comment, comments.Of(chosen));
     WalkComments(s, Kid(node, Length(node) - 1), 6);
   } else if (kind == 6) {
     WalkComments(s, Kid(node, 1), 5);
@@ -170,11 +154,7 @@ int HeadercomVisit(VTP_TreeP node, int depth, void* client) {
 }
 
 // Without patterns no comment can fail.
-bool HeadercomStart(RuleRecord* rule) {
-  for (const Patterns& patterns : CommentsOf(rule).current)
-    if (!patterns.Empty()) return true;
-  return false;
-}
+bool HeadercomStart(RuleRecord* rule) { return !CommentsOf(rule).Empty(); }
 
 // ---- Headercom -----------------------------------------------------------------------------
 

@@ -1,6 +1,5 @@
 // headercom: the comment ahead of the module, of each class and interface, field and method,
 // holding the patterns given for its kind in order.
-#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,21 +15,15 @@ namespace qa_java {
 
 namespace {
 
-// The declaration kinds, as the parameter names them.
-const char* const kKinds[] = {"module", "class", "interface", "attribute", "method"};
+// The declaration kinds, as the parameter names them, in the order of their numbers.
 constexpr int kModule = 0, kClassKind = 1, kInterfaceKind = 2, kAttribute = 3, kMethodKind = 4;
-constexpr int kKindCount = static_cast<int>(std::size(kKinds));
 
 struct HeaderRule : RuleRecord {
-  std::array<qa_c::CommentPatterns, kKindCount> current;
-  std::array<std::vector<std::string>, kKindCount> defaults;
+  qa_c::KindCommentPatterns patterns{
+      {"module", "class", "interface", "attribute", "method"}, "audit_java", "headercom"};
 };
 
 HeaderRule& Of(AuditStandardS* record) { return *static_cast<HeaderRule*>(record); }
-
-void Compile(qa_c::CommentPatterns& patterns, const std::vector<std::string>& texts) {
-  patterns.Compile(texts, "audit_java", "headercom");
-}
 
 // ---- the comment a node is headed by ---------------------------------------------------------
 
@@ -70,7 +63,7 @@ std::optional<std::string> HeaderComment(VTP_TreeP node) {
 // ---- walk and parameter -----------------------------------------------------------------------
 
 void Test(AuditStandardS* record, VTP_TreeP node, int kind) {
-  const qa_c::CommentPatterns& patterns = Of(record).current[static_cast<std::size_t>(kind)];
+  const qa_c::CommentPatterns& patterns = Of(record).patterns.Of(kind);
   if (patterns.Empty()) return;
   if (!patterns.Passes(HeaderComment(node))) Record(record, node);
 }
@@ -101,25 +94,7 @@ void WalkHeaders(AuditStandardS* record, VTP_TreeP tree) {
 }
 
 int Param(AuditStandardS* record, TListS* value, int phase) {
-  HeaderRule& rule = Of(record);
-  if (phase == 2) {
-    for (int k = 0; k < kKindCount; ++k)
-      Compile(rule.current[static_cast<std::size_t>(k)],
-              rule.defaults[static_cast<std::size_t>(k)]);
-    return 0;
-  }
-  for (int i = 1; value != nullptr && i < value->count; ++i) {
-    std::string key;
-    std::vector<std::string> texts;
-    if (!qa_c::ReadCommentEntry(value->items[i], &key, &texts)) return 1;
-    int kind = -1;
-    for (int k = 0; k < kKindCount; ++k)
-      if (key == kKinds[k]) kind = k;
-    if (kind < 0) return 1;
-    Compile(rule.current[static_cast<std::size_t>(kind)], texts);
-    if (phase == 0) rule.defaults[static_cast<std::size_t>(kind)] = texts;
-  }
-  return 0;
+  return Of(record).patterns.Param(value, phase);
 }
 
 }  // namespace

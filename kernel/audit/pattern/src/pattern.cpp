@@ -15,6 +15,7 @@ int SystemFlags(int flags) {
   int system = 0;
   if ((flags & kExtended) != 0) system |= REG_EXTENDED;
   if ((flags & kNoSub) != 0) system |= REG_NOSUB;
+  if ((flags & kNewline) != 0) system |= REG_NEWLINE;
   return system;
 }
 

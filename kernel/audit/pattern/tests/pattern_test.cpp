@@ -63,6 +63,34 @@ TEST(Pattern, AMatchEndLetsTheNextSearchGoOn) {
   pattern::regfree(&record);
 }
 
+// Newline-sensitive matching: "^" and "$" hold at a line feed, "." and [^...] stop there; the
+// match reported is the one on its line.
+TEST(Pattern, NewlineAnchorsAtALineFeed) {
+  constexpr int ext = pattern::kExtended;
+  constexpr int lines = pattern::kExtended | pattern::kNewline;
+  struct Case {
+    const char* expression;
+    int flags;
+    int expected;
+  } cases[] = {
+      {"^Date", lines, 1},      {"^Date", ext, 0},        {"Author: me$", lines, 1},
+      {"Author: me$", ext, 0},  {"me.Date", lines, 0},    {"me.Date", ext, 1},
+      {"me[^x]Date", lines, 0}, {"^-- Author", lines, 1},
+  };
+  const char* text = "-- Author: me\nDate: today";
+  for (const Case& c : cases)
+    EXPECT_EQ(Matches(c.expression, c.flags, text), c.expected)
+        << c.expression << " flags " << c.flags;
+
+  pattern::Regex record{};
+  ASSERT_EQ(pattern::regcomp(&record, "^D[a-z]+", lines), 0);
+  pattern::Match match{};
+  ASSERT_EQ(pattern::regexec(&record, text, 1, &match, 0), 0);
+  EXPECT_EQ(match.start, 14);
+  EXPECT_EQ(match.end, 18);
+  pattern::regfree(&record);
+}
+
 TEST(Pattern, ErrorsHaveMessagesThatFitTheCallersBuffer) {
   pattern::Regex record{};
   for (auto [expression, flags] : {std::pair{"a(", pattern::kExtended}, {"\\(", 0}, {"x", 64}}) {

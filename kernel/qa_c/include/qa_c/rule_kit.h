@@ -169,8 +169,8 @@ class IdentBounds {
 
 // ---- header comments -----------------------------------------------------------------------
 
-// Patterns a comment must hold in order, compiled extended with match positions; released with
-// the list.
+// Patterns a comment must hold in order, compiled extended with match positions (and the
+// flags added, such as pattern::kNewline); released with the list.
 class CommentPatterns {
  public:
   CommentPatterns() = default;
@@ -181,7 +181,8 @@ class CommentPatterns {
   void Clear();
   // Compiles the texts in order; a text that does not compile is shown under the catalogue with
   // the rule's name and ends the list (those before it stay).
-  void Compile(const std::vector<std::string>& texts, const char* catalogue, const char* rule);
+  void Compile(const std::vector<std::string>& texts, const char* catalogue, const char* rule,
+               int flags = 0);
   bool Empty() const { return list_.empty(); }
   // Each pattern is found in the comment after the end of the previous one's match. Without a
   // comment, only an empty list passes.
@@ -195,16 +196,42 @@ class CommentPatterns {
 // patterns (others are passed over); false for another shape.
 bool ReadCommentEntry(void* item, std::string* key, std::vector<std::string>* texts);
 
-// The texts of the comment atoms of the list the node's frame holds, joined end to end; none when
-// the frame holds no such list.
-std::optional<std::string> FrameComment(VTP_TreeP node, VTP_FrameP frame, VTP_OperatorP list);
+// Comment patterns per kind of declaration, as compiled and as given in phase 0. Phases 0 and 1
+// read the value's items from the second on, each ("LIST", ("STRING", kind), patterns...) with a
+// kind of the table (exactly): the kind's patterns are replaced, in phase 0 its defaults too.
+// Phase 2 compiles every kind's defaults again. 0 accepted (also when a pattern did not compile:
+// CommentPatterns::Compile); 1 for an item of another shape or kind, the items before it kept.
+class KindCommentPatterns {
+ public:
+  KindCommentPatterns(std::vector<std::string> kinds, const char* catalogue, const char* rule,
+                      int flags = 0);
+  int Param(TListS* value, int phase);
+  // The patterns of the kind, by its rank in the table.
+  const CommentPatterns& Of(int kind) const { return current_[static_cast<std::size_t>(kind)]; }
+  // No kind has patterns.
+  bool Empty() const;
+
+ private:
+  void Compile(std::size_t kind, const std::vector<std::string>& texts);
+  std::vector<std::string> kinds_;
+  const char* catalogue_;
+  const char* rule_;
+  int flags_;
+  std::vector<CommentPatterns> current_;
+  std::vector<std::vector<std::string>> defaults_;
+};
+
+// The texts of the comment atoms of the list the node's frame holds, joined end to end or with
+// the separator between two; none when the frame holds no such list.
+std::optional<std::string> FrameComment(VTP_TreeP node, VTP_FrameP frame, VTP_OperatorP list,
+                                        const char* separator = "");
 
 // The comment a node is headed by: its own (FrameComment), else its parent's and then that of
 // each further ancestor while the node reached so far starts where its parent does, else,
 // downward, that of each leading child in turn. leading gives the child a node's text starts
-// with, or null.
+// with, or null. The texts are joined as FrameComment joins them.
 std::optional<std::string> HeadComment(VTP_TreeP node, VTP_FrameP frame, VTP_OperatorP list,
-                                       VTP_TreeP (*leading)(VTP_TreeP));
+                                       VTP_TreeP (*leading)(VTP_TreeP), const char* separator = "");
 // The first child, when it starts where the node does; else null.
 VTP_TreeP FirstChildAtStart(VTP_TreeP node);
 

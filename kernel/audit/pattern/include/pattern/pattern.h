@@ -10,7 +10,10 @@ namespace pattern {
 // Compilation flags; any combination of these, other bits are refused.
 constexpr int kExtended = 1 << 0;  // extended syntax rather than basic
 constexpr int kNoSub = 1 << 1;     // only whether the text matches; no match positions
-constexpr int kAllFlags = kExtended | kNoSub;
+// Newline-sensitive: "^" and "$" also match after and before a line feed, which "." and
+// non-matching lists never take.
+constexpr int kNewline = 1 << 2;
+constexpr int kAllFlags = kExtended | kNoSub | kNewline;
 
 // The result codes beside 0 that regerror explains; compilation errors come from the system.
 constexpr int kNoMatch = -1;      // regexec: the text does not match
