@@ -101,3 +101,18 @@ int AuditAda_Instrument(const char* applicationDirectory, const char* dataDirect
                         const char* targetDirectory, const char* templatePath,
                         const char* outputName, const char* filter, const char* listFile,
                         int separate, int booleanOperands);
+
+// ---- Coverage and query functions ------------------------------------------------------------
+
+// Writes the table of the items that the coverage data never reached (module, start, stop,
+// branch, label) to the output file, or to the standard output without one. With an
+// application directory, the coverage file is loaded first and that application's files are
+// read; without, those of the current application. 1 when it reported an error, else 0.
+int AuditAda_CoverToVQL(const char* applicationDirectory, const char* coverageFile,
+                        const char* filter, const char* outputFile);
+typedef const char* (*AuditAda_CurrentModuleF)();
+// Declares "AuditAdaViewFile", "AuditAdaApplicationFile", "AuditAdaCurrentModule",
+// "AuditAdaCoverFile" and "AuditAdaUncoverFile" (the covered and the uncovered items of the
+// loaded coverage data, each in a temporary table of its own that every call rewrites).
+void AuditAda_VQLInit();
+void AuditAda_SetCurrentModuleFct(AuditAda_CurrentModuleF function);
