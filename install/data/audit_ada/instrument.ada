@@ -1,7 +1,8 @@
 --  The probe package of instrumented Ada programs. The instrumenter writes it next to the
 --  instrumented sources and adds to Audit_Init the registration of every instrumented
 --  subprogram. At the end of the program (or at pragma Audit_Instrum), one line
---  "<module> <start> <end> <branch> <count>" per branch reached is appended to the file that
+--  "<module> <start> <end> <branch> <count>" per branch reached (and a line of branch 0 with
+--  the count 0 for a unit that reached none) is appended to the file that
 --  the environment variable AUDIT_ADA_COVER names; without it nothing is written. The counts
 --  are not locked: tasks that run the same branch at once may lose a count, never add one.
 package Audit_Instrum is
@@ -98,6 +99,13 @@ package body Audit_Instrum is
       use Ada.Text_IO;
       Name : constant String := Cover_File;
       File : File_Type;
+      Reached : Boolean;
+      function Line (F, B : Integer) return String is
+      begin
+         return Functions (F).Module.all & " " & Image (Functions (F).Start) & " "
+           & Image (Functions (F).Stop) & " " & Image (B) & " "
+           & Image (Functions (F).Counts (B));
+      end Line;
    begin
       if Name = "" or else Functions = null then
          return;
@@ -110,14 +118,18 @@ package body Audit_Instrum is
       end;
       for F in Functions'Range loop
          if Functions (F).Module /= null and then Functions (F).Counts /= null then
+            Reached := False;
             for B in Functions (F).Counts'Range loop
                if Functions (F).Counts (B) > 0 then
-                  Put_Line (File, Functions (F).Module.all & " " & Image (Functions (F).Start)
-                            & " " & Image (Functions (F).Stop) & " " & Image (B) & " "
-                            & Image (Functions (F).Counts (B)));
+                  Put_Line (File, Line (F, B));
                   Functions (F).Counts (B) := 0;
+                  Reached := True;
                end if;
             end loop;
+            --  A unit never entered is listed with nothing reached, so that it is known.
+            if not Reached then
+               Put_Line (File, Line (F, 0));
+            end if;
          end if;
       end loop;
       Close (File);

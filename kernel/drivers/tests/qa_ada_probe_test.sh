@@ -12,7 +12,7 @@ fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
 app=$work/app
-cp -r "$fixtures/ada_cover" "$app"
+cp -r "${MRV_SOURCE_DIR:?}/kernel/qa_ada/tests/data/cover" "$app"
 mkdir -p "$work/data" "$work/twice/a" "$work/twice/b" "$work/inapp"
 # A folder that cannot be written, for root as well.
 ro=/proc
@@ -56,7 +56,7 @@ done <<EOF_CASES
 0|-|-a $app -d $work/data -t OUT -sep -b
 EOF_CASES
 # A refused target leaves the sources untouched.
-cmp -s "$app/calc.adb" "$fixtures/ada_cover/calc.adb" || fail "a source was overwritten"
+cmp -s "$app/calc.adb" "$MRV_SOURCE_DIR/kernel/qa_ada/tests/data/cover/calc.adb" || fail "a source was overwritten"
 
 # --- the probe package's files
 files() { (cd "$1" && ls | tr '\n' ' '); }
@@ -79,10 +79,12 @@ if command -v gnatmake >/dev/null 2>&1; then
   "$probe" -a "$app" -d "$work/data" -t "$work/out" -sep >/dev/null 2>&1 || fail "-sep run failed"
   if (cd "$work/out" && gnatmake -q -gnat95 main.adb -o main >"$work/gnat.log" 2>&1); then
     AUDIT_ADA_COVER=$work/cover.txt "$work/out/main" || fail "the instrumented program failed"
-    # Sign: entry and then-branch twice; Steps: entry, the body entered twice, the exit taken
-    # once; Never: nothing; Safe_Div: its entry only.
+    # The package body: its entry; Sign: entry and then-branch twice; Steps: entry, the body
+    # entered twice, the exit taken once and passed once; Never: a line with nothing reached;
+    # Safe_Div: its entry only.
     grep -q "^calc.adb [0-9]* [0-9]* 0 2$" "$work/cover.txt" || fail "no entry line of Sign"
-    [ "$(grep -c "^calc.adb " "$work/cover.txt")" = 8 ] || fail "calc.adb lines: $(cat "$work/cover.txt")"
+    grep -q "^calc.adb [0-9]* [0-9]* 0 0$" "$work/cover.txt" || fail "no line of Never"
+    [ "$(grep -c "^calc.adb " "$work/cover.txt")" = 9 ] || fail "calc.adb lines: $(cat "$work/cover.txt")"
     grep -q "^main.adb [0-9]* [0-9]* 0 1$" "$work/cover.txt" || fail "no entry line of Main"
   else
     fail "the instrumented application does not build: $(cat "$work/gnat.log")"

@@ -31,9 +31,18 @@ struct UnitWalk {
 
   bool Reached() { return AuditCover_GetCtrl(function, next++) != 0; }
 
+  // A node the parser gave no coordinates (an if statement's clause) spans its children.
+  static void Span(VTP_TreeP node, int* start, int* end) {
+    AuditAda_TreeCoords(node, start, end);
+    if (*start != 0 || *end != 0 || Length(node) == 0) return;
+    int ignored = 0;
+    Span(Kid(node, 0), start, &ignored);
+    Span(Kid(node, Length(node) - 1), &ignored, end);
+  }
+
   void Row(VTP_TreeP node, const char* branch) const {
     int start = 0, end = 0;
-    AuditAda_TreeCoords(node, &start, &end);
+    Span(node, &start, &end);
     const std::string line = plat::audit::QuoteText(module) + "\t" + std::to_string(start) + "\t" +
                              std::to_string(end) + "\t" + plat::audit::QuoteText(branch) + "\t" +
                              plat::audit::QuoteText(label) + "\n";

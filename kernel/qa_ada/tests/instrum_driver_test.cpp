@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,69 @@ TEST(InstrumDriver, ATemplateOfAnotherShapeWritesNoPackage) {
       EXPECT_TRUE(fs::is_empty(run.Target())) << text;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A row of the uncovered-items table: module, label, label column, and the first line of the
+// source text the row's span covers.
+std::vector<std::string> UncoveredRows(const fs::path& table, const fs::path& app) {
+  std::vector<std::string> rows;
+  std::istringstream lines(mrv::test::ReadFile(table));
+  std::string line;
+  while (std::getline(lines, line) && line != "DATA") {
+  }
+  while (std::getline(lines, line)) {
+    std::istringstream cells(line);
+    std::string module, start, stop, branch, label;
+    std::getline(cells, module, '\t');
+    std::getline(cells, start, '\t');
+    std::getline(cells, stop, '\t');
+    std::getline(cells, branch, '\t');
+    std::getline(cells, label, '\t');
+    const std::string unquoted = module.substr(1, module.size() - 2);
+    const std::string source = mrv::test::ReadFile(app / unquoted);
+    std::string text = source.substr(std::stoul(start), std::stoul(stop) - std::stoul(start));
+    text.erase(0, text.find_first_not_of(" \n"));
+    text = text.substr(0, text.find('\n'));
+    rows.push_back(unquoted + " " + branch + " " + label + " " + text);
+  }
+  return rows;
+}
+
+TEST(InstrumCover, AnInstrumentedRunGivesTheItemsNeverReached) {
+  Folders run;
+  for (const auto& entry : fs::directory_iterator(fs::path(MRV_TEST_SOURCE_DIR) / "tests" / "data" / "cover"))
+    fs::copy_file(entry.path(), run.App() / entry.path().filename());
+  ASSERT_EQ(AuditAda_Instrument(run.App().c_str(), run.Data().c_str(), run.Target().c_str(),
+                                kTemplate.c_str(), nullptr, "*.ad?", nullptr, 1, 0),
+            0);
+  if (!ada_test::GnatInstalled(run.scratch / "gnat")) GTEST_SKIP() << "GNAT is not installed";
+  const std::string target = ada_test::Quoted(run.Target().string());
+  const fs::path coverage = run.scratch / "cover.txt";
+  ASSERT_EQ(std::system(("cd " + target + " && gnatmake -q -gnat95 main.adb -o main >/dev/null 2>&1 && AUDIT_ADA_COVER=" +
+                         ada_test::Quoted(coverage.string()) + " ./main")
+                            .c_str()),
+            0);
+  const fs::path table = run.scratch / "uncovered.dat";
+  ASSERT_EQ(AuditAda_CoverToVQL(run.App().c_str(), coverage.c_str(), "*.adb", table.c_str()), 0);
+  AuditCover_SetMode(0);
+  // Sign is called with positive numbers only, Steps leaves its loop by its exit, Never is never
+  // called and Safe_Div never raises.
+  const std::vector<std::string> want = {
+      "calc.adb \"ucv_then\" \"\" return -1;",
+      "calc.adb \"ucv_else\" \"\" X < 0 then",
+      "calc.adb \"ucv_end_loop\" \"\" return I;",
+      "calc.adb \"ucv_subprogram\" \"\" procedure Never (X : in out Integer) is",
+      "calc.adb \"ucv_then\" \"\" X := 0;",
+      "calc.adb \"ucv_else\" \"\" X > 0 then",
+      "calc.adb \"ucv_exc_handler\" \"exception\" if A > 0 then",
+      "calc.adb \"ucv_then\" \"exception\" return Integer'Last;",
+      "calc.adb \"ucv_else\" \"exception\" A > 0 then",
+      "main.adb \"ucv_then\" \"\" R := 1;"};
+  EXPECT_EQ(UncoveredRows(table, run.App()), want);
 }
 
 }  // namespace
