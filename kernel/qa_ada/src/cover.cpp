@@ -83,8 +83,7 @@ struct UnitWalk {
     if (Has(alternative, ADA_4_op_accept_alternative, 2)) {
       VTP_TreeP accept = Kid(alternative, 0);
       Probe(alternative, "ucv_select_alt");
-      if (Has(accept, ADA_4_op_accept_statement, 4) &&
-          Is(Kid(accept, 2), ADA_4_op_statements_list))
+      if (Has(accept, ADA_4_op_accept_statement, 4) && Is(Kid(accept, 2), ADA_4_op_statements_list))
         Walk(Kid(accept, 2));
       Walk(Kid(alternative, 1));
     } else if (Has(alternative, ADA_4_op_delay_alternative, 2)) {

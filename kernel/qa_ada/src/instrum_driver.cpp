@@ -101,15 +101,16 @@ void Expand(const InstrumRun& run, VTP_TreeP statements, const char* application
     const NumberingTable& t = run.numbering.tables.at(module);
     for (const std::string& key : t.keys) {
       const SubprogramRecord& r = t.records.at(key);
-      VTP_TreeAdopt(statements, Call("Audit_Init_Function",
-                                      {Number(r.number), Text(key),
-                                       Text(r.inModule ? date : kNoDate), Number(r.branches),
-                                       Number(r.callProbes), Number(r.decisions)}),
+      VTP_TreeAdopt(statements,
+                    Call("Audit_Init_Function",
+                         {Number(r.number), Text(key), Text(r.inModule ? date : kNoDate),
+                          Number(r.branches), Number(r.callProbes), Number(r.decisions)}),
                     -1);
       // Where the coverage data names the unit: its module and its span in the source.
       if (!module.empty() && r.start >= 0)
-        VTP_TreeAdopt(statements, Call("Audit_Init_Place", {Number(r.number), Text(module),
-                                                             Number(r.start), Number(r.end)}),
+        VTP_TreeAdopt(statements,
+                      Call("Audit_Init_Place",
+                           {Number(r.number), Text(module), Number(r.start), Number(r.end)}),
                       -1);
       if (r.number > largest) largest = r.number;
     }
@@ -121,9 +122,8 @@ void Expand(const InstrumRun& run, VTP_TreeP statements, const char* application
                 Call("Audit_Init_Application",
                      {Text(applicationDirectory), Text(dataDirectory), Number(largest)}),
                 0);
-  VTP_TreeAdopt(statements, Make(ADA_4_op_return_statement,
-                                  {Make(ADA_4_op_parenthesis, {Id("True")})}),
-                -1);
+  VTP_TreeAdopt(statements,
+                Make(ADA_4_op_return_statement, {Make(ADA_4_op_parenthesis, {Id("True")})}), -1);
 }
 
 // ---- Writing ----
@@ -234,7 +234,8 @@ struct Instrumenter {
           VTP_TreeDestroy(body);
         } else {
           failed |= !WriteTree(
-              tree, Joined(targetDirectory, outputName != nullptr ? outputName : "audit_instrum.ada"));
+              tree,
+              Joined(targetDirectory, outputName != nullptr ? outputName : "audit_instrum.ada"));
         }
       }
       audit_Environment->endModule();
@@ -248,7 +249,8 @@ struct Instrumenter {
     auditAda_contents.fileStatus = nullptr;
     std::vector<std::string> files;
     if (TListS* list = audit_Environment->applicationFiles())
-      for (int i = 0; i < list->count; ++i) files.emplace_back(static_cast<const char*>(list->items[i]));
+      for (int i = 0; i < list->count; ++i)
+        files.emplace_back(static_cast<const char*>(list->items[i]));
     std::vector<bool> write;
     if (!Writable(files, &write)) {
       failed = true;
@@ -312,8 +314,8 @@ int AuditAda_Instrument(const char* applicationDirectory, const char* dataDirect
     Show("Arg_Bad_Tplt", path);
     return 1;
   }
-  Instrumenter instrumenter{applicationDirectory, dataDirectory, targetDirectory, path, outputName,
-                            separate != 0, {}};
+  Instrumenter instrumenter{
+      applicationDirectory, dataDirectory, targetDirectory, path, outputName, separate != 0, {}};
   instrumenter.run.booleanOperands = booleanOperands != 0;
   if (!Exception_Protect([&] { instrumenter.Run(filter, listFile); },
                          [] { Msg_Display(Exception_Text()); }))

@@ -19,8 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using qa_ada_test::Parsed;
 
-const fs::path kTemplate =
-    fs::path(MRV_TEST_SOURCE_DIR) / ".." / ".." / "install" / "data" / "audit_ada" / "instrument.ada";
+const fs::path kTemplate = fs::path(MRV_TEST_SOURCE_DIR) / ".." / ".." / "install" / "data" /
+                           "audit_ada" / "instrument.ada";
 
 // An application, a data and a target folder, and one instrumenting run over them.
 struct Folders {
@@ -52,7 +52,8 @@ std::vector<std::string> Literals(const std::string& package) {
   const std::size_t from = package.find("function Audit_Init return Boolean is");
   const std::size_t to = package.find("end Audit_Init;");
   if (from == std::string::npos || to == std::string::npos) return {};
-  Parsed parsed("package body P is\n" + package.substr(from, to - from) + "end Audit_Init;\nend P;\n");
+  Parsed parsed("package body P is\n" + package.substr(from, to - from) +
+                "end Audit_Init;\nend P;\n");
   std::vector<std::string> literals;
   for (VTP_TreeP node : parsed.All(ADA_4_op_string_literal)) {
     const std::string quoted = static_cast<const char*>(VTP_TreeAtomValue(node));
@@ -121,10 +122,9 @@ TEST(InstrumDriver, RegistrationsCarryTheDataDateAndEveryRunNumbersFromOne) {
   ASSERT_EQ(run.Instrument(run.App()), 0) << run.messages;
   const std::string first = mrv::test::ReadFile(run.Target() / "greet.adb");
   const std::vector<std::string> literals = Literals(run.Package());
-  const std::vector<std::string> want = {run.App().string(), run.Data().string(),
-                                         "GREET",           date,
-                                         "greet.adb",       "TEXT_IO.PUT_LINE",
-                                         "MM/JJ/AA-HH:MM:SS"};
+  const std::vector<std::string> want = {
+      run.App().string(), run.Data().string(), "GREET", date, "greet.adb",
+      "TEXT_IO.PUT_LINE", "MM/JJ/AA-HH:MM:SS"};
   EXPECT_EQ(literals, want);
   EXPECT_NE(first.find("Adt_Dummy_1 : Boolean := Audit_Instrum.Audit_Start_Func ("),
             std::string::npos)
@@ -154,9 +154,9 @@ TEST(InstrumDriver, OutputNameAndSeparateUnits) {
 TEST(InstrumDriver, ATemplateOfAnotherShapeWritesNoPackage) {
   Folders run;
   // A package body whose last item is not preceded by a subprogram body; a lone specification.
-  for (const char* text :
-       {"package P is end P;\npackage body P is\n   X : Integer := 0;\n   Y : Integer := 1;\nend P;\n",
-        "package P is end P;\n"}) {
+  for (const char* text : {"package P is end P;\npackage body P is\n   X : Integer := 0;\n   Y : "
+                           "Integer := 1;\nend P;\n",
+                           "package P is end P;\n"}) {
     mrv::test::WriteFile(run.scratch / "other.ada", text);
     for (int separate : {0, 1}) {
       EXPECT_EQ(run.Instrument(run.App(), nullptr, separate, run.scratch / "other.ada"), 1);
@@ -177,8 +177,7 @@ std::vector<std::string> UncoveredRows(const fs::path& table, const fs::path& ap
   std::vector<std::string> rows;
   std::istringstream lines(mrv::test::ReadFile(table));
   std::string line;
-  while (std::getline(lines, line) && line != "DATA") {
-  }
+  while (std::getline(lines, line) && line != "DATA") {}
   while (std::getline(lines, line)) {
     std::istringstream cells(line);
     std::string module, start, stop, branch, label;
@@ -199,7 +198,8 @@ std::vector<std::string> UncoveredRows(const fs::path& table, const fs::path& ap
 
 TEST(InstrumCover, AnInstrumentedRunGivesTheItemsNeverReached) {
   Folders run;
-  for (const auto& entry : fs::directory_iterator(fs::path(MRV_TEST_SOURCE_DIR) / "tests" / "data" / "cover"))
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(MRV_TEST_SOURCE_DIR) / "tests" / "data" / "cover"))
     fs::copy_file(entry.path(), run.App() / entry.path().filename());
   ASSERT_EQ(AuditAda_Instrument(run.App().c_str(), run.Data().c_str(), run.Target().c_str(),
                                 kTemplate.c_str(), nullptr, "*.ad?", nullptr, 1, 0),
@@ -207,10 +207,12 @@ TEST(InstrumCover, AnInstrumentedRunGivesTheItemsNeverReached) {
   if (!ada_test::GnatInstalled(run.scratch / "gnat")) GTEST_SKIP() << "GNAT is not installed";
   const std::string target = ada_test::Quoted(run.Target().string());
   const fs::path coverage = run.scratch / "cover.txt";
-  ASSERT_EQ(std::system(("cd " + target + " && gnatmake -q -gnat95 main.adb -o main >/dev/null 2>&1 && AUDIT_ADA_COVER=" +
-                         ada_test::Quoted(coverage.string()) + " ./main")
-                            .c_str()),
-            0);
+  ASSERT_EQ(
+      std::system(("cd " + target +
+                   " && gnatmake -q -gnat95 main.adb -o main >/dev/null 2>&1 && AUDIT_ADA_COVER=" +
+                   ada_test::Quoted(coverage.string()) + " ./main")
+                      .c_str()),
+      0);
   const fs::path table = run.scratch / "uncovered.dat";
   ASSERT_EQ(AuditAda_CoverToVQL(run.App().c_str(), coverage.c_str(), "*.adb", table.c_str()), 0);
   AuditCover_SetMode(0);

@@ -29,7 +29,8 @@ std::string Line(const std::string& text) {
   const std::size_t end = text.find_last_not_of('\n');
   if (end == std::string::npos) return "";
   const std::size_t start = text.rfind('\n', end);
-  return text.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1));
+  return text.substr(start == std::string::npos ? 0 : start + 1,
+                     end + 1 - (start == std::string::npos ? 0 : start + 1));
 }
 
 const char* CurrentModule() { return "src/p.adb"; }
@@ -118,9 +119,9 @@ TEST(AdaUncoveredTable, BadArgumentsWriteNoTable) {
   };
   for (const Case& c : cases) {
     qa_c_test::Shown shown;
-    EXPECT_EQ(AuditAda_CoverToVQL(c.application.c_str(), c.coverage.c_str(), "*.adb",
-                                  c.output.c_str()),
-              1);
+    EXPECT_EQ(
+        AuditAda_CoverToVQL(c.application.c_str(), c.coverage.c_str(), "*.adb", c.output.c_str()),
+        1);
     EXPECT_NE(shown.text.find(c.message), std::string::npos) << shown.text;
     EXPECT_FALSE(fs::exists(output)) << c.message;
   }
