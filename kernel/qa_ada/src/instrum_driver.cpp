@@ -254,6 +254,7 @@ struct Instrumenter {
     std::vector<bool> write;
     if (!Writable(files, &write)) {
       failed = true;
+      audit_Environment->endApplication();
       return;
     }
     for (const std::string& file : files)

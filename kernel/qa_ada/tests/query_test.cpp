@@ -14,15 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs a query script and gives what it printed.
-std::string Eval(const std::string& script) {
-  CIO_InputP input = StringInput_Create(script.c_str());
-  testing::internal::CaptureStdout();
-  VQL_Eval(input, 0, nullptr, nullptr);
-  std::string printed = testing::internal::GetCapturedStdout();
-  CIO_InputDestroy(input);
-  return printed;
-}
+using qa_c_test::EvalQuery;
 
 // The value printed last (the uncovered items' table prints its progress lines first).
 std::string Line(const std::string& text) {
@@ -49,9 +41,9 @@ TEST(AdaQueryFunctions, PathsAndTheCurrentModule) {
       {"print(AuditAdaApplicationFile(undefined));", "ARG_UNDEF\nundefined\n"},
       {"print(AuditAdaCurrentModule());", "undefined\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Eval(c.script), c.printed) << c.script;
+  for (const Case& c : cases) EXPECT_EQ(EvalQuery(c.script), c.printed) << c.script;
   AuditAda_SetCurrentModuleFct(CurrentModule);
-  EXPECT_EQ(Eval("print(AuditAdaCurrentModule());"), "src/p.adb\n");
+  EXPECT_EQ(EvalQuery("print(AuditAdaCurrentModule());"), "src/p.adb\n");
   AuditAda_SetCurrentModuleFct(nullptr);
   audit_Environment->endApplication();
 }
@@ -66,8 +58,8 @@ TEST(AdaQueryFunctions, CoveredAndUncoveredTablesOfTheLoadedCoverage) {
   mrv::test::WriteFile(app / "q.adb", "procedure Q is\nbegin\n   null;\nend Q;\n");
   // Without coverage data both are undefined.
   if (AuditCover_GetFile() == nullptr) {
-    EXPECT_EQ(Eval("print(AuditAdaCoverFile());"), "undefined\n");
-    EXPECT_EQ(Eval("print(AuditAdaUncoverFile());"), "undefined\n");
+    EXPECT_EQ(EvalQuery("print(AuditAdaCoverFile());"), "undefined\n");
+    EXPECT_EQ(EvalQuery("print(AuditAdaUncoverFile());"), "undefined\n");
   }
   // P ran, Q never did.
   audit_Environment->setApplication(app.c_str(), nullptr, "*.adb", nullptr, nullptr);
@@ -85,12 +77,12 @@ TEST(AdaQueryFunctions, CoveredAndUncoveredTablesOfTheLoadedCoverage) {
   mrv::test::WriteFile(coverage, lines);
   ASSERT_EQ(AuditCover_Load(coverage.c_str()), 0);
   AuditCover_SetMode(1);
-  const std::string covered = Line(Eval("print(AuditAdaCoverFile());"));
-  EXPECT_EQ(Line(Eval("print(AuditAdaCoverFile());")), covered);
+  const std::string covered = Line(EvalQuery("print(AuditAdaCoverFile());"));
+  EXPECT_EQ(Line(EvalQuery("print(AuditAdaCoverFile());")), covered);
   const std::string coveredTable = mrv::test::ReadFile(covered);
   EXPECT_NE(coveredTable.find("\"p.adb\""), std::string::npos) << coveredTable;
   EXPECT_EQ(coveredTable.find("\"q.adb\""), std::string::npos) << coveredTable;
-  const std::string uncovered = Line(Eval("print(AuditAdaUncoverFile());"));
+  const std::string uncovered = Line(EvalQuery("print(AuditAdaUncoverFile());"));
   EXPECT_NE(uncovered, covered);
   const std::string table = mrv::test::ReadFile(uncovered);
   EXPECT_EQ(table.substr(0, table.find("DATA\n") + 5),
@@ -99,7 +91,7 @@ TEST(AdaQueryFunctions, CoveredAndUncoveredTablesOfTheLoadedCoverage) {
   EXPECT_NE(table.find("\"q.adb\"\t0\t"), std::string::npos) << table;
   EXPECT_NE(table.find("\"ucv_subprogram\"\t\"\"\n"), std::string::npos) << table;
   EXPECT_EQ(table.find("\"p.adb\""), std::string::npos) << table;
-  EXPECT_EQ(Line(Eval("print(AuditAdaUncoverFile());")), uncovered);
+  EXPECT_EQ(Line(EvalQuery("print(AuditAdaUncoverFile());")), uncovered);
   audit_Environment->endApplication();
   AuditCover_SetMode(0);
 }
