@@ -4,6 +4,7 @@
 // decisions and calls through the probe package Audit_Instrum.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +28,9 @@ struct SubprogramRecord {
   int decisions = 0;   // of the last body instrumented under the key
   std::vector<CallSite> sites;
   bool inModule = false;
+  // The character span of the first body instrumented under the key, as the coverage data
+  // names the unit; -1 before.
+  int start = -1, end = -1;
 };
 
 // Subprogram key to record, in the order the keys were entered (the order the probe package
@@ -64,6 +68,15 @@ struct InstrumRun {
   int nextDummy = 1;             // Adt_Dummy_<n>, never reset within the run
   bool booleanOperands = false;  // decisions only with an operand known to be Boolean
 };
+
+// ---- Making nodes of the Ada formalism ----
+
+VTP_TreeP AtomOf(VTP_OperatorP op, const std::string& text);
+VTP_TreeP Id(const char* text);
+VTP_TreeP Number(int value);  // a numeric literal
+VTP_TreeP Void();
+VTP_TreeP Make(VTP_OperatorP op, std::initializer_list<VTP_TreeP> children);
+VTP_TreeP MakeList(VTP_OperatorP op, const std::vector<VTP_TreeP>& children);
 
 // ---- First pass and numbering ----
 

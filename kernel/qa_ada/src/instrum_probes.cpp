@@ -20,10 +20,6 @@
 
 namespace qa_ada {
 
-namespace {
-
-// ---- Making nodes ----
-
 VTP_TreeP AtomOf(VTP_OperatorP op, const std::string& text) {
   return Parser_AtomTreeCreate(op, VTP_OperatorAtomType(op), text.c_str());
 }
@@ -36,6 +32,8 @@ VTP_TreeP Make(VTP_OperatorP op, std::initializer_list<VTP_TreeP> children) {
 VTP_TreeP MakeList(VTP_OperatorP op, const std::vector<VTP_TreeP>& children) {
   return VTP_TreeMakeWith(op, children.data(), static_cast<int>(children.size()));
 }
+
+namespace {
 
 VTP_TreeP ProbeName(const char* probe) {
   return Make(ADA_4_op_selected_component, {Id("Audit_Instrum"), Id(probe)});
@@ -474,6 +472,7 @@ int SubprogramStep(VTP_TreeP node, void* data) {
   }
   SubprogramRecord* record = step.table.Find(name);
   if (record == nullptr) return 1;
+  if (record->start < 0) AuditAda_TreeCoords(node, &record->start, &record->end);
   Body body{step.run, *record, scope};
   if (VTP_TreeP block = AuditAda_UnitBlock(node))
     body.Instrument(block);

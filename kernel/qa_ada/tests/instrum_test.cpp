@@ -65,7 +65,7 @@ std::vector<Source> Sources(const fs::path& folder) {
 }
 
 // Each case's sources under <case>/src, its instrumented texts under <case>/<want>; every
-// instrumented unit compiles beside the probe package's specification where GNAT is installed.
+// instrumented unit compiles beside the shipped probe package where GNAT is installed.
 // MRV_WRITE_GOLDEN=1 writes the texts instead of comparing them (review them before committing).
 struct GoldenCase {
   const char* folder;
@@ -90,7 +90,13 @@ TEST_P(InstrumGolden, InstrumentedTextsAndTheyCompile) {
   }
   mrv::test::ScratchDir scratch("qa_ada_instrum_gnat");
   if (!ada_test::GnatInstalled(scratch.Path())) GTEST_SKIP() << "GNAT is not installed";
-  fs::copy_file(kData / "audit_instrum.ads", scratch.Path() / "audit_instrum.ads");
+  // The shipped probe package, cut into its specification and body as GNAT names them.
+  const fs::path probes = fs::path(MRV_TEST_SOURCE_DIR) / ".." / ".." / "install" / "data" /
+                          "audit_ada" / "instrument.ada";
+  ASSERT_EQ(std::system(("cd " + ada_test::Quoted(scratch.Path().string()) + " && gnatchop -q " +
+                         ada_test::Quoted(probes.string()) + " . >/dev/null 2>&1")
+                            .c_str()),
+            0);
   for (const auto& [module, text] : done.texts) mrv::test::WriteFile(scratch.Path() / module, text);
   for (const auto& [module, text] : done.texts)
     EXPECT_TRUE(ada_test::GnatCompiles(scratch.Path(), module, "")) << module << ":\n" << text;

@@ -12,6 +12,7 @@
 
 #include "platform/file.h"
 
+#include "qa_c/batch.h"
 #include "qa_c/ctrl_frame.h"
 #include "qa_c_internal.h"
 
@@ -25,22 +26,6 @@ void PutText(FILE* file, const char* text) {
   std::string quoted = plat::audit::QuoteText(text != nullptr ? text : "");
   std::fputs(quoted.c_str(), file);
 }
-
-std::string Key(const char* catalogue, const char* name) {
-  return std::string(catalogue) + ":" + name;
-}
-
-// A catalogue message with one argument on the message output; the key and the argument when
-// the catalogue lacks the key.
-void Show(const std::string& key, const char* argument) {
-  if (argument == nullptr) argument = "";
-  std::string text;
-  if (!Exception_Protect([&] { text = Msg_VGet(key.c_str(), 1, argument); }, [] {}))
-    text = key + " " + argument + "\n";
-  Msg_Display(text.c_str());
-}
-
-bool IsDirectory(const char* path) { return path != nullptr && Path_FileType(path) == S_IFDIR; }
 
 // The decision number of a node's index-th link (0 without that link).
 int LinkMark(const TListS& links, int index) {
@@ -166,7 +151,7 @@ bool AuditC_WriteCtrlFileOf(const AuditC_CtrlModuleS& module,
   if (module.moduleName == nullptr) return false;  // no module is current: no file to name
   const char* data = module.dataDirectory != nullptr ? module.dataDirectory : ".";
   std::string path = Path_Append(data, (AuditC_CtrlBaseName(module) + ".cgr").c_str());
-  const std::string openError = Key(module.catalogue, "OpenFileError");
+  const std::string openError = std::string(module.catalogue) + ":OpenFileError";
   // Written beside and renamed into place: a failed write leaves no half-written file.
   plat::FileReplacer out(path);
   FILE* file = out.Stream();
@@ -195,22 +180,18 @@ void AuditC_WriteCtrlText(FILE* file, const char* text) { PutText(file, text); }
 void AuditC_CtrlApplication(const char* catalogue, const char* applicationDir, const char* dataDir,
                             const char* filter, const char* listFile,
                             const std::function<void()>& writeModule) {
-  if (!IsDirectory(applicationDir)) {
-    Show(Key(catalogue, "Arg_Bad_Appl"), applicationDir);
+  if (!AuditC_IsDirectory(applicationDir)) {
+    AuditC_ShowMessage(catalogue, "Arg_Bad_Appl", applicationDir);
     return;
   }
-  if (!IsDirectory(dataDir)) {
-    Show(Key(catalogue, "Arg_Bad_Data"), dataDir);
+  if (!AuditC_IsDirectory(dataDir)) {
+    AuditC_ShowMessage(catalogue, "Arg_Bad_Data", dataDir);
     return;
   }
-  std::string probe = Path_Append(dataDir, "audit.lck");
-  FILE* lock = utffopen(probe.c_str(), "w");
-  if (lock == nullptr) {
-    Show(Key(catalogue, "DataWriteError"), dataDir);
+  if (!AuditC_CanWriteIn(dataDir)) {
+    AuditC_ShowMessage(catalogue, "DataWriteError", dataDir);
     return;
   }
-  std::fclose(lock);
-  utfunlink(probe.c_str());
   Exception_Protect(
       [&] {
         audit_Environment->setApplication(applicationDir, dataDir, filter, listFile, nullptr);
@@ -226,7 +207,7 @@ void AuditC_CtrlApplication(const char* catalogue, const char* applicationDir, c
               [&] {
                 if (_Exception_Raised(&EX_CIO) || _Exception_Raised(&EX_PARSER)) {
                   std::string full = Path_Append(applicationDir, file.c_str());
-                  Show(Key(catalogue, "Arg_Parse_File"), full.c_str());
+                  AuditC_ShowMessage(catalogue, "Arg_Parse_File", full.c_str());
                 } else {
                   Msg_Display(Exception_Text());
                 }

@@ -11,12 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <qa/audit.h>
 #include <treekit/parser.h>
 #include <treekit/vtp.h>
 #include <vmcore/cio.h>
 #include <vmcore/list.h>
 #include <vmcore/msg.h>
+#include <vql/vql.h>
 
 #include "tree_nodes.h"
 
@@ -60,6 +62,16 @@ struct Parsed {
   std::vector<VTP_TreeP> All(VTP_OperatorP op) const { return AllNodes(tree, op); }
   VTP_TreeP tree = nullptr;
 };
+
+// Runs a query script and gives what it printed.
+inline std::string EvalQuery(const std::string& script) {
+  CIO_InputP input = StringInput_Create(script.c_str());
+  testing::internal::CaptureStdout();
+  VQL_Eval(input, 0, nullptr, nullptr);
+  std::string printed = testing::internal::GetCapturedStdout();
+  CIO_InputDestroy(input);
+  return printed;
+}
 
 // The history's messages that hold the text.
 inline std::vector<std::string> Messages(const std::string& holding) {

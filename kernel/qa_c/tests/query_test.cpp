@@ -6,17 +6,11 @@
 #include <vmcore/cio.h>
 #include <vql/vql.h>
 
+#include "language_support.h"
+
 namespace {
 
-// Runs a query script and gives what it printed.
-std::string Eval(const std::string& script) {
-  CIO_InputP input = StringInput_Create(script.c_str());
-  testing::internal::CaptureStdout();
-  VQL_Eval(input, 0, nullptr, nullptr);
-  std::string printed = testing::internal::GetCapturedStdout();
-  CIO_InputDestroy(input);
-  return printed;
-}
+using qa_c_test::EvalQuery;
 
 const char* g_module = nullptr;
 const char* CurrentModule() { return g_module; }
@@ -36,10 +30,10 @@ TEST(QueryFunctions, PathsAndTheCurrentModule) {
       {"print(AuditCViewFile(undefined));", "ARG_UNDEF\nundefined\n"},
       {"print(AuditCCurrentModule());", "undefined\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Eval(c.script), c.printed) << c.script;
+  for (const Case& c : cases) EXPECT_EQ(EvalQuery(c.script), c.printed) << c.script;
   g_module = "m.cpp";
   EXPECT_EQ(AuditC_SetCurrentModuleFct(CurrentModule), CurrentModule);
-  EXPECT_EQ(Eval("print(AuditCCurrentModule());"), "m.cpp\n");
+  EXPECT_EQ(EvalQuery("print(AuditCCurrentModule());"), "m.cpp\n");
   AuditC_SetCurrentModuleFct(nullptr);
   audit_Environment->endApplication();
 }

@@ -10,15 +10,7 @@
 
 namespace {
 
-// Runs a query script and gives what it printed.
-std::string Eval(const std::string& script) {
-  CIO_InputP input = StringInput_Create(script.c_str());
-  testing::internal::CaptureStdout();
-  VQL_Eval(input, 0, nullptr, nullptr);
-  std::string printed = testing::internal::GetCapturedStdout();
-  CIO_InputDestroy(input);
-  return printed;
-}
+using qa_c_test::EvalQuery;
 
 const char* CurrentModule() { return "m/A.java"; }
 
@@ -38,11 +30,11 @@ TEST(QueryFunctions, PathsAndTheCurrentModule) {
       // Until the host names how the current module is found, it is undefined.
       {"print(AuditJavaCurrentModule());", "undefined\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Eval(c.script), c.printed) << c.script;
+  for (const Case& c : cases) EXPECT_EQ(EvalQuery(c.script), c.printed) << c.script;
   AuditJava_SetCurrentModuleFct(CurrentModule);
-  EXPECT_EQ(Eval("print(AuditJavaCurrentModule());"), "m/A.java\n");
+  EXPECT_EQ(EvalQuery("print(AuditJavaCurrentModule());"), "m/A.java\n");
   AuditJava_SetCurrentModuleFct(nullptr);
-  EXPECT_EQ(Eval("print(AuditJavaCurrentModule());"), "undefined\n");
+  EXPECT_EQ(EvalQuery("print(AuditJavaCurrentModule());"), "undefined\n");
   audit_Environment->endApplication();
 }
 

@@ -89,3 +89,30 @@ void AuditAda_WriteCtrlFile();
 // The control-graph files of a whole application, in line mode with decision numbers.
 void AuditAda_Ctrl(const char* applicationDirectory, const char* dataDirectory, const char* filter,
                    const char* listFile);
+
+// ---- Instrumenter ----------------------------------------------------------------------------
+
+// Writes into the target directory an instrumented copy of each Ada source of the application
+// and the probe package Audit_Instrum expanded from the template (null: the installation's
+// instrument.ada): one file of the output name, or with the separate flag (and no output name)
+// audit_instrum.ads and audit_instrum.adb, else audit_instrum.ada. The short start-up must have
+// run. 1 when it reported an error (a bad argument, a source not parsed or not written), else 0.
+int AuditAda_Instrument(const char* applicationDirectory, const char* dataDirectory,
+                        const char* targetDirectory, const char* templatePath,
+                        const char* outputName, const char* filter, const char* listFile,
+                        int separate, int booleanOperands);
+
+// ---- Coverage and query functions ------------------------------------------------------------
+
+// Writes the table of the items that the coverage data never reached (module, start, stop,
+// branch, label) to the output file, or to the standard output without one. With an
+// application directory, the coverage file is loaded first and that application's files are
+// read; without, those of the current application. 1 when it reported an error, else 0.
+int AuditAda_CoverToVQL(const char* applicationDirectory, const char* coverageFile,
+                        const char* filter, const char* outputFile);
+typedef const char* (*AuditAda_CurrentModuleF)();
+// Declares "AuditAdaViewFile", "AuditAdaApplicationFile", "AuditAdaCurrentModule",
+// "AuditAdaCoverFile" and "AuditAdaUncoverFile" (the covered and the uncovered items of the
+// loaded coverage data, each in a temporary table of its own that every call rewrites).
+void AuditAda_VQLInit();
+void AuditAda_SetCurrentModuleFct(AuditAda_CurrentModuleF function);

@@ -18,6 +18,7 @@
 #include <vmcore/list.h>
 #include <vmcore/membuf.h>
 #include <vql/view_table.h>
+#include <vql/vql.h>
 
 // A language library's start-up: its names, and whether the short and the full start-up ran.
 struct AuditC_LanguageStartS {
@@ -109,6 +110,30 @@ plat::audit::ViewTable AuditC_LanguageView(
 bool AuditC_WriteLanguageView(const AuditC_LanguageModuleS& m, const char* fileName,
                               const plat::audit::ViewTable& header,
                               const std::function<void(plat::audit::ViewTableWriter&)>& rows);
+
+// A language's query functions on file names and the current module ("Audit<Lang>ViewFile",
+// "Audit<Lang>ApplicationFile", "Audit<Lang>CurrentModule"): the argument joined to the data or
+// the application directory of its contents record, and the name that the function set for the
+// current module gives (undefined without one).
+template <auto& contents, auto& currentModule>
+struct AuditC_FileQueries {
+  static VQL_ValueU ViewFile(VQL_ExprP* arguments) {
+    return AuditC_JoinedPathValue(arguments, contents.dataDirectory);
+  }
+  static VQL_ValueU ApplicationFile(VQL_ExprP* arguments) {
+    return AuditC_JoinedPathValue(arguments, contents.applicationDirectory);
+  }
+  static VQL_ValueU CurrentModule(VQL_ExprP*) {
+    return AuditC_TextValue(currentModule != nullptr ? currentModule() : nullptr);
+  }
+  // The names are the engine's to keep: literals.
+  static void Declare(const char* viewFile, const char* applicationFile, const char* module) {
+    static const VQL_TypeP types[1] = {VQL_stringType};
+    VQL_DeclareFunction(ViewFile, viewFile, VQL_stringType, 1, types);
+    VQL_DeclareFunction(ApplicationFile, applicationFile, VQL_stringType, 1, types);
+    VQL_DeclareFunction(CurrentModule, module, VQL_stringType, 0, nullptr);
+  }
+};
 
 // The record callbacks that are libqa_c's own, one row each:
 // X(result, Lang, name after "Audit<Lang>", parameters, libqa_c's callback, its arguments).
