@@ -139,3 +139,7 @@ void AuditAdaStandard_Declare_excephand();
 void AuditAdaStandard_Declare_genpack();
 void AuditAdaStandard_Declare_enum();
 void AuditAdaStandard_Declare_count();
+void AuditAdaStandard_Declare_parord();
+void AuditAdaStandard_Declare_parinit();
+void AuditAdaStandard_Declare_parname();
+void AuditAdaStandard_Declare_raisedef();
