@@ -237,8 +237,7 @@ void AuditAdaStandard_Declare_parname() {
   qa_ada::DeclareRule("parname", qa_ada::WalkParname, AuditAdaStandard_ResetNone);
 }
 void AuditAdaStandard_Declare_parord() {
-  qa_ada::DeclareRule(new qa_ada::ParordRule(), "parord", qa_ada::WalkParord,
-                      qa_ada::ParordParam);
+  qa_ada::DeclareRule(new qa_ada::ParordRule(), "parord", qa_ada::WalkParord, qa_ada::ParordParam);
 }
 void AuditAdaStandard_Declare_raisedef() {
   auto* rule = new qa_ada::RaisedefRule();

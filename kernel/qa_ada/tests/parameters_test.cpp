@@ -109,10 +109,10 @@ TEST(ParordRule, AValueIsTakenWholeOrTheOrderStays) {
 
   // Refused, and the order stays whole: two items, a word that names no mode, another kind.
   for (TListS* refused :
-       {order({v.Text("out"), v.Text("in")}),
-        order({v.Text("out"), v.Text("inout"), v.Text("in")}),
+       {order({v.Text("out"), v.Text("in")}), order({v.Text("out"), v.Text("inout"), v.Text("in")}),
         order({v.Text("out"), v.MinMax(0, 1), v.Text("in")}),
-        order({v.Text("out"), v.Text("In"), v.Text("in out"), v.Text("in")}), v.One(v.Text("in"))}) {
+        order({v.Text("out"), v.Text("In"), v.Text("in out"), v.Text("in")}),
+        v.One(v.Text("in"))}) {
     EXPECT_EQ(parord->parameter(parord, refused, 1), 1);
     EXPECT_EQ(Violations(parord, inOut), 0);
     EXPECT_EQ(Violations(parord, outIn), 1);
@@ -135,9 +135,9 @@ TEST(ParordRule, GenericsAndSubunitsAreExaminedOnce) {
   AuditStandardS* parord = qa_c_test::DeclaredStandard("parord");
   ASSERT_NE(parord, nullptr);
   Values v;
-  ASSERT_EQ(parord->parameter(
-                parord, v.ListValue({v.Text("in"), v.Text("in out"), v.Text("out")}), 0),
-            0);
+  ASSERT_EQ(
+      parord->parameter(parord, v.ListValue({v.Text("in"), v.Text("in out"), v.Text("out")}), 0),
+      0);
   const ModeCase cases[] = {
       {"generic with procedure F (A : out Integer; B : Integer);\n"
        "procedure G (A : out Integer; B : Integer);\n",
@@ -145,7 +145,8 @@ TEST(ParordRule, GenericsAndSubunitsAreExaminedOnce) {
       {"separate (P) procedure S (A : out Integer; B : Integer) is begin null; end S;\n", 1},
       {"generic type T is private; procedure G (A : in T; B : in out T);\n", 0},
   };
-  for (const ModeCase& c : cases) EXPECT_EQ(Violations(parord, c.profile), c.violations) << c.profile;
+  for (const ModeCase& c : cases)
+    EXPECT_EQ(Violations(parord, c.profile), c.violations) << c.profile;
 }
 
 }  // namespace
