@@ -83,8 +83,10 @@ int ParordParam(AuditStandardS* record, TListS* value, int phase) {
   }
   if (AuditAda_CheckOneParam(&value, "LIST") != 0 || value->count != kModes + 1) return 1;
   VTP_OperatorP modes[kModes];
-  for (int i = 0; i < kModes; ++i)
-    if ((modes[i] = ModeOf(value->items[i + 1])) == nullptr) return 1;
+  for (int i = 0; i < kModes; ++i) {
+    modes[i] = ModeOf(value->items[i + 1]);
+    if (modes[i] == nullptr) return 1;
+  }
   for (int i = 0; i < kModes; ++i) {
     rule->current[i] = modes[i];
     if (phase == 0) rule->byDefault[i] = modes[i];
