@@ -277,3 +277,11 @@ Hash_EntryP Hash_Next(Hash_IteratorS* iterator) {
   }
   return Advance(iterator);
 }
+
+Hash_EntryP Hash_NextOfKey(const void* key, Hash_EntryP after, Hash_TableP table) {
+  const unsigned long hash = after != nullptr ? after->hash : table->keyKind->hash(key);
+  Hash_EntryP e = after != nullptr ? after->next : table->buckets[BucketOfHash(table, hash)];
+  for (; e != nullptr; e = e->next)
+    if (e->hash == hash && table->keyKind->equal(e->key, key)) return e;
+  return nullptr;
+}

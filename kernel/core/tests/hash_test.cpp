@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "vmcore/exception.h"
 #include "vmcore/hash.h"
@@ -178,6 +179,25 @@ TEST(Hash, ResizeKeepsChainOrder) {
   Hash_Put("k", P(2), t);
   Hash_TableResize(t, 7);
   EXPECT_EQ(V(Hash_Get("k", t)), 2);  // the newer still hides the older
+  Hash_TableDestroy(t);
+}
+
+// Every entry of a key, newest first, and none of a key that shares its hash or chain.
+TEST(Hash, NextOfKeyGivesEachEntryOfTheKey) {
+  ASSERT_EQ(Hash_HashFunction("aq", 2), Hash_HashFunction("ba", 2));
+  Hash_TableP t = Hash_TableCreate(&hash_KeyString, &hash_ValueInt, 1, HASH_ADD);
+  Hash_Put("aq", P(1), t);
+  Hash_Put("ba", P(2), t);
+  Hash_Put("aq", P(3), t);
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::intptr_t> seen;
+    for (Hash_EntryP e = Hash_NextOfKey("aq", nullptr, t); e != nullptr;
+         e = Hash_NextOfKey("aq", e, t))
+      seen.push_back(V(e->value));
+    EXPECT_EQ(seen, (std::vector<std::intptr_t>{3, 1}));
+    EXPECT_EQ(Hash_NextOfKey("b", nullptr, t), nullptr);
+    Hash_TableResize(t, 5);
+  }
   Hash_TableDestroy(t);
 }
 

@@ -140,3 +140,13 @@ void AuditAdaCallGraph_Module(AuditContextS* record);
 void AuditAdaCallGraph_End(AuditContextS* record);
 // Resolves the calls, numbers the nodes and writes functions.graph.
 void AuditAda_WriteCallGraphView();
+
+// The exception context: the exceptions of the package specifications, for "raisedef".
+void AuditAdaContext_Declare_excep();
+void AuditAdaExcep_Start(AuditContextS* record);
+void AuditAdaExcep_Module(AuditContextS* record);
+void AuditAdaExcep_End(AuditContextS* record);
+namespace qa_ada {
+// The exception table holds the upper-case name under the package's key (".P.Q").
+bool DeclaredException(const char* package, const char* name);
+}  // namespace qa_ada

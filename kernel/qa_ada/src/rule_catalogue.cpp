@@ -32,7 +32,7 @@ const RuleRow kCatalogue[] = {
     {"identl", S, AuditAdaStandard_Declare_identl},
     {"headercom", S, AuditAdaStandard_Declare_headercom},
     {"Headercom", S, AuditAdaStandard_Declare_Headercom},
-    {"parord", S, nullptr},
+    {"parord", S, AuditAdaStandard_Declare_parord},
     {"return", S, AuditAdaStandard_Declare_return},
     {"specvar", S, AuditAdaStandard_Declare_specvar},
     {"arraytyp", S, AuditAdaStandard_Declare_arraytyp},
@@ -51,7 +51,7 @@ const RuleRow kCatalogue[] = {
     {"others", S, AuditAdaStandard_Declare_others},
     {"loopexit", S, AuditAdaStandard_Declare_loopexit},
     {"typacs", S, AuditAdaStandard_Declare_typacs},
-    {"parinit", S, nullptr},
+    {"parinit", S, AuditAdaStandard_Declare_parinit},
     {"pragma", S, AuditAdaStandard_Declare_pragma},
     {"loopname", S, AuditAdaStandard_Declare_loopname},
     {"retinit", S, AuditAdaStandard_Declare_retinit},
@@ -60,7 +60,7 @@ const RuleRow kCatalogue[] = {
     {"aggregate", S, AuditAdaStandard_Declare_aggregate},
     {"noabort", S, AuditAdaStandard_Declare_noabort},
     {"mainpar", S, AuditAdaStandard_Declare_mainpar},
-    {"parname", S, nullptr},
+    {"parname", S, AuditAdaStandard_Declare_parname},
     {"with", S, AuditAdaStandard_Declare_with},
     {"specbod", S, AuditAdaStandard_Declare_specbod},
     {"excephand", S, AuditAdaStandard_Declare_excephand},
@@ -68,8 +68,8 @@ const RuleRow kCatalogue[] = {
     {"enum", S, AuditAdaStandard_Declare_enum},
     {"repsize", S, AuditAdaStandard_Declare_repsize},
     {"count", S, AuditAdaStandard_Declare_count},
-    {"excep", C, nullptr},
-    {"raisedef", S, nullptr},
+    {"excep", C, AuditAdaContext_Declare_excep},
+    {"raisedef", S, AuditAdaStandard_Declare_raisedef},
 };
 
 // Every rule's check: the first call in a module examines its tree, later calls add nothing.

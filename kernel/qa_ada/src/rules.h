@@ -157,3 +157,7 @@ void AuditAdaStandard_Declare_specvar();
 void AuditAdaStandard_Declare_varinit();
 void AuditAdaStandard_Declare_lvarinit();
 void AuditAdaStandard_Declare_retinit();
+void AuditAdaStandard_Declare_parord();
+void AuditAdaStandard_Declare_parinit();
+void AuditAdaStandard_Declare_parname();
+void AuditAdaStandard_Declare_raisedef();

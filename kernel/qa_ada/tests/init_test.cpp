@@ -62,11 +62,11 @@ TEST(StartUp, InitAfterTheShortOneDeclaresOnceAndFillsEverySlot) {
     EXPECT_EQ(m->level, rows[i].level) << i;
     EXPECT_EQ(m->valueType, rows[i].type) << i;
   }
-  // The views, in the engine's order.
+  // The views and the exception context, in the engine's order.
   std::vector<std::string> contexts;
   for (int i = 0; i < audit_Contexts.count; ++i)
     contexts.emplace_back(static_cast<AuditContextS*>(audit_Contexts.items[i])->name);
-  EXPECT_EQ(contexts, (std::vector<std::string>{"browser", "units_graph", "call_graph"}));
+  EXPECT_EQ(contexts, (std::vector<std::string>{"browser", "units_graph", "call_graph", "excep"}));
 }
 
 TEST(StartUp, CommandAndDataFiles) {

@@ -75,6 +75,9 @@ void* Hash_GetDefaultHashed(const void* key, unsigned long hash, Hash_TableP tab
 void Hash_Delete(const void* key, Hash_TableP table);
 Hash_EntryP Hash_First(Hash_TableP table, Hash_IteratorS* iterator);
 Hash_EntryP Hash_Next(Hash_IteratorS* iterator);
+// The entries of one key in turn (a table that adds keeps several): the first when after is null,
+// else the one after that entry; null after the last.
+Hash_EntryP Hash_NextOfKey(const void* key, Hash_EntryP after, Hash_TableP table);
 unsigned long Hash_HashFunction(const void* bytes, long length);
 // Goes on hashing after bytes whose Hash_HashFunction was hash: the hash of a text is that of its
 // tail continued from that of its head, so a shared head is hashed once.
