@@ -383,12 +383,13 @@ std::wstring MrvDynamicFileModel::NameText() const {
 int MrvDynamicFileModel::GetImage() const { return ImageIf(GetDynamicFile() != nullptr, *this); }
 
 int MrvDynamicFileModel::IsModified() {
-  return m_pDataModel ? m_pDataModel->IsModified() : MrvMapObjectModel::IsModified();
+  MrvDynDataModel* data = GetFileDataModel();
+  return data ? data->IsModified() : MrvMapObjectModel::IsModified();
 }
 
 int MrvDynamicFileModel::SetModifiedFlag(int flag) {
-  return m_pDataModel ? m_pDataModel->SetModifiedFlag(flag)
-                      : MrvMapObjectModel::SetModifiedFlag(flag);
+  MrvDynDataModel* data = GetFileDataModel();
+  return data ? data->SetModifiedFlag(flag) : MrvMapObjectModel::SetModifiedFlag(flag);
 }
 
 int MrvDynamicFileModel::CanPaste(IStdDataObject* data) {

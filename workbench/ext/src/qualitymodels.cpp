@@ -5,12 +5,18 @@
 #include <string>
 
 #include "hostcommon/commands.h"
+#include <tcl.h>
+
+#include "hostcommon/ateler.h"
+#include "mvdata/category.h"
 #include "mvdata/metricbase.h"
 #include "mvdata/project.h"
 #include "mvdata/qualitymodel.h"
 #include "mvdata/qualitymodelfile.h"
 #include "mvdata/qualityobject.h"
 #include "mvplugin/dataserver.h"
+#include "mvplugin/filedatamodels.h"
+#include "mvplugin/tclglue.h"
 #include "nubbase/format.h"
 
 MRV_WRAPPER_UPDATE(MrvQualityObjectModel, MrvMapObjectModel)
@@ -77,6 +83,28 @@ Object* Wrapped(const MrvMapObjectModel* model) {
   return dynamic_cast<Object*>(model->GetObjectW());
 }
 
+// Sources the installation's DefaultCb.tcl in the workbench's interpreter and calls its
+// OnDoubleClick with the model's Tcl identifier, passed as one word of the script. 1.
+int RunDefaultCallback(IStdModel* model) {
+  std::string id;
+  IAtelerTcl* tcl = WkxGetAtelerTclInterface();
+  if (!tcl || !GetModelTclId(model, id)) return 1;
+  const char* words[] = {"OnDoubleClick", id.c_str()};
+  char* call = Tcl_Merge(2, words);
+  const std::string script =
+      std::string("source [file join $ScriptsDirectory DefaultCb.tcl]\n") + call + "\n";
+  Tcl_Free(call);
+  tcl->Eval(0, script.c_str());
+  return 1;
+}
+
+// A list of a quality model's object walked to wrappers.
+template <class Wrapper, class Object, class Element>
+Wrapper* NextOf(const Object* object, Element* (Object::*next)(MvPosition&) const,
+                MvPosition& position) {
+  return object && position ? MrvWrapAs<Wrapper>((object->*next)(position)) : nullptr;
+}
+
 }  // namespace
 
 // ---- MrvQualityObjectModel
@@ -91,6 +119,75 @@ CMvQualityObject* MrvQualityObjectModel::GetQualityObject() const {
 MrvQualityModelModel* MrvQualityObjectModel::GetQualityModel() const {
   const CMvQualityObject* object = GetQualityObject();
   return object ? MrvWrapAs<MrvQualityModelModel>(object->GetQualityModel()) : nullptr;
+}
+
+MrvQualityModelFileModel* MrvQualityObjectModel::GetQualityModelFileModel() const {
+  const MrvQualityModelModel* model = GetQualityModel();
+  return model ? model->GetQualityModelFile() : nullptr;
+}
+
+int MrvQualityObjectModel::MapQualityModelFileModel(int (*fn)(MrvQualityModelFileModel*, void*),
+                                                    void* data) const {
+  MrvQualityModelFileModel* file = GetQualityModelFileModel();
+  return file && fn ? fn(file, data) : 0;
+}
+
+MrvMapObjectModel* MrvQualityObjectModel::GetFormula() const {
+  const CMvQualityObject* object = GetQualityObject();
+  return object ? FromEntity(object->GetFormula()) : nullptr;
+}
+
+int MrvQualityObjectModel::GetNum() const {
+  const CMvQualityObject* object = GetQualityObject();
+  return object ? object->valueIndex : -1;
+}
+void MrvQualityObjectModel::SetNum(int number) {
+  if (CMvQualityObject* object = GetQualityObject()) object->valueIndex = number;
+}
+const char16_t* MrvQualityObjectModel::GetComment() const {
+  const CMvQualityObject* object = GetQualityObject();
+  return object ? object->description.c_str() : u"";
+}
+void MrvQualityObjectModel::SetComment(const char16_t* text) {
+  if (CMvQualityObject* object = GetQualityObject()) object->description = text ? text : u"";
+}
+
+#define MRV_PREDICATE(Name)                          \
+  bool MrvQualityObjectModel::Name() const {         \
+    const CMvQualityObject* object = GetQualityObject(); \
+    return object && object->Name();                 \
+  }
+MRV_PREDICATE(IsMetric)
+MRV_PREDICATE(IsCriteria)
+MRV_PREDICATE(IsFactor)
+MRV_PREDICATE(IsClassMetric)
+MRV_PREDICATE(IsApplicationMetric)
+MRV_PREDICATE(IsFunctionMetric)
+MRV_PREDICATE(IsModuleMetric)
+MRV_PREDICATE(IsClassCriteria)
+MRV_PREDICATE(IsApplicationCriteria)
+MRV_PREDICATE(IsFunctionCriteria)
+MRV_PREDICATE(IsModuleCriteria)
+MRV_PREDICATE(IsClassFactor)
+MRV_PREDICATE(IsApplicationFactor)
+MRV_PREDICATE(IsFunctionFactor)
+MRV_PREDICATE(IsModuleFactor)
+
+int MrvQualityObjectModel::OnActivate() { return RunDefaultCallback(this); }
+
+int MrvQualityObjectModel::IsEditable(unsigned long) {
+  MrvQualityModelModel* model = GetQualityModel();
+  return model ? model->IsEditable(0) : 0;
+}
+
+int MrvQualityObjectModel::IsModified() {
+  MrvQualityModelFileModel* file = GetQualityModelFileModel();
+  return file ? file->IsModified() : MrvMapObjectModel::IsModified();
+}
+
+int MrvQualityObjectModel::SetModifiedFlag(int flag) {
+  MrvQualityModelModel* model = GetQualityModel();
+  return model ? model->SetModifiedFlag(flag) : MrvMapObjectModel::SetModifiedFlag(flag);
 }
 
 // ---- MrvMetricModel
@@ -160,6 +257,67 @@ int MrvMetricModel::OnChangeMnemonic(const wchar_t* mnemonic, IStdCommand*) {
              : 1;
 }
 
+int MrvMetricModel::IsEditable(unsigned long operations) {
+  const CMvMetric* metric = GetMetric();
+  if (metric && (operations & 0x18UL) &&
+      (metric->GetMetricDependsCount() > 0 || metric->GetCriteriaDependsCount() > 0))
+    return 0;
+  return MrvQualityObjectModel::IsEditable(operations);
+}
+
+CMvMetric* MrvMetricModel::GetMetric() const { return Wrapped<CMvMetric>(this); }
+
+MvPosition MrvMetricModel::GetFirstMetricDependsPosition() const {
+  const CMvMetric* m = GetMetric();
+  return m ? m->GetFirstMetricDependsPosition() : MvPosition{};
+}
+MrvMetricModel* MrvMetricModel::GetNextMetricDepends(MvPosition& position) const {
+  return NextOf<MrvMetricModel>(GetMetric(), &CMvMetric::GetNextMetricDepends, position);
+}
+MvPosition MrvMetricModel::GetFirstCriteriaDependsPosition() const {
+  const CMvMetric* m = GetMetric();
+  return m ? m->GetFirstCriteriaDependsPosition() : MvPosition{};
+}
+MrvCriteriaModel* MrvMetricModel::GetNextCriteriaDepends(MvPosition& position) const {
+  return NextOf<MrvCriteriaModel>(GetMetric(), &CMvMetric::GetNextCriteriaDepends, position);
+}
+MrvBasicMetricModel* MrvMetricModel::GetBasicMetric() const { return BasicMetricWrapper(); }
+double MrvMetricModel::GetMin() const {
+  const CMvMetric* m = GetMetric();
+  return m ? m->minimum : 0;
+}
+void MrvMetricModel::SetMin(double value) {
+  if (CMvMetric* m = GetMetric()) m->minimum = value;
+}
+double MrvMetricModel::GetMax() const {
+  const CMvMetric* m = GetMetric();
+  return m ? m->maximum : 0;
+}
+void MrvMetricModel::SetMax(double value) {
+  if (CMvMetric* m = GetMetric()) m->maximum = value;
+}
+int MrvMetricModel::GetType() const {
+  const CMvMetric* m = GetMetric();
+  return m ? m->valueType : 0;
+}
+void MrvMetricModel::SetType(int type) {
+  if (CMvMetric* m = GetMetric()) m->valueType = type;
+}
+const char16_t* MrvMetricModel::GetMnemonic() const {
+  const CMvMetric* m = GetMetric();
+  return m ? m->mnemonic.c_str() : u"";
+}
+void MrvMetricModel::SetMnemonic(const char16_t* text) {
+  if (CMvMetric* m = GetMetric()) m->mnemonic = text ? text : u"";
+}
+const char16_t* MrvMetricModel::GetVisualMnemo() const {
+  const CMvMetric* m = GetMetric();
+  return m ? m->visualMnemonic.c_str() : u"";
+}
+void MrvMetricModel::SetVisualMnemo(const char16_t* text) {
+  if (CMvMetric* m = GetMetric()) m->visualMnemonic = text ? text : u"";
+}
+
 // ---- MrvCriteriaModel, MrvFactorModel
 
 namespace {
@@ -206,7 +364,38 @@ int MrvCriteriaModel::OnRename(const wchar_t* name) {
                                     &CMvQualityModel::GetNextCriteria);
 }
 
+int MrvCriteriaModel::IsEditable(unsigned long operations) {
+  const CMvCriteria* criterion = GetCriteria();
+  if (criterion && (operations & 0x18UL) && criterion->GetFactorDependsCount() > 0) return 0;
+  return MrvQualityObjectModel::IsEditable(operations);
+}
+
+CMvCriteria* MrvCriteriaModel::GetCriteria() const { return Wrapped<CMvCriteria>(this); }
+MvPosition MrvCriteriaModel::GetFirstCriteriaCategoryPosition() const {
+  const CMvCriteria* c = GetCriteria();
+  return c ? c->GetFirstCriteriaCategoryPosition() : MvPosition{};
+}
+MrvMapObjectModel* MrvCriteriaModel::GetNextCriteriaCategory(MvPosition& position) const {
+  return NextOf<MrvMapObjectModel>(GetCriteria(), &CMvCriteria::GetNextCriteriaCategory, position);
+}
+MvPosition MrvCriteriaModel::GetFirstFactorDependsPosition() const {
+  const CMvCriteria* c = GetCriteria();
+  return c ? c->GetFirstFactorDependsPosition() : MvPosition{};
+}
+MrvFactorModel* MrvCriteriaModel::GetNextFactorDepends(MvPosition& position) const {
+  return NextOf<MrvFactorModel>(GetCriteria(), &CMvCriteria::GetNextFactorDepends, position);
+}
+
 MrvFactorModel::MrvFactorModel(CMvQualityObject* factor) : MrvQualityObjectModel(factor) {}
+
+CMvFactor* MrvFactorModel::GetFactor() const { return Wrapped<CMvFactor>(this); }
+MvPosition MrvFactorModel::GetFirstFactorCategoryPosition() const {
+  const CMvFactor* f = GetFactor();
+  return f ? f->GetFirstFactorCategoryPosition() : MvPosition{};
+}
+MrvMapObjectModel* MrvFactorModel::GetNextFactorCategory(MvPosition& position) const {
+  return NextOf<MrvMapObjectModel>(GetFactor(), &CMvFactor::GetNextFactorCategory, position);
+}
 
 std::wstring MrvFactorModel::NameText() const {
   const auto* object = Wrapped<CMvFactor>(this);
@@ -252,8 +441,112 @@ std::wstring MrvQualityModelModel::NameText() const {
 
 int MrvQualityModelModel::GetImage() const { return GetQualityModel() ? MrvImages().language : -1; }
 
+int MrvQualityModelModel::OnActivate() {
+  MrvQualityModelFileModel* file = GetQualityModelFile();
+  return file ? file->OnActivate() : 0;
+}
+
+int MrvQualityModelModel::IsEditable(unsigned long) {
+  MrvQualityModelFileModel* file = GetQualityModelFile();
+  return file ? file->IsEditable(0) : 0;
+}
+
+int MrvQualityModelModel::SetModifiedFlag(int flag) {
+  MrvQualityModelFileModel* file = GetQualityModelFile();
+  return file ? file->SetModifiedFlag(flag) : MrvMapObjectModel::SetModifiedFlag(flag);
+}
+
+MvPosition MrvQualityModelModel::GetFirstMetricPosition() const {
+  const CMvQualityModel* m = GetQualityModel();
+  return m ? m->GetFirstMetricPosition() : MvPosition{};
+}
+MrvMetricModel* MrvQualityModelModel::GetNextMetric(MvPosition& position) const {
+  return NextOf<MrvMetricModel>(GetQualityModel(), &CMvQualityModel::GetNextMetric, position);
+}
+MvPosition MrvQualityModelModel::GetFirstCriteriaPosition() const {
+  const CMvQualityModel* m = GetQualityModel();
+  return m ? m->GetFirstCriteriaPosition() : MvPosition{};
+}
+MrvCriteriaModel* MrvQualityModelModel::GetNextCriteria(MvPosition& position) const {
+  return NextOf<MrvCriteriaModel>(GetQualityModel(), &CMvQualityModel::GetNextCriteria, position);
+}
+MvPosition MrvQualityModelModel::GetFirstFactorPosition() const {
+  const CMvQualityModel* m = GetQualityModel();
+  return m ? m->GetFirstFactorPosition() : MvPosition{};
+}
+MrvFactorModel* MrvQualityModelModel::GetNextFactor(MvPosition& position) const {
+  return NextOf<MrvFactorModel>(GetQualityModel(), &CMvQualityModel::GetNextFactor, position);
+}
+MvPosition MrvQualityModelModel::GetFirstLanguagePosition() const {
+  const CMvQualityModel* m = GetQualityModel();
+  return m ? m->GetFirstLanguagePosition() : MvPosition{};
+}
+MrvLanguageModel* MrvQualityModelModel::GetNextLanguage(MvPosition& position) const {
+  const CMvQualityModel* m = GetQualityModel();
+  return m && position ? MrvEntryAs<MrvLanguageModel>(m->GetNextLanguage(position)) : nullptr;
+}
+MrvQualityModelFileModel* MrvQualityModelModel::GetQualityModelFile() const {
+  const CMvQualityModel* m = GetQualityModel();
+  return m ? MrvWrapAs<MrvQualityModelFileModel>(m->GetQualityModelFile()) : nullptr;
+}
+
+#define MRV_FIND(Wrapper, Name)                                                \
+  Wrapper* MrvQualityModelModel::Name(const char16_t* text) const {           \
+    const CMvQualityModel* m = GetQualityModel();                             \
+    return m && text ? MrvWrapAs<Wrapper>(m->Name(text)) : nullptr;           \
+  }
+MRV_FIND(MrvMetricModel, FindFunctionMetric)
+MRV_FIND(MrvMetricModel, FindClassMetric)
+MRV_FIND(MrvMetricModel, FindApplicationMetric)
+MRV_FIND(MrvMetricModel, FindModuleMetric)
+MRV_FIND(MrvCriteriaModel, FindFunctionCriteria)
+MRV_FIND(MrvCriteriaModel, FindClassCriteria)
+MRV_FIND(MrvCriteriaModel, FindApplicationCriteria)
+MRV_FIND(MrvCriteriaModel, FindModuleCriteria)
+MRV_FIND(MrvFactorModel, FindFunctionFactor)
+MRV_FIND(MrvFactorModel, FindClassFactor)
+MRV_FIND(MrvFactorModel, FindApplicationFactor)
+MRV_FIND(MrvFactorModel, FindModuleFactor)
+
 MrvQualityModelFileModel::MrvQualityModelFileModel(CMvQualityModelFile* file)
     : MrvMapObjectModel(file) {}
+
+int MrvQualityModelFileModel::IsEditable(unsigned long) {
+  const MrvRefDataModel* data = GetFileDataModel();
+  return data && data->IsReadOnly() == 0 ? 1 : 0;
+}
+
+int MrvQualityModelFileModel::IsModified() {
+  MrvRefDataModel* data = GetFileDataModel();
+  return data ? data->IsModified() : MrvMapObjectModel::IsModified();
+}
+
+int MrvQualityModelFileModel::SetModifiedFlag(int flag) {
+  MrvRefDataModel* data = GetFileDataModel();
+  return data ? data->SetModifiedFlag(flag) : MrvMapObjectModel::SetModifiedFlag(flag);
+}
+
+MvPosition MrvQualityModelFileModel::GetFirstQualityModelPosition() const {
+  const CMvQualityModelFile* f = GetQualityModelFile();
+  return f ? f->GetFirstQualityModelPosition() : MvPosition{};
+}
+MrvQualityModelModel* MrvQualityModelFileModel::GetNextQualityModel(MvPosition& position) const {
+  return NextOf<MrvQualityModelModel>(GetQualityModelFile(),
+                                      &CMvQualityModelFile::GetNextQualityModel, position);
+}
+MrvQualityModelModel* MrvQualityModelFileModel::FindQualityModel(
+    MrvLanguageModel* language) const {
+  const CMvQualityModelFile* f = GetQualityModelFile();
+  CMvLanguage* entry = language ? language->GetLanguage() : nullptr;
+  return f && entry ? MrvWrapAs<MrvQualityModelModel>(f->FindQualityModel(entry)) : nullptr;
+}
+const char16_t* MrvQualityModelFileModel::GetVersion() const {
+  const CMvQualityModelFile* f = GetQualityModelFile();
+  return f ? f->header.c_str() : u"";
+}
+void MrvQualityModelFileModel::SetVersion(const char16_t* text) {
+  if (CMvQualityModelFile* f = GetQualityModelFile()) f->header = text ? text : u"";
+}
 
 CMvQualityModelFile* MrvQualityModelFileModel::GetQualityModelFile() const {
   return Wrapped<CMvQualityModelFile>(this);
@@ -287,6 +580,30 @@ int MrvBasicMetricModel::GetName(wchar_t* buffer, int size) const {
 
 int MrvBasicMetricModel::GetImage() const {
   return GetBasicMetric() ? MrvImages().basicMetric : -1;
+}
+
+int MrvBasicMetricModel::OnActivate() { return RunDefaultCallback(this); }
+
+MrvEntityModel* MrvBasicMetricModel::GetNextAliasMetric(MrvAliasMetricPositions& position) const {
+  const CMvBasicMetric* basic = GetBasicMetric();
+  if (!basic || position >= basic->GetAliasMetrics().size()) return nullptr;
+  return MrvEntityModel::FromEntity(basic->GetAliasMetrics()[position++]);
+}
+MrvEntityModel* MrvBasicMetricModel::FindAliasMetric(const char16_t* mnemonic) const {
+  const CMvBasicMetric* basic = GetBasicMetric();
+  return basic && mnemonic ? MrvEntityModel::FromEntity(basic->FindAliasMetric(mnemonic))
+                           : nullptr;
+}
+const char16_t* MrvBasicMetricModel::GetComment() const {
+  const CMvBasicMetric* basic = GetBasicMetric();
+  return basic ? basic->GetComment().c_str() : u"";
+}
+int MrvBasicMetricModel::GetIndex() const {
+  const CMvBasicMetric* basic = GetBasicMetric();
+  return basic ? basic->GetValueIndex() : -1;
+}
+void MrvBasicMetricModel::SetIndex(int index) {
+  if (CMvBasicMetric* basic = GetBasicMetric()) basic->SetValueIndex(index);
 }
 
 void MrvBasicMetricModel::AddQualityModelMdl(MrvQualityModelModel* model) {

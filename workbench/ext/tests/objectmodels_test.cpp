@@ -164,7 +164,7 @@ TEST(ObjectModels, EditableAndModified) {
   // Without the data model the host's flag; a test's flag goes to its file.
   EXPECT_EQ(test->SetModifiedFlag(1), 0);
   EXPECT_EQ(dyn->IsModified(), 1);
-  TsoDataModel data(nullptr);
+  MrvDynDataModel data(nullptr);
   dyn->SetFileDataModel(&data);
   EXPECT_EQ(dyn->IsModified(), 0);
   EXPECT_EQ(test->SetModifiedFlag(1), 0);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "mvdata/assoc_support.h"
+#include "mvplugin/filedatamodels.h"
 #include "mvplugin/wrappers.h"
 #include "nubbase/strings.h"
 
@@ -22,7 +23,6 @@ class MrvQualityModelFileModel;
 class MrvQualityModelModel;
 class MrvSourceFileModel;
 class MrvTestModel;
-class TsoDataModel;
 
 class MrvComponentModel : public MrvMapObjectModel {
   MRV_WRAPPER_UAOS
@@ -174,9 +174,9 @@ class MrvDynamicFileModel : public MrvMapObjectModel {
   ~MrvDynamicFileModel() override = default;
 
   CMvDynamicFile* GetDynamicFile() const;
-  // The data model of the same ".dyn" file (not counted); null until set.
-  TsoDataModel* GetFileDataModel() const { return m_pDataModel; }
-  void SetFileDataModel(TsoDataModel* model) { m_pDataModel = model; }
+  // The data model of the same ".dyn" file (not counted); null until set or once it is gone.
+  MrvDynDataModel* GetFileDataModel() const { return m_dataModel.Get(); }
+  void SetFileDataModel(MrvDynDataModel* model) { m_dataModel.Set(model); }
 
   int GetImage() const override;
   int SetName(const wchar_t*) override { return 1; }
@@ -205,7 +205,7 @@ class MrvDynamicFileModel : public MrvMapObjectModel {
   std::wstring EditNameText() const override { return {}; }
 
  private:
-  TsoDataModel* m_pDataModel = nullptr;
+  MrvDataModelLink<MrvDynDataModel> m_dataModel;
 };
 
 class MrvProjectModel : public MrvMapObjectModel {
