@@ -184,9 +184,9 @@ int MrvRefDataModel::Save(const char16_t* path) {
       if (winkit::DialogDriver* dialogs = WkxGetDialogDriver()) {
         winkit::AskMessage(*dialogs, "Morvane",
                            plat::Format("You are not allowed to save the default file : \n\t\"%s\"."
-                                       "\nYour modification are saved into the file :\n\t\"%s\"\n"
-                                       "and your project is modified accordingly.",
-                                       Utf8(asked).c_str(), Utf8(target).c_str()),
+                                        "\nYour modification are saved into the file :\n\t\"%s\"\n"
+                                        "and your project is modified accordingly.",
+                                        Utf8(asked).c_str(), Utf8(target).c_str()),
                            winkit::kOk);
       }
     }
@@ -229,8 +229,7 @@ MrvDynamicFileModel* MrvDynDataModel::GetFileModel() const {
   const MrvDataModel* project = GetProjectDataModel();
   CMvProject* results = project ? project->GetMrvProject() : nullptr;
   const std::u16string path = FilePath();
-  return results ? MrvWrapAs<MrvDynamicFileModel>(results->FindDynamicFile(path.c_str()))
-                 : nullptr;
+  return results ? MrvWrapAs<MrvDynamicFileModel>(results->FindDynamicFile(path.c_str())) : nullptr;
 }
 
 int MrvDynDataModel::Load() {

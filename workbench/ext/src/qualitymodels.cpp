@@ -4,8 +4,8 @@
 #include <cctype>
 #include <string>
 
-#include "hostcommon/commands.h"
 #include <tcl.h>
+#include "hostcommon/commands.h"
 
 #include "hostcommon/ateler.h"
 #include "mvdata/category.h"
@@ -152,10 +152,10 @@ void MrvQualityObjectModel::SetComment(const char16_t* text) {
   if (CMvQualityObject* object = GetQualityObject()) object->description = text ? text : u"";
 }
 
-#define MRV_PREDICATE(Name)                          \
-  bool MrvQualityObjectModel::Name() const {         \
+#define MRV_PREDICATE(Name)                              \
+  bool MrvQualityObjectModel::Name() const {             \
     const CMvQualityObject* object = GetQualityObject(); \
-    return object && object->Name();                 \
+    return object && object->Name();                     \
   }
 MRV_PREDICATE(IsMetric)
 MRV_PREDICATE(IsCriteria)
@@ -490,10 +490,10 @@ MrvQualityModelFileModel* MrvQualityModelModel::GetQualityModelFile() const {
   return m ? MrvWrapAs<MrvQualityModelFileModel>(m->GetQualityModelFile()) : nullptr;
 }
 
-#define MRV_FIND(Wrapper, Name)                                                \
-  Wrapper* MrvQualityModelModel::Name(const char16_t* text) const {           \
-    const CMvQualityModel* m = GetQualityModel();                             \
-    return m && text ? MrvWrapAs<Wrapper>(m->Name(text)) : nullptr;           \
+#define MRV_FIND(Wrapper, Name)                                     \
+  Wrapper* MrvQualityModelModel::Name(const char16_t* text) const { \
+    const CMvQualityModel* m = GetQualityModel();                   \
+    return m && text ? MrvWrapAs<Wrapper>(m->Name(text)) : nullptr; \
   }
 MRV_FIND(MrvMetricModel, FindFunctionMetric)
 MRV_FIND(MrvMetricModel, FindClassMetric)
@@ -534,8 +534,7 @@ MrvQualityModelModel* MrvQualityModelFileModel::GetNextQualityModel(MvPosition& 
   return NextOf<MrvQualityModelModel>(GetQualityModelFile(),
                                       &CMvQualityModelFile::GetNextQualityModel, position);
 }
-MrvQualityModelModel* MrvQualityModelFileModel::FindQualityModel(
-    MrvLanguageModel* language) const {
+MrvQualityModelModel* MrvQualityModelFileModel::FindQualityModel(MrvLanguageModel* language) const {
   const CMvQualityModelFile* f = GetQualityModelFile();
   CMvLanguage* entry = language ? language->GetLanguage() : nullptr;
   return f && entry ? MrvWrapAs<MrvQualityModelModel>(f->FindQualityModel(entry)) : nullptr;
@@ -591,8 +590,7 @@ MrvEntityModel* MrvBasicMetricModel::GetNextAliasMetric(MrvAliasMetricPositions&
 }
 MrvEntityModel* MrvBasicMetricModel::FindAliasMetric(const char16_t* mnemonic) const {
   const CMvBasicMetric* basic = GetBasicMetric();
-  return basic && mnemonic ? MrvEntityModel::FromEntity(basic->FindAliasMetric(mnemonic))
-                           : nullptr;
+  return basic && mnemonic ? MrvEntityModel::FromEntity(basic->FindAliasMetric(mnemonic)) : nullptr;
 }
 const char16_t* MrvBasicMetricModel::GetComment() const {
   const CMvBasicMetric* basic = GetBasicMetric();

@@ -113,12 +113,18 @@ TEST(QualityModels, RenamesAndMnemonics) {
     const wchar_t* name;
     int accepted;
   } renames[] = {
-      {read, L"a b", 0},          {read, L"a_b1", 1},       {read, L"", 0},
+      {read, L"a b", 0},
+      {read, L"a_b1", 1},
+      {read, L"", 0},
       {read, L"class_TESTABILITY", 0},  // another criterion's name
       {read, L"class_testability", 1},  // case counts
-      {read, L"READ", 1},         {read, L"\u0100", 0},     // above 255: no letter
-      {factor, L"a b", 0},        {factor, L"READ", 1},     // criteria do not count
-      {loc, L"a b", 1},           {loc, L"", 1},            {loc, L"a-b", 0},
+      {read, L"READ", 1},
+      {read, L"\u0100", 0},  // above 255: no letter
+      {factor, L"a b", 0},
+      {factor, L"READ", 1},  // criteria do not count
+      {loc, L"a b", 1},
+      {loc, L"", 1},
+      {loc, L"a-b", 0},
       {vg, L"a b", 0},  // a metric with a basic metric keeps its name
   };
   for (const auto& r : renames) EXPECT_EQ(r.model->OnRename(r.name), r.accepted) << r.name;
@@ -166,9 +172,8 @@ TEST(QualityModels, EditableThroughTheFilesDataModel) {
       unsigned long operations;
       int editable;
     } cases[] = {
-        {file, 0, 1},        {model, 0, 1},       {vg, 0x8, 1},   {vg, 0x10, 1},
-        {loc, 0, 1},         {loc, 0x8, 0},       {loc, 0x10, 0}, {loc, 0x4, 1},
-        {read, 0x8, 1},      {testability, 0x10, 1},
+        {file, 0, 1},  {model, 0, 1},  {vg, 0x8, 1},  {vg, 0x10, 1},  {loc, 0, 1},
+        {loc, 0x8, 0}, {loc, 0x10, 0}, {loc, 0x4, 1}, {read, 0x8, 1}, {testability, 0x10, 1},
     };
     for (const auto& c : cases)
       EXPECT_EQ(c.object->IsEditable(c.operations), c.editable) << c.operations;
@@ -182,10 +187,9 @@ TEST(QualityModels, EditableThroughTheFilesDataModel) {
       ASSERT_EQ(chmod(path.c_str(), 0444), 0);
       data.Load();
       EXPECT_EQ(data.IsReadOnly(), 1);
-      for (IStdEditableModel* object : {static_cast<IStdEditableModel*>(file),
-                                        static_cast<IStdEditableModel*>(model),
-                                        static_cast<IStdEditableModel*>(vg),
-                                        static_cast<IStdEditableModel*>(read)})
+      for (IStdEditableModel* object :
+           {static_cast<IStdEditableModel*>(file), static_cast<IStdEditableModel*>(model),
+            static_cast<IStdEditableModel*>(vg), static_cast<IStdEditableModel*>(read)})
         EXPECT_EQ(object->IsEditable(0), 0);
       // The check neither created nor truncated anything.
       EXPECT_EQ(dir.Read("q.ref"), "");

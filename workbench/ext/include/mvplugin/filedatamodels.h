@@ -58,9 +58,7 @@ template <class Model>
 class MrvDataModelLink {
  public:
   Model* Get() const { return static_cast<Model*>(m_link.lock().get()); }
-  void Set(Model* model) {
-    m_link = model ? model->Handle() : std::weak_ptr<MrvFileDataModel>();
-  }
+  void Set(Model* model) { m_link = model ? model->Handle() : std::weak_ptr<MrvFileDataModel>(); }
 
  private:
   std::weak_ptr<MrvFileDataModel> m_link;

@@ -16,6 +16,7 @@
 #include "mvdata/morvanereflect.h"
 #include "mvdata/project.h"
 #include "mvplugin/dataserver.h"
+#include "mvplugin/filedatamodels.h"
 #include "mvplugin/wrappers.h"
 #include "nubbase/format.h"
 #include "winkit/dialog_driver.h"
@@ -398,6 +399,76 @@ TEST_F(ProjectDataModel, ResultsFileChangesReloadAtIdle) {
   file->Reconnect();
   second->Release();
   EXPECT_EQ(GetMrvDataServer()->GetReloadQueue(), std::vector<MrvDataModel*>{first});
+}
+
+// The results files' data models: made for ".dyn", ".ref" and ".rst" in any case, linked to their
+// project's data model; a ".dyn" that comes back after Unload reloads its project once.
+TEST_F(ProjectDataModel, ResultsFilesGetDataModels) {
+  dir_.Write("run.DYN", "");
+  dir_.Write("q.ref", "");
+  dir_.Write("r.rst", "");
+  PrjProjectModel* project =
+      Open(WriteProject(dir_, "files", {{"MRV:STATE", {"ok"}}}, {"run.DYN", "q.ref", "r.rst"}));
+  MrvDataModel* model = DataModelOf(project);
+  ASSERT_NE(model, nullptr);
+  const auto dataOf = [this](const char* name) -> MrvFileDataModel* {
+    auto* file =
+        dynamic_cast<PrjFileRefModel*>(bench().FindModel(std::string("files.wkp/") + name));
+    PrjDataModel* record = file ? PrjDataModel::FromEntity(file->GetObjectW()) : nullptr;
+    if (!record) return nullptr;
+    int position = record->GetFirstDataModelPosition();
+    while (position) {
+      if (auto* data = dynamic_cast<MrvFileDataModel*>(record->GetNextDataModel(position)))
+        return data;
+    }
+    return nullptr;
+  };
+  auto* dyn = dynamic_cast<MrvDynDataModel*>(dataOf("run.DYN"));
+  auto* ref = dynamic_cast<MrvRefDataModel*>(dataOf("q.ref"));
+  auto* rst = dynamic_cast<MrvRstDataModel*>(dataOf("r.rst"));
+  ASSERT_NE(dyn, nullptr);
+  ASSERT_NE(ref, nullptr);
+  ASSERT_NE(rst, nullptr);
+  EXPECT_EQ(dataOf("main.c"), nullptr);
+  for (MrvFileDataModel* data :
+       {static_cast<MrvFileDataModel*>(dyn), static_cast<MrvFileDataModel*>(ref),
+        static_cast<MrvFileDataModel*>(rst)}) {
+    EXPECT_EQ(data->GetProjectDataModel(), model);
+    EXPECT_EQ(data->GetTclApplication(), model->GetAppModel());
+  }
+  EXPECT_EQ(model->GetRefDataModel(), ref);
+  EXPECT_EQ(ref->GetDataKind(), MrvRefDataModel::m_nKind);
+  EXPECT_NE(MrvRefDataModel::m_nKind, MrvDynDataModel::m_nKind);
+  EXPECT_EQ(rst->Save(u"/nowhere/r.rst"), 0);
+  // Nothing loaded from the ".dyn": saving elsewhere fails, onto itself there is nothing to do.
+  EXPECT_EQ(dyn->Save(nub::FromUtf8(dir_ / "other.dyn").c_str()), -1);
+  EXPECT_EQ(dyn->Save(nub::FromUtf8(dir_ / "run.DYN").c_str()), 0);
+
+  MrvLines();
+  ASSERT_EQ(dyn->Unload(), 0);
+  EXPECT_TRUE(MrvLines().empty());  // the results stay until the file comes back
+  ASSERT_EQ(dyn->Load(), 0);
+  int loads = 0;
+  for (const std::string& line : MrvLines())
+    if (line.rfind("Loading project", 0) == 0) ++loads;
+  EXPECT_EQ(loads, 1);
+  ASSERT_EQ(dyn->Load(), 0);  // loaded already: no reload
+  EXPECT_TRUE(MrvLines().empty());
+
+  // A ".dyn" of a project whose data model is not loaded gets none.
+  model->Deconnect();
+  auto* file = dynamic_cast<PrjFileRefModel*>(bench().FindModel("files.wkp/run.DYN"));
+  EXPECT_EQ(GetMrvDataServer()->CreateDataModel(PrjDataModel::FromEntity(file->GetObjectW())),
+            nullptr);
+  model->Reconnect();
+
+  // Closing the project while the ".ref" model is held: the model forgets its project's.
+  ref->AddRef();
+  bench().CloseProject(project);
+  EXPECT_EQ(ref->GetProjectDataModel(), nullptr);
+  EXPECT_EQ(ref->GetFileModel(), nullptr);
+  EXPECT_EQ(ref->Save(u"/tmp/q.ref"), -1);
+  ref->Release();  // ASan: freed once, nothing left pointing at it
 }
 
 }  // namespace
