@@ -269,8 +269,8 @@ int MrvDataModel::LoadProject(CProject* project) {
 void MrvDataModel::RecordRefDataModel() {
   auto* ref = dynamic_cast<MrvRefDataModel*>(m_pRefDataModel);
   if (!ref || !m_pApiBase) return;
-  auto* wrapper = dynamic_cast<MrvQualityModelFileModel*>(
-      MrvMapObjectModel::Find(GetFirstQualityModelFile(m_pApiBase.get())));
+  // The wrapper is made when missing: the file's editability rests on this link.
+  auto* wrapper = MrvWrapAs<MrvQualityModelFileModel>(GetFirstQualityModelFile(m_pApiBase.get()));
   if (wrapper) wrapper->SetFileDataModel(ref);
 }
 

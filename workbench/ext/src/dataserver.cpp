@@ -196,14 +196,12 @@ IStdDataModel* CMrvDataServer::CreateDataModel(PrjDataModel* model) {
   if (kind == u".ref") {
     auto* ref = new MrvRefDataModel(model);
     project->SetRefDataModel(ref);
-    if (auto* wrapper = dynamic_cast<MrvQualityModelFileModel*>(
-            MrvMapObjectModel::Find(GetFirstQualityModelFile(api))))
+    if (auto* wrapper = MrvWrapAs<MrvQualityModelFileModel>(GetFirstQualityModelFile(api)))
       wrapper->SetFileDataModel(ref);
     data = ref;
   } else if (kind == u".dyn") {
     auto* dyn = new MrvDynDataModel(model);
-    if (auto* wrapper = dynamic_cast<MrvDynamicFileModel*>(
-            MrvMapObjectModel::Find(FindFirstDynamicFile(api, path.c_str()))))
+    if (auto* wrapper = MrvWrapAs<MrvDynamicFileModel>(FindFirstDynamicFile(api, path.c_str())))
       wrapper->SetFileDataModel(dyn);
     data = dyn;
   } else {

@@ -150,7 +150,7 @@ MrvQualityModelFileModel* MrvRefDataModel::GetFileModel() const {
   return results ? MrvWrapAs<MrvQualityModelFileModel>(results->GetQualityModelFile()) : nullptr;
 }
 
-int MrvRefDataModel::IsModified() { return TsoEditableFace::IsModified(); }
+int MrvRefDataModel::IsModified() { return TsoDataModel::IsModified(); }
 
 int MrvRefDataModel::Load() {
   const bool back = IsUnloaded();

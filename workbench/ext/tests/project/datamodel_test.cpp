@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "mvdata/project.h"
 #include "mvplugin/dataserver.h"
 #include "mvplugin/filedatamodels.h"
+#include "mvplugin/qualitymodels.h"
 #include "mvplugin/wrappers.h"
 #include "nubbase/format.h"
 #include "winkit/dialog_driver.h"
@@ -411,7 +413,7 @@ TEST_F(ProjectDataModel, ResultsFilesGetDataModels) {
       Open(WriteProject(dir_, "files", {{"MRV:STATE", {"ok"}}}, {"run.DYN", "q.ref", "r.rst"}));
   MrvDataModel* model = DataModelOf(project);
   ASSERT_NE(model, nullptr);
-  const auto dataOf = [this](const char* name) -> MrvFileDataModel* {
+  const auto dataOf = [](const char* name) -> MrvFileDataModel* {
     auto* file =
         dynamic_cast<PrjFileRefModel*>(bench().FindModel(std::string("files.wkp/") + name));
     PrjDataModel* record = file ? PrjDataModel::FromEntity(file->GetObjectW()) : nullptr;
@@ -469,6 +471,58 @@ TEST_F(ProjectDataModel, ResultsFilesGetDataModels) {
   EXPECT_EQ(ref->GetFileModel(), nullptr);
   EXPECT_EQ(ref->Save(u"/tmp/q.ref"), -1);
   ref->Release();  // ASan: freed once, nothing left pointing at it
+}
+
+// Saving the quality model into the installation's reference folder: a project that references
+// that file gets a copy beside its project file instead, with its reference and watch moved; a
+// file of that folder that it does not reference is written where asked.
+TEST_F(ProjectDataModel, SavingIntoTheReferenceFolder) {
+  const std::string refFolder = std::string(MRV_INSTALL_DIR) + "/ref";
+  const std::string shipped = refFolder + "/default.ref";
+  const std::string path = dir_ / "audit.wkp";
+  dir_.Write("audit.wkp",
+             "MORVANE PROJECT FILE 1\nproject \"" + path + "\"\n" + "fileref 2 0 0 0 \"" +
+                 std::string(MRV_SOURCE_DIR) + "/examples/main.c\" \"\"\nfileref 3 0 0 0 \"" +
+                 shipped + "\" \"\"\nprop 1 0 \"@MRV:STATE\" \"ok\"\n" +
+                 "prop 1 0 \"@MRV:STATE_audit\" \"ok\"\n" +
+                 "prop 1 0 \"@MRV:MODULES\" \"audit\"\n" + "prop 1 0 \"@MRV:LANGUAGE\" \"c\"\n" +
+                 "prop 1 0 \"@MRV:DATA_DIR\" \".\"\n");
+  PrjProjectModel* project = Open(path);
+  MrvDataModel* model = DataModelOf(project);
+  ASSERT_NE(model, nullptr);
+  auto* ref = dynamic_cast<MrvRefDataModel*>(model->GetRefDataModel());
+  ASSERT_NE(ref, nullptr);
+  ASSERT_NE(ref->GetFileModel(), nullptr);
+  EXPECT_EQ(ref->GetFileModel()->GetFileDataModel(), ref);
+  winkit::ScriptedDialogDriver dialogs([](const std::string&) {});
+  dialogs.Expect(winkit::QuestionKind::kMessage, "Morvane", winkit::Answer::Button(winkit::kIdOk));
+  bench().SetDialogDriver(&dialogs);
+  project->SetModifiedFlag(0);
+  ref->SetModifiedFlag(1);
+  ASSERT_EQ(ref->Save(nub::FromUtf8(shipped).c_str()), 0);
+  const std::string beside = dir_ / "default.ref";
+  EXPECT_FALSE(dir_.Read("default.ref").empty());
+  EXPECT_EQ(ref->IsModified(), 0);
+  EXPECT_EQ(project->IsModified(), 1);
+  ASSERT_EQ(dialogs.Asked().size(), 1u);
+  EXPECT_EQ(dialogs.Asked()[0].text, "You are not allowed to save the default file : \n\t\"" +
+                                         shipped +
+                                         "\".\nYour modification are saved into the file :\n\t\"" +
+                                         beside + "\"\nand your project is modified accordingly.");
+  auto* fileRef = dynamic_cast<PrjFileRefModel*>(bench().FindModel("audit.wkp/default.ref"));
+  ASSERT_NE(fileRef, nullptr);
+  EXPECT_EQ(nub::ToUtf8(fileRef->GetObjectW()->GetPathName()), beside);
+  // The watch followed the file.
+  EXPECT_EQ(bench().Touch(nub::FromUtf8(shipped)), 0);
+  EXPECT_EQ(bench().Touch(nub::FromUtf8(beside)), 1);
+
+  // A file of the folder that the project does not reference: written there, no message.
+  const std::string unreferenced = refFolder + "/bext_unreferenced.ref";
+  ASSERT_EQ(ref->Save(nub::FromUtf8(unreferenced).c_str()), 0);
+  EXPECT_EQ(dialogs.Asked().size(), 1u);
+  EXPECT_EQ(std::remove(unreferenced.c_str()), 0);
+  bench().SetDialogDriver(nullptr);
+  bench().CloseProject(project);
 }
 
 }  // namespace
