@@ -25,12 +25,8 @@ class MrvSourceFileModel;
 class MrvTestModel;
 
 class MrvComponentModel : public MrvMapObjectModel {
-  MRV_WRAPPER_UAOS
-  MrvComponentModel() = default;
+  MRV_WRAPPER_MEMBERS(MrvComponentModel)
   explicit MrvComponentModel(CMvComponent* component);
-  MrvComponentModel(const MrvComponentModel&) = default;
-  MrvComponentModel& operator=(const MrvComponentModel&) = default;
-  ~MrvComponentModel() override = default;
 
   // Null when the wrapped object is no component.
   CMvComponent* GetComponent() const;
@@ -82,12 +78,8 @@ class MrvComponentModel : public MrvMapObjectModel {
 };
 
 class MrvTestModel : public MrvMapObjectModel {
-  MRV_WRAPPER_UAOS
-  MrvTestModel() = default;
+  MRV_WRAPPER_MEMBERS(MrvTestModel)
   explicit MrvTestModel(CMvTest* test);
-  MrvTestModel(const MrvTestModel&) = default;
-  MrvTestModel& operator=(const MrvTestModel&) = default;
-  ~MrvTestModel() override = default;
 
   CMvTest* GetTest() const;
 
@@ -129,12 +121,8 @@ class MrvTestModel : public MrvMapObjectModel {
 };
 
 class MrvSourceFileModel : public MrvMapObjectModel {
-  MRV_WRAPPER_UAOS
-  MrvSourceFileModel() = default;
+  MRV_WRAPPER_MEMBERS(MrvSourceFileModel)
   explicit MrvSourceFileModel(CMvSourceFile* file);
-  MrvSourceFileModel(const MrvSourceFileModel&) = default;
-  MrvSourceFileModel& operator=(const MrvSourceFileModel&) = default;
-  ~MrvSourceFileModel() override = default;
 
   CMvSourceFile* GetSourceFile() const;
 
@@ -166,12 +154,8 @@ class MrvSourceFileModel : public MrvMapObjectModel {
 };
 
 class MrvDynamicFileModel : public MrvMapObjectModel {
-  MRV_WRAPPER_UAOS
-  MrvDynamicFileModel() = default;
+  MRV_WRAPPER_MEMBERS(MrvDynamicFileModel)
   explicit MrvDynamicFileModel(CMvDynamicFile* file);
-  MrvDynamicFileModel(const MrvDynamicFileModel&) = default;
-  MrvDynamicFileModel& operator=(const MrvDynamicFileModel&) = default;
-  ~MrvDynamicFileModel() override = default;
 
   CMvDynamicFile* GetDynamicFile() const;
   // The data model of the same ".dyn" file (not counted); null until set or once it is gone.
@@ -209,12 +193,8 @@ class MrvDynamicFileModel : public MrvMapObjectModel {
 };
 
 class MrvProjectModel : public MrvMapObjectModel {
-  MRV_WRAPPER_UAOS
-  MrvProjectModel() = default;
+  MRV_WRAPPER_MEMBERS(MrvProjectModel)
   explicit MrvProjectModel(CMvProject* project);
-  MrvProjectModel(const MrvProjectModel&) = default;
-  MrvProjectModel& operator=(const MrvProjectModel&) = default;
-  ~MrvProjectModel() override = default;
 
   CMvProject* GetProject() const;
 

@@ -32,12 +32,8 @@ class MrvQualityModelModel;
 using MrvAliasMetricPositions = std::size_t;
 
 class MrvQualityObjectModel : public MrvMapObjectModel {
-  MRV_WRAPPER_UAOS
-  MrvQualityObjectModel() = default;
+  MRV_WRAPPER_MEMBERS(MrvQualityObjectModel)
   explicit MrvQualityObjectModel(CMvQualityObject* object);
-  MrvQualityObjectModel(const MrvQualityObjectModel&) = default;
-  MrvQualityObjectModel& operator=(const MrvQualityObjectModel&) = default;
-  ~MrvQualityObjectModel() override = default;
 
   CMvQualityObject* GetQualityObject() const;
   MrvQualityModelModel* GetQualityModel() const;
@@ -85,12 +81,8 @@ class MrvQualityObjectModel : public MrvMapObjectModel {
 };
 
 class MrvMetricModel : public MrvQualityObjectModel {
-  MRV_WRAPPER_UAOS
-  MrvMetricModel() = default;
+  MRV_WRAPPER_MEMBERS(MrvMetricModel)
   explicit MrvMetricModel(CMvQualityObject* metric);
-  MrvMetricModel(const MrvMetricModel&) = default;
-  MrvMetricModel& operator=(const MrvMetricModel&) = default;
-  ~MrvMetricModel() override = default;
 
   int GetImage() const override;
   int SetName(const wchar_t* name) override;
@@ -133,12 +125,8 @@ class MrvMetricModel : public MrvQualityObjectModel {
 };
 
 class MrvCriteriaModel : public MrvQualityObjectModel {
-  MRV_WRAPPER_UAOS
-  MrvCriteriaModel() = default;
+  MRV_WRAPPER_MEMBERS(MrvCriteriaModel)
   explicit MrvCriteriaModel(CMvQualityObject* criterion);
-  MrvCriteriaModel(const MrvCriteriaModel&) = default;
-  MrvCriteriaModel& operator=(const MrvCriteriaModel&) = default;
-  ~MrvCriteriaModel() override = default;
 
   int GetImage() const override;
   int SetName(const wchar_t* name) override;
@@ -160,12 +148,8 @@ class MrvCriteriaModel : public MrvQualityObjectModel {
 };
 
 class MrvFactorModel : public MrvQualityObjectModel {
-  MRV_WRAPPER_UAOS
-  MrvFactorModel() = default;
+  MRV_WRAPPER_MEMBERS(MrvFactorModel)
   explicit MrvFactorModel(CMvQualityObject* factor);
-  MrvFactorModel(const MrvFactorModel&) = default;
-  MrvFactorModel& operator=(const MrvFactorModel&) = default;
-  ~MrvFactorModel() override = default;
 
   int GetImage() const override;
   int SetName(const wchar_t* name) override;
@@ -182,12 +166,8 @@ class MrvFactorModel : public MrvQualityObjectModel {
 };
 
 class MrvQualityModelModel : public MrvMapObjectModel {
-  MRV_WRAPPER_UAOS
-  MrvQualityModelModel() = default;
+  MRV_WRAPPER_MEMBERS(MrvQualityModelModel)
   explicit MrvQualityModelModel(CMvQualityModel* model);
-  MrvQualityModelModel(const MrvQualityModelModel&) = default;
-  MrvQualityModelModel& operator=(const MrvQualityModelModel&) = default;
-  ~MrvQualityModelModel() override = default;
 
   CMvQualityModel* GetQualityModel() const;
 
@@ -229,12 +209,8 @@ class MrvQualityModelModel : public MrvMapObjectModel {
 };
 
 class MrvQualityModelFileModel : public MrvMapObjectModel {
-  MRV_WRAPPER_UAOS
-  MrvQualityModelFileModel() = default;
+  MRV_WRAPPER_MEMBERS(MrvQualityModelFileModel)
   explicit MrvQualityModelFileModel(CMvQualityModelFile* file);
-  MrvQualityModelFileModel(const MrvQualityModelFileModel&) = default;
-  MrvQualityModelFileModel& operator=(const MrvQualityModelFileModel&) = default;
-  ~MrvQualityModelFileModel() override = default;
 
   CMvQualityModelFile* GetQualityModelFile() const;
   // The ".ref" file's data model (not counted), recorded when the project loads; null until then.
@@ -265,12 +241,8 @@ class MrvQualityModelFileModel : public MrvMapObjectModel {
 };
 
 class MrvBasicMetricModel : public MrvEntityModel {
-  MRV_WRAPPER_UAOS
-  MrvBasicMetricModel() = default;
+  MRV_WRAPPER_MEMBERS(MrvBasicMetricModel)
   explicit MrvBasicMetricModel(CMvBasicMetric* basic);
-  MrvBasicMetricModel(const MrvBasicMetricModel&) = default;
-  MrvBasicMetricModel& operator=(const MrvBasicMetricModel&) = default;
-  ~MrvBasicMetricModel() override = default;
 
   CMvBasicMetric* GetBasicMetric() const;
 
@@ -299,12 +271,8 @@ class MrvBasicMetricModel : public MrvEntityModel {
 };
 
 class MrvLanguageModel : public MrvEntityModel {
-  MRV_WRAPPER_UAOS
-  MrvLanguageModel() = default;
+  MRV_WRAPPER_MEMBERS(MrvLanguageModel)
   explicit MrvLanguageModel(CMvLanguage* language);
-  MrvLanguageModel(const MrvLanguageModel&) = default;
-  MrvLanguageModel& operator=(const MrvLanguageModel&) = default;
-  ~MrvLanguageModel() override = default;
 
   CMvLanguage* GetLanguage() const;
 

@@ -168,3 +168,12 @@ Wrapper* MrvEntryAs(CEntity* entry) {
     Base::UpdateAllObservers(sender, message);                                 \
     m_listUaos.Call(this, message);                                            \
   }
+
+// The members every wrapper class has: its update callbacks, the default constructor, the copy,
+// the assignment and the virtual destructor.
+#define MRV_WRAPPER_MEMBERS(Class)          \
+  MRV_WRAPPER_UAOS                          \
+  Class() = default;                        \
+  Class(const Class&) = default;            \
+  Class& operator=(const Class&) = default; \
+  ~Class() override = default;
