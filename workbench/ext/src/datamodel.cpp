@@ -8,9 +8,14 @@
 #include "hostcommon/commands.h"
 #include "hostproj/project.h"
 #include "mvdata/apibase.h"
+#include "mvdata/dynamicfile.h"
 #include "mvdata/morvanereflect.h"
 #include "mvdata/project.h"
+#include "mvdata/qualitymodelfile.h"
 #include "mvplugin/dataserver.h"
+#include "mvplugin/filedatamodels.h"
+#include "mvplugin/objectmodels.h"
+#include "mvplugin/qualitymodels.h"
 #include "mvplugin/tclglue.h"
 #include "nubbase/format.h"
 #include "platform/format.h"
@@ -158,6 +163,7 @@ MrvDataModel::MrvDataModel(PrjDataModel* model) : TsoDataModel(model) {
 
 MrvDataModel::~MrvDataModel() {
   CloseAllObservers();
+  MrvFileDataModel::ForgetProjectDataModel(this);
   CMrvDataServer* server = GetMrvDataServer();
   if (server) server->RemoveLoaded(this);
   Unload();
@@ -254,8 +260,49 @@ int MrvDataModel::LoadProject(CProject* project) {
                        .c_str());
   }
   m_pApiBase->LoadProject(project);
+  RecordRefDataModel();
+  if (m_pApiBase->ModuleActivated(u"test")) RecordDynDataModels(project);
   TsoDefModel::UpdateAllObservers(nullptr, nullptr);
   return 0;
+}
+
+void MrvDataModel::RecordRefDataModel() {
+  auto* ref = dynamic_cast<MrvRefDataModel*>(m_pRefDataModel);
+  if (!ref || !m_pApiBase) return;
+  // The wrapper is made when missing: the file's editability rests on this link.
+  auto* wrapper = MrvWrapAs<MrvQualityModelFileModel>(GetFirstQualityModelFile(m_pApiBase.get()));
+  if (wrapper) wrapper->SetFileDataModel(ref);
+}
+
+namespace {
+
+struct DynRecording {
+  CMvApiBase* api;
+};
+
+// The data models of the dynamic-results kind of one file reference, recorded in the wrapper of
+// the dynamic file of that path; none when the results have no such file.
+long RecordDynOfFileRef(CEntity* entity, void* data) {
+  auto* ref = dynamic_cast<CFileRef*>(entity);
+  PrjDataModel* record = ref ? PrjDataModel::FromEntity(ref) : nullptr;
+  if (!record) return 0;
+  CMvApiBase* api = static_cast<DynRecording*>(data)->api;
+  int position = record->GetFirstDataModelPosition();
+  while (position) {
+    auto* dyn = dynamic_cast<MrvDynDataModel*>(record->GetNextDataModel(position));
+    if (!dyn || dyn->GetDataKind() != MrvDynDataModel::m_nKind) continue;
+    CMvDynamicFile* file = FindFirstDynamicFile(api, ref->GetPathName().c_str());
+    if (!file) break;
+    if (auto* wrapper = MrvWrapAs<MrvDynamicFileModel>(file)) wrapper->SetFileDataModel(dyn);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void MrvDataModel::RecordDynDataModels(CProject* project) {
+  DynRecording recording{m_pApiBase.get()};
+  if (project) project->MapFileRefs(&RecordDynOfFileRef, &recording);
 }
 
 int MrvDataModel::Unload() {
@@ -299,6 +346,9 @@ int MrvDataModel::Update(PrjProjectModel* project) {
   if (server) {
     server->PrintOutput(0, "Project \"%s\" loaded modules updated.", path.c_str());
     server->WriteOutput(" ");
+  }
+  RecordRefDataModel();
+  if (server) {
     server->RefreshQualityPane();
   }
   TsoDefModel::UpdateAllObservers(nullptr, nullptr);

@@ -12,12 +12,18 @@
 #include "hostcommon/project.h"
 #include "hostproj/project.h"
 #include "mvdata/apibase.h"
+#include "mvdata/dynamicfile.h"
 #include "mvdata/morvanereflect.h"
+#include "mvdata/qualitymodelfile.h"
 #include "mvplugin/buildtool.h"
 #include "mvplugin/datamodel.h"
 #include "mvplugin/editors.h"
 #include "mvplugin/extension.h"
+#include "mvplugin/filedatamodels.h"
 #include "mvplugin/mapfileserver.h"
+#include "mvplugin/objectmodels.h"
+#include "mvplugin/qualitymodels.h"
+#include "mvplugin/tclglue.h"
 #include "mvplugin/wrappers.h"
 #include "nubbase/format.h"
 #include "nubbase/pathname.h"
@@ -167,10 +173,41 @@ void* CMrvDataServer::GetInstance() { return MrvInstance(); }
 
 // The results files' data models join with their own work.
 IStdDataModel* CMrvDataServer::CreateDataModel(PrjDataModel* model) {
-  if (!model || model->GetSubKind() != 5) return nullptr;
-  auto* data = new MrvDataModel(model);
-  AddLoaded(data);
-  OnProjectChanged(data->GetProject(), false);
+  if (!model) return nullptr;
+  if (model->GetSubKind() == 5) {
+    auto* data = new MrvDataModel(model);
+    AddLoaded(data);
+    OnProjectChanged(data->GetProject(), false);
+    return data;
+  }
+  const std::u16string path = model->GetPath();
+  const SPathName file(path);
+  const char16_t* suffix = file.GetSuffix();
+  SString kind(suffix ? suffix : u"");
+  kind.MakeLower();
+  if (kind != u".ref" && kind != u".dyn" && kind != u".rst") return nullptr;
+  const auto it = std::find_if(m_loaded.begin(), m_loaded.end(), [model](MrvDataModel* loaded) {
+    return loaded->GetPrjDataModel() == model->GetOwner();
+  });
+  if (it == m_loaded.end()) return nullptr;
+  MrvDataModel* project = *it;
+  CMvApiBase* api = project->GetApiRoot();
+  MrvFileDataModel* data = nullptr;
+  if (kind == u".ref") {
+    auto* ref = new MrvRefDataModel(model);
+    project->SetRefDataModel(ref);
+    if (auto* wrapper = MrvWrapAs<MrvQualityModelFileModel>(GetFirstQualityModelFile(api)))
+      wrapper->SetFileDataModel(ref);
+    data = ref;
+  } else if (kind == u".dyn") {
+    auto* dyn = new MrvDynDataModel(model);
+    if (auto* wrapper = MrvWrapAs<MrvDynamicFileModel>(FindFirstDynamicFile(api, path.c_str())))
+      wrapper->SetFileDataModel(dyn);
+    data = dyn;
+  } else {
+    data = new MrvRstDataModel(model);
+  }
+  data->SetProjectDataModel(project);
   return data;
 }
 

@@ -16,6 +16,7 @@
 #include "mvdata/morvanereflect.h"
 #include "mvdata/project.h"
 #include "mvdata/qualitymodel.h"
+#include "mvdata/qualitymodelfile.h"
 #include "mvdata/qualityobject.h"
 #include "mvdata/relation.h"
 #include "mvdata/rule.h"
@@ -24,6 +25,8 @@
 #include "mvdata/test.h"
 #include "mvplugin/dataserver.h"
 #include "mvplugin/editors.h"
+#include "mvplugin/objectmodels.h"
+#include "mvplugin/qualitymodels.h"
 #include "mvplugin/wrapper_steps.h"
 #include "nubbase/format.h"
 
@@ -126,6 +129,34 @@ void WalkSteps(CMvMapObject* object, bool ownedOnly, Fn fn) {
   }
 }
 
+// A new wrapper of the class the kind table names for the object's kind; null for none.
+MrvMapObjectModel* NewMapWrapper(CMvMapObject* object) {
+  using mrvwrap::WrapperClass;
+  switch (mrvwrap::ClassOfKind(object->GetKind())) {
+    case WrapperClass::kNone: return nullptr;
+    case WrapperClass::kComponentModel:
+      return new MrvComponentModel(static_cast<CMvComponent*>(object));
+    case WrapperClass::kTestModel: return new MrvTestModel(static_cast<CMvTest*>(object));
+    case WrapperClass::kSourceFileModel:
+      return new MrvSourceFileModel(static_cast<CMvSourceFile*>(object));
+    case WrapperClass::kDynamicFileModel:
+      return new MrvDynamicFileModel(static_cast<CMvDynamicFile*>(object));
+    case WrapperClass::kProjectModel: return new MrvProjectModel(static_cast<CMvProject*>(object));
+    case WrapperClass::kCriteriaModel:
+      return new MrvCriteriaModel(static_cast<CMvQualityObject*>(object));
+    case WrapperClass::kFactorModel:
+      return new MrvFactorModel(static_cast<CMvQualityObject*>(object));
+    case WrapperClass::kMetricModel:
+      return new MrvMetricModel(static_cast<CMvQualityObject*>(object));
+    case WrapperClass::kQualityModelModel:
+      return new MrvQualityModelModel(static_cast<CMvQualityModel*>(object));
+    case WrapperClass::kQualityModelFileModel:
+      return new MrvQualityModelFileModel(static_cast<CMvQualityModelFile*>(object));
+    case WrapperClass::kMapObjectModel: return new MrvMapObjectModel(object);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 // ---- MrvMapObjectModel
@@ -173,12 +204,11 @@ MrvMapObjectModel* MrvMapObjectModel::Find(const CMvMapObject* object) {
 MrvMapObjectModel* MrvMapObjectModel::FromEntity(CMvMapObject* object) {
   if (!object) return nullptr;
   if (MrvMapObjectModel* wrapper = Find(object)) return wrapper;
-  // Every class of the table wraps as the base class until its own class comes.
   if (mrvwrap::ClassOfKind(object->GetKind()) == mrvwrap::WrapperClass::kNone) return nullptr;
   // A wrapper whose object could die unheard would be left pointing at it: none rather.
   if (!MvAddDeathListener(OnObjectDeath)) return nullptr;
   if (object->GetUserData() == 0) object->SetUserData(reinterpret_cast<std::uintptr_t>(object));
-  auto* wrapper = new MrvMapObjectModel(object);
+  MrvMapObjectModel* wrapper = NewMapWrapper(object);
   MapWrappers().Add(object, wrapper);
   wrapper->AddRef();  // the object's link to its wrapper
   wrapper->m_bLinked = true;
@@ -495,7 +525,13 @@ MrvEntityModel* MrvEntityModel::FromEntity(CEntity* entry) {
     default: return nullptr;
   }
   if (!AddEntityDeathListener(OnEntryDeath) || !WatchEntityDeath(entry)) return nullptr;
-  auto* wrapper = new MrvEntityModel(entry);
+  MrvEntityModel* wrapper = nullptr;
+  if (entry->GetKind() == MV_KIND_LANGUAGE)
+    wrapper = new MrvLanguageModel(static_cast<CMvLanguage*>(entry));
+  else if (entry->GetKind() == MV_KIND_BASIC_METRIC)
+    wrapper = new MrvBasicMetricModel(static_cast<CMvBasicMetric*>(entry));
+  else
+    wrapper = new MrvEntityModel(entry);
   EntityWrappers().Add(entry, wrapper);
   wrapper->AddRef();  // the entry's link to its wrapper
   return wrapper;

@@ -279,7 +279,7 @@ TEST(Wrappers, MetricBaseEntries) {
   } cases[] = {
       {&alias, L"VG", 41},
       {&basicRule, L"naming rule", 50},
-      {&language, L"", 44},
+      {&language, L"c", 44},  // a language is named by its name
   };
   for (const auto& c : cases) {
     MrvEntityModel* wrapper = MrvEntityModel::FromEntity(c.entry);

@@ -122,6 +122,10 @@ class MrvDataModel : public TsoDataModel, public TsoDefModel {
  private:
   void MakeApiRoot();
   void ReleaseAppModel();
+  // The file data models recorded in the wrappers of the quality-model file and of the dynamic
+  // files of the project's file references.
+  void RecordRefDataModel();
+  void RecordDynDataModels(CProject* project);
 
   MrvAppModel* m_pAppModel = nullptr;
   IStdDataModel* m_pRefDataModel = nullptr;

@@ -139,3 +139,41 @@ class MrvEntityModel : public TsoEntityModel {
  private:
   static TsoUaoList m_listUaos;
 };
+
+// The object's wrapper as the class FromEntity makes for its kind; null for none or another class.
+template <class Wrapper>
+Wrapper* MrvWrapAs(CMvMapObject* object) {
+  return dynamic_cast<Wrapper*>(MrvMapObjectModel::FromEntity(object));
+}
+template <class Wrapper>
+Wrapper* MrvEntryAs(CEntity* entry) {
+  return dynamic_cast<Wrapper*>(MrvEntityModel::FromEntity(entry));
+}
+
+// A wrapper class's own update callbacks, called after those of its base.
+#define MRV_WRAPPER_UAOS                                                        \
+ public:                                                                        \
+  static void AddUao(TsoUao fn) { m_listUaos.Add(fn); }                         \
+  static void RemoveUao(TsoUao fn) { m_listUaos.Remove(fn); }                   \
+  void UpdateAllObservers(IStdObserver* sender, IStdMessage* message) override; \
+                                                                                \
+ private:                                                                       \
+  static TsoUaoList m_listUaos;                                                 \
+                                                                                \
+ public:
+
+#define MRV_WRAPPER_UPDATE(Class, Base)                                        \
+  TsoUaoList Class::m_listUaos;                                                \
+  void Class::UpdateAllObservers(IStdObserver* sender, IStdMessage* message) { \
+    Base::UpdateAllObservers(sender, message);                                 \
+    m_listUaos.Call(this, message);                                            \
+  }
+
+// The members every wrapper class has: its update callbacks, the default constructor, the copy,
+// the assignment and the virtual destructor.
+#define MRV_WRAPPER_MEMBERS(Class)          \
+  MRV_WRAPPER_UAOS                          \
+  Class() = default;                        \
+  Class(const Class&) = default;            \
+  Class& operator=(const Class&) = default; \
+  ~Class() override = default;

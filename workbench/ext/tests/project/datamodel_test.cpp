@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "mvdata/morvanereflect.h"
 #include "mvdata/project.h"
 #include "mvplugin/dataserver.h"
+#include "mvplugin/filedatamodels.h"
+#include "mvplugin/qualitymodels.h"
 #include "mvplugin/wrappers.h"
 #include "nubbase/format.h"
 #include "winkit/dialog_driver.h"
@@ -398,6 +401,128 @@ TEST_F(ProjectDataModel, ResultsFileChangesReloadAtIdle) {
   file->Reconnect();
   second->Release();
   EXPECT_EQ(GetMrvDataServer()->GetReloadQueue(), std::vector<MrvDataModel*>{first});
+}
+
+// The results files' data models: made for ".dyn", ".ref" and ".rst" in any case, linked to their
+// project's data model; a ".dyn" that comes back after Unload reloads its project once.
+TEST_F(ProjectDataModel, ResultsFilesGetDataModels) {
+  dir_.Write("run.DYN", "");
+  dir_.Write("q.ref", "");
+  dir_.Write("r.rst", "");
+  PrjProjectModel* project =
+      Open(WriteProject(dir_, "files", {{"MRV:STATE", {"ok"}}}, {"run.DYN", "q.ref", "r.rst"}));
+  MrvDataModel* model = DataModelOf(project);
+  ASSERT_NE(model, nullptr);
+  const auto dataOf = [](const char* name) -> MrvFileDataModel* {
+    auto* file =
+        dynamic_cast<PrjFileRefModel*>(bench().FindModel(std::string("files.wkp/") + name));
+    PrjDataModel* record = file ? PrjDataModel::FromEntity(file->GetObjectW()) : nullptr;
+    if (!record) return nullptr;
+    int position = record->GetFirstDataModelPosition();
+    while (position) {
+      if (auto* data = dynamic_cast<MrvFileDataModel*>(record->GetNextDataModel(position)))
+        return data;
+    }
+    return nullptr;
+  };
+  auto* dyn = dynamic_cast<MrvDynDataModel*>(dataOf("run.DYN"));
+  auto* ref = dynamic_cast<MrvRefDataModel*>(dataOf("q.ref"));
+  auto* rst = dynamic_cast<MrvRstDataModel*>(dataOf("r.rst"));
+  ASSERT_NE(dyn, nullptr);
+  ASSERT_NE(ref, nullptr);
+  ASSERT_NE(rst, nullptr);
+  EXPECT_EQ(dataOf("main.c"), nullptr);
+  for (MrvFileDataModel* data :
+       {static_cast<MrvFileDataModel*>(dyn), static_cast<MrvFileDataModel*>(ref),
+        static_cast<MrvFileDataModel*>(rst)}) {
+    EXPECT_EQ(data->GetProjectDataModel(), model);
+    EXPECT_EQ(data->GetTclApplication(), model->GetAppModel());
+  }
+  EXPECT_EQ(model->GetRefDataModel(), ref);
+  EXPECT_EQ(ref->GetDataKind(), MrvRefDataModel::m_nKind);
+  EXPECT_NE(MrvRefDataModel::m_nKind, MrvDynDataModel::m_nKind);
+  EXPECT_EQ(rst->Save(u"/nowhere/r.rst"), 0);
+  // Nothing loaded from the ".dyn": saving elsewhere fails, onto itself there is nothing to do.
+  EXPECT_EQ(dyn->Save(nub::FromUtf8(dir_ / "other.dyn").c_str()), -1);
+  EXPECT_EQ(dyn->Save(nub::FromUtf8(dir_ / "run.DYN").c_str()), 0);
+
+  MrvLines();
+  ASSERT_EQ(dyn->Unload(), 0);
+  EXPECT_TRUE(MrvLines().empty());  // the results stay until the file comes back
+  ASSERT_EQ(dyn->Load(), 0);
+  int loads = 0;
+  for (const std::string& line : MrvLines())
+    if (line.rfind("Loading project", 0) == 0) ++loads;
+  EXPECT_EQ(loads, 1);
+  ASSERT_EQ(dyn->Load(), 0);  // loaded already: no reload
+  EXPECT_TRUE(MrvLines().empty());
+
+  // A ".dyn" of a project whose data model is not loaded gets none.
+  model->Deconnect();
+  auto* file = dynamic_cast<PrjFileRefModel*>(bench().FindModel("files.wkp/run.DYN"));
+  EXPECT_EQ(GetMrvDataServer()->CreateDataModel(PrjDataModel::FromEntity(file->GetObjectW())),
+            nullptr);
+  model->Reconnect();
+
+  // Closing the project while the ".ref" model is held: the model forgets its project's.
+  ref->AddRef();
+  bench().CloseProject(project);
+  EXPECT_EQ(ref->GetProjectDataModel(), nullptr);
+  EXPECT_EQ(ref->GetFileModel(), nullptr);
+  EXPECT_EQ(ref->Save(u"/tmp/q.ref"), -1);
+  ref->Release();  // ASan: freed once, nothing left pointing at it
+}
+
+// Saving the quality model into the installation's reference folder: a project that references
+// that file gets a copy beside its project file instead, with its reference and watch moved; a
+// file of that folder that it does not reference is written where asked.
+TEST_F(ProjectDataModel, SavingIntoTheReferenceFolder) {
+  const std::string refFolder = std::string(MRV_INSTALL_DIR) + "/ref";
+  const std::string shipped = refFolder + "/default.ref";
+  const std::string path = dir_ / "audit.wkp";
+  dir_.Write("audit.wkp",
+             "MORVANE PROJECT FILE 1\nproject \"" + path + "\"\n" + "fileref 2 0 0 0 \"" +
+                 std::string(MRV_SOURCE_DIR) + "/examples/main.c\" \"\"\nfileref 3 0 0 0 \"" +
+                 shipped + "\" \"\"\nprop 1 0 \"@MRV:STATE\" \"ok\"\n" +
+                 "prop 1 0 \"@MRV:STATE_audit\" \"ok\"\n" +
+                 "prop 1 0 \"@MRV:MODULES\" \"audit\"\n" + "prop 1 0 \"@MRV:LANGUAGE\" \"c\"\n" +
+                 "prop 1 0 \"@MRV:DATA_DIR\" \".\"\n");
+  PrjProjectModel* project = Open(path);
+  MrvDataModel* model = DataModelOf(project);
+  ASSERT_NE(model, nullptr);
+  auto* ref = dynamic_cast<MrvRefDataModel*>(model->GetRefDataModel());
+  ASSERT_NE(ref, nullptr);
+  ASSERT_NE(ref->GetFileModel(), nullptr);
+  EXPECT_EQ(ref->GetFileModel()->GetFileDataModel(), ref);
+  winkit::ScriptedDialogDriver dialogs([](const std::string&) {});
+  dialogs.Expect(winkit::QuestionKind::kMessage, "Morvane", winkit::Answer::Button(winkit::kIdOk));
+  bench().SetDialogDriver(&dialogs);
+  project->SetModifiedFlag(0);
+  ref->SetModifiedFlag(1);
+  ASSERT_EQ(ref->Save(nub::FromUtf8(shipped).c_str()), 0);
+  const std::string beside = dir_ / "default.ref";
+  EXPECT_FALSE(dir_.Read("default.ref").empty());
+  EXPECT_EQ(ref->IsModified(), 0);
+  EXPECT_EQ(project->IsModified(), 1);
+  ASSERT_EQ(dialogs.Asked().size(), 1u);
+  EXPECT_EQ(dialogs.Asked()[0].text, "You are not allowed to save the default file : \n\t\"" +
+                                         shipped +
+                                         "\".\nYour modification are saved into the file :\n\t\"" +
+                                         beside + "\"\nand your project is modified accordingly.");
+  auto* fileRef = dynamic_cast<PrjFileRefModel*>(bench().FindModel("audit.wkp/default.ref"));
+  ASSERT_NE(fileRef, nullptr);
+  EXPECT_EQ(nub::ToUtf8(fileRef->GetObjectW()->GetPathName()), beside);
+  // The watch followed the file.
+  EXPECT_EQ(bench().Touch(nub::FromUtf8(shipped)), 0);
+  EXPECT_EQ(bench().Touch(nub::FromUtf8(beside)), 1);
+
+  // A file of the folder that the project does not reference: written there, no message.
+  const std::string unreferenced = refFolder + "/bext_unreferenced.ref";
+  ASSERT_EQ(ref->Save(nub::FromUtf8(unreferenced).c_str()), 0);
+  EXPECT_EQ(dialogs.Asked().size(), 1u);
+  EXPECT_EQ(std::remove(unreferenced.c_str()), 0);
+  bench().SetDialogDriver(nullptr);
+  bench().CloseProject(project);
 }
 
 }  // namespace
