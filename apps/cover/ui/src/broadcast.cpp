@@ -18,6 +18,7 @@ int BroadcastKvtMsg(CoverUi& ui, const CKvtRoute& route, int kind, CKvtMsg& mess
 }
 
 SString KvtErrorText(const CKvtErrorMsg& message, const SString& resourceText) {
+  if (message.resource == 0) return message.text;
   if (message.arguments == 0) return resourceText;
   return InsertArguments(resourceText, {message.first, message.second});
 }

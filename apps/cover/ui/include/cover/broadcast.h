@@ -84,7 +84,15 @@ class CKvtErrorMsg : public CKvtMsg {
         first(std::move(first)),
         second(std::move(second)) {}
 
+  // A text the sender has made already (the core's): the message's text when resource is 0.
+  static CKvtErrorMsg Ready(SString text, int display) {
+    CKvtErrorMsg message(0, display);
+    message.text = std::move(text);
+    return message;
+  }
+
   unsigned resource;
+  SString text;
   int arguments = 0;  // 0 or 2
   int display;
   SString first;
@@ -126,7 +134,8 @@ class CKvtTextDisplay {
   virtual void Beep(int hertz, int milliseconds) = 0;
 };
 
-// The message's text: the resource text with %1 and %2 replaced by its arguments.
+// The message's text: the resource text with %1 and %2 replaced by its arguments, or the ready
+// text.
 SString KvtErrorText(const CKvtErrorMsg& message, const SString& resourceText);
 // Shows the text in the ways the display flags ask, in the order box, status line, beep.
 void ShowKvtError(const CKvtErrorMsg& message, const SString& resourceText,
