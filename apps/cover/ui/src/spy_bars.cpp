@@ -1,9 +1,8 @@
 #include "cover/spy_bars.h"
 
-#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "mvdata/project.h"
 #include "mvdata/test.h"
@@ -54,7 +53,15 @@ void CSpyBar::SetGlobal(double globalValue) {
 
 // The DDP bar fills to the whole percent, the MC/DC bar to the figure shown.
 double CSpyBar::GaugeValue(const std::string& text) const {
-  return metric_ == SpyMetric::kDdp ? std::atoi(text.c_str()) : std::strtod(text.c_str(), nullptr);
+  const char* end = text.data() + text.size();
+  if (metric_ == SpyMetric::kDdp) {
+    int whole = 0;
+    std::from_chars(text.data(), end, whole);
+    return whole;
+  }
+  double value = 0;
+  std::from_chars(text.data(), end, value);
+  return value;
 }
 
 void CSpyBar::SetValues(double globalValue, double currentValue, double improvementValue) {
