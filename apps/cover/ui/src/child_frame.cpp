@@ -1,0 +1,3 @@
+#include "cover/child_frame.h"
+
+WINKIT_IMPLEMENT_DYNCREATE(CChildFrame, winkit::ChildFrame)
