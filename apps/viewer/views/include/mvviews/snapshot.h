@@ -1,0 +1,65 @@
+// The shape of a workspace as one document sees it (components, groups, selection, current
+// element) by names and numbers only, so it stays valid when the elements go. It serves undo,
+// copy (as text and in the private "MORVANE" format) and paste.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "winkit/clipboard.h"
+
+namespace mvviews {
+
+inline constexpr std::string_view kPrivateClipboardFormat = "MORVANE";
+// The clipboard is opened without a window.
+inline constexpr winkit::Clipboard::Owner kSnapshotClipboardOwner = 1;
+
+class CSnapshotEntry {
+ public:
+  virtual ~CSnapshotEntry() = default;
+  // A group entry has its own name; a component entry the component's.
+  bool IsGroup() const { return !groupName.empty(); }
+
+  int32_t number = 0;  // the component's number in the project, or the group's
+  std::wstring groupName;
+  std::wstring componentName;
+  int32_t parentNumber = 0;  // the group directly holding the element; 0 at top level
+  int32_t selected = 0;
+};
+using SnapshotEntries = std::vector<std::unique_ptr<CSnapshotEntry>>;
+
+// The private block: a 32-bit count, then per entry number, group name, component name (each
+// name the class library's string encoding: 0xFF, 0xFFFE, length in 1, 3 or 7 bytes, UTF-16LE),
+// parent number and selected; little-endian throughout.
+std::string EncodeSnapshotBlock(const SnapshotEntries& entries);
+// Every count and length is checked against the block; false (entries empty) when the block is
+// short or malformed.
+bool DecodeSnapshotBlock(std::string_view block, SnapshotEntries& entries);
+// "No.\tName\tParentNo.\n", then one line per entry.
+std::wstring FormatSnapshotText(const SnapshotEntries& entries);
+
+// The snapshot's data and its clipboard forms. Taking it from a workspace, restoring it and
+// pasting it come with the editing operations.
+class CElementSnapshot {
+ public:
+  // True when the clipboard could be opened; the private block and the text are then set.
+  bool CopyToClipboard(winkit::Clipboard& clipboard, bool emptyFirst) const;
+  // True when the clipboard could be opened, also without the private block (no entries then).
+  // A block that does not read gives no entries and sets BlockUnreadable.
+  bool ReadFromClipboard(winkit::Clipboard& clipboard);
+  bool BlockUnreadable() const { return blockUnreadable_; }
+  const SnapshotEntries& Entries() const { return entries_; }
+  SnapshotEntries& Entries() { return entries_; }
+  std::string description;  // the Undo menu text; empty when read from the clipboard
+  std::wstring currentElementName;
+  int nextGroupNumber = 0;
+
+ private:
+  SnapshotEntries entries_;
+  bool blockUnreadable_ = false;
+};
+
+}  // namespace mvviews
