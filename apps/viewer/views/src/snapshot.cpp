@@ -2,7 +2,12 @@
 
 #include <cstddef>
 
+#include <map>
+
 #include "mvshell/paths.h"
+#include "mvviewer/elements.h"
+#include "mvviewer/errors.h"
+#include "mvviewer/workspace.h"
 #include "nubbase/format.h"
 
 namespace mvviews {
@@ -94,6 +99,34 @@ class BlockReader {
   std::size_t at_ = 0;
 };
 
+CComponent* FindProjectComponent(const CWorkSpace& workspace, const std::wstring& name) {
+  const CWorkspaceProject* project = workspace.GetProject();
+  if (!project) return nullptr;
+  return workspace.GetKind() == kWorkspaceKindClass ? project->FindClass(name)
+                                                    : project->FindFunction(name);
+}
+
+int32_t ParentNumber(const CDomainElement* element) {
+  const CDomainElement* parent = element->GetParent();
+  return parent ? parent->GetNumber() : 0;
+}
+
+// Members waiting for their group, by the group's whole number.
+using PendingMembers = std::map<int32_t, std::vector<CDomainElement*>>;
+
+// A group over the members, or none when the workspace refuses (it keeps the message).
+CDomainElement* GroupMembers(CWorkSpace& workspace, const std::vector<CDomainElement*>& members,
+                             const std::wstring& name) {
+  try {
+    CVectorIterator<CDomainElement*> it(members);
+    CDomainElement* group = workspace.Group(it);
+    group->SetName(name);
+    return group;
+  } catch (const CMrvException&) {
+    return nullptr;
+  }
+}
+
 // The smallest entry: three 32-bit values and two empty strings of 4 bytes each.
 constexpr std::size_t kMinEntryBytes = 12 + 8;
 
@@ -141,6 +174,102 @@ std::wstring FormatSnapshotText(const SnapshotEntries& entries) {
     text += std::to_wstring(entry->parentNumber) + L"\n";
   }
   return text;
+}
+
+void CElementSnapshot::Capture(const CWorkSpace& workspace,
+                               const std::vector<CDomainElement*>& selection,
+                               const CDomainElement* current, bool selectedOnly) {
+  entries_.clear();
+  currentElementName = current ? current->GetName() : std::wstring();
+  nextGroupNumber = workspace.GetNextElementNumber();
+  std::vector<CDomainElement*> tops;
+  for (CDomainElement* element : selection) {
+    if (workspace.IsTopElement(element)) tops.push_back(element);
+  }
+  auto covered = [&](const CDomainElement* element) {
+    for (const CDomainElement* top : tops) {
+      if (top == element || (workspace.IsGroup(top) && top->IsAncestorOf(element))) return true;
+    }
+    return false;
+  };
+  auto append = [&](const CDomainElement* element, std::wstring group, std::wstring component,
+                    int32_t number) {
+    auto entry = std::make_unique<CSnapshotEntry>();
+    entry->number = number;
+    entry->groupName = std::move(group);
+    entry->componentName = std::move(component);
+    entry->parentNumber = element ? ParentNumber(element) : 0;
+    entry->selected = element && IsInList(selection, element) ? 1 : 0;
+    entries_.push_back(std::move(entry));
+  };
+  const std::unique_ptr<CIterator<CComponent*>> components(workspace.NewComponentIterator());
+  for (CComponent* component : DrainIterator(*components)) {
+    const CDomainElement* element = workspace.ElementOfComponent(component);
+    if (selectedOnly && (!element || !covered(element))) continue;
+    append(element, L"", component->GetName(), component->GetNumber());
+  }
+  const std::unique_ptr<CIterator<CDomainElement*>> groups(workspace.NewGroupIterator());
+  for (CDomainElement* group : DrainIterator(*groups)) {
+    if (selectedOnly && !covered(group)) continue;
+    append(group, group->GetName(), L"", group->GetNumber());
+  }
+}
+
+CSnapshotOutcome CElementSnapshot::Restore(CWorkSpace& workspace) const {
+  workspace.UngroupAll();
+  workspace.SetComponents({});
+  CSnapshotOutcome outcome;
+  PendingMembers pending;
+  for (const auto& entry : entries_) {
+    CDomainElement* element = nullptr;
+    if (!entry->IsGroup()) {
+      if (CComponent* component = FindProjectComponent(workspace, entry->componentName)) {
+        element = workspace.AddComponent(component);
+      }
+    } else if (auto members = pending.find(entry->number); members != pending.end()) {
+      element = GroupMembers(workspace, members->second, entry->groupName);
+      if (element) element->SetNumber(entry->number);
+      pending.erase(members);
+    }
+    if (!element) continue;
+    if (entry->parentNumber != 0) pending[entry->parentNumber].push_back(element);
+    if (entry->selected == 1) outcome.selection.push_back(element);
+    if (element->GetName() == currentElementName) outcome.current = element;
+  }
+  workspace.SetNextElementNumber(nextGroupNumber);
+  return outcome;
+}
+
+CSnapshotOutcome CElementSnapshot::PasteInto(CWorkSpace& workspace,
+                                             const GroupNamePrompt& prompt) const {
+  CSnapshotOutcome outcome;
+  PendingMembers pending;
+  for (const auto& entry : entries_) {
+    CDomainElement* element = nullptr;
+    if (!entry->IsGroup()) {
+      if (CDomainElement* found = workspace.FindElementByName(entry->componentName, L"")) {
+        if (workspace.IsTopElement(found) && !workspace.IsGroup(found)) element = found;
+      } else if (CComponent* component =
+                     FindProjectComponent(workspace, entry->componentName)) {
+        element = workspace.AddComponent(component);
+        if (element) outcome.changed = 1;
+      }
+    } else if (auto members = pending.find(entry->number);
+               members != pending.end() && !members->second.empty()) {
+      std::wstring name = entry->groupName;
+      if (workspace.FindElementByName(name, L"")) name = prompt ? prompt(name) : std::wstring();
+      if (!name.empty()) {
+        element = GroupMembers(workspace, members->second, name);
+        if (element) outcome.changed = 1;
+        pending.erase(members);
+      }
+    }
+    if (!element) continue;
+    if (entry->parentNumber != 0) pending[entry->parentNumber].push_back(element);
+    if (entry->selected == 1) outcome.selection.push_back(element);
+    if (!outcome.current) outcome.current = element;
+  }
+  return outcome;
 }
 
 bool CElementSnapshot::CopyToClipboard(winkit::Clipboard& clipboard, bool emptyFirst) const {

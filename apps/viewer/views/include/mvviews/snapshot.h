@@ -4,12 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "winkit/clipboard.h"
+
+class CDomainElement;
+class CWorkSpace;
 
 namespace mvviews {
 
@@ -41,10 +45,32 @@ bool DecodeSnapshotBlock(std::string_view block, SnapshotEntries& entries);
 // "No.\tName\tParentNo.\n", then one line per entry.
 std::wstring FormatSnapshotText(const SnapshotEntries& entries);
 
-// The snapshot's data and its clipboard forms. Taking it from a workspace, restoring it and
-// pasting it come with the editing operations.
+// What a restore or paste leaves for the document: its new selection and current element.
+struct CSnapshotOutcome {
+  std::vector<CDomainElement*> selection;
+  CDomainElement* current = nullptr;
+  int changed = 0;  // 1 when a paste added an element or a group
+};
+
+// Asks for a group name the workspace does not hold yet; empty when the user cancelled.
+using GroupNamePrompt = std::function<std::wstring(const std::wstring& clashing)>;
+
 class CElementSnapshot {
  public:
+  // Entries of every component (workspace order), then of every group (creation order, so a
+  // group follows the groups it holds); with selectedOnly only what the selection's top-level
+  // elements cover.
+  void Capture(const CWorkSpace& workspace, const std::vector<CDomainElement*>& selection,
+               const CDomainElement* current, bool selectedOnly);
+  // Undo: every group dissolved, the workspace emptied and rebuilt from the entries (components
+  // the project no longer has are left out), groups with their old numbers and names, and the
+  // group counter set back.
+  CSnapshotOutcome Restore(CWorkSpace& workspace) const;
+  // Adds the entries: a top-level component of the name is reused, one inside a group left
+  // out; a pasted group takes the next group number, and a name the workspace holds is asked
+  // again (an empty answer leaves its members ungrouped).
+  CSnapshotOutcome PasteInto(CWorkSpace& workspace, const GroupNamePrompt& prompt) const;
+
   // True when the clipboard could be opened; the private block and the text are then set.
   bool CopyToClipboard(winkit::Clipboard& clipboard, bool emptyFirst) const;
   // True when the clipboard could be opened, also without the private block (no entries then).
