@@ -4,11 +4,14 @@
 
 #include <map>
 
+#include "mvshell/document.h"
+#include "mvshell/editing.h"
 #include "mvshell/paths.h"
 #include "mvviewer/elements.h"
 #include "mvviewer/errors.h"
 #include "mvviewer/workspace.h"
 #include "nubbase/format.h"
+#include "winkit/app.h"
 
 namespace mvviews {
 namespace {
@@ -270,6 +273,52 @@ CSnapshotOutcome CElementSnapshot::PasteInto(CWorkSpace& workspace,
     if (!outcome.current) outcome.current = element;
   }
   return outcome;
+}
+
+void CElementSnapshot::Capture(mvshell::CMrvDocument& document, bool selectedOnly) {
+  const CWorkSpace* workspace = document.GetWorkspace();
+  if (!workspace) {
+    entries_.clear();
+    currentElementName.clear();
+    nextGroupNumber = 0;
+    return;
+  }
+  const std::vector<CDomainElement*>* list = document.GetElementList();
+  Capture(*workspace, list ? *list : std::vector<CDomainElement*>{},
+          document.GetCurrentElement(), selectedOnly);
+}
+
+namespace {
+
+void Announce(mvshell::CMrvDocument& document, const CSnapshotOutcome& outcome) {
+  mvshell::CEnvironment* env = document.GetEnvironment();
+  if (!env) return;
+  winkit::Application& app = document.App();
+  const winkit::ObjectTable::Id id = document.Id();
+  mvshell::NotifyWorkspaceModified(*env, outcome.selection, outcome.current, &document);
+  // A receiver may have closed the document: then nothing more is announced for it.
+  auto* live = app.Objects().FindAs<mvshell::CMrvDocument>(id);
+  if (!live) return;
+  mvshell::NotifyElementsChanged(*env, outcome.selection, live);
+  if (!(live = app.Objects().FindAs<mvshell::CMrvDocument>(id))) return;
+  mvshell::NotifyObjectChanged(*env, outcome.current, live);
+}
+
+}  // namespace
+
+bool CElementSnapshot::Restore(mvshell::CMrvDocument& document) {
+  CWorkSpace* workspace = document.GetWorkspace();
+  if (!workspace) return false;
+  Announce(document, Restore(*workspace));
+  return true;
+}
+
+int CElementSnapshot::PasteInto(mvshell::CMrvDocument& document, const GroupNamePrompt& prompt) {
+  CWorkSpace* workspace = document.GetWorkspace();
+  if (!workspace) return 0;
+  const CSnapshotOutcome outcome = PasteInto(*workspace, prompt);
+  Announce(document, outcome);
+  return outcome.changed;
 }
 
 bool CElementSnapshot::CopyToClipboard(winkit::Clipboard& clipboard, bool emptyFirst) const {

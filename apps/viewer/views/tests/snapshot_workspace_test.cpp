@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "mvshell/document.h"
 #include "mvviewer/elements.h"
 #include "mvviews/snapshot.h"
 #include "workspace_fixture.h"
@@ -236,6 +237,39 @@ TEST_F(Snapshots, PasteAddsOnlyComponentsOfTheWorkspacesKind) {
   EXPECT_EQ(outcome.current->GetName(), L"K");
   EXPECT_EQ(copied.PasteInto(*classes, nullptr).changed, 0);  // all there already
   EXPECT_EQ(Shape(*classes), L"K a");
+}
+
+// A workspace document outside the viewer application: nothing is announced.
+class Document : public mvshell::CMrvDocument {
+ public:
+  CWorkSpace* GetWorkspace() const override { return workspace; }
+  const std::vector<CDomainElement*>* GetElementList() const override { return &selection; }
+  CDomainElement* GetCurrentElement() const override { return current; }
+  CWorkSpace* workspace = nullptr;
+  std::vector<CDomainElement*> selection;
+  CDomainElement* current = nullptr;
+};
+
+TEST_F(Snapshots, ADocumentGivesItsWorkspaceSelectionAndCurrentElement) {
+  Document document;
+  CElementSnapshot none;
+  none.Capture(document, false);
+  EXPECT_TRUE(none.Entries().empty());
+  EXPECT_FALSE(none.Restore(document));
+  EXPECT_EQ(none.PasteInto(document, nullptr), 0);
+
+  document.workspace = ws.get();
+  document.selection = {Element(0)};
+  document.current = Element(3);
+  CElementSnapshot copied;
+  copied.Capture(document, true);
+  EXPECT_EQ(Rows(copied), (std::vector<Row>{{1, L"", L"a", 0, 1}}));
+  EXPECT_EQ(copied.currentElementName, L"d");
+  CElementSnapshot undo;
+  undo.Capture(document, false);
+  ws->UngroupAll();
+  EXPECT_TRUE(undo.Restore(document));
+  EXPECT_EQ(Shape(*ws), L"a Outer(d Inner(b c))");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mvshell/environment.h"
 #include "winkit/clipboard.h"
 
 class CDomainElement;
@@ -55,8 +56,18 @@ struct CSnapshotOutcome {
 // Asks for a group name the workspace does not hold yet; empty when the user cancelled.
 using GroupNamePrompt = std::function<std::wstring(const std::wstring& clashing)>;
 
-class CElementSnapshot {
+// An undo step of a workspace as well as what is copied and pasted. The description (from
+// CUndoSnapshot) is the Undo menu text; it is empty in a snapshot read from the clipboard.
+class CElementSnapshot : public mvshell::CUndoSnapshot {
  public:
+  // The document's workspace, selection list and current element.
+  void Capture(mvshell::CMrvDocument& document, bool selectedOnly);
+  // Restores into the document's workspace and announces it (33017, 33002, 33003).
+  bool Restore(mvshell::CMrvDocument& document) override;
+  // Pastes into the document's workspace and announces it; 1 when the workspace gained an
+  // element or a group.
+  int PasteInto(mvshell::CMrvDocument& document, const GroupNamePrompt& prompt);
+
   // Entries of every component (workspace order), then of every group (creation order, so a
   // group follows the groups it holds); with selectedOnly only what the selection's top-level
   // elements cover.
@@ -79,7 +90,6 @@ class CElementSnapshot {
   bool BlockUnreadable() const { return blockUnreadable_; }
   const SnapshotEntries& Entries() const { return entries_; }
   SnapshotEntries& Entries() { return entries_; }
-  std::string description;  // the Undo menu text; empty when read from the clipboard
   std::wstring currentElementName;
   int nextGroupNumber = 0;
 
