@@ -191,8 +191,7 @@ TEST_F(Notifications, TheWorkspaceSendersMarkTheDocumentsOfTheirWorkspaceModifie
   env_->SetCurrentWorkspace(other);
   LogWorkspaceDocument* b = Workspace("B");
   using Sender = void (*)(mvshell::CEnvironment&, const std::vector<CDomainElement*>&,
-                          CDomainElement*,
-                          CMrvDocument*);
+                          CDomainElement*, CMrvDocument*);
   const struct {
     Sender send;
     uint32_t id;
@@ -220,8 +219,7 @@ TEST_F(Notifications, TheWorkspaceSendersMarkTheDocumentsOfTheirWorkspaceModifie
   NotifyObjectChanged(*env_, nullptr, a_);
   EXPECT_EQ(Log(), (std::vector<std::string>{"palette:33002", "A:33002", "A2:33002", "B:33002",
                                              "palette:33002", "A:33002", "A2:33002", "B:33002",
-                                             "palette:33003", "A:33003", "A2:33003",
-                                             "B:33003"}));
+                                             "palette:33003", "A:33003", "A2:33003", "B:33003"}));
   EXPECT_FALSE(a_->IsModified() || a2->IsModified() || b->IsModified());
   env_->DeleteWorkspace(other);
 }

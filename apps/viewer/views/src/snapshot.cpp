@@ -252,8 +252,7 @@ CSnapshotOutcome CElementSnapshot::PasteInto(CWorkSpace& workspace,
     if (!entry->IsGroup()) {
       if (CDomainElement* found = workspace.FindElementByName(entry->componentName, L"")) {
         if (workspace.IsTopElement(found) && !workspace.IsGroup(found)) element = found;
-      } else if (CComponent* component =
-                     FindProjectComponent(workspace, entry->componentName)) {
+      } else if (CComponent* component = FindProjectComponent(workspace, entry->componentName)) {
         element = workspace.AddComponent(component);
         if (element) outcome.changed = 1;
       }
@@ -284,8 +283,8 @@ void CElementSnapshot::Capture(mvshell::CMrvDocument& document, bool selectedOnl
     return;
   }
   const std::vector<CDomainElement*>* list = document.GetElementList();
-  Capture(*workspace, list ? *list : std::vector<CDomainElement*>{},
-          document.GetCurrentElement(), selectedOnly);
+  Capture(*workspace, list ? *list : std::vector<CDomainElement*>{}, document.GetCurrentElement(),
+          selectedOnly);
 }
 
 namespace {

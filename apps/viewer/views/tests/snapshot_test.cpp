@@ -46,8 +46,9 @@ std::vector<Row> Rows(const SnapshotEntries& entries) {
 }
 
 std::string Golden() {
-  std::ifstream in(std::string(MRV_SOURCE_DIR) + "/apps/viewer/views/tests/data/nested_group.morvane",
-                   std::ios::binary);
+  std::ifstream in(
+      std::string(MRV_SOURCE_DIR) + "/apps/viewer/views/tests/data/nested_group.morvane",
+      std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -145,8 +146,9 @@ TEST(SnapshotClipboard, CopyPutsBothFormsAndReadingGivesTheEntries) {
   ASSERT_TRUE(copied.CopyToClipboard(clipboard, false));
   ASSERT_TRUE(clipboard.Open(9));
   EXPECT_EQ(clipboard.Get(9, mvviews::kPrivateClipboardFormat), Golden());
-  EXPECT_EQ(clipboard.Get(9, winkit::kUnicodeTextFormat),
-            "No.\tName\tParentNo.\n12\tmain\t0\n13\tgr\xc3\xbcn\t40\n40\tInner\t41\n41\tOuter\t0\n");
+  EXPECT_EQ(
+      clipboard.Get(9, winkit::kUnicodeTextFormat),
+      "No.\tName\tParentNo.\n12\tmain\t0\n13\tgr\xc3\xbcn\t40\n40\tInner\t41\n41\tOuter\t0\n");
   EXPECT_EQ(clipboard.Get(9, "Other"), "kept");
   clipboard.Close(9);
 
