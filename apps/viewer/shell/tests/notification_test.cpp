@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "mvshell/editing.h"
 #include "mvshell/environment.h"
 #include "mvshell/notification.h"
 #include "mvviewer/workspace.h"
@@ -182,6 +183,45 @@ TEST_F(Notifications, TheReceivingFilter) {
     const winkit::Document* sender = row.fromSelf ? static_cast<winkit::Document*>(&receiver) : a_;
     EXPECT_EQ(AcceptsNotification(sender, &receiver, row.id, row.filter), row.delivered);
   }
+}
+
+TEST_F(Notifications, TheWorkspaceSendersMarkTheDocumentsOfTheirWorkspaceModified) {
+  LogWorkspaceDocument* a2 = Workspace("A2");
+  auto* other = new CWorkSpace(nullptr, kWorkspaceKindFunction);
+  env_->SetCurrentWorkspace(other);
+  LogWorkspaceDocument* b = Workspace("B");
+  using Sender = void (*)(mvshell::CEnvironment&, const std::vector<CDomainElement*>&,
+                          CDomainElement*, CMrvDocument*);
+  const struct {
+    Sender send;
+    uint32_t id;
+  } senders[] = {{NotifyGroupsChanged, kNotifyContentsChanged},
+                 {NotifyWorkspaceModified, kNotifyModified}};
+  for (const auto& sender : senders) {
+    SCOPED_TRACE(sender.id);
+    for (auto* document : {a_, a2, b}) document->SetModifiedFlag(false);
+    Log().clear();
+    sender.send(*env_, {}, nullptr, a_);
+    EXPECT_TRUE(a_->IsModified());
+    EXPECT_TRUE(a2->IsModified());
+    EXPECT_FALSE(b->IsModified());
+    ASSERT_FALSE(Log().empty());
+    EXPECT_EQ(Log()[1], "A:" + std::to_string(sender.id));
+    // Without a document every workspace document is marked.
+    sender.send(*env_, {}, nullptr, nullptr);
+    EXPECT_TRUE(b->IsModified());
+  }
+  // The selection and current-element senders mark nothing.
+  for (auto* document : {a_, a2, b}) document->SetModifiedFlag(false);
+  Log().clear();
+  NotifyElementsChanged(*env_, {}, a_);
+  NotifySelection(*env_, nullptr, a_);
+  NotifyObjectChanged(*env_, nullptr, a_);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"palette:33002", "A:33002", "A2:33002", "B:33002",
+                                             "palette:33002", "A:33002", "A2:33002", "B:33002",
+                                             "palette:33003", "A:33003", "A2:33003", "B:33003"}));
+  EXPECT_FALSE(a_->IsModified() || a2->IsModified() || b->IsModified());
+  env_->DeleteWorkspace(other);
 }
 
 }  // namespace
