@@ -2,7 +2,6 @@
 // metrics declared at their places among the rules, and the frame the rules share.
 #include <strings.h>
 
-#include <iterator>
 #include <string_view>
 
 #include <qa/audit.h>
@@ -83,15 +82,9 @@ void CheckOnce(AuditStandardS* record) {
 
 }  // namespace
 
-const RuleRow* RuleCatalogue(int* count) {
-  *count = static_cast<int>(std::size(kCatalogue));
-  return kCatalogue;
-}
+const RuleRow* RuleCatalogue(int* count) { return qa_c::CatalogueRows(kCatalogue, count); }
 
-void DeclareRules() {
-  for (const RuleRow& row : kCatalogue)
-    if (row.declare != nullptr) row.declare();
-}
+void DeclareRules() { qa_c::DeclareCatalogue(kCatalogue); }
 
 AuditStandardS* DeclareRule(RuleRecord* record, const char* name, RuleExamineF examine,
                             AuditStandard_ParameterF parameter) {

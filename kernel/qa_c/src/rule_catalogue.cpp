@@ -1,7 +1,7 @@
 // The rule catalogue: every programming rule of the library, with the metric families that are
 // declared at their places among the rules.
-#include <iterator>
 
+#include "qa_c/rule_kit.h"
 #include "qa_c/rules.h"
 #include "qa_c/signature.h"
 #include "rule_family.h"
@@ -113,10 +113,7 @@ const CatalogueRow kCatalogue[] = {
 
 }  // namespace
 
-const CatalogueRow* RuleCatalogue(int* count) {
-  *count = static_cast<int>(std::size(kCatalogue));
-  return kCatalogue;
-}
+const CatalogueRow* RuleCatalogue(int* count) { return CatalogueRows(kCatalogue, count); }
 
 void DeclareRules(int language) {
   int mask = language == 1 ? kLanguageCxx : kLanguageC;

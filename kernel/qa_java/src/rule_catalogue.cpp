@@ -70,15 +70,9 @@ int ParamParse(AuditStandardS*, TListS*, int) { return 0; }
 
 }  // namespace
 
-const RuleRow* RuleCatalogue(int* count) {
-  *count = static_cast<int>(std::size(kCatalogue));
-  return kCatalogue;
-}
+const RuleRow* RuleCatalogue(int* count) { return qa_c::CatalogueRows(kCatalogue, count); }
 
-void DeclareRules() {
-  for (const RuleRow& row : kCatalogue)
-    if (row.declare != nullptr) row.declare();
-}
+void DeclareRules() { qa_c::DeclareCatalogue(kCatalogue); }
 
 AuditStandardS* DeclareRule(RuleRecord* record, const char* name, RuleWalkF walk,
                             AuditStandard_ParameterF parameter) {

@@ -3,6 +3,7 @@
 // fallbacks and the patterns or length bounds per kind, and the header-comment patterns.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -239,5 +240,20 @@ VTP_TreeP FirstChildAtStart(VTP_TreeP node);
 
 // The list of texts holds the text, exactly (case included).
 bool ListedText(const TListS& texts, const char* text);
+
+// A language's rule catalogue is one table of rows in declaration order (the order its
+// standards table shows); these are what every catalogue does with it.
+template <class Row, std::size_t N>
+const Row* CatalogueRows(const Row (&rows)[N], int* count) {
+  *count = static_cast<int>(N);
+  return rows;
+}
+
+// Declares the rows that have a declare function (rows of rules not built yet have none).
+template <class Row, std::size_t N>
+void DeclareCatalogue(const Row (&rows)[N]) {
+  for (const Row& row : rows)
+    if (row.declare != nullptr) row.declare();
+}
 
 }  // namespace qa_c
