@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -8,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <qa/audit.h>
 #include <qa_ada/qa_ada.h>
+
+#include "../src/ctrl_internal.h"
 
 #include "ada_print_util.h"
 #include "mrv_test/support.h"
@@ -196,6 +200,55 @@ std::vector<std::string> UncoveredRows(const fs::path& table, const fs::path& ap
   return rows;
 }
 
+// Per unit of the application, its entry's mark and, for each node that decides, its line and
+// the marks of its ways out in order: the graphs built with the coverage file loaded.
+std::vector<std::string> ReachedBranches(const fs::path& app, const fs::path& data,
+                                         const fs::path& coverage) {
+  std::vector<std::string> units;
+  if (AuditCover_Load(coverage.c_str()) != 0) return units;
+  audit_Environment->setApplication(app.c_str(), data.c_str(), "*.adb", nullptr, nullptr);
+  for (const char* file : {"calc.adb", "main.adb"}) {
+    const std::string source = mrv::test::ReadFile(app / file);
+    testing::internal::CaptureStdout();
+    audit_Environment->parseFile(file, "module");
+    testing::internal::GetCapturedStdout();
+    AuditCover_SetMode(1);
+    AuditAdaCtrl_Free();
+    EXPECT_EQ(AuditAdaCtrl_Build(), 0) << file;
+    AuditCover_SetMode(0);
+    for (const qa_ada::CtrlUnit* unit : qa_ada::CtrlUnits()) {
+      const AuditCtrlGraphP graph = unit->graph;
+      std::string text = graph->name;
+      for (int i = 0; i < graph->nodes.count; ++i) {
+        const auto* node = static_cast<AuditCtrlNodeS*>(graph->nodes.items[i]);
+        if (i == 0) text += " entry " + std::to_string(node->mark);
+        if (node->outgoing.count < 2) continue;
+        const auto line = std::count(source.begin(), source.begin() + node->start, '\n') + 1;
+        text += " " + std::to_string(line) + ":";
+        for (int k = 0; k < node->outgoing.count; ++k)
+          text += std::to_string(static_cast<AuditCtrlLinkS*>(node->outgoing.items[k])->mark);
+      }
+      units.push_back(text);
+    }
+    audit_Environment->endModule();
+  }
+  audit_Environment->endApplication();
+  return units;
+}
+
+// What the fixture's run must reach: the package is elaborated; Sign always takes its first
+// clause, never its elsif or the absent else; Steps's while (ways out: leaving, entering) is
+// never left by its test, and its exit passes once and leaves once; Never is never called;
+// Safe_Div never raises, so the test in its handler is never made; Main's test is false.
+std::vector<std::string> ReachedInFixture() {
+  return {"CALC entry 1",
+          "SIGN (INTEGER) RETURN INTEGER entry 1 4:100",
+          "STEPS (INTEGER) RETURN INTEGER entry 1 15:01 17:11",
+          "NEVER (INTEGER) entry 0 24:00",
+          "SAFE_DIV (INTEGER, INTEGER) RETURN INTEGER entry 1 34:00",
+          "MAIN entry 1 6:01"};
+}
+
 TEST(InstrumCover, AnInstrumentedRunGivesTheItemsNeverReached) {
   Folders run;
   for (const auto& entry :
@@ -230,6 +283,7 @@ TEST(InstrumCover, AnInstrumentedRunGivesTheItemsNeverReached) {
       "calc.adb \"ucv_else\" \"exception\" A > 0 then",
       "main.adb \"ucv_then\" \"\" R := 1;"};
   EXPECT_EQ(UncoveredRows(table, run.App()), want);
+  EXPECT_EQ(ReachedBranches(run.App(), run.Data(), coverage), ReachedInFixture());
 }
 
 }  // namespace
