@@ -3,6 +3,7 @@
 #include <tcl.h>
 
 #include "hostcommon/ateler.h"
+#include "hostcommon/models.h"
 #include "mvdata/apibase.h"
 #include "mvdata/project.h"
 #include "mvdata/qualitymodelfile.h"
@@ -79,30 +80,7 @@ int GetSettingsPages(const std::string& script, std::vector<std::string>& pages)
   return 1;
 }
 
-int GetModelTclId(IStdModel* model, std::string& id) {
-  if (!model) return 0;
-  void* face = nullptr;
-  if (model->QueryInterface(IID_IStdTclModel, &face) != S_OK) return 0;
-  auto* tcl = static_cast<IStdTclModel*>(face);
-  const int kind = tcl->GetTclRtti();
-  if (kind == -1) {
-    tcl->Release();
-    return 0;
-  }
-  void* object = model;
-  if (model->QueryInterface(IID_IStdWrapperModel, &face) == S_OK) {
-    auto* wrapper = static_cast<IStdWrapperModel*>(face);
-    if (void* wrapped = wrapper->GetWrappedObject()) object = wrapped;
-    wrapper->Release();
-  }
-  // The extension's models name their context through their Tcl server; the workbench's own
-  // (the project tree) have none and carry the number they were registered under.
-  IStdTclServer* server = tcl->GetTclServer();
-  const int context = server ? server->GetTclContext() : tcl->GetTclCreateContext();
-  id = TclApiGetAbsoluteId(object, kind, context);
-  tcl->Release();
-  return 1;
-}
+int GetModelTclId(IStdModel* model, std::string& id) { return TsoGetModelTclId(model, id); }
 
 CMvQualityModelFile* GetFirstQualityModelFile(CMvApiBase* api) {
   CMvProject* project = FirstProject(api);

@@ -9,6 +9,7 @@
 #include "hostcommon/ateler.h"
 #include "hostcommon/commands.h"
 #include "hostproj/entity.h"
+#include "tclbridge/tclbridge.h"
 
 void TsoUaoList::Remove(TsoUao fn) {
   auto it = std::find(m_list.begin(), m_list.end(), fn);
@@ -39,6 +40,31 @@ HRESULT TsoDefModel::QueryInterface(REFIID iid, void** object) {
     return HostAnswer(static_cast<IStdModel*>(this), object);
   *object = nullptr;
   return E_NOINTERFACE;
+}
+
+int TsoGetModelTclId(IStdModel* model, std::string& id) {
+  if (!model) return 0;
+  void* face = nullptr;
+  if (model->QueryInterface(IID_IStdTclModel, &face) != S_OK) return 0;
+  auto* tcl = static_cast<IStdTclModel*>(face);
+  const int kind = tcl->GetTclRtti();
+  if (kind == -1) {
+    tcl->Release();
+    return 0;
+  }
+  void* object = model;
+  if (model->QueryInterface(IID_IStdWrapperModel, &face) == S_OK) {
+    auto* wrapper = static_cast<IStdWrapperModel*>(face);
+    if (void* wrapped = wrapper->GetWrappedObject()) object = wrapped;
+    wrapper->Release();
+  }
+  // An extension's models name their context through their Tcl server; the workbench's own
+  // (the project tree) have none and carry the number they were registered under.
+  IStdTclServer* server = tcl->GetTclServer();
+  const int context = server ? server->GetTclContext() : tcl->GetTclCreateContext();
+  id = TclApiGetAbsoluteId(object, kind, context);
+  tcl->Release();
+  return 1;
 }
 
 int TsoDefModel::AddObserver(IStdObserver* observer) {

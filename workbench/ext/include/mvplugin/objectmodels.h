@@ -170,15 +170,15 @@ class MrvDynamicFileModel : public MrvMapObjectModel {
   int SetModifiedFlag(int flag) override;
 
   // Whether the data carries a test wrapper (then this file's IsEditable(0)).
-  int CanPaste(IStdDataObject* data);
+  int CanPaste(IStdDataObject* data) override;
   // Each test of the data copied into this file and taken out of the model, all under one
   // creation command handed back in command (1); 0 and command left alone when no test came.
-  int OnPaste(IStdDataObject* data, IStdCommand*& command);
+  int OnPaste(IStdDataObject* data, IStdCommand*& command) override;
   // 0 without a test; 1 (copy) with the control key (bit 0x8), else 2 (move).
-  int OnDragOver(IStdDataObject* data, unsigned long keyState);
+  int OnDragOver(IStdDataObject* data, unsigned long keyState) override;
   // OnPaste, then the effect unchanged.
   unsigned long OnDropEx(IStdDataObject* data, unsigned long effect, unsigned long,
-                         IStdCommand*& command);
+                         IStdCommand*& command) override;
 
   MrvProjectModel* GetProject() const;
   MvPosition GetFirstTestPosition() const;

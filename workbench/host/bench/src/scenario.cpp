@@ -1,5 +1,6 @@
 #include "benchhost/scenario.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -213,24 +214,64 @@ bool CScenarioPlayer::Run(const std::vector<std::string>& words, std::string& er
     return true;
   }
   if (word == "drop") {
-    if (!needs(2, 64, " <target> <model>...")) return false;
-    PrjModel* target = model(words[1]);
-    if (!target) return false;
+    // drop <models> on <model> [ctrl]: a model is a project-tree path, or "tcl:<script>" for the
+    // model of the object whose handle the script answers.
+    const auto on = std::find(words.begin() + 1, words.end(), "on");
+    const size_t rest = static_cast<size_t>(words.end() - on);
+    const bool ctrl = rest == 3 && words.back() == "ctrl";
+    if (on == words.begin() + 1 || (rest != 2 && !ctrl)) {
+      error = "usage: drop <models> on <model> [ctrl]";
+      return false;
+    }
+    auto any = [&](const std::string& name) -> IStdModel* {
+      if (name.rfind("tcl:", 0) == 0) return bench_.ModelOfScript(name.substr(4), error);
+      return model(name);
+    };
     DropData data;
-    for (size_t i = 2; i < words.size(); ++i) {
-      PrjModel* dropped = model(words[i]);
+    for (auto it = words.begin() + 1; it != on; ++it) {
+      IStdModel* dropped = any(*it);
       if (!dropped) return false;
       data.Models().Add(dropped);
     }
+    IStdModel* target = any(*(on + 1));
+    if (!target) return false;
     void* face = nullptr;
-    int taken = 0;
     if (target->QueryInterface(IID_IStdDropTarget, &face) == S_OK && face) {
+      // The project tree's own drops know no keys.
       auto* drop = static_cast<IStdDropTarget*>(face);
       const int effect = drop->OnDragOver(&data);
-      if (effect) taken = drop->OnDropEx(&data, effect);
+      const int taken = effect ? drop->OnDropEx(&data, effect) : 0;
       drop->Release();
+      Say(taken ? "  drop taken" : "  drop refused");
+      return true;
     }
-    Say(taken ? "  drop taken" : "  drop refused");
+    const unsigned long keys = ctrl ? 0x8UL : 0UL;
+    const int effect = target->OnDragOver(&data, keys);
+    if (!effect) {
+      Say("  drop refused");
+      return true;
+    }
+    Say("  drag over: " + std::to_string(effect));
+    IStdCommand* command = nullptr;
+    const unsigned long done =
+        target->OnDropEx(&data, static_cast<unsigned long>(effect), keys, command);
+    Say("  dropped: " + std::to_string(done));
+    if (command) {
+      // Handed back without a reference of ours, as a command made here.
+      command->AddRef();
+      Say("  executed: " + std::to_string(bench_.Execute(command)));
+      command->Release();
+    }
+    return true;
+  }
+  if (word == "tcl") {
+    if (!needs(1, 1, " <script>")) return false;
+    std::string result;
+    if (!bench_.EvalScript(words[1], result)) {
+      error = result;
+      return false;
+    }
+    Say("  = " + result);
     return true;
   }
   if (word == "answer") {

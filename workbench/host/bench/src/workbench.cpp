@@ -349,6 +349,45 @@ PrjModel* CWorkbench::FindModel(const std::string& path) const {
   return nullptr;
 }
 
+bool CWorkbench::EvalScript(const std::string& script, std::string& result) {
+  // The script starts from the handles of the extensions' applications.
+  struct Collect : IStdTclCollector {
+    Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+    void Add(IStdModel* model) override {
+      std::string id;
+      if (TsoGetModelTclId(model, id) && !id.empty())
+        Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(id.c_str(), -1));
+    }
+  } applications;
+  for (const TclServer& server : m_tclServers) server.server->GetApplications(&applications);
+  Tcl_SetVar2Ex(m_interp, "applications", nullptr, applications.list, TCL_GLOBAL_ONLY);
+  const int code = Tcl_Eval(m_interp, script.c_str());
+  result = Tcl_GetStringResult(m_interp);
+  return code == TCL_OK;
+}
+
+IStdModel* CWorkbench::ModelOfScript(const std::string& script, std::string& error) {
+  std::string handle;
+  if (!EvalScript(script, handle)) {
+    error = handle;
+    return nullptr;
+  }
+  void* object = nullptr;
+  const TclClass* cls = nullptr;
+  const TclContext* context = nullptr;
+  if (TclGetObject(m_interp, handle.c_str(), &object, &cls, &context) != TCL_OK || !cls) {
+    error = Tcl_GetStringResult(m_interp);
+    return nullptr;
+  }
+  const int kind = cls->kindOf ? cls->kindOf(object) : cls->kind;
+  for (const TclServer& server : m_tclServers) {
+    if (server.server->GetTclInfo() != context) continue;
+    if (IStdModel* model = server.server->GetModel(object, kind)) return model;
+  }
+  error = "no model for \"" + handle + "\"";
+  return nullptr;
+}
+
 void CWorkbench::SetActiveProject(PrjProjectModel* project) {
   if (RecordOf(project)) m_active = project;
 }

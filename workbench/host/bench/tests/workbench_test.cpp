@@ -183,7 +183,7 @@ TEST(Scenario, GoldenTranscript) {
             "dump selection\n"
             "dump undo\n"
             "activate demo.wkp/sources/main.c\n"
-            "drop demo.wkp/scripts/run.sh demo.wkp/sources/main.c\n"
+            "drop demo.wkp/sources/main.c on demo.wkp/scripts/run.sh\n"
             "wait 5\n"
             "idle 2\n"
             "touch " +
@@ -219,6 +219,12 @@ TEST(Scenario, BadLinesStopWithTheirNumber) {
       {"open missing.wkp\n", "line 1: "},
       {"answer message Other yes\n", "line 1: answers left that no dialog asked for"},
       {"dump everything\n", "line 1: unknown section \"everything\""},
+      {"drop on demo.wkp\n", "line 1: usage: drop <models> on <model> [ctrl]"},
+      {"open demo.wkp\ndrop demo.wkp/sources/main.c demo.wkp\n", "line 2: usage: drop"},
+      {"open demo.wkp\ndrop demo.wkp/sources/main.c on demo.wkp shift\n", "line 2: usage: drop"},
+      {"drop tcl:nosuchcommand on demo.wkp\n", "line 1: invalid command name \"nosuchcommand\""},
+      {"drop tcl:list bogus on demo.wkp\n", "line 1: "},
+      {"tcl \"error boom\"\n", "line 1: boom"},
   };
   for (const Case& c : cases) {
     mrv::test::ScratchDir dir("benchhost");

@@ -13,6 +13,7 @@ class IStdDataModel;
 class IStdObserver;
 class IStdMessage;
 class IStdCommand;
+class IStdDataObject;
 class IStdTclEnv;
 class IAtelerRegistration;
 class PrjDataModel;
@@ -153,6 +154,16 @@ class IStdModel : public IUnknown {
   virtual std::wstring GetEditName() const = 0;
   // Called before a command runs on the model.
   virtual void PrepareCommand(IStdCommand* command, int& flag) = 0;
+  // Paste and drag and drop onto the model; by default it takes nothing. keyState carries the
+  // keys held during the drag (0x8: the control key); a command handed back is the caller's to
+  // run and release.
+  virtual int CanPaste(IStdDataObject*) { return 0; }
+  virtual int OnPaste(IStdDataObject*, IStdCommand*&) { return 0; }
+  virtual int OnDragOver(IStdDataObject*, unsigned long /*keyState*/) { return 0; }
+  virtual unsigned long OnDropEx(IStdDataObject*, unsigned long /*effect*/, unsigned long,
+                                 IStdCommand*&) {
+    return 0;
+  }
 };
 
 class IStdWrapperModel : public IUnknown {

@@ -30,6 +30,9 @@ class TsoUaoList {
 // The buffer rule of names: a null buffer answers the text's length; otherwise at most size - 1
 // characters are copied, a 0 ends them and their number is answered.
 int TsoCopyName(const std::wstring& text, wchar_t* buffer, int size);
+// The handle by which scripts name the object behind the model: 1 with id set; 0, id left
+// alone, for a model without Tcl identity (no Tcl face, or Tcl kind -1).
+int TsoGetModelTclId(IStdModel* model, std::string& id);
 
 // A model's observers and the defaults of every IStdModel operation. The reference count is left
 // to the derived class.

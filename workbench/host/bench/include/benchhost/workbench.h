@@ -54,6 +54,13 @@ class CWorkbench : public IWkxHost,
   void CloseProject(PrjProjectModel* project);
   // "<project>/<element>/..." by names; null when none.
   PrjModel* FindModel(const std::string& path) const;
+  // The model of the object whose handle the script answers, through the Tcl server of the
+  // handle's context; null with the reason in error. The script finds the handles of the
+  // extensions' applications in the global variable applications.
+  IStdModel* ModelOfScript(const std::string& script, std::string& error);
+  // The script evaluated in the workbench's interpreter, applications set as for ModelOfScript:
+  // true with its result, false with the error.
+  bool EvalScript(const std::string& script, std::string& result);
   void SetActiveProject(PrjProjectModel* project);
 
   // One idle round: pending events, then OnIdle of every idle component.
