@@ -246,15 +246,17 @@ TEST_F(BuildResults, ARootMadeHereIsReplacedOnTheNextLoad) {
   ASSERT_EQ(Call(host->GetInterp(), {"LoadMorvane"}).second, "0");
   const std::string first = Tcl_GetVar(host->GetInterp(), "morvane", TCL_GLOBAL_ONLY);
   ASSERT_EQ(Objects(*host, "morvane").size(), 1u);
-  ASSERT_NE(Objects(*host, "morvane")[0], nullptr);
+  void* const firstRoot = Objects(*host, "morvane")[0];
+  ASSERT_NE(firstRoot, nullptr);
   ASSERT_EQ(Call(host->GetInterp(), {"LoadMorvane"}).second, "0");
   const std::vector<void*> second = Objects(*host, "morvane");
   ASSERT_EQ(second.size(), 1u);
   EXPECT_NE(second[0], nullptr);
-  // The first root is gone: its handle names nothing any more.
+  // The first root is gone: its handle names nothing any more, unless the new root took its
+  // address (a handle is kind and address), and then it names the live root only.
   Tcl_Obj* word = Tcl_NewStringObj(first.c_str(), -1);
   Tcl_IncrRefCount(word);
-  EXPECT_EQ(host->GetApiObject(word), nullptr);
+  EXPECT_EQ(host->GetApiObject(word), second[0] == firstRoot ? second[0] : nullptr);
   Tcl_DecrRefCount(word);
   // The second goes with the host and its project (the sanitizer sees any left).
   host.reset();
