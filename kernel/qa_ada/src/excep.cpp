@@ -1,5 +1,6 @@
 // The exception context "excep": the exceptions each package specification of the application
 // declares, under the package's qualified name, for the rule on raised exceptions ("raisedef").
+// The name holds the enclosing package bodies as well as declarations, as that rule's path does.
 // It writes no file; its table stays filled after the end, until the next application starts.
 #include <string>
 
@@ -41,7 +42,9 @@ void Collect(VTP_TreeP node, const std::string& key) {
   for (int i = 0, n = Length(node); i < n; ++i) Collect(Kid(node, i), key);
 }
 
-// Bodies add nothing to the name: only the package declarations that enclose one do.
+// The enclosing package declarations name a package, and so do the enclosing package bodies:
+// "raisedef" looks a raise up under the path of the package bodies around it, so a package
+// declared in a body must be keyed under that body's name too. Subprogram bodies add nothing.
 void Walk(VTP_TreeP node) {
   if (Has(node, ADA_4_op_package_declaration, 2)) {
     ScopeName& package = State().package;
@@ -49,6 +52,13 @@ void Walk(VTP_TreeP node) {
     VTP_TreeP specification = Kid(node, 1);
     Collect(specification, package.text);
     Walk(specification);
+    package.Pop();
+    return;
+  }
+  if (Has(node, ADA_4_op_package_body, 2)) {
+    ScopeName& package = State().package;
+    package.Push(FullName(Kid(node, 0)));
+    Walk(Kid(node, 1));
     package.Pop();
     return;
   }

@@ -60,10 +60,11 @@ TEST(ExceptionContext, KeysThePackageSpecificationsExceptions) {
     excep->compute(excep);
   }
   excep->end(excep);
-  // The table stays after the end, for the rule that reads it. Bodies add nothing to a key: the
-  // package declared in P's body is keyed by its own name alone.
+  // The table stays after the end, for the rule that reads it. The package declared in P's body
+  // is keyed under the body's name, the path "raisedef" looks it up with; the subprogram body
+  // adds nothing.
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {".INNER", "EI"}, {".P", "E1"}, {".P", "E2"}, {".P.C", "EC"}, {".P.Q", "EQ"}};
+      {".P", "E1"}, {".P", "E2"}, {".P.C", "EC"}, {".P.INNER", "EI"}, {".P.Q", "EQ"}};
   EXPECT_EQ(Entries(), expected);
   EXPECT_TRUE(qa_ada::DeclaredException(".P", "E2"));
   EXPECT_FALSE(qa_ada::DeclaredException(".P", "EQ"));
