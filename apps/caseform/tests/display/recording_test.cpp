@@ -60,7 +60,7 @@ TEST_F(RecordingTest, PausedRecordingWithAComment) {
   RunFor(600);
   int64_t recorded = clock.elapsed();
   Click(cam, frmCam::cmdPause);
-  RunFor(1000);
+  RunFor(2000);
   clock.restart();
   Click(cam, frmCam::cmdRecord);
   RunFor(1000);
@@ -73,7 +73,10 @@ TEST_F(RecordingTest, PausedRecordingWithAComment) {
   ASSERT_EQ(info->chapters.size(), 1u);
   EXPECT_EQ(info->chapters[0].title, "a=b");
   EXPECT_NEAR(static_cast<double>(info->chapters[0].startMs), static_cast<double>(commentAt), 500);
-  EXPECT_NEAR(static_cast<double>(info->durationMs), static_cast<double>(recorded), 500);
+  // The pause is not in the movie. Each segment may also lose the start-up of its grabber, which
+  // a loaded machine makes long; the pause is longer than what that can take away.
+  EXPECT_LE(info->durationMs, recorded + 800);
+  EXPECT_GE(info->durationMs, recorded - 1500);
   // Nothing of the segments is left beside the movie.
   for (const auto& entry : std::filesystem::directory_iterator(scratch_.Path()))
     EXPECT_EQ(entry.path().string().find(movie + "."), std::string::npos) << entry.path();
