@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -166,7 +166,8 @@ TEST(FormulaParser, TreesAndMessages) {
   // A chained operator of the third level fails at the second operator.
   EXPECT_EQ(Parse("a ** b ** c", kC, &fixture.model, fixture.criterion).message.substr(0, 11),
             "parse error");
-  EXPECT_TRUE(Parse("a ** b ** c", kC, &fixture.model, fixture.criterion).message.ends_with(": **"));
+  EXPECT_TRUE(
+      Parse("a ** b ** c", kC, &fixture.model, fixture.criterion).message.ends_with(": **"));
 }
 
 TEST(FormulaParser, ReferencesAreResolved) {

@@ -104,7 +104,8 @@ TEST(WriteCommands, CategoriesOnly) {
   wrapper->AddObserver(&log);
   CMvBaseExpr* formula = q.criterion->GetFormula();
   auto* cmd = new CWriteCriteriaCmd(q.criterion, nullptr);
-  cmd->SetCategories({new CMvCriteriaCategory(u"a", 0, 0, 0), new CMvCriteriaCategory(u"b", 1, 1, 2),
+  cmd->SetCategories({new CMvCriteriaCategory(u"a", 0, 0, 0),
+                      new CMvCriteriaCategory(u"b", 1, 1, 2),
                       new CMvCriteriaCategory(u"c", 2, 2, 3)});
   EXPECT_EQ(cmd->GetType(), 1030);
   EXPECT_EQ(cmd->GetActionText(), "Edit");
