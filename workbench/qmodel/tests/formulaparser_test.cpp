@@ -147,6 +147,7 @@ TEST(FormulaParser, TreesAndMessages) {
       {"2.5e-3", kC, "0.0025", ""},
       {"-.5e1 * 1E2 + 3.", kC, "", "parse error, expecting `$': ."},
       {"-.5e1 * 1E2", kC, "(* -5 100)", ""},
+      {"-1e999 + 1e999 + 1e-999", kC, "(+ (+ -inf inf) 0)", ""},  // as strtod: sign kept
       {".5", kC, "", "parse error: ."},
       {"5.", kC, "", "parse error, expecting `$': ."},
       {"\xC3\xA9", kC, "", "parse error: \xC3\xA9"},
