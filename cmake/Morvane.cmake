@@ -126,3 +126,22 @@ function(mrv_component name)
     endif()
   endif()
 endfunction()
+
+# mrv_bison(<grammar.y> <name> <comment>): the parser of a bison grammar, generated at build time
+# into <name>.cpp and <name>.h under the component's generated/<name>/ and compiled into the
+# current component. Warnings fail the build, so does a conflict count the grammar's %expect
+# does not state.
+function(mrv_bison grammar name comment)
+  find_program(BISON_EXECUTABLE bison REQUIRED)
+  set(_out ${CMAKE_CURRENT_BINARY_DIR}/generated/${name})
+  file(MAKE_DIRECTORY ${_out})
+  add_custom_command(
+    OUTPUT ${_out}/${name}.cpp ${_out}/${name}.h
+    COMMAND ${BISON_EXECUTABLE} -Wall -Werror --defines=${_out}/${name}.h -o ${_out}/${name}.cpp
+            ${grammar}
+    DEPENDS ${grammar}
+    COMMENT "${comment}"
+    VERBATIM)
+  target_sources(${MRV_COMPONENT} PRIVATE ${_out}/${name}.cpp ${_out}/${name}.h)
+  target_include_directories(${MRV_COMPONENT} PRIVATE ${_out})
+endfunction()

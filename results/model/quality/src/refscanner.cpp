@@ -3,12 +3,11 @@
 // the colon is a metric name) and description (inside "{" and "}"). Among rules that match at
 // one place the longest match wins, and among equal lengths the rule listed first.
 #include <algorithm>
-#include <charconv>
 #include <cstring>
-#include <limits>
 #include <string_view>
 
 #include "mvdata/metricbase.h"
+#include "mvdata/numberscan.h"
 #include "mvdata/qualitymodelfile.h"
 #include "refgrammar.h"
 #include "refreader_internal.h"
@@ -306,52 +305,16 @@ int Reader::Word(MVREF_STYPE* value) {
   return IDENT;
 }
 
-// The length of the number that starts at `at` places ahead, 0 when none does: digits, with an
-// optional fraction of digits, or with an exponent after an optional "." and optional digits;
-// or "." and optional digits before an exponent. A number carries no sign.
+// A number carries no sign here: a bound's sign is the grammar's.
 std::size_t Reader::NumberLength(std::size_t at) {
-  const auto digits = [&](std::size_t i) {
-    while (IsDigit(input_.Peek(i))) ++i;
-    return i;
-  };
-  const auto exponent = [&](std::size_t i) -> std::size_t {  // its length, 0 when none
-    const int e = input_.Peek(i);
-    if (e != 'e' && e != 'E') return 0;
-    std::size_t j = i + 1;
-    if (input_.Peek(j) == '+' || input_.Peek(j) == '-') ++j;
-    const std::size_t end = digits(j);
-    return end > j ? end - i : 0;
-  };
-  std::size_t best = 0;
-  if (IsDigit(input_.Peek(at))) {
-    const std::size_t whole = digits(at);
-    best = whole;
-    if (const std::size_t e = exponent(whole)) best = whole + e;
-    if (input_.Peek(whole) == '.') {
-      const std::size_t fraction = digits(whole + 1);
-      if (fraction > whole + 1) best = std::max(best, fraction);
-      if (const std::size_t e = exponent(fraction)) best = std::max(best, fraction + e);
-    }
-  } else if (input_.Peek(at) == '.') {
-    const std::size_t fraction = digits(at + 1);
-    if (const std::size_t e = exponent(fraction)) best = fraction + e;
-  }
-  return best > at ? best - at : 0;
+  return MvNumberLength([this](std::size_t i) { return input_.Peek(i); }, at);
 }
 
 int Reader::Number(MVREF_STYPE* value, std::size_t length) {
   std::string text(length, '\0');
   for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>(input_.Peek(i));
   Consume(length);
-  double v = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (error == std::errc::result_out_of_range) {
-    // What strtod gives: infinity for a huge number, zero for a tiny one.
-    const std::size_t e = text.find_first_of("eE");
-    const bool tiny = e != std::string::npos && e + 1 < text.size() && text[e + 1] == '-';
-    v = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-  }
-  value->number = v;
+  value->number = MvNumberValue(text);
   return NUMBER;
 }
 

@@ -35,6 +35,8 @@ class TsoCommand : public IStdCommand {
 
   void SetActionText(std::string text) { m_action = std::move(text); }
   int GetChildCount() const { return static_cast<int>(m_children.size()); }
+  // The sub-commands, in the order they joined.
+  const std::vector<TsoCommand*>& GetCommands() const { return m_children; }
   // A model prepares the command (before the workbench runs it); nothing by default.
   virtual void OnPrepare(IStdModel*) {}
 
