@@ -17,6 +17,8 @@ class IStdTclEnv;
 class IAtelerRegistration;
 class PrjDataModel;
 class TsoStrings;
+class IStdModels;
+class IStdPageCollector;
 
 // What the workbench knows of a loaded library: its servers report the extension they belong to.
 class IStdExtension : public IUnknown {
@@ -89,7 +91,11 @@ class IStdMapFileServer : public IStdComponent {
 
 // A browser pane; the workbench shows it between AddBrowserServer and RemoveBrowserServer.
 class IStdBrowserServer : public IStdComponent {};
-class IStdPropertiesServer : public IStdComponent {};
+// Adds its pages to a property sheet being built for the selection.
+class IStdPropertiesServer : public IStdComponent {
+ public:
+  virtual int AddPages(IStdModels* selection, IStdPageCollector* sheet) = 0;
+};
 class IStdTool : public IStdComponent {};
 
 // A Tcl environment: an interpreter the workbench knows of.
