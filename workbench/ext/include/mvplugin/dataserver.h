@@ -9,6 +9,7 @@
 #include "hostcommon/ateler.h"
 #include "hostcommon/unknown.h"
 
+class CMrvOptionServer;
 class CMvExtWorker;
 class CProject;
 class MrvDataModel;
@@ -55,6 +56,8 @@ class CMrvDataServer : public IStdDataServer,
 
   void SetWorker(CMvExtWorker* worker) { m_pWorker = worker; }
   CMvExtWorker* GetWorker() const { return m_pWorker; }
+  // The option server made by Start; null before.
+  CMrvOptionServer* GetOptionServer() const { return m_pOptions; }
   // Output blocks in the workbench's window; tab: brought to the front when it exists.
   void BeginOutput(const char* text, const char* tab);
   void WriteOutput(const char* text);
@@ -89,6 +92,7 @@ class CMrvDataServer : public IStdDataServer,
  private:
   IStdComponent* m_pCommandServer = nullptr;
   IStdComponent* m_pOptionServer = nullptr;
+  CMrvOptionServer* m_pOptions = nullptr;  // the same object as m_pOptionServer
   IStdComponent* m_pBuild = nullptr;
   int m_commandImages[10];
   CMvExtWorker* m_pWorker = nullptr;

@@ -19,7 +19,7 @@ class CMorvanePreferencesManager : public TsoOptionManager {
  public:
   CMorvanePreferencesManager();
   // "java" by default.
-  std::u16string GetDisplayRep();
+  SString GetDisplayRep();
   int GetLeftFrame();
   int GetPathLimit();
 };
