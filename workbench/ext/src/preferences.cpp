@@ -84,8 +84,7 @@ CMrvOptionObserver::CMrvOptionObserver() { WkxAddAtelerObserver(this); }
 CMrvOptionObserver::~CMrvOptionObserver() { WkxRemoveAtelerObserver(this); }
 
 void CMrvOptionObserver::OnUpdate(IStdModel* model, IStdMessage* message) {
-  if (model != WkxGetAtelerModel() || !message || message->GetType() != kTsoOptionsChanged)
-    return;
+  if (model != WkxGetAtelerModel() || !message || message->GetType() != kTsoOptionsChanged) return;
   CMrvDataServer* server = GetMrvDataServer();
   CMrvOptionServer* options = server ? server->GetOptionServer() : nullptr;
   auto* reports = dynamic_cast<CMorvanePreferencesManager*>(
@@ -93,7 +92,8 @@ void CMrvOptionObserver::OnUpdate(IStdModel* model, IStdMessage* message) {
   if (!reports) return;
   // A change list about other options is none of these options' business.
   if (const auto* changed = dynamic_cast<TsoOptionsChanged*>(message);
-      changed && changed->GetChanges() && !changed->GetChanges()->IsCompatibleWith(reports->GetOM()))
+      changed && changed->GetChanges() &&
+      !changed->GetChanges()->IsCompatibleWith(reports->GetOM()))
     return;
   const double bound = reports->GetPathLimit();
   for (MrvDataModel* data : server->GetLoaded()) {
@@ -125,8 +125,8 @@ int CMrvOptionServer::AddPages(IStdModel* projectModel, IStdPageCollector* colle
   if (!collector || !managers || managers->GetCount() == 0) return 0;
   auto* options = new CPageOptions;
   auto* limits = new CMetricLimitsOption;
-  for (TsoOptionPage* page : {static_cast<TsoOptionPage*>(options),
-                              static_cast<TsoOptionPage*>(limits)}) {
+  for (TsoOptionPage* page :
+       {static_cast<TsoOptionPage*>(options), static_cast<TsoOptionPage*>(limits)}) {
     page->SetInstance(MrvInstance());
     page->SetProjectModel(projectModel);
   }

@@ -32,9 +32,8 @@ struct KindRow {
 const KindRow kKindRows[] = {
     {{mvkind::kApplicationCriteria, mvkind::kApplicationFactor, mvkind::kApplicationMetric,
       mvkind::kClassCriteria, mvkind::kClassFactor, mvkind::kClassMetric, mvkind::kCriteria,
-      mvkind::kFactor, mvkind::kFunctionCriteria, mvkind::kFunctionFactor,
-      mvkind::kFunctionMetric, mvkind::kMetric, mvkind::kModuleCriteria, mvkind::kModuleFactor,
-      mvkind::kModuleMetric},
+      mvkind::kFactor, mvkind::kFunctionCriteria, mvkind::kFunctionFactor, mvkind::kFunctionMetric,
+      mvkind::kMetric, mvkind::kModuleCriteria, mvkind::kModuleFactor, mvkind::kModuleMetric},
      {{Page::kQualityObj, Need::kNothing}}},
     {{mvkind::kDynamicFile},
      {{Page::kDynFileGeneral, Need::kProject},

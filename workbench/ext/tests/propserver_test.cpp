@@ -121,23 +121,32 @@ TEST(PropServer, PagesOfEachKindInOrder) {
     bool mcdc;
     std::vector<int> pages;
   } cases[] = {
-      {p.test, false, false,
+      {p.test,
+       false,
+       false,
        {Page::kTestGeneral, Page::kTestComment, Page::kTestExecute, Page::kTestDDP,
         Page::kTestCompDDP}},
-      {p.test, true, true,
-       {Page::kTestGeneral, Page::kTestComment, Page::kTestExecute, Page::kTestDDP,
-        Page::kTestMCDC, Page::kTestCompDDP, Page::kTestCompMCDC}},
+      {p.test,
+       true,
+       true,
+       {Page::kTestGeneral, Page::kTestComment, Page::kTestExecute, Page::kTestDDP, Page::kTestMCDC,
+        Page::kTestCompDDP, Page::kTestCompMCDC}},
       {&lonely, true, true, {}},
       {p.method, false, false, {Page::kComponentGeneral}},
-      {p.method, false, true,
+      {p.method,
+       false,
+       true,
        {Page::kComponentGeneral, Page::kComponentMCDC, Page::kComponentTestMCDC}},
-      {p.function, true, false,
+      {p.function,
+       true,
+       false,
        {Page::kComponentGeneral, Page::kComponentDDP, Page::kComponentTestDDP}},
       {p.source, true, true, {Page::kSrcFileGeneral, Page::kSrcFileDDP, Page::kSrcFileMCDC}},
       {&outside, true, true, {Page::kSrcFileGeneral}},
-      {p.dyn, false, false,
-       {Page::kDynFileGeneral, Page::kDynFileDDP, Page::kDynFileTestDDP}},
-      {p.dyn, false, true,
+      {p.dyn, false, false, {Page::kDynFileGeneral, Page::kDynFileDDP, Page::kDynFileTestDDP}},
+      {p.dyn,
+       false,
+       true,
        {Page::kDynFileGeneral, Page::kDynFileDDP, Page::kDynFileMCDC, Page::kDynFileTestDDP,
         Page::kDynFileTestMCDC}},
       {&stray, true, true, {}},
@@ -179,10 +188,10 @@ TEST(PropServer, PagesAreMadeOnceAndConditionsAskedEachTime) {
   server->AddPages(&selection, &sheet);
   ASSERT_EQ(sheet.pages.size(), 7u);
   EXPECT_EQ(sheet.pages[0]->GetPage(), general);
-  EXPECT_EQ(Slots(*server, sheet),
-            (std::vector<int>{Page::kTestGeneral, Page::kTestComment, Page::kTestExecute,
-                              Page::kTestDDP, Page::kTestMCDC, Page::kTestCompDDP,
-                              Page::kTestCompMCDC}));
+  EXPECT_EQ(
+      Slots(*server, sheet),
+      (std::vector<int>{Page::kTestGeneral, Page::kTestComment, Page::kTestExecute, Page::kTestDDP,
+                        Page::kTestMCDC, Page::kTestCompDDP, Page::kTestCompMCDC}));
   EXPECT_EQ(first.size(), 5u);
   // The page shows what the sheet is pointed at.
   sheet.pages[0]->SetContext(&selection);

@@ -88,7 +88,7 @@ TEST(DataExchange, FillsAndSavesEachKindOfControl) {
     const char* typed;
     bool ok;
     int value;
-  } numbers[] = {{" 1000 ", true, 1000}, {"+5", true, 5}, {"-3", true, -3},
+  } numbers[] = {{" 1000 ", true, 1000}, {"+5", true, 5},    {"-3", true, -3},
                  {"", false, 42},        {"12a", false, 42}, {"99999999999", false, 42}};
   for (const auto& c : numbers) {
     controls.SetText(2, c.typed);

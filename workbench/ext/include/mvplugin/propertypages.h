@@ -5,10 +5,10 @@
 #include "hostcommon/pages.h"
 
 // A page class: its dialog number and caption. What a page shows is its own DoDataExchange.
-#define MRV_PROPERTY_PAGE(name, dialog, caption)                 \
-  class name : public TsoModelPropertyPage {                     \
-   public:                                                       \
-    name() : TsoModelPropertyPage(dialog, caption) {}            \
+#define MRV_PROPERTY_PAGE(name, dialog, caption)      \
+  class name : public TsoModelPropertyPage {          \
+   public:                                            \
+    name() : TsoModelPropertyPage(dialog, caption) {} \
   }
 
 MRV_PROPERTY_PAGE(CQualityObjPage, 1031, "Quality");
