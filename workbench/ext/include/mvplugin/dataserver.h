@@ -9,10 +9,10 @@
 #include "hostcommon/ateler.h"
 #include "hostcommon/unknown.h"
 
-class CMrvOptionServer;
 class CMvExtWorker;
 class CProject;
 class MrvDataModel;
+class CMrvOptionServer;
 
 class CMrvDataServer : public IStdDataServer,
                        public IStdTclServer,
@@ -92,8 +92,8 @@ class CMrvDataServer : public IStdDataServer,
  private:
   IStdComponent* m_pCommandServer = nullptr;
   IStdComponent* m_pOptionServer = nullptr;
-  CMrvOptionServer* m_pOptions = nullptr;  // the same object as m_pOptionServer
   IStdComponent* m_pBuild = nullptr;
+  CMrvOptionServer* m_pOptions = nullptr;  // the same object as m_pOptionServer
   int m_commandImages[10];
   CMvExtWorker* m_pWorker = nullptr;
   int m_nModelRefs = 0;

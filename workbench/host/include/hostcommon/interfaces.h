@@ -9,6 +9,8 @@
 struct Tcl_Interp;
 struct TclContext;
 class IStdModel;
+class IStdModels;
+class IStdPageCollector;
 class IStdDataModel;
 class IStdObserver;
 class IStdMessage;
@@ -17,8 +19,6 @@ class IStdTclEnv;
 class IAtelerRegistration;
 class PrjDataModel;
 class TsoStrings;
-class IStdModels;
-class IStdPageCollector;
 
 // What the workbench knows of a loaded library: its servers report the extension they belong to.
 class IStdExtension : public IUnknown {
