@@ -25,23 +25,6 @@ namespace {
 
 using Page = CMrvPropServer::Page;
 
-// The sheet being built: the pages in the order added, each held with a reference.
-class Sheet : public IStdPageCollector {
- public:
-  Sheet() = default;
-  Sheet(const Sheet&) = delete;
-  Sheet& operator=(const Sheet&) = delete;
-  ~Sheet() override {
-    for (IStdPage* page : pages) page->Release();
-  }
-  int AddPage(IStdPage* page) override {
-    page->AddRef();
-    pages.push_back(page);
-    return 0;
-  }
-  std::vector<IStdPage*> pages;
-};
-
 // A project whose loading scripts answer from tables: a dynamic file with a test, a function
 // with a decision and a branch, a method, a module and a source file.
 struct Project {
@@ -81,9 +64,10 @@ struct Project {
 };
 
 // The slots of the pages the sheet got, in order (-1 for a page the server did not make).
-std::vector<int> Slots(const CMrvPropServer& server, const Sheet& sheet) {
+std::vector<int> Slots(const CMrvPropServer& server, const TsoPageList& sheet) {
   std::vector<int> slots;
-  for (IStdPage* page : sheet.pages) {
+  for (int at = 0; at < sheet.GetCount(); ++at) {
+    IStdPage* page = sheet.Item(at);
     int slot = -1;
     for (int i = 0; i < Page::kPageCount; ++i)
       if (server.GetMadePage(static_cast<Page>(i)) &&
@@ -97,7 +81,7 @@ std::vector<int> Slots(const CMrvPropServer& server, const Sheet& sheet) {
 std::vector<int> AddPagesFor(CMrvPropServer& server, std::vector<IStdModel*> models) {
   TsoModels selection;
   for (IStdModel* model : models) selection.Add(model);
-  Sheet sheet;
+  TsoPageList sheet;
   EXPECT_EQ(server.AddPages(&selection, &sheet), 0);
   return Slots(server, sheet);
 }
@@ -184,17 +168,17 @@ TEST(PropServer, PagesAreMadeOnceAndConditionsAskedEachTime) {
   p.Set(false, true);
   TsoModels selection;
   selection.Add(MrvMapObjectModel::FromEntity(other));
-  Sheet sheet;
+  TsoPageList sheet;
   server->AddPages(&selection, &sheet);
-  ASSERT_EQ(sheet.pages.size(), 7u);
-  EXPECT_EQ(sheet.pages[0]->GetPage(), general);
+  ASSERT_EQ(sheet.GetCount(), 7);
+  EXPECT_EQ(sheet.Item(0)->GetPage(), general);
   EXPECT_EQ(
       Slots(*server, sheet),
       (std::vector<int>{Page::kTestGeneral, Page::kTestComment, Page::kTestExecute, Page::kTestDDP,
                         Page::kTestMCDC, Page::kTestCompDDP, Page::kTestCompMCDC}));
   EXPECT_EQ(first.size(), 5u);
   // The page shows what the sheet is pointed at.
-  sheet.pages[0]->SetContext(&selection);
+  sheet.Item(0)->SetContext(&selection);
   EXPECT_EQ(general->GetModel(), MrvMapObjectModel::FromEntity(other));
   server->Release();  // the sheet still holds its pages
   EXPECT_EQ(general->GetRefCount(), 1u);
@@ -212,7 +196,7 @@ TEST(PropServer, OnlyOneMapObjectWrapperGetsPages) {
       p.project->GetMetricBase()->NewBasicMetric(u"900", u"VG", u"cyclomatic", u"", 3);
   ASSERT_NE(basic, nullptr);
   EXPECT_EQ(AddPagesFor(*server, {MrvEntityModel::FromEntity(basic)}), std::vector<int>{});
-  Sheet sheet;
+  TsoPageList sheet;
   EXPECT_EQ(server->AddPages(nullptr, &sheet), 0);
   EXPECT_EQ(server->GetIdent(), std::string("MORVANE PROP SERVER"));
   void* face = nullptr;

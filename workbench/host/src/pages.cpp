@@ -3,6 +3,24 @@
 #include <charconv>
 #include <string_view>
 
+TsoPageList::~TsoPageList() {
+  std::vector<IStdPage*> pages;
+  pages.swap(m_pages);
+  for (IStdPage* page : pages) page->Release();
+}
+
+int TsoPageList::AddPage(IStdPage* page) {
+  if (!page) return -1;
+  page->AddRef();
+  m_pages.push_back(page);
+  return 0;
+}
+
+IStdPage* TsoPageList::Item(int index) const {
+  if (index < 0 || index >= GetCount()) return nullptr;
+  return m_pages[static_cast<size_t>(index)];
+}
+
 std::string TsoPageControls::GetText(int id) const {
   auto it = m_values.find(id);
   return it == m_values.end() ? std::string() : it->second;

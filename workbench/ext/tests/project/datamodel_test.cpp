@@ -541,21 +541,6 @@ class Options : public ProjectDataModel {
     return dynamic_cast<CMorvanePreferencesManager*>(
         Server()->GetOptionManager(u"Reports", project));
   }
-  // The pages added for the model, each held with a reference.
-  struct Sheet : IStdPageCollector {
-    Sheet() = default;
-    Sheet(const Sheet&) = delete;
-    Sheet& operator=(const Sheet&) = delete;
-    ~Sheet() override {
-      for (IStdPage* page : pages) page->Release();
-    }
-    int AddPage(IStdPage* page) override {
-      page->AddRef();
-      pages.push_back(page);
-      return 0;
-    }
-    std::vector<IStdPage*> pages;
-  };
   static std::string HtmlRep() {
     IAtelerTcl* tcl = WkxGetAtelerTclInterface();
     GetMrvDataServer()->InitInterp(tcl->GetEnv());
@@ -576,10 +561,10 @@ TEST_F(Options, PagesOnlyForAProjectWithOptions) {
   EXPECT_EQ(Server()->GetIdent(), std::string("MORVANE OPTION SERVER"));
   EXPECT_EQ(Server()->GetName(), std::string("Morvane"));
   {
-    Sheet none;
+    TsoPageList none;
     EXPECT_EQ(Server()->AddPages(nullptr, &none), 0);
     EXPECT_EQ(Server()->AddPages(WkxGetAtelerModel(), &none), 0);
-    EXPECT_TRUE(none.pages.empty());
+    EXPECT_EQ(none.GetCount(), 0);
   }
   PrjProjectModel* project = Open(WriteProject(dir_, "opts", {{"MRV:STATE", {"ok"}}}));
   ASSERT_NE(project, nullptr);
@@ -587,14 +572,14 @@ TEST_F(Options, PagesOnlyForAProjectWithOptions) {
   // A reload keeps the one manager of the project.
   ASSERT_EQ(DataModelOf(project)->Reload(), 0);
   EXPECT_EQ(Server()->GetOptionManagers(project)->GetCount(), 1);
-  Sheet sheet;
+  TsoPageList sheet;
   EXPECT_EQ(Server()->AddPages(project, &sheet), 0);
-  ASSERT_EQ(sheet.pages.size(), 2u);
-  EXPECT_EQ(sheet.pages[0]->GetTitle(), "HTML Reports");
-  EXPECT_EQ(sheet.pages[1]->GetTitle(), "Metric limits");
-  Sheet again;
+  ASSERT_EQ(sheet.GetCount(), 2);
+  EXPECT_EQ(sheet.Item(0)->GetTitle(), "HTML Reports");
+  EXPECT_EQ(sheet.Item(1)->GetTitle(), "Metric limits");
+  TsoPageList again;
   Server()->AddPages(project, &again);
-  EXPECT_NE(again.pages[0], sheet.pages[0]);  // new pages at every call
+  EXPECT_NE(again.Item(0), sheet.Item(0));  // new pages at every call
 }
 
 TEST_F(Options, ReportRepresentationFollowsTheRadioGroup) {
@@ -607,9 +592,9 @@ TEST_F(Options, ReportRepresentationFollowsTheRadioGroup) {
   EXPECT_EQ(reports->GetPathLimit(), 32767);
   EXPECT_EQ(HtmlRep(), "Java");
 
-  Sheet sheet;
+  TsoPageList sheet;
   Server()->AddPages(project, &sheet);
-  auto* page = dynamic_cast<CPageOptions*>(sheet.pages.at(0)->GetPage());
+  auto* page = dynamic_cast<CPageOptions*>(sheet.Item(0)->GetPage());
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(page->Create());
   ASSERT_TRUE(page->OnSetActive());
@@ -657,9 +642,9 @@ TEST_F(Options, LimitGoesToEveryLoadedProjectWithTheMetric) {
       withMetric->GetMetricBase()->NewBasicMetric(u"990", u"PATH", u"paths", u"", 3);
   ASSERT_NE(path, nullptr);
   // The limit set on the active project's page.
-  Sheet sheet;
+  TsoPageList sheet;
   Server()->AddPages(second, &sheet);
-  TsoPropertyPage* page = sheet.pages.at(1)->GetPage();
+  TsoPropertyPage* page = sheet.Item(1)->GetPage();
   ASSERT_TRUE(page->Create());
   ASSERT_TRUE(page->OnSetActive());
   EXPECT_EQ(page->Controls()->GetText(1054), "32767");

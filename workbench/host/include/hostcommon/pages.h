@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hostcommon/interfaces.h"
 #include "hostcommon/models.h"
@@ -35,6 +36,22 @@ class IStdPageCollector {
  public:
   virtual ~IStdPageCollector() = default;
   virtual int AddPage(IStdPage* page) = 0;
+};
+
+// A sheet's pages in the order added, each held with a reference until the list goes.
+class TsoPageList : public IStdPageCollector {
+ public:
+  TsoPageList() = default;
+  TsoPageList(const TsoPageList&) = delete;
+  TsoPageList& operator=(const TsoPageList&) = delete;
+  ~TsoPageList() override;
+  int AddPage(IStdPage* page) override;
+  int GetCount() const { return static_cast<int>(m_pages.size()); }
+  // Null outside the list.
+  IStdPage* Item(int index) const;
+
+ private:
+  std::vector<IStdPage*> m_pages;
 };
 
 // The values of a page's controls by number, as its window holds them: texts of edit boxes,
