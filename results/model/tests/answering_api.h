@@ -1,5 +1,5 @@
-// An API root for the readers' tests: it answers the project's queries from a table, names the
-// project's language and offers no interpreter.
+// An API root for the readers' tests: it answers the project's queries (text and boolean) from
+// tables, names the project's language and offers no interpreter.
 #pragma once
 
 #include <map>
@@ -23,7 +23,10 @@ class AnsweringApi : public CMvApiServices {
     out = SString(nub::FromUtf8(it == answers.end() ? "" : it->second));
     return 0;
   }
-  int GetProjectBoolProp(const char16_t*) override { return 0; }
+  int GetProjectBoolProp(const char16_t* query) override {
+    auto it = bools.find(nub::ToUtf8(query));
+    return it == bools.end() ? 0 : it->second;
+  }
   int GetProjectStringListProp(const char16_t*, SVector<SString>&) override { return 0; }
   int ModuleActivated(const char16_t* module) override {
     return static_cast<int>(modules.count(nub::ToUtf8(module)));
@@ -31,6 +34,7 @@ class AnsweringApi : public CMvApiServices {
   Tcl_Interp* GetInterp() override { return nullptr; }
 
   std::map<std::string, std::string> answers;
+  std::map<std::string, int> bools;
   std::map<std::string, int> modules{{"audit", 1}, {"test", 1}};
 };
 

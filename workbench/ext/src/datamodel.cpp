@@ -15,6 +15,7 @@
 #include "mvplugin/dataserver.h"
 #include "mvplugin/filedatamodels.h"
 #include "mvplugin/objectmodels.h"
+#include "mvplugin/preferences.h"
 #include "mvplugin/qualitymodels.h"
 #include "mvplugin/tclglue.h"
 #include "nubbase/format.h"
@@ -169,6 +170,7 @@ MrvDataModel::~MrvDataModel() {
   Unload();
   ReleaseAppModel();
   if (server) server->ReleaseModelRef();
+  if (m_pPreferences) m_pPreferences->Release();
 }
 
 HRESULT MrvDataModel::QueryInterface(REFIID iid, void** object) {
@@ -240,9 +242,25 @@ int MrvDataModel::Load() {
     else
       server->PrintOutput(0, "No Data loaded for project \"%s\".", path.c_str());
     server->WriteOutput(" ");
-    server->EndOutput();
   }
+  AddPreferences();
+  if (server) server->EndOutput();
   return result;
+}
+
+void MrvDataModel::AddPreferences() {
+  CMrvDataServer* server = GetMrvDataServer();
+  CMrvOptionServer* options = server ? server->GetOptionServer() : nullptr;
+  PrjDataModel* record = GetPrjDataModel();
+  TsoOptionManagers* managers =
+      options && record ? options->GetOptionManagers(record->GetProjectModel()) : nullptr;
+  if (!managers) return;
+  // One manager for the data model's life: a reload keeps the project's options as they are.
+  if (!m_pPreferences) {
+    m_pPreferences = new CMorvanePreferencesManager;
+    m_pPreferences->AddRef();
+  }
+  managers->Add(m_pPreferences);
 }
 
 int MrvDataModel::LoadProject(CProject* project) {

@@ -22,6 +22,8 @@
 #include "mvplugin/filedatamodels.h"
 #include "mvplugin/mapfileserver.h"
 #include "mvplugin/objectmodels.h"
+#include "mvplugin/preferences.h"
+#include "mvplugin/propserver.h"
 #include "mvplugin/qualitymodels.h"
 #include "mvplugin/tclglue.h"
 #include "mvplugin/wrappers.h"
@@ -323,8 +325,8 @@ void CMrvDataServer::Start(IAtelerRegistration* registration) {
   m_pCommandServer = new TsoComponent<IStdComponent>(worker, IID_IStdComponent, "Mrv");
   m_pCommandServer->AddRef();
   RegisterComponent(registration, m_pCommandServer);
-  m_pOptionServer =
-      new TsoComponent<IStdComponent>(worker, IID_IStdComponent, "MORVANE OPTION SERVER");
+  m_pOptions = new CMrvOptionServer(worker);
+  m_pOptionServer = m_pOptions;
   m_pOptionServer->AddRef();
   RegisterComponent(registration, m_pOptionServer);
   CMrvBuild* build = CMrvBuild::Create();
@@ -333,8 +335,7 @@ void CMrvDataServer::Start(IAtelerRegistration* registration) {
   m_pBuild = build;
   m_pBuild->AddRef();
   RegisterComponent(registration, m_pBuild);
-  IStdComponent* properties = new TsoComponent<IStdPropertiesServer>(
-      worker, IID_IStdPropertiesServer, "MORVANE PROP SERVER");
+  IStdComponent* properties = new CMrvPropServer(worker);
   properties->AddRef();
   RegisterComponent(registration, properties);
   properties->Release();
@@ -424,9 +425,18 @@ void* CMrvDataServer::GetTclRoot() { return MrvDataModel::GetActiveApiBase(); }
 void CMrvDataServer::InitInterp(IStdTclEnv* env) {
   Tcl_Interp* interp = env ? env->GetInterp() : nullptr;
   if (!interp) return;
-  // Without an option manager: the table representation with its left frame.
-  Tcl_SetVar(interp, "HtmlRep", "Table", TCL_GLOBAL_ONLY);
-  Tcl_SetVar(interp, "HtmlLeftFrame", "1", TCL_GLOBAL_ONLY);
+  // The active project's report options; without them, the table representation with its left
+  // frame.
+  SString representation;
+  int leftFrame = 1;
+  if (auto* reports = dynamic_cast<CMorvanePreferencesManager*>(
+          m_pOptions ? m_pOptions->GetOptionManager(u"Reports", nullptr) : nullptr)) {
+    representation = reports->GetDisplayRep();
+    leftFrame = reports->GetLeftFrame();
+  }
+  representation.MakeLower();
+  Tcl_SetVar(interp, "HtmlRep", representation == u"java" ? "Java" : "Table", TCL_GLOBAL_ONLY);
+  Tcl_SetVar(interp, "HtmlLeftFrame", leftFrame ? "1" : "0", TCL_GLOBAL_ONLY);
   Tcl_CreateObjCommand(interp, "RegisterObjectIcon", &RegisterObjectIcon, this, nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include "hostproj/entity.h"
 #include "mvdata/category.h"
 #include "mvdata/component.h"
+#include "mvdata/decision.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/generic.h"
 #include "mvdata/mapobject.h"
@@ -22,6 +23,7 @@
 #include "mvdata/rule.h"
 #include "mvdata/ruleviolation.h"
 #include "mvdata/sourcefile.h"
+#include "mvdata/statement.h"
 #include "mvdata/test.h"
 #include "mvplugin/dataserver.h"
 #include "mvplugin/editors.h"
@@ -110,11 +112,10 @@ long MapThrough(Object* object, void* context) {
 }
 
 // The project of an activated source file or function, for its dynamic file's editor.
-CMvProject* ProjectOf(CMvMapObject* object, int kind) {
-  if (kind == mvkind::kSourceFile) return static_cast<CMvSourceFile*>(object)->GetProject();
-  if (kind == mvkind::kFunction || kind == mvkind::kMethod)
-    return static_cast<CMvComponent*>(object)->GetProject();
-  return nullptr;
+CMvProject* ActivatedProject(CMvMapObject* object, int kind) {
+  const bool served =
+      kind == mvkind::kSourceFile || kind == mvkind::kFunction || kind == mvkind::kMethod;
+  return served ? MrvOwningProject(object) : nullptr;
 }
 
 // Calls fn(step, end) for each object at the ends of the object's steps (the owned ones only,
@@ -280,7 +281,7 @@ int MrvMapObjectModel::OnActivate() {
   if (!object) return 0;
   TsoEdManager* editors = TsoEdManager::GetInstance();
   ITsoEditor* editor = nullptr;
-  CMvProject* project = ProjectOf(object, GetSubKind());
+  CMvProject* project = ActivatedProject(object, GetSubKind());
   if (project && project->ModuleActivated(u"test") && project->GetDynamicFileCount() > 0) {
     MvPosition position = project->GetFirstDynamicFilePosition();
     if (MrvMapObjectModel* file = FromEntity(project->GetNextDynamicFile(position)))
@@ -617,3 +618,27 @@ int MrvEntityModel::GetImage() const {
 IStdTclServer* MrvEntityModel::GetTclServer() { return TclServer(); }
 
 int MrvEntityModel::GetTclRtti() const { return TclReflect_KindOfEntityKind(GetSubKind()); }
+
+CMvProject* MrvOwningProject(CMvMapObject* object) {
+  if (!object) return nullptr;
+  const auto functionProject = [](const CMvStatement* statement) -> CMvProject* {
+    CMvFctComponent* function = statement ? statement->GetFctComponent() : nullptr;
+    return function ? function->GetProject() : nullptr;
+  };
+  switch (object->GetKind()) {
+    case mvkind::kBranch: return functionProject(static_cast<CMvBranch*>(object)->GetSrc());
+    case mvkind::kComponent:
+    case mvkind::kFunction:
+    case mvkind::kMethod: return static_cast<CMvComponent*>(object)->GetProject();
+    case mvkind::kDecision:
+      return functionProject(static_cast<CMvDecision*>(object)->GetStatement());
+    case mvkind::kDynamicFile: return static_cast<CMvDynamicFile*>(object)->GetProject();
+    case mvkind::kProject: return static_cast<CMvProject*>(object);
+    case mvkind::kSourceFile: return static_cast<CMvSourceFile*>(object)->GetProject();
+    case mvkind::kTest: {
+      CMvDynamicFile* file = static_cast<CMvTest*>(object)->GetDynamicFile();
+      return file ? file->GetProject() : nullptr;
+    }
+    default: return nullptr;
+  }
+}

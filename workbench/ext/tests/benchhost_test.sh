@@ -12,7 +12,7 @@ dump envs
 SCN
 "$MRV_INSTALL_DIR/bin/benchhost" --extension "$MRV_INSTALL_DIR/lib/libmvplugin.so" \
   --transcript "$work/out.txt" "$work/start.scn"
-for line in '  components' '    Mrv IStdComponent' '    MORVANE OPTION SERVER IStdComponent' \
+for line in '  components' '    Mrv IStdComponent' '    MORVANE OPTION SERVER IStdOptionServer' \
             '    BUILD FROM MORVANE IStdTool IStdTclEnv' '    MORVANE PROP SERVER IStdPropertiesServer' \
             '    MRV Map File Server IStdMapFileServer' \
             '    Morvane IStdDataServer IStdTclServer IStdHelpContext IStdIdle' \

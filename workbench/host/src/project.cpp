@@ -4,6 +4,7 @@
 
 #include "hostcommon/ateler.h"
 #include "hostcommon/commands.h"
+#include "hostcommon/options.h"
 #include "hostproj/project.h"
 #include "mvdata/projectreflect.h"
 
@@ -96,7 +97,9 @@ int PrjModel::GetTclRtti() const { return Project2Tcl(GetSubKind()); }
 
 // ---- PrjProjectModel, PrjFileRefModel
 
-PrjProjectModel::PrjProjectModel(CProject* project) : PrjModel(project) {}
+PrjProjectModel::PrjProjectModel(CProject* project)
+    : PrjModel(project), m_pOptionManagers(std::make_unique<TsoOptionManagers>()) {}
+PrjProjectModel::~PrjProjectModel() = default;
 CProject* PrjProjectModel::GetObjectW() const { return static_cast<CProject*>(GetEntity()); }
 void PrjProjectModel::AddUao(PrjUao fn) { ProjectUaos().Add(fn); }
 void PrjProjectModel::RemoveUao(PrjUao fn) { ProjectUaos().Remove(fn); }

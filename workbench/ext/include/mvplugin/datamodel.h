@@ -9,6 +9,7 @@
 #include "hostcommon/project.h"
 #include "nubbase/error.h"
 
+class CMorvanePreferencesManager;
 class CMvApiBase;
 class CMvProject;
 class CProject;
@@ -126,8 +127,12 @@ class MrvDataModel : public TsoDataModel, public TsoDefModel {
   // files of the project's file references.
   void RecordRefDataModel();
   void RecordDynDataModels(CProject* project);
+  // The project's preferences, made by the first Load and added to its project model's option
+  // managers.
+  void AddPreferences();
 
   MrvAppModel* m_pAppModel = nullptr;
+  CMorvanePreferencesManager* m_pPreferences = nullptr;
   IStdDataModel* m_pRefDataModel = nullptr;
   std::unique_ptr<CMvApiBase> m_pApiBase;
 };

@@ -12,6 +12,7 @@
 class CMvExtWorker;
 class CProject;
 class MrvDataModel;
+class CMrvOptionServer;
 
 class CMrvDataServer : public IStdDataServer,
                        public IStdTclServer,
@@ -55,6 +56,8 @@ class CMrvDataServer : public IStdDataServer,
 
   void SetWorker(CMvExtWorker* worker) { m_pWorker = worker; }
   CMvExtWorker* GetWorker() const { return m_pWorker; }
+  // The option server made by Start; null before.
+  CMrvOptionServer* GetOptionServer() const { return m_pOptions; }
   // Output blocks in the workbench's window; tab: brought to the front when it exists.
   void BeginOutput(const char* text, const char* tab);
   void WriteOutput(const char* text);
@@ -90,6 +93,7 @@ class CMrvDataServer : public IStdDataServer,
   IStdComponent* m_pCommandServer = nullptr;
   IStdComponent* m_pOptionServer = nullptr;
   IStdComponent* m_pBuild = nullptr;
+  CMrvOptionServer* m_pOptions = nullptr;  // the same object as m_pOptionServer
   int m_commandImages[10];
   CMvExtWorker* m_pWorker = nullptr;
   int m_nModelRefs = 0;

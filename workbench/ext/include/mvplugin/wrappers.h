@@ -11,6 +11,7 @@
 
 class CEntity;
 class CMvMapObject;
+class CMvProject;
 
 class MrvMapObjectModel : public TsoModel {
  public:
@@ -149,6 +150,11 @@ template <class Wrapper>
 Wrapper* MrvEntryAs(CEntity* entry) {
   return dynamic_cast<Wrapper*>(MrvEntityModel::FromEntity(entry));
 }
+
+// The project that owns the object: a branch's and a decision's through their statement's
+// function, a component's, a file's, a test's dynamic file's, a project itself; null for any
+// other kind and where a link is missing.
+CMvProject* MrvOwningProject(CMvMapObject* object);
 
 // A wrapper class's own update callbacks, called after those of its base.
 #define MRV_WRAPPER_UAOS                                                        \

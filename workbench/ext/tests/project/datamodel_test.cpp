@@ -3,24 +3,30 @@
 #include "mvplugin/datamodel.h"
 
 #include <gtest/gtest.h>
+#include <tcl.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "benchhost/workbench.h"
+#include "hostcommon/options.h"
 #include "hostproj/project.h"
 #include "mrv_test/support.h"
 #include "mvdata/apibase.h"
+#include "mvdata/metricbase.h"
 #include "mvdata/morvanereflect.h"
 #include "mvdata/project.h"
 #include "mvplugin/dataserver.h"
 #include "mvplugin/filedatamodels.h"
+#include "mvplugin/preferences.h"
 #include "mvplugin/qualitymodels.h"
 #include "mvplugin/wrappers.h"
 #include "nubbase/format.h"
+#include "platform/settings.h"
 #include "winkit/dialog_driver.h"
 
 namespace {
@@ -523,6 +529,143 @@ TEST_F(ProjectDataModel, SavingIntoTheReferenceFolder) {
   EXPECT_EQ(std::remove(unreferenced.c_str()), 0);
   bench().SetDialogDriver(nullptr);
   bench().CloseProject(project);
+}
+
+// The options: the two pages of a project with option managers, their exchange with the
+// project's preferences, the report variables of a new interpreter, and the metric limit pushed
+// into the loaded projects and the user settings.
+class Options : public ProjectDataModel {
+ protected:
+  static CMrvOptionServer* Server() { return GetMrvDataServer()->GetOptionServer(); }
+  static CMorvanePreferencesManager* Reports(PrjProjectModel* project) {
+    return dynamic_cast<CMorvanePreferencesManager*>(
+        Server()->GetOptionManager(u"Reports", project));
+  }
+  static std::string HtmlRep() {
+    IAtelerTcl* tcl = WkxGetAtelerTclInterface();
+    GetMrvDataServer()->InitInterp(tcl->GetEnv());
+    const char* value = Tcl_GetVar(tcl->GetInterp(), "HtmlRep", TCL_GLOBAL_ONLY);
+    return value ? value : "";
+  }
+  static std::optional<std::string> StoredPath() {
+    return plat::SettingsStore::Instance().Get(kMrvOptionsKey, "PATH");
+  }
+  void TearDown() override {
+    plat::SettingsStore::Instance().Remove(kMrvOptionsKey, "PATH");
+    ProjectDataModel::TearDown();
+  }
+};
+
+TEST_F(Options, PagesOnlyForAProjectWithOptions) {
+  ASSERT_NE(Server(), nullptr);
+  EXPECT_EQ(Server()->GetIdent(), std::string("MORVANE OPTION SERVER"));
+  EXPECT_EQ(Server()->GetName(), std::string("Morvane"));
+  {
+    TsoPageList none;
+    EXPECT_EQ(Server()->AddPages(nullptr, &none), 0);
+    EXPECT_EQ(Server()->AddPages(WkxGetAtelerModel(), &none), 0);
+    EXPECT_EQ(none.GetCount(), 0);
+  }
+  PrjProjectModel* project = Open(WriteProject(dir_, "opts", {{"MRV:STATE", {"ok"}}}));
+  ASSERT_NE(project, nullptr);
+  ASSERT_NE(Reports(project), nullptr);
+  // A reload keeps the one manager of the project.
+  ASSERT_EQ(DataModelOf(project)->Reload(), 0);
+  EXPECT_EQ(Server()->GetOptionManagers(project)->GetCount(), 1);
+  TsoPageList sheet;
+  EXPECT_EQ(Server()->AddPages(project, &sheet), 0);
+  ASSERT_EQ(sheet.GetCount(), 2);
+  EXPECT_EQ(sheet.Item(0)->GetTitle(), "HTML Reports");
+  EXPECT_EQ(sheet.Item(1)->GetTitle(), "Metric limits");
+  TsoPageList again;
+  Server()->AddPages(project, &again);
+  EXPECT_NE(again.Item(0), sheet.Item(0));  // new pages at every call
+}
+
+TEST_F(Options, ReportRepresentationFollowsTheRadioGroup) {
+  EXPECT_EQ(HtmlRep(), "Table");  // no project: no options
+  PrjProjectModel* project = Open(WriteProject(dir_, "html", {{"MRV:STATE", {"ok"}}}));
+  CMorvanePreferencesManager* reports = Reports(project);
+  ASSERT_NE(reports, nullptr);
+  EXPECT_EQ(reports->GetDisplayRep(), SString(u"java"));
+  EXPECT_EQ(reports->GetLeftFrame(), 1);
+  EXPECT_EQ(reports->GetPathLimit(), 32767);
+  EXPECT_EQ(HtmlRep(), "Java");
+
+  TsoPageList sheet;
+  Server()->AddPages(project, &sheet);
+  auto* page = dynamic_cast<CPageOptions*>(sheet.Item(0)->GetPage());
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->Create());
+  ASSERT_TRUE(page->OnSetActive());
+  EXPECT_EQ(page->Controls()->GetText(1028), "0");
+  EXPECT_EQ(page->Controls()->GetText(1055), "1");
+  // "Use HTML Tables", left frame off.
+  page->Controls()->SetInt(1028, 1);
+  page->Controls()->SetInt(1055, 0);
+  ASSERT_TRUE(page->OnApply());
+  EXPECT_EQ(reports->GetDisplayRep(), SString(u"html"));
+  EXPECT_EQ(reports->GetLeftFrame(), 0);
+  EXPECT_EQ(HtmlRep(), "Table");
+
+  // A stored text in any case selects its button; another text leaves the selection.
+  const struct {
+    const char16_t* stored;
+    int radio;
+  } cases[] = {{u"JAVA", 0}, {u"Html", 1}, {u"flash", 1}, {u"java", 0}, {u"", 0}};
+  for (const auto& c : cases) {
+    reports->SetValue(kMrvHtmlReports, u"DisplayRep", c.stored);
+    ASSERT_TRUE(page->OnSetActive());
+    EXPECT_EQ(page->GetRadioIndex(), c.radio) << nub::ToUtf8(c.stored);
+  }
+  reports->SetValue(kMrvHtmlReports, u"DisplayRep", u"JAVA");
+  EXPECT_EQ(HtmlRep(), "Java");
+}
+
+TEST_F(Options, LimitGoesToEveryLoadedProjectWithTheMetric) {
+  PrjProjectModel* first = Open(WriteProject(dir_, "first", {{"MRV:STATE", {"ok"}}}));
+  PrjProjectModel* second = Open(WriteProject(dir_, "second", {{"MRV:STATE", {"ok"}}}));
+  CMvProject* withMetric = DataModelOf(first)->GetMrvProject();
+  CMvProject* without = DataModelOf(second)->GetMrvProject();
+  ASSERT_NE(withMetric, nullptr);
+  ASSERT_NE(without, nullptr);
+  ASSERT_EQ(without->GetMetricBase()->FindMetric(u"PATH"), nullptr);
+  COptionDescriptionList limits;
+  limits.AddTail(new COptionDescription(kMrvMetricLimits, u"PATH"));
+
+  // Neither project has the metric: nothing is written.
+  ASSERT_EQ(withMetric->GetMetricBase()->FindMetric(u"PATH"), nullptr);
+  WkxNotifyOptionsChanged(&limits);
+  EXPECT_EQ(StoredPath(), std::nullopt);
+
+  CMvBasicMetric* path =
+      withMetric->GetMetricBase()->NewBasicMetric(u"990", u"PATH", u"paths", u"", 3);
+  ASSERT_NE(path, nullptr);
+  // The limit set on the active project's page.
+  TsoPageList sheet;
+  Server()->AddPages(second, &sheet);
+  TsoPropertyPage* page = sheet.Item(1)->GetPage();
+  ASSERT_TRUE(page->Create());
+  ASSERT_TRUE(page->OnSetActive());
+  EXPECT_EQ(page->Controls()->GetText(1054), "32767");
+  page->Controls()->SetText(1054, "1000");
+  ASSERT_TRUE(page->OnApply());
+  EXPECT_EQ(Reports(second)->GetPathLimit(), 1000);
+
+  // A change of other options is not these options' business.
+  COptionDescriptionList others;
+  others.AddTail(new COptionDescription(u"Other/Tool", u"Width"));
+  WkxNotifyOptionsChanged(&others);
+  EXPECT_EQ(StoredPath(), std::nullopt);
+  EXPECT_EQ(path->m_dLimit, 0.0);
+
+  WkxNotifyOptionsChanged(&limits);
+  EXPECT_EQ(path->m_dLimit, 1000.0);
+  EXPECT_EQ(StoredPath(), std::optional<std::string>("1000.000000"));
+  // Not said what changed: the same.
+  path->m_dLimit = 0.0;
+  WkxNotifyOptionsChanged(nullptr);
+  EXPECT_EQ(path->m_dLimit, 1000.0);
 }
 
 }  // namespace

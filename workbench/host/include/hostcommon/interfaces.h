@@ -9,6 +9,8 @@
 struct Tcl_Interp;
 struct TclContext;
 class IStdModel;
+class IStdModels;
+class IStdPageCollector;
 class IStdDataModel;
 class IStdObserver;
 class IStdMessage;
@@ -90,7 +92,11 @@ class IStdMapFileServer : public IStdComponent {
 
 // A browser pane; the workbench shows it between AddBrowserServer and RemoveBrowserServer.
 class IStdBrowserServer : public IStdComponent {};
-class IStdPropertiesServer : public IStdComponent {};
+// Adds its pages to a property sheet being built for the selection.
+class IStdPropertiesServer : public IStdComponent {
+ public:
+  virtual int AddPages(IStdModels* selection, IStdPageCollector* sheet) = 0;
+};
 class IStdTool : public IStdComponent {};
 
 // A Tcl environment: an interpreter the workbench knows of.

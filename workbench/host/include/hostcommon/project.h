@@ -2,6 +2,7 @@
 // of each project and file that data servers build their data models on.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 class CEntity;
 class CProject;
 class CFileRef;
+class TsoOptionManagers;
 
 using PrjUao = TsoUao;
 
@@ -54,13 +56,19 @@ class PrjModel : public TsoEntityModel {
 class PrjProjectModel : public PrjModel {
  public:
   explicit PrjProjectModel(CProject* project);
+  ~PrjProjectModel() override;
   CProject* GetObjectW() const;
+  // The project's option managers (its options in the workbench).
+  TsoOptionManagers& GetOptionManagers() { return *m_pOptionManagers; }
   // At the tail; RemoveUao takes the first equal entry out (one not listed is ignored).
   static void AddUao(PrjUao fn);
   static void RemoveUao(PrjUao fn);
 
  protected:
   const TsoUaoList* Uaos() const override;
+
+ private:
+  std::unique_ptr<TsoOptionManagers> m_pOptionManagers;
 };
 
 class PrjFileRefModel : public PrjModel {
