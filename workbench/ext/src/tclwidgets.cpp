@@ -21,6 +21,7 @@
 
 #include "hostcommon/ateler.h"
 #include "hostcommon/interfaces.h"
+#include "hostcommon/models.h"
 #include "mvplugin/tclexec.h"
 #include "mvplugin/tclglue.h"
 #include "tclbridge/tclbridge.h"
@@ -159,31 +160,7 @@ void CTclModelList::Add(IStdModel* model) {
 }
 
 IStdModel* MrvModelOfHandle(Tcl_Interp* interp, const char* handle) {
-  if (!interp || !handle) return nullptr;
-  void* object = nullptr;
-  const TclClass* cls = nullptr;
-  const TclContext* context = nullptr;
-  // The bridge's message for an unknown handle is not wanted: the widget commands answer OK.
-  Tcl_Obj* kept = Tcl_GetObjResult(interp);
-  Tcl_IncrRefCount(kept);
-  const int code = TclGetObject(interp, handle, &object, &cls, &context);
-  Tcl_SetObjResult(interp, kept);
-  Tcl_DecrRefCount(kept);
-  if (code != TCL_OK || !object || !cls || !context) return nullptr;
-  IAteler* ateler = WkxGetAtelerInterface();
-  if (!ateler) return nullptr;
-  for (int i = 0;; ++i) {
-    IStdComponent* component = ateler->GetComponent(i);
-    if (!component) return nullptr;
-    void* face = nullptr;
-    if (component->QueryInterface(IID_IStdTclServer, &face) != S_OK || !face) continue;
-    auto* server = static_cast<IStdTclServer*>(face);
-    IStdModel* model =
-        server->GetTclInfo() == context ? server->GetModel(object, cls->kind) : nullptr;
-    const bool found = server->GetTclInfo() == context;
-    server->Release();
-    if (found) return model;
-  }
+  return TsoModelOfTclHandle(interp, handle);
 }
 
 std::vector<IStdModel*> MrvModelsOfHandles(Tcl_Interp* interp, Tcl_Obj* list) {

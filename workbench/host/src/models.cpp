@@ -1,6 +1,7 @@
 #include "hostcommon/models.h"
 
 #include <cxxabi.h>
+#include <tcl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -65,6 +66,33 @@ int TsoGetModelTclId(IStdModel* model, std::string& id) {
   id = TclApiGetAbsoluteId(object, kind, context);
   tcl->Release();
   return 1;
+}
+
+IStdModel* TsoModelOfTclHandle(Tcl_Interp* interp, const char* handle) {
+  if (!interp || !handle) return nullptr;
+  void* object = nullptr;
+  const TclClass* cls = nullptr;
+  const TclContext* context = nullptr;
+  Tcl_Obj* kept = Tcl_GetObjResult(interp);
+  Tcl_IncrRefCount(kept);
+  const int code = TclGetObject(interp, handle, &object, &cls, &context);
+  Tcl_SetObjResult(interp, kept);
+  Tcl_DecrRefCount(kept);
+  if (code != TCL_OK || !object || !cls || !context) return nullptr;
+  IAteler* ateler = WkxGetAtelerInterface();
+  if (!ateler) return nullptr;
+  const int kind = cls->kindOf ? cls->kindOf(object) : cls->kind;
+  for (int i = 0;; ++i) {
+    IStdComponent* component = ateler->GetComponent(i);
+    if (!component) return nullptr;
+    void* face = nullptr;
+    if (component->QueryInterface(IID_IStdTclServer, &face) != S_OK || !face) continue;
+    auto* server = static_cast<IStdTclServer*>(face);
+    const bool ours = server->GetTclInfo() == context;
+    IStdModel* model = ours ? server->GetModel(object, kind) : nullptr;
+    server->Release();
+    if (ours) return model;
+  }
 }
 
 int TsoDefModel::AddObserver(IStdObserver* observer) {

@@ -372,18 +372,11 @@ IStdModel* CWorkbench::ModelOfScript(const std::string& script, std::string& err
     error = handle;
     return nullptr;
   }
-  void* object = nullptr;
-  const TclClass* cls = nullptr;
-  const TclContext* context = nullptr;
-  if (TclGetObject(m_interp, handle.c_str(), &object, &cls, &context) != TCL_OK || !cls) {
+  if (TclGetObject(m_interp, handle.c_str(), nullptr, nullptr, nullptr) != TCL_OK) {
     error = Tcl_GetStringResult(m_interp);
     return nullptr;
   }
-  const int kind = cls->kindOf ? cls->kindOf(object) : cls->kind;
-  for (const TclServer& server : m_tclServers) {
-    if (server.server->GetTclInfo() != context) continue;
-    if (IStdModel* model = server.server->GetModel(object, kind)) return model;
-  }
+  if (IStdModel* model = TsoModelOfTclHandle(m_interp, handle.c_str())) return model;
   error = "no model for \"" + handle + "\"";
   return nullptr;
 }

@@ -33,6 +33,10 @@ int TsoCopyName(const std::wstring& text, wchar_t* buffer, int size);
 // The handle by which scripts name the object behind the model: 1 with id set; 0, id left
 // alone, for a model without Tcl identity (no Tcl face, or Tcl kind -1).
 int TsoGetModelTclId(IStdModel* model, std::string& id);
+// The model of the object a handle names, through the installed workbench's Tcl server of the
+// handle's context; null for no such handle, context or model. The interpreter's result is left
+// as it was.
+IStdModel* TsoModelOfTclHandle(Tcl_Interp* interp, const char* handle);
 
 // A model's observers and the defaults of every IStdModel operation. The reference count is left
 // to the derived class.
