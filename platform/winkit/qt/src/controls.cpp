@@ -466,6 +466,7 @@ class ReportModel : public QAbstractTableModel {
     std::vector<std::string> texts;
     uint64_t data = 0;
     uint32_t state = 0;  // the state bits the selection does not hold
+    int image = -1;      // the row's image in the owner's image list
   };
 
   using QAbstractTableModel::QAbstractTableModel;
@@ -720,6 +721,17 @@ uint64_t ReportList::ItemData(int row) const {
 bool ReportList::SetItemData(int row, uint64_t data) {
   if (row < 0 || row >= ItemCount()) return false;
   model_->rows[ReportModel::Index(row)].data = data;
+  return true;
+}
+
+int ReportList::ItemImage(int row) const {
+  return row >= 0 && row < ItemCount() ? model_->rows[ReportModel::Index(row)].image : -1;
+}
+
+bool ReportList::SetItemImage(int row, int image) {
+  if (row < 0 || row >= ItemCount()) return false;
+  model_->rows[ReportModel::Index(row)].image = image;
+  model_->Changed(row, 0);
   return true;
 }
 

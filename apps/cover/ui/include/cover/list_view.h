@@ -15,6 +15,7 @@
 #include "mvshell/list_view.h"
 #include "winkit/dc.h"
 #include "winkit/document.h"
+#include "winkit/print.h"
 
 class QFocusEvent;
 
@@ -85,7 +86,7 @@ struct CListPageFrame {
   winkit::Rect drawRect;  // above the band, less two margins on every side
 };
 // The frame's geometry on dc with its current font (the caption's text height).
-CListPageFrame ListPageFrame(const winkit::DC& dc);
+CListPageFrame ListPageFrame(const winkit::DC& dc, std::string_view caption);
 // The footer text shortened while wider than width: its first 10 characters, " ... ", then the
 // rest less its first 16 characters, step by step; it stops when a step shortens no more.
 std::string ShortenFooterText(const winkit::DC& dc, std::string text, int width);
@@ -104,6 +105,14 @@ class CListPagePrinter : public mvshell::CListPrinter {
   winkit::DC& dc_;
   winkit::Rect area_;
   int margin_;
+};
+
+// What the main frame tells printed pages of the open project.
+class CProjectFileSource {
+ public:
+  virtual ~CProjectFileSource() = default;
+  // The project file's full path; "" without a project.
+  virtual std::string GetProjectFilePath() const = 0;
 };
 
 class CListViewEx : public mvshell::CListViewEx, public mvshell::CListPrintSource {
@@ -156,10 +165,16 @@ class CListViewEx : public mvshell::CListViewEx, public mvshell::CListPrintSourc
 
   // The footer's texts of a printed page; the title is the document's title here.
   virtual CListPageTexts GetPageTexts(int page) const;
-  // The project file's full path for the footer ("" without a project).
+  // The project file's full path for the footer: the main frame's (a CProjectFileSource), ""
+  // without a project or such a frame.
   virtual std::string GetProjectFilePath() const;
   // A view that is not a results list view prints "x" in the first column of a tested row.
   virtual bool PrintsFirstColumnText() const { return false; }
+
+  // Printing (57607, 57608) on the default printer; a failure is told in a message box.
+  void Print();
+  // Print preview (57609): the frame's bars and pin button are hidden while the pages are made.
+  std::vector<winkit::PreviewPage> PrintPreview();
 
   void OnInitialUpdate() override;
   bool OnPreparePrinting(winkit::PrintInfo& info) override;
@@ -180,6 +195,8 @@ class CListViewEx : public mvshell::CListViewEx, public mvshell::CListPrintSourc
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // In a list frame the list's own scroll bars stay hidden and the frame's follow.
+  void resizeEvent(QResizeEvent* event) override;
 
   int m_nPrintColumnAlign = -1;
   int m_nHeaderColumns = 0;

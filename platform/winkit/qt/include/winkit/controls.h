@@ -203,6 +203,9 @@ class ReportList : public QTreeView {
   bool SetItemText(int row, int subItem, const std::string& text);
   uint64_t ItemData(int row) const;
   bool SetItemData(int row, uint64_t data);
+  // The index of a row's image in the owner's image list (-1: none, also past the last row).
+  int ItemImage(int row) const;
+  bool SetItemImage(int row, int image);
   uint32_t ItemState(int row, uint32_t mask) const;
   // False when the owner refuses the change (nothing changes then) or there is no such row.
   bool SetItemState(int row, uint32_t state, uint32_t mask);
