@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QPalette>
 #include <QPrinter>
 #include <algorithm>
@@ -206,6 +208,7 @@ CListViewEx::CListViewEx() {
     return true;
   };
   list.installEventFilter(this);
+  list.viewport()->installEventFilter(this);
   OnCommandRange(kCommandFilePrint, kCommandFilePrintDirect,
                  [this](winkit::Command& /*command*/) { Print(); });
   OnCommand(kCommandFilePrintPreview, [this](winkit::Command& /*command*/) { PrintPreview(); });
@@ -365,7 +368,21 @@ bool CListViewEx::eventFilter(QObject* watched, QEvent* event) {
     if (!inside) RepaintFocusRows();
     return handled;
   }
+  if (watched == GetListCtrl().viewport() && event->type() == QEvent::Paint)
+    ExtendPaintToClientWidth(static_cast<QPaintEvent*>(event)->region());
   return mvshell::CListViewEx::eventFilter(watched, event);
+}
+
+void CListViewEx::ExtendPaintToClientWidth(const QRegion& region) {
+  winkit::ReportList& list = GetListCtrl();
+  if (!m_bFullRowDrawing || !m_bClientWidthHighlight || list.ItemCount() == 0) return;
+  const int edge = list.RowRect(0).right() + 1;
+  if (edge >= m_nClientWidth || region.isEmpty()) return;
+  const QRect bounds = region.boundingRect();
+  const int left = std::min(edge, bounds.left());
+  const QRect stripe(left, bounds.top(), m_nClientWidth - left, bounds.height());
+  // Once the stripe is part of what is painted, nothing more is asked.
+  if (!(QRegion(stripe) - region).isEmpty()) list.viewport()->update(stripe);
 }
 
 void CListViewEx::resizeEvent(QResizeEvent* event) {

@@ -218,6 +218,15 @@ TEST_F(ListFrameTest, ScreenshotOfAFrameWithAFlaggedRow) {
   };
   EXPECT_EQ(reds(0), 0);
   EXPECT_GT(reds(1), 0);
+  // A selected row's highlight reaches the right edge, past the last column.
+  view.SetShowSelectionAlways(true);
+  view.SelectItem(0);
+  Pump();
+  const QImage selected = view.GetListCtrl().viewport()->grab().toImage();
+  const QRect first = view.GetListCtrl().RowRect(0);
+  ASSERT_LT(first.right() + 10, selected.width());
+  EXPECT_EQ(selected.pixelColor(selected.width() - 2, first.center().y()).rgb() & 0xFFFFFF,
+            QApplication::palette().color(QPalette::Active, QPalette::Highlight).rgb() & 0xFFFFFF);
   EXPECT_TRUE(frame.PinButton().IsChecked());
   const QImage pin = frame.PinButton().grab().toImage();
   // Sunken: the top-left ring is the dark shadow.

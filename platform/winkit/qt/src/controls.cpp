@@ -103,11 +103,11 @@ void OwnerDraw::Draw(DC& dc, const DrawItem& item) const {
   if (draw_) draw_(dc, item);
 }
 
-QImage OwnerDraw::Paint(DrawItem item) const {
+QImage OwnerDraw::Paint(DrawItem item, int minWidth) const {
   if (!draw_ || !fonts_ || !metrics_) return {};
   const auto width = static_cast<int>(std::clamp<int64_t>(item.rect.Width(), 1, 1 << 14));
   const auto height = static_cast<int>(std::clamp<int64_t>(item.rect.Height(), 1, 1 << 14));
-  QImage image(width, height, QImage::Format_RGB32);
+  QImage image(std::clamp(minWidth, width, 1 << 14), height, QImage::Format_RGB32);
   image.fill(Qt::white);
   item.rect = {0, 0, width, height};
   std::unique_ptr<QtDC> dc = QtDC::OnImage(image, *fonts_, *metrics_);
@@ -865,7 +865,8 @@ void ReportList::DrawRow(DC& dc, int row) const {
 QImage ReportList::PaintRow(int row) const {
   const QRect r = RowRect(row);
   if (r.isNull()) return {};
-  return ownerDraw_.Paint(ItemOf(row, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}));
+  return ownerDraw_.Paint(ItemOf(row, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}),
+                          viewport()->width() - r.left());
 }
 
 }  // namespace winkit

@@ -17,7 +17,7 @@
 #include "winkit/document.h"
 #include "winkit/print.h"
 
-class QFocusEvent;
+class QRegion;
 
 // Row state bits beside the list's own (winkit::ReportList::State): a flagged row, and the
 // overlay image index (1 to 15) << 8.
@@ -204,6 +204,8 @@ class CListViewEx : public mvshell::CListViewEx, public mvshell::CListPrintSourc
 
  private:
   void RepaintFocusRows();
+  // The part of the paint region right of the rows, up to the client width, is painted too.
+  void ExtendPaintToClientWidth(const QRegion& region);
 
   CListImageList stateImages_;
   CListImageList smallImages_;

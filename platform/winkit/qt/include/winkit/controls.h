@@ -42,8 +42,9 @@ class OwnerDraw {
   static DrawItem Item(const QWidget& control, int row, Rect rect, uint32_t state,
                        bool highlighted);
   void Draw(DC& dc, const DrawItem& item) const;
-  // The item drawn on an image of the rect's size (the item moved to its top left).
-  QImage Paint(DrawItem item) const;
+  // The item drawn on an image of the rect's size, or wider when width asks for more (the item
+  // moved to its top left).
+  QImage Paint(DrawItem item, int width = 0) const;
 
  private:
   const QtFonts* fonts_ = nullptr;
@@ -235,7 +236,8 @@ class ReportList : public QTreeView {
   void SetOwnerDraw(const QtFonts& fonts, const FontMetrics& metrics, DrawFunction draw);
   // Draws a row on dc at its place in the viewport, with the list's colours and font.
   void DrawRow(DC& dc, int row) const;
-  // Paints a row on an image of its size (what the list shows).
+  // Paints a row on an image of its size, or to the viewport's right edge when that lies
+  // further right (what the list shows: an owner may draw past the last column).
   QImage PaintRow(int row) const;
 
  private:
