@@ -63,7 +63,8 @@ std::optional<winkit::Bitmap> LoadBitmap(uint32_t id) {
   bitmap.height = image.height();
   bitmap.pixels.reserve(static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height));
   for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) bitmap.pixels.push_back(ColorOf(image.pixelColor(x, y)));
+    for (int x = 0; x < image.width(); ++x)
+      bitmap.pixels.push_back(ColorOf(image.pixelColor(x, y)));
   return bitmap;
 }
 
@@ -233,12 +234,10 @@ bool CListFrame::OnCreateClient(const winkit::CreateContext& context) {
     // The view scrolls by keys and wheel too, and its range follows its rows.
     for (QScrollBar* own : {control.horizontalScrollBar(), control.verticalScrollBar()}) {
       const int which = own == control.horizontalScrollBar() ? kSyncHorz : kSyncVert;
-      connect(own, &QScrollBar::rangeChanged, this, [this, list, which] {
-        SyncScrollBars(which, *list);
-      });
-      connect(own, &QScrollBar::valueChanged, this, [this, list, which] {
-        SyncScrollBars(which, *list);
-      });
+      connect(own, &QScrollBar::rangeChanged, this,
+              [this, list, which] { SyncScrollBars(which, *list); });
+      connect(own, &QScrollBar::valueChanged, this,
+              [this, list, which] { SyncScrollBars(which, *list); });
     }
   }
   SetActiveView(view, false);
@@ -287,17 +286,16 @@ void CListFrame::OnFrameScroll(Qt::Orientation orientation, ScrollCode code, int
   if (code == kThumbTrack || code == kThumbPosition) {
     const int64_t difference = int64_t{position} - bar.value();
     if (orientation == Qt::Horizontal) {
-      own.setValue(static_cast<int>(std::clamp<int64_t>(own.value() + difference, INT32_MIN,
-                                                        INT32_MAX)));
+      own.setValue(
+          static_cast<int>(std::clamp<int64_t>(own.value() + difference, INT32_MIN, INT32_MAX)));
     } else if (list.ItemCount() > 0) {
       // By rows: the difference times the first row's height, in the list's row units.
       const int rowHeight = std::max(list.RowRect(0).height(), 1);
       const int64_t pixels = difference * rowHeight;
-      const int64_t step =
-          list.verticalScrollMode() == QAbstractItemView::ScrollPerItem ? pixels / rowHeight
-                                                                        : pixels;
-      own.setValue(
-          static_cast<int>(std::clamp<int64_t>(own.value() + step, INT32_MIN, INT32_MAX)));
+      const int64_t step = list.verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                               ? pixels / rowHeight
+                               : pixels;
+      own.setValue(static_cast<int>(std::clamp<int64_t>(own.value() + step, INT32_MIN, INT32_MAX)));
     }
     list.viewport()->repaint();
   } else {

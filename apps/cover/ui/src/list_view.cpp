@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPaintEvent>
-#include <QRegion>
 #include <QPalette>
 #include <QPrinter>
+#include <QRegion>
 #include <algorithm>
 #include <utility>
 
@@ -254,8 +254,9 @@ void CListViewEx::DrawItem(winkit::DC& dc, const winkit::DrawItem& item) {
   const int row = item.row;
   const uint32_t state = item.state;
   const bool focused = list.hasFocus() || hasFocus();
-  const bool selected = ((state & winkit::ReportList::kSelected) && (focused || m_bShowSelAlways)) ||
-                        (state & winkit::ReportList::kDropHighlighted);
+  const bool selected =
+      ((state & winkit::ReportList::kSelected) && (focused || m_bShowSelAlways)) ||
+      (state & winkit::ReportList::kDropHighlighted);
   const bool flagged = (state & kListRowFlagged) != 0;
 
   const RowGeometry geometry = GetRowGeometry(row, item.rect);
@@ -305,9 +306,9 @@ void CListViewEx::DrawItem(winkit::DC& dc, const winkit::DrawItem& item) {
 
   winkit::Rect label = geometry.label;
   label.right -= m_nStateImageWidth;
-  drawText(ShortenListText(dc, list.ItemText(row, 0), static_cast<int>(label.Width()),
-                           kLabelReserve),
-           label.left + kLabelInset, winkit::kTaLeft);
+  drawText(
+      ShortenListText(dc, list.ItemText(row, 0), static_cast<int>(label.Width()), kLabelReserve),
+      label.left + kLabelInset, winkit::kTaLeft);
 
   int left = geometry.label.right;
   for (int column = 1; column < list.ColumnCount(); ++column) {
@@ -338,8 +339,8 @@ std::vector<winkit::Rect> CListViewEx::FocusRepaintRects() const {
     const QRect bounds = list.RowRect(row);
     if (bounds.isNull()) return;
     const RowGeometry geometry = GetRowGeometry(row, ToRect(bounds));
-    rects.push_back({geometry.label.left, geometry.bounds.top, geometry.bounds.right,
-                     geometry.bounds.bottom});
+    rects.push_back(
+        {geometry.label.left, geometry.bounds.top, geometry.bounds.right, geometry.bounds.bottom});
   };
   const int focused = GetFocusedItem();
   if (focused >= 0) add(focused);
@@ -426,8 +427,8 @@ void CListViewEx::Print() {
   std::string error;
   if (winkit::PrintToPrinter(*this, printer, error)) return;
   if (winkit::Document* document = GetDocument()) {
-    winkit::Question question = winkit::Question::Of(winkit::QuestionKind::kMessage,
-                                                     document->App().Title());
+    winkit::Question question =
+        winkit::Question::Of(winkit::QuestionKind::kMessage, document->App().Title());
     question.text = error;
     document->App().Dialogs().Ask(question);
   }

@@ -124,8 +124,8 @@ TEST_F(ListViewTest, TextsAreShortenedAndAlignedPerColumn) {
   const QRect r0 = view.GetListCtrl().RowRect(0);
   const QRect r1 = view.GetListCtrl().RowRect(1);
   const auto at = [](const std::string& text, int x, const QRect& r, uint32_t align) {
-    return text + "@" + std::to_string(x) + "," + std::to_string((10 + r.top() + r.bottom() + 1) / 2) +
-           "/" + std::to_string(align);
+    return text + "@" + std::to_string(x) + "," +
+           std::to_string((10 + r.top() + r.bottom() + 1) / 2) + "/" + std::to_string(align);
   };
   EXPECT_EQ(Texts(Draw(view, 0, 0)),
             (std::vector<std::string>{at("Function", 2, r0, kLeft), at("42", 114, r0, kRight),
@@ -146,11 +146,11 @@ TEST_F(ListViewTest, ShorteningKeepsAtLeastTheFirstCharacter) {
     const char* shown;
   } cases[] = {
       {"", 0, 12, ""},
-      {"abcd", 28, 4, "abcd"},       // 24 + 4 fits exactly
-      {"abcde", 28, 4, "a..."},      // 6 + 4 + 18 = 28
-      {"abcdefgh", 40, 4, "abc..."}, // the longest prefix that fits
-      {"abcdefgh", 5, 12, "a..."},   // nothing fits: the first character
-      {"äöü", 10, 4, "ä..."},        // whole characters
+      {"abcd", 28, 4, "abcd"},        // 24 + 4 fits exactly
+      {"abcde", 28, 4, "a..."},       // 6 + 4 + 18 = 28
+      {"abcdefgh", 40, 4, "abc..."},  // the longest prefix that fits
+      {"abcdefgh", 5, 12, "a..."},    // nothing fits: the first character
+      {"äöü", 10, 4, "ä..."},         // whole characters
   };
   for (const Case& c : cases)
     EXPECT_EQ(ShortenListText(dc, c.text, c.width, c.reserve), c.shown) << c.text << c.width;
@@ -184,8 +184,8 @@ TEST_F(ListViewTest, StateAndSmallImagesWithTheirStyles) {
   const std::string icon = "8," + std::to_string(top) + ":";
 
   const std::vector<winkit::Call> plain = Draw(view, 0, 2u << 12);
-  EXPECT_EQ(Bitmaps(plain), (std::vector<std::string>{corner + std::to_string(blue),
-                                                      icon + std::to_string(blue)}));
+  EXPECT_EQ(Bitmaps(plain),
+            (std::vector<std::string>{corner + std::to_string(blue), icon + std::to_string(blue)}));
   const std::vector<std::string> texts = Texts(plain);
   ASSERT_FALSE(texts.empty());
   EXPECT_TRUE(texts[0].starts_with("F...@26,")) << texts[0];  // label 24 to 52
@@ -276,20 +276,21 @@ TEST_F(ListViewTest, FooterCellsAndWhatFitsInThem) {
                        "Tests of a project whose title is longer than sixty-five characters",
                        "19/12/2026", "Page: 1"};
   DrawListPageFrame(dc, ListPageFrame(dc, texts.caption), texts);
-  EXPECT_EQ(dc.Dump(),
-            "Rectangle 0 0 1000 1400\n"
-            "Rectangle 7 7 993 1393\n"
-            "MoveTo 7 1334\nLineTo 993 1334\n"
-            "MoveTo 115 1334\nLineTo 115 1393\n"
-            "MoveTo 787 1334\nLineTo 787 1393\n"
-            "MoveTo 905 1334\nLineTo 905 1393\n"
-            "SetTextAlign 0x00000000\n"
-            "TextOut 16 1343 \"Coverwise\"\n"
-            "TextOut 124 1343 \"Project  : /home/user/projects/demo/demo.wkp\"\n"
-            "TextOut 124 1368 \"Tests of a ... t whose title is longer than sixty-five characters\"\n"
-            "TextOut 796 1343 \"19/12/2026\"\n"
-            "TextOut 914 1343 \"Page: 1\"\n"
-            "SetTextAlign 0x00000000\n");
+  EXPECT_EQ(
+      dc.Dump(),
+      "Rectangle 0 0 1000 1400\n"
+      "Rectangle 7 7 993 1393\n"
+      "MoveTo 7 1334\nLineTo 993 1334\n"
+      "MoveTo 115 1334\nLineTo 115 1393\n"
+      "MoveTo 787 1334\nLineTo 787 1393\n"
+      "MoveTo 905 1334\nLineTo 905 1393\n"
+      "SetTextAlign 0x00000000\n"
+      "TextOut 16 1343 \"Coverwise\"\n"
+      "TextOut 124 1343 \"Project  : /home/user/projects/demo/demo.wkp\"\n"
+      "TextOut 124 1368 \"Tests of a ... t whose title is longer than sixty-five characters\"\n"
+      "TextOut 796 1343 \"19/12/2026\"\n"
+      "TextOut 914 1343 \"Page: 1\"\n"
+      "SetTextAlign 0x00000000\n");
 
   const auto drawn = [&](const std::string& caption) {
     winkit::RecordingDC page(Printer(), metrics_);
@@ -344,8 +345,8 @@ TEST_F(ListViewTest, PagePrinterDrawsTheGridAndMovesTheTexts) {
                       "\nLineTo 993 " + std::to_string(21 + printer.GetHeaderHeight())),
             std::string::npos)
       << dump;
-  EXPECT_NE(dump.find("MoveTo " + std::to_string(second) + " 7\nLineTo " +
-                      std::to_string(second) + " 1334"),
+  EXPECT_NE(dump.find("MoveTo " + std::to_string(second) + " 7\nLineTo " + std::to_string(second) +
+                      " 1334"),
             std::string::npos)
       << dump;
 }

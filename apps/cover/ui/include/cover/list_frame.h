@@ -83,8 +83,17 @@ class CListFrame : public CChildFrame {
  public:
   // How the frame's bars move the view: thumb tracking or a final thumb position scroll it by
   // the difference to the bar's position; the others go to the view's own bar first.
-  enum ScrollCode { kLineUp, kLineDown, kPageUp, kPageDown, kThumbPosition, kThumbTrack, kTop,
-                    kBottom, kEndScroll };
+  enum ScrollCode {
+    kLineUp,
+    kLineDown,
+    kPageUp,
+    kPageDown,
+    kThumbPosition,
+    kThumbTrack,
+    kTop,
+    kBottom,
+    kEndScroll
+  };
 
   CListFrame();
   ~CListFrame() override;

@@ -53,8 +53,8 @@ class CListImageList {
 
   // Draws image at pt (nothing for an index outside the list); then the image of the overlay
   // index, when it names one, in the same style.
-  void Draw(winkit::DC& dc, int image, winkit::Point at, ListImageStyle style,
-            winkit::Color blend, int overlay = 0) const;
+  void Draw(winkit::DC& dc, int image, winkit::Point at, ListImageStyle style, winkit::Color blend,
+            int overlay = 0) const;
 
  private:
   winkit::Size size_;
@@ -78,11 +78,11 @@ struct CListPageTexts {
 
 // The page frame of a printed list: its geometry in logical units.
 struct CListPageFrame {
-  winkit::Rect outer;  // the printable page
-  winkit::Rect inner;  // outer less margin on every side
-  int margin = 0;      // a two-hundredth of the vertical resolution
-  int unit = 0;        // a hundredth of the inner width
-  int band = 0;        // the footer band's height: 3 units and two text heights
+  winkit::Rect outer;     // the printable page
+  winkit::Rect inner;     // outer less margin on every side
+  int margin = 0;         // a two-hundredth of the vertical resolution
+  int unit = 0;           // a hundredth of the inner width
+  int band = 0;           // the footer band's height: 3 units and two text heights
   winkit::Rect drawRect;  // above the band, less two margins on every side
 };
 // The frame's geometry on dc with its current font (the caption's text height).
