@@ -144,7 +144,7 @@ void DrawPinButton(winkit::DC& dc, const winkit::Rect& rect, bool pressed, bool 
 
 CPinButton::CPinButton(QWidget* parent) : QWidget(parent) {
   setObjectName(QString::number(kCommandUpdateWithSelection));
-  setToolTip("C");
+  setAccessibleName("C");
 }
 
 void CPinButton::SetChecked(bool checked) {
