@@ -34,6 +34,11 @@ void CListPrinter::SetLineHeight(int height) {
   alignFlags_ = winkit::kTaBottom;
 }
 
+void CListPrinter::SetTextShifts(int header, int row) {
+  headerShift_ = header;
+  rowShift_ = row;
+}
+
 int CListPrinter::NeededWidth(int column, int overhang) const {
   int64_t widest = dc_.GetTextExtent(list_.GetPrintHeading(column)).cx - int64_t{overhang};
   const int rows = list_.GetPrintRowCount();
@@ -138,10 +143,10 @@ void CListPrinter::PrintPage(int page) {
   for (int j = band.first; j < band.end; ++j) {
     const Column& column = columns_[static_cast<std::size_t>(j)];
     dc_.SetTextAlign(alignFlags_ | static_cast<uint32_t>(column.alignment));
-    draw(column, top, headerTextOffset_, headerHeight_, list_.GetPrintHeading(j));
+    draw(column, top, headerTextOffset_ - headerShift_, headerHeight_, list_.GetPrintHeading(j));
     for (int r = rows.first; r < rows.end; ++r) {
       const int rowTop = top + rowOffsets_[static_cast<std::size_t>(r % rowsPerPage_)];
-      draw(column, rowTop, rowTextOffset_, rowHeight_, list_.GetPrintCellText(r, j));
+      draw(column, rowTop, rowTextOffset_ + rowShift_, rowHeight_, list_.GetPrintCellText(r, j));
     }
   }
   dc_.SetTextAlign(oldAlign);

@@ -8,6 +8,7 @@
 
 #include "mvshell/environment.h"
 #include "mvshell/paths.h"
+#include "mvshell/print_page.h"
 #include "mvshell/view_context.h"
 #include "mvviewer/project.h"
 #include "mvviewer/text.h"
@@ -29,12 +30,6 @@ std::string Text(unsigned id) { return Narrow(mvviewer::LoadViewerString(id)); }
 
 int32_t Coord(int64_t v) { return winkit::ClampCoord(static_cast<double>(v)); }
 
-// A device size in logical units, signs kept.
-winkit::Size ToLogical(const winkit::DC& dc, winkit::Size device) {
-  const winkit::Rect r = dc.DPtoLP(winkit::Rect{0, 0, device.cx, device.cy});
-  return {Coord(r.Width()), Coord(r.Height())};
-}
-
 // Component documents are of classes the component views bring; they are known by name.
 bool IsComponentDocument(const winkit::Document& document) {
   for (const winkit::RuntimeClass* c = &document.GetRuntimeClass(); c; c = c->base)
@@ -42,27 +37,19 @@ bool IsComponentDocument(const winkit::Document& document) {
   return false;
 }
 
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (!localtime_r(&now, &local)) return {};
-  std::array<char, 128> text{};
-  const std::size_t n =
-      std::strftime(text.data(), text.size(), Text(kStringPrintDate).c_str(), &local);
-  return std::string(text.data(), n);
-}
+std::string Today() { return FormatPrintDate(Text(kStringPrintDate)); }
 
-std::string PageText(uint32_t page) {
-  const nub::FormatArg args[] = {static_cast<int>(std::min<uint32_t>(page, INT32_MAX))};
-  std::u16string out;
-  if (!nub::FormatText(nub::FromUtf8(Text(kStringPageNumber)), args, out))
-    return std::to_string(page);
-  return nub::ToUtf8(out);
+std::string PageText(uint32_t page) { return FormatPageNumber(Text(kStringPageNumber), page); }
+
+// A device size in logical units, signs kept.
+winkit::Size ToLogical(const winkit::DC& dc, winkit::Size device) {
+  const winkit::Rect r = dc.DPtoLP(winkit::Rect{0, 0, device.cx, device.cy});
+  return {Coord(r.Width()), Coord(r.Height())};
 }
 
 }  // namespace
 
-void CViewContext::PrintPageFrame(winkit::DC& dc, winkit::PrintInfo& info, winkit::View* view) {
+CPrintPageBox PrintPageBoxOf(const winkit::DC& dc) {
   const int32_t horz = dc.GetDeviceCaps(winkit::kHorzRes);
   const int32_t vert = dc.GetDeviceCaps(winkit::kVertRes);
   const winkit::Point origin = dc.State().windowOrg;
@@ -73,6 +60,33 @@ void CViewContext::PrintPageFrame(winkit::DC& dc, winkit::PrintInfo& info, winki
   const winkit::Rect inner{
       Coord(int64_t{outer.left} + border.cx), Coord(int64_t{outer.top} + border.cy),
       Coord(int64_t{outer.right} - border.cx), Coord(int64_t{outer.bottom} - border.cy)};
+  return {outer, inner, border};
+}
+
+std::string FormatPrintDate(const std::string& format) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (!localtime_r(&now, &local)) return {};
+  std::array<char, 128> text{};
+  const std::size_t n = std::strftime(text.data(), text.size(), format.c_str(), &local);
+  return std::string(text.data(), n);
+}
+
+std::string FormatPageNumber(const std::string& format, uint32_t page) {
+  const nub::FormatArg args[] = {static_cast<int>(std::min<uint32_t>(page, INT32_MAX))};
+  std::u16string out;
+  if (!nub::FormatText(nub::FromUtf8(format), args, out)) return std::to_string(page);
+  return nub::ToUtf8(out);
+}
+
+void CViewContext::PrintPageFrame(winkit::DC& dc, winkit::PrintInfo& info, winkit::View* view) {
+  const int32_t horz = dc.GetDeviceCaps(winkit::kHorzRes);
+  const int32_t vert = dc.GetDeviceCaps(winkit::kVertRes);
+  const winkit::Size page = ToLogical(dc, {horz, vert});
+  const CPrintPageBox box = PrintPageBoxOf(dc);
+  const winkit::Rect& outer = box.outer;
+  const winkit::Rect& inner = box.inner;
+  const winkit::Size border = box.border;
   const int64_t innerHeight = inner.Height();
   const int64_t footer = innerHeight / 20;
   info.drawRect = {Coord(int64_t{inner.left} + 2 * int64_t{border.cx}),

@@ -103,11 +103,11 @@ void OwnerDraw::Draw(DC& dc, const DrawItem& item) const {
   if (draw_) draw_(dc, item);
 }
 
-QImage OwnerDraw::Paint(DrawItem item) const {
+QImage OwnerDraw::Paint(DrawItem item, int minWidth) const {
   if (!draw_ || !fonts_ || !metrics_) return {};
   const auto width = static_cast<int>(std::clamp<int64_t>(item.rect.Width(), 1, 1 << 14));
   const auto height = static_cast<int>(std::clamp<int64_t>(item.rect.Height(), 1, 1 << 14));
-  QImage image(width, height, QImage::Format_RGB32);
+  QImage image(std::clamp(minWidth, width, 1 << 14), height, QImage::Format_RGB32);
   image.fill(Qt::white);
   item.rect = {0, 0, width, height};
   std::unique_ptr<QtDC> dc = QtDC::OnImage(image, *fonts_, *metrics_);
@@ -466,6 +466,7 @@ class ReportModel : public QAbstractTableModel {
     std::vector<std::string> texts;
     uint64_t data = 0;
     uint32_t state = 0;  // the state bits the selection does not hold
+    int image = -1;      // the row's image in the owner's image list
   };
 
   using QAbstractTableModel::QAbstractTableModel;
@@ -723,6 +724,17 @@ bool ReportList::SetItemData(int row, uint64_t data) {
   return true;
 }
 
+int ReportList::ItemImage(int row) const {
+  return row >= 0 && row < ItemCount() ? model_->rows[ReportModel::Index(row)].image : -1;
+}
+
+bool ReportList::SetItemImage(int row, int image) {
+  if (row < 0 || row >= ItemCount()) return false;
+  model_->rows[ReportModel::Index(row)].image = image;
+  model_->Changed(row, 0);
+  return true;
+}
+
 uint32_t ReportList::ItemState(int row, uint32_t mask) const {
   if (row < 0 || row >= ItemCount()) return 0;
   uint32_t state = model_->rows[ReportModel::Index(row)].state;
@@ -853,7 +865,8 @@ void ReportList::DrawRow(DC& dc, int row) const {
 QImage ReportList::PaintRow(int row) const {
   const QRect r = RowRect(row);
   if (r.isNull()) return {};
-  return ownerDraw_.Paint(ItemOf(row, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}));
+  return ownerDraw_.Paint(ItemOf(row, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}),
+                          viewport()->width() - r.left());
 }
 
 }  // namespace winkit

@@ -136,6 +136,20 @@ TEST_F(KitTest, TenThousandRowsComeOutInTheCallbacksOrder) {
   list.EnsureVisible(kRows - 1);
 }
 
+TEST_F(KitTest, ReportListRowImageStaysWithItsRow) {
+  ReportList list;
+  list.InsertColumn(0, "Value", ReportList::kLeft, 100);
+  for (int r = 0; r < 3; ++r) list.InsertItem(r, std::to_string(r), static_cast<uint64_t>(r));
+  EXPECT_EQ(list.ItemImage(0), -1);
+  ASSERT_TRUE(list.SetItemImage(0, 5));
+  EXPECT_FALSE(list.SetItemImage(3, 1));
+  EXPECT_EQ(list.ItemImage(3), -1);
+  list.SortItems([](uint64_t a, uint64_t b) { return a < b ? 1 : a > b ? -1 : 0; });
+  EXPECT_EQ(list.ItemData(2), 0u);
+  EXPECT_EQ(list.ItemImage(2), 5);
+  EXPECT_EQ(list.ItemImage(0), -1);
+}
+
 TEST_F(KitTest, OwnerDrawnRowIsDrawnThroughADC) {
   if (!KitEnv::Get().HasDejaVu()) GTEST_SKIP() << "DejaVu Sans not installed";
   ReportList list;

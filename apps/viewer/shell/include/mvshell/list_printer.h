@@ -61,9 +61,15 @@ class CListPrinter : public CListPrintJob {
   void PrintPage(int page) override;
   // Heading and row height and their text offsets (text bottom below their tops).
   void SetLineHeight(int height);
+  // Moves the heading texts up by header and the cell texts down by row (kept across
+  // pagination).
+  void SetTextShifts(int header, int row);
 
   int GetPageCount() const { return static_cast<int>(rowPages_.size() * bands_.size()); }
   int GetRowsPerPage() const { return rowsPerPage_; }
+  int GetHeaderHeight() const { return headerHeight_; }
+  int GetRowHeight() const { return rowHeight_; }
+  const winkit::Rect& GetArea() const { return area_; }
   const std::vector<Column>& GetColumns() const { return columns_; }
   const std::vector<Range>& GetBands() const { return bands_; }
   const std::vector<Range>& GetRowPages() const { return rowPages_; }
@@ -84,6 +90,8 @@ class CListPrinter : public CListPrintJob {
   int rowHeight_ = 0;
   int rowTextOffset_ = 0;
   int rowsPerPage_ = 0;
+  int headerShift_ = 0;
+  int rowShift_ = 0;
   std::vector<int> rowOffsets_;  // of each row of a page from the area's top
 };
 

@@ -42,8 +42,9 @@ class OwnerDraw {
   static DrawItem Item(const QWidget& control, int row, Rect rect, uint32_t state,
                        bool highlighted);
   void Draw(DC& dc, const DrawItem& item) const;
-  // The item drawn on an image of the rect's size (the item moved to its top left).
-  QImage Paint(DrawItem item) const;
+  // The item drawn on an image of the rect's size, or wider when width asks for more (the item
+  // moved to its top left).
+  QImage Paint(DrawItem item, int width = 0) const;
 
  private:
   const QtFonts* fonts_ = nullptr;
@@ -203,6 +204,9 @@ class ReportList : public QTreeView {
   bool SetItemText(int row, int subItem, const std::string& text);
   uint64_t ItemData(int row) const;
   bool SetItemData(int row, uint64_t data);
+  // The index of a row's image in the owner's image list (-1: none, also past the last row).
+  int ItemImage(int row) const;
+  bool SetItemImage(int row, int image);
   uint32_t ItemState(int row, uint32_t mask) const;
   // False when the owner refuses the change (nothing changes then) or there is no such row.
   bool SetItemState(int row, uint32_t state, uint32_t mask);
@@ -232,7 +236,8 @@ class ReportList : public QTreeView {
   void SetOwnerDraw(const QtFonts& fonts, const FontMetrics& metrics, DrawFunction draw);
   // Draws a row on dc at its place in the viewport, with the list's colours and font.
   void DrawRow(DC& dc, int row) const;
-  // Paints a row on an image of its size (what the list shows).
+  // Paints a row on an image of its size, or to the viewport's right edge when that lies
+  // further right (what the list shows: an owner may draw past the last column).
   QImage PaintRow(int row) const;
 
  private:
