@@ -1,0 +1,223 @@
+#include "cover/docking.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+// The tracker as the screen shows it: the grip strip in a halftone over the frame.
+class CTrackerBand : public QWidget {
+ public:
+  explicit CTrackerBand(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), QBrush(Qt::black, Qt::Dense4Pattern));
+  }
+};
+
+}  // namespace
+
+// ---- CSplitBar
+
+CSplitBar::CSplitBar(CMainFrameEx& frame, uint32_t id)
+    : winkit::ControlBar(frame, id, "SplitBar"),
+      frame_(frame),
+      client_(new QWidget),
+      grip_(new QWidget(client_)),
+      band_(new CTrackerBand(&frame)),
+      trackerDc_(winkit::DeviceInfo{}, metrics_) {
+  setTitleBarWidget(new QWidget(this));  // no caption: a site, not a bar the user moves
+  setFeatures(QDockWidget::NoDockWidgetFeatures);
+  setAllowedAreas(Qt::LeftDockWidgetArea);
+  setWidget(client_);
+  grip_->setCursor(Qt::SizeHorCursor);
+  grip_->setAutoFillBackground(true);
+  grip_->installEventFilter(this);
+  client_->installEventFilter(this);
+  setFocusPolicy(Qt::ClickFocus);
+  hide();
+}
+
+void CSplitBar::DetachBar(winkit::ControlBar& bar) {
+  if (hosted_ == &bar) hosted_ = nullptr;
+  RecalcLayout();
+}
+
+void CSplitBar::AttachBar(winkit::ControlBar& bar) {
+  hosted_ = &bar;
+  bar.setParent(client_);
+  bar.setFloating(false);
+  bar.show();
+  RecalcLayout();
+}
+
+void CSplitBar::SetHostedWidth(int width) {
+  hostedWidth_ = width < 0 ? 0 : width;
+  RecalcLayout();
+}
+
+void CSplitBar::RecalcLayout() {
+  SplitLayoutInput in;
+  in.hosting = hosted_ != nullptr && hosted_->parentWidget() == client_;
+  in.shown = true;
+  in.hostedVisible = in.hosting && !hosted_->isHidden();
+  in.hostedWidth = hostedWidth_;
+  const std::optional<SplitLayout> layout = LayOutSplitBar(in, winkit::Rect{0, 0, 0, height()});
+  if (!layout) {
+    hide();
+    return;
+  }
+  const int width = static_cast<int>(layout->bar.Width());
+  setFixedWidth(width);
+  client_->setFixedWidth(width);
+  const winkit::Rect inner = SplitBarClient(width, client_->height());
+  hosted_->setGeometry(inner.left, inner.top, static_cast<int>(inner.Width()),
+                       static_cast<int>(inner.Height()));
+  grip_->setGeometry(width - kSplitGrip, 0, kSplitGrip, client_->height());
+  show();
+}
+
+winkit::Rect CSplitBar::InFrame() const {
+  const QPoint at = mapTo(&frame_, QPoint(0, 0));
+  return {at.x(), at.y(), at.x() + width(), at.y() + height()};
+}
+
+void CSplitBar::GripPress(int x) {
+  grabMouse();
+  tracker_.Start(x, trackerDc_, InFrame());
+  const winkit::Rect r = SplitTrackerRect(InFrame(), 0);
+  band_->setGeometry(r.left, r.top, static_cast<int>(r.Width()), static_cast<int>(r.Height()));
+  band_->show();
+  band_->raise();
+}
+
+void CSplitBar::GripMove(int x) {
+  if (!tracker_.Tracking()) return;
+  tracker_.Move(x, trackerDc_, InFrame());
+  const winkit::Rect r = SplitTrackerRect(InFrame(), tracker_.Offset());
+  band_->move(r.left, r.top);
+}
+
+void CSplitBar::GripRelease() {
+  const std::optional<int> offset = tracker_.Finish(trackerDc_, InFrame());
+  if (!offset) return;
+  band_->hide();
+  releaseMouse();
+  frame_.OnSplitBarMoved(*this, *offset);
+}
+
+void CSplitBar::GripCancel() {
+  if (!tracker_.Tracking()) return;
+  tracker_.Cancel(trackerDc_, InFrame());
+  band_->hide();
+  releaseMouse();
+}
+
+bool CSplitBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client_ && event->type() == QEvent::Resize) {
+    RecalcLayout();
+    return false;
+  }
+  if (watched != grip_) return winkit::ControlBar::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      const int x = mapFromGlobal(mouse->globalPosition().toPoint()).x();
+      if (mouse->button() == Qt::RightButton) {
+        GripCancel();
+      } else if (mouse->button() == Qt::LeftButton && SplitBarHitsGrip(width(), x)) {
+        GripPress(x);
+      }
+      return true;
+    }
+    case QEvent::MouseMove:
+      GripMove(mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition().toPoint()).x());
+      return true;
+    case QEvent::MouseButtonRelease:
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) GripRelease();
+      return true;
+    case QEvent::KeyPress:
+      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) GripCancel();
+      return true;
+    default: return false;
+  }
+}
+
+// ---- CSplitDockContext
+
+void CSplitDockContext::EndDragOverSite() { frame_.DockControlBarEx(bar_);
+}
+
+void CSplitDockContext::EndDragElsewhere(QPoint topLeft) {
+  memory_.floatPosition = {topLeft.x(), topLeft.y()};
+  memory_.place = SplitPlace::kFloating;
+  frame_.FloatControlBarEx(bar_, topLeft);
+}
+
+void CSplitDockContext::ToggleDocking() {
+  if (memory_.Toggle() == SplitPlace::kFloating)
+    frame_.FloatControlBarEx(bar_, QPoint(memory_.floatPosition.x, memory_.floatPosition.y));
+  else
+    frame_.DockInSplitBar(bar_);
+}
+
+// ---- CMainFrameEx
+
+CMainFrameEx::CMainFrameEx(winkit::Application& app) : winkit::MdiFrame(app) {}
+
+CMainFrameEx::~CMainFrameEx() = default;
+
+void CMainFrameEx::DockControlBarEx(winkit::ControlBar& bar) {
+  if (contexts_.find(&bar) == contexts_.end())
+    contexts_.emplace(&bar, std::make_unique<CSplitDockContext>(*this, bar));
+  DockInSplitBar(bar);
+}
+
+void CMainFrameEx::FloatControlBarEx(winkit::ControlBar& bar, QPoint point) {
+  const bool fromSplitBar = splitBar_ && bar.parentWidget() != this;
+  if (fromSplitBar) {
+    bar.setParent(this);
+    addDockWidget(Qt::LeftDockWidgetArea, &bar);
+  }
+  bar.setFloating(true);
+  bar.move(point);
+  bar.show();
+  if (fromSplitBar) splitBar_->DetachBar(bar);
+}
+
+void CMainFrameEx::DockInSplitBar(winkit::ControlBar& bar) {
+  if (!splitBar_) return;
+  if (bar.parentWidget() != splitBar_->widget()) {
+    if (splitBar_->Hosted() == &bar) splitBar_->DetachBar(bar);
+    removeDockWidget(&bar);
+    splitBar_->AttachBar(bar);
+  }
+  if (CSplitDockContext* context = DockContext(bar)) context->MarkDocked();
+}
+
+void CMainFrameEx::OnSplitBarMoved(CSplitBar&, int) {}
+
+int CMainFrameEx::CreateSplitBar(uint32_t dockStyle) {
+  if (SplitBarCreateResult(dockStyle) != 0 || splitBar_) return SplitBarCreateResult(dockStyle);
+  splitBar_ = new CSplitBar(*this, kSplitBarId);
+  addDockWidget(Qt::LeftDockWidgetArea, splitBar_);
+  return 0;
+}
+
+CSplitDockContext* CMainFrameEx::DockContext(const winkit::ControlBar& bar) const {
+  const auto it = contexts_.find(&bar);
+  return it == contexts_.end() ? nullptr : it->second.get();
+}
+
+void CMainFrameEx::CheckSplitBar() {
+  if (!splitBar_) return;
+  winkit::ControlBar* hosted = splitBar_->Hosted();
+  if (hosted && hosted->parentWidget() != splitBar_->widget()) splitBar_->DetachBar(*hosted);
+}
