@@ -33,7 +33,10 @@ CSplitBar::CSplitBar(CMainFrameEx& frame, uint32_t id)
       grip_(new QWidget(client_)),
       band_(new CTrackerBand(&frame)),
       trackerDc_(winkit::DeviceInfo{}, metrics_) {
-  setTitleBarWidget(new QWidget(this));  // no caption: a site, not a bar the user moves
+  auto* noTitle = new QWidget(this);  // no caption: a site, not a bar the user moves
+  noTitle->setFixedSize(0, 0);
+  setTitleBarWidget(noTitle);
+  client_->setMinimumHeight(1);
   setFeatures(QDockWidget::NoDockWidgetFeatures);
   setAllowedAreas(Qt::LeftDockWidgetArea);
   setWidget(client_);
@@ -75,7 +78,6 @@ void CSplitBar::RecalcLayout() {
     return;
   }
   const int width = static_cast<int>(layout->bar.Width());
-  setFixedWidth(width);
   client_->setFixedWidth(width);
   const winkit::Rect inner = SplitBarClient(width, client_->height());
   hosted_->setGeometry(inner.left, inner.top, static_cast<int>(inner.Width()),

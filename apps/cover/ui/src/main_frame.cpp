@@ -33,6 +33,9 @@ extern const winkit::CompiledResources mvcoverui_mvcover;
 
 namespace {
 
+// A relocation the linker must resolve, so the tables come into every program using the frame.
+[[maybe_unused]] const void* const volatile kResources = &mvcoverui_mvcover;
+
 constexpr const char* kBarStatePrefix = "BarState";
 constexpr const char* kPlacementEntry = "WindowPos";
 constexpr int kProjectBarWidth = 200;
@@ -40,6 +43,11 @@ constexpr int kProjectBarWidth = 200;
 std::string Utf8(const SString& text) { return nub::ToUtf8(text); }
 
 }  // namespace
+
+std::string CCoverWinApp::LoadString(uint32_t id) const {
+  const std::string text = Utf8(LoadCoverText(id));
+  return text.empty() ? winkit::Application::LoadString(id) : text;
+}
 
 // ---- the frame's panes
 
@@ -86,7 +94,6 @@ CPropertiesWindow::CPropertiesWindow(QWidget* parent) : QWidget(parent, Qt::Tool
 
 CMainFrame::CMainFrame(winkit::Application& app, const std::string& programDir)
     : CMainFrameEx(app), templates_(ListReportTemplates(programDir)) {
-  (void)&mvcoverui_mvcover;
   setAcceptDrops(true);
   InstallCommands();
 }
@@ -121,7 +128,7 @@ bool CMainFrame::OnCreate() {
   // 2. The status bar: the prompt and the three lock keys.
   CreateStatusBar({0, winkit::kIndicatorCaps, winkit::kIndicatorNum, winkit::kIndicatorScrl});
   // 3. The project bar, in the split bar at the left edge.
-  projectBar_ = new CProjectBarPane(*this, "Project");
+  projectBar_ = MakeProjectBar();
   AddControlBar(*projectBar_, winkit::DockSide::kLeft);
   if (CreateSplitBar(kAlignLeft) != 0) return false;
   SplitBar()->SetHostedWidth(kProjectBarWidth);
@@ -148,6 +155,8 @@ bool CMainFrame::OnCreate() {
   mcdcSpy_->hide();
   return true;
 }
+
+CProjectBarPane* CMainFrame::MakeProjectBar() { return new CProjectBarPane(*this, "Project"); }
 
 // ---- broadcasts
 
@@ -440,7 +449,10 @@ void CMainFrame::SendToMain(std::function<void()> call) {
 
 // ---- CObjectViews
 
-CObjectViews::Sender CMainFrame::KindOfSender(const void*) const { return Sender::kOther; }
+CObjectViews::Sender CMainFrame::KindOfSender(const void* sender) const {
+  const auto it = senders_.find(sender);
+  return it == senders_.end() ? Sender::kOther : it->second;
+}
 
 bool CMainFrame::ActivateObjectView(CMvMapObject* object, int viewCode) {
   return FindObjectView(object, viewCode) != nullptr;

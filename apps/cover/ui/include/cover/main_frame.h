@@ -18,6 +18,7 @@
 #include "cover/frame_link.h"
 #include "cover/report_templates.h"
 #include "cover/spy_windows.h"
+#include "winkit/app.h"
 #include "winkit/bars.h"
 #include "winkit/command.h"
 
@@ -45,6 +46,13 @@ enum : unsigned {
   kTextReport = 178,
   kTextReportRunning = 197,
   kTextReportDone = 198,
+};
+
+// The window kit's application of the checker: its texts are the checker's string table.
+class CCoverWinApp : public winkit::Application {
+ public:
+  using winkit::Application::Application;
+  std::string LoadString(uint32_t id) const override;
 };
 
 // The project bar's place in the frame: the docking bar titled "Project" that takes the frame's
@@ -170,10 +178,14 @@ class CMainFrame : public CMainFrameEx,
   // The document templates made so far, by resource (registered ones are the application's).
   winkit::DocTemplate* Template(uint32_t resource) const;
 
+  // The list views that send view requests say what they are.
+  void SetSenderKind(const void* sender, Sender kind) { senders_[sender] = kind; }
+
   bool RouteCommand(winkit::Command& command) override;
   bool RouteUpdate(winkit::CmdUI& ui) override;
 
  protected:
+  virtual CProjectBarPane* MakeProjectBar();
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -197,5 +209,6 @@ class CMainFrame : public CMainFrameEx,
   std::vector<CoverTemplate> rows_;
   std::map<uint32_t, winkit::DocTemplate*> docTemplates_;
   std::vector<std::unique_ptr<winkit::DocTemplate>> heldTemplates_;
+  std::map<const void*, Sender> senders_;
   int waitCursors_ = 0;
 };
