@@ -22,6 +22,28 @@ class CTrackerBand : public QWidget {
   }
 };
 
+// The grip strip: the 3D light face with a highlight line on its left edge, between the bar's
+// top and bottom bands (a shadow row above a highlight row at each end).
+class CSplitGrip : public QWidget {
+ public:
+  explicit CSplitGrip(QWidget* parent) : QWidget(parent) { setCursor(Qt::SizeHorCursor); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QPalette& colours = palette();
+    painter.fillRect(rect(), colours.color(QPalette::Midlight));
+    painter.setPen(colours.color(QPalette::Light));
+    painter.drawLine(0, 2, 0, height() - 3);
+    for (const auto& [y, role] : {std::pair(0, QPalette::Dark), std::pair(1, QPalette::Light),
+                                  std::pair(height() - 2, QPalette::Dark),
+                                  std::pair(height() - 1, QPalette::Light)}) {
+      painter.setPen(colours.color(role));
+      painter.drawLine(0, y, width() - 1, y);
+    }
+  }
+};
+
 }  // namespace
 
 // ---- CSplitBar
@@ -30,7 +52,7 @@ CSplitBar::CSplitBar(CMainFrameEx& frame, uint32_t id)
     : winkit::ControlBar(frame, id, "SplitBar"),
       frame_(frame),
       client_(new QWidget),
-      grip_(new QWidget(client_)),
+      grip_(new CSplitGrip(client_)),
       band_(new CTrackerBand(&frame)),
       trackerDc_(winkit::DeviceInfo{}, metrics_) {
   auto* noTitle = new QWidget(this);  // no caption: a site, not a bar the user moves
@@ -40,8 +62,6 @@ CSplitBar::CSplitBar(CMainFrameEx& frame, uint32_t id)
   setFeatures(QDockWidget::NoDockWidgetFeatures);
   setAllowedAreas(Qt::LeftDockWidgetArea);
   setWidget(client_);
-  grip_->setCursor(Qt::SizeHorCursor);
-  grip_->setAutoFillBackground(true);
   grip_->installEventFilter(this);
   client_->installEventFilter(this);
   setFocusPolicy(Qt::ClickFocus);
