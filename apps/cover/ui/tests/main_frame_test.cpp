@@ -22,6 +22,8 @@
 #include "mrv_test/support.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/project.h"
+#include "mvdata/sourcefile.h"
+#include "mvdata/statement.h"
 #include "winkit/dialog_driver.h"
 #include "winkit/placement.h"
 #include "winkit/test_env.h"
@@ -270,14 +272,19 @@ TEST_F(MainFrameTest, ATextWithFlagsThreeShowsABoxAndTheStatusLine) {
 TEST_F(MainFrameTest, BroadcastsFromAWorkerWaitForTheMainThread) {
   LoggingFrame& frame = Start();
   std::atomic<bool> done{false};
+  std::thread::id postedOn;
   std::thread worker([&] {
     CKvtErrorMsg message(198, kShowStatus);
     frame.BroadcastKvtMsg(kBroadcastError, message);
+    // Handled before the send came back, on the main thread.
+    EXPECT_EQ(frame.StatusText(), "Report generated");
+    frame.PostToMain([&] { postedOn = std::this_thread::get_id(); });
     done = true;
   });
   while (!done) QApplication::processEvents();
   worker.join();
-  EXPECT_EQ(frame.StatusText(), "Report generated");
+  Pump();
+  EXPECT_EQ(postedOn, std::this_thread::get_id());
 }
 
 TEST_F(MainFrameTest, PropertiesWindowMadeOnceGetsTheSelectionAndBroadcastsWhileShown) {
@@ -416,6 +423,34 @@ TEST_F(MainFrameTest, PictureOfTheMainWindowWithAProject) {
   EXPECT_EQ(LineText(*frame.DdpSpy(), CDdpSpyBar::kControls.globalText), "0.00");
   const std::string dump = frame.DdpSpy()->Gauges()[0]->RecordPaint();
   EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 1) << dump;
+}
+
+}  // namespace
+
+namespace {
+
+// The spy-totals flag stays on while a run has imported nothing: the bars keep the project's
+// totals; once the test has data they show its share.
+TEST_F(MainFrameTest, ARunThatImportedNothingLeavesTheTotals) {
+  LoggingFrame& frame = Start();
+  mrv::test::CoverageModel model;
+  auto* source = new CMvSourceFile(SPathName(u"/prj/f.c"), 0, u"", 10);
+  model.project.LinkSourceFile(source);
+  model.function->LinkSourceFile(source);
+  for (int i = 1; i <= 4; ++i) (new CMvBranch(i))->LinkSrc(model.statement);
+  CMvTest* test = model.Test(u"T1");
+  model.function->GetStatementExec(test)->AddDdpValueInPosition(0, 1);
+  model.project.RefreshCoverage();
+  ASSERT_EQ(model.project.GetStaticDDP(), 4);
+  const char* expected = "25.00";
+  for (bool totals : {true, false}) {
+    frame.spyState = [&] { return SpyState{&model.project, test, true, totals}; };
+    frame.RefreshSpyBars();
+    EXPECT_EQ(LineText(*frame.DdpSpy(), CDdpSpyBar::kControls.globalText), expected);
+    EXPECT_EQ(LineText(*frame.DdpSpy(), CDdpSpyBar::kControls.currentText),
+              totals ? "0.00" : expected);
+  }
+  frame.spyState = nullptr;
 }
 
 }  // namespace
