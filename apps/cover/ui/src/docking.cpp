@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
+#include <QTimer>
 
 namespace {
 
@@ -197,13 +199,35 @@ CMainFrameEx::CMainFrameEx(winkit::Application& app) : winkit::MdiFrame(app) {}
 CMainFrameEx::~CMainFrameEx() = default;
 
 void CMainFrameEx::DockControlBarEx(winkit::ControlBar& bar) {
-  if (contexts_.find(&bar) == contexts_.end())
+  if (contexts_.find(&bar) == contexts_.end()) {
     contexts_.emplace(&bar, std::make_unique<CSplitDockContext>(*this, bar));
+    // The kit's drags end in its own docking: what they decide is turned into the frame's own,
+    // once the kit is done with the bar.
+    QPointer<winkit::ControlBar> guarded(&bar);
+    QObject::connect(&bar, &QDockWidget::topLevelChanged, this, [this, guarded](bool floating) {
+      if (moving_ || !floating || !guarded || !splitBar_ ||
+          guarded->parentWidget() != splitBar_->widget())
+        return;
+      QTimer::singleShot(0, this, [this, guarded] {
+        if (CSplitDockContext* context = guarded ? DockContext(*guarded) : nullptr)
+          context->EndDragElsewhere(guarded->pos());
+      });
+    });
+    QObject::connect(&bar, &QDockWidget::dockLocationChanged, this,
+                     [this, guarded](Qt::DockWidgetArea area) {
+                       if (moving_ || area == Qt::NoDockWidgetArea || !guarded) return;
+                       QTimer::singleShot(0, this, [this, guarded] {
+                         if (CSplitDockContext* context = guarded ? DockContext(*guarded) : nullptr)
+                           context->EndDragOverSite();
+                       });
+                     });
+  }
   DockInSplitBar(bar);
 }
 
 void CMainFrameEx::FloatControlBarEx(winkit::ControlBar& bar, QPoint point) {
   const bool fromSplitBar = splitBar_ && bar.parentWidget() != this;
+  const QScopedValueRollback<bool> moving(moving_, true);
   if (fromSplitBar) {
     bar.setParent(this);
     addDockWidget(Qt::LeftDockWidgetArea, &bar);
@@ -216,6 +240,7 @@ void CMainFrameEx::FloatControlBarEx(winkit::ControlBar& bar, QPoint point) {
 
 void CMainFrameEx::DockInSplitBar(winkit::ControlBar& bar) {
   if (!splitBar_) return;
+  const QScopedValueRollback<bool> moving(moving_, true);
   if (bar.parentWidget() != splitBar_->widget()) {
     if (splitBar_->Hosted() == &bar) splitBar_->DetachBar(bar);
     removeDockWidget(&bar);

@@ -271,20 +271,35 @@ TEST_F(MainFrameTest, ATextWithFlagsThreeShowsABoxAndTheStatusLine) {
 
 TEST_F(MainFrameTest, BroadcastsFromAWorkerWaitForTheMainThread) {
   LoggingFrame& frame = Start();
+  // A receiver the application passes broadcasts on to, noting the thread it ran on.
+  struct Noting : CKvtReceiver {
+    std::atomic<bool> handled{false};
+    std::thread::id on;
+    int ReceiveKvtMsg(int, CKvtMsg&) override {
+      on = std::this_thread::get_id();
+      handled = true;
+      return 0;
+    }
+  } noting;
+  frame.passOnTargets = [&] { return std::vector<CKvtReceiver*>{&noting}; };
   std::atomic<bool> done{false};
+  std::atomic<bool> handledAtReturn{false};
   std::thread::id postedOn;
   std::thread worker([&] {
     CKvtErrorMsg message(198, kShowStatus);
     frame.BroadcastKvtMsg(kBroadcastError, message);
-    // Handled before the send came back, on the main thread.
-    EXPECT_EQ(frame.StatusText(), "Report generated");
+    handledAtReturn = noting.handled.load();
     frame.PostToMain([&] { postedOn = std::this_thread::get_id(); });
     done = true;
   });
   while (!done) QApplication::processEvents();
   worker.join();
   Pump();
+  EXPECT_TRUE(handledAtReturn);
+  EXPECT_EQ(noting.on, std::this_thread::get_id());
+  EXPECT_EQ(frame.StatusText(), "Report generated");
   EXPECT_EQ(postedOn, std::this_thread::get_id());
+  frame.passOnTargets = nullptr;
 }
 
 TEST_F(MainFrameTest, PropertiesWindowMadeOnceGetsTheSelectionAndBroadcastsWhileShown) {
@@ -451,6 +466,28 @@ TEST_F(MainFrameTest, ARunThatImportedNothingLeavesTheTotals) {
               totals ? "0.00" : expected);
   }
   frame.spyState = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The kit's own drags: a bar pulled out of the split bar floats where it was dropped; docked by
+// the kit at any edge, it goes back into the split bar.
+TEST_F(MainFrameTest, TheKitsDragsEndInTheSplitBarsDocking) {
+  LoggingFrame& frame = Start();
+  CProjectBarPane& bar = *frame.GetProjectBar();
+  bar.setFloating(true);
+  Pump();
+  EXPECT_EQ(frame.SplitBar()->Hosted(), nullptr);
+  EXPECT_EQ(bar.parentWidget(), &frame);
+  EXPECT_TRUE(bar.isFloating());
+  EXPECT_EQ(frame.DockContext(bar)->Memory().place, SplitPlace::kFloating);
+  frame.addDockWidget(Qt::RightDockWidgetArea, &bar);
+  Pump();
+  EXPECT_EQ(frame.SplitBar()->Hosted(), &bar);
+  EXPECT_FALSE(bar.isFloating());
+  EXPECT_FALSE(frame.SplitBar()->isHidden());
 }
 
 }  // namespace

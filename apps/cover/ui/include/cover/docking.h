@@ -99,5 +99,6 @@ class CMainFrameEx : public winkit::MdiFrame {
 
  private:
   CSplitBar* splitBar_ = nullptr;
+  bool moving_ = false;  // the frame itself moves a bar: the kit's signals are its own
   std::map<const winkit::ControlBar*, std::unique_ptr<CSplitDockContext>> contexts_;
 };
