@@ -114,7 +114,9 @@ winkit::Rect CSplitBar::InFrame() const {
 }
 
 void CSplitBar::GripPress(int x) {
-  grabMouse();
+  // Moves, the release, the right button and Escape come to the grip until the drag ends.
+  grip_->grabMouse();
+  grip_->grabKeyboard();
   tracker_.Start(x, trackerDc_, InFrame());
   const winkit::Rect r = SplitTrackerRect(InFrame(), 0);
   band_->setGeometry(r.left, r.top, static_cast<int>(r.Width()), static_cast<int>(r.Height()));
@@ -133,7 +135,8 @@ void CSplitBar::GripRelease() {
   const std::optional<int> offset = tracker_.Finish(trackerDc_, InFrame());
   if (!offset) return;
   band_->hide();
-  releaseMouse();
+  grip_->releaseKeyboard();
+  grip_->releaseMouse();
   frame_.OnSplitBarMoved(*this, *offset);
 }
 
@@ -141,7 +144,8 @@ void CSplitBar::GripCancel() {
   if (!tracker_.Tracking()) return;
   tracker_.Cancel(trackerDc_, InFrame());
   band_->hide();
-  releaseMouse();
+  grip_->releaseKeyboard();
+  grip_->releaseMouse();
 }
 
 bool CSplitBar::eventFilter(QObject* watched, QEvent* event) {

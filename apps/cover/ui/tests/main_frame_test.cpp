@@ -5,6 +5,8 @@
 #include "cover/main_frame.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -488,6 +490,51 @@ TEST_F(MainFrameTest, TheKitsDragsEndInTheSplitBarsDocking) {
   EXPECT_EQ(frame.SplitBar()->Hosted(), &bar);
   EXPECT_FALSE(bar.isFloating());
   EXPECT_FALSE(frame.SplitBar()->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+// The grip's own events: only the left button starts a drag; the right button or Escape ends it
+// with the width unchanged, a release applies it.
+TEST_F(MainFrameTest, GripEventsDragAndCancel) {
+  LoggingFrame& frame = Start();
+  CSplitBar& split = *frame.SplitBar();
+  QWidget* grip = nullptr;
+  for (QWidget* child : split.widget()->findChildren<QWidget*>())
+    if (child->cursor().shape() == Qt::SizeHorCursor) grip = child;
+  ASSERT_NE(grip, nullptr);
+  const int width = split.HostedWidth();
+  auto mouse = [&](QEvent::Type type, int dx, Qt::MouseButton button) {
+    const QPointF local(2 + dx, 10);
+    QMouseEvent event(type, local, grip->mapToGlobal(local), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+    QApplication::sendEvent(grip, &event);
+  };
+  struct Case {
+    const char* end;
+    int width;
+  };
+  for (const Case& c : {Case{"right", width}, Case{"escape", width}, Case{"release", width + 25}}) {
+    mouse(QEvent::MouseButtonPress, 0, Qt::LeftButton);
+    ASSERT_TRUE(split.Tracking()) << c.end;
+    mouse(QEvent::MouseMove, 25, Qt::LeftButton);
+    const std::string end = c.end;
+    if (end == "right") {
+      mouse(QEvent::MouseButtonPress, 25, Qt::RightButton);
+    } else if (end == "escape") {
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(grip, &key);
+    } else {
+      mouse(QEvent::MouseButtonRelease, 25, Qt::LeftButton);
+    }
+    EXPECT_FALSE(split.Tracking()) << c.end;
+    EXPECT_EQ(split.HostedWidth(), c.width) << c.end;
+  }
+  // A right press alone starts nothing.
+  mouse(QEvent::MouseButtonPress, 0, Qt::RightButton);
+  EXPECT_FALSE(split.Tracking());
 }
 
 }  // namespace
