@@ -37,9 +37,9 @@ class CSplitGrip : public QWidget {
     painter.fillRect(rect(), colours.color(QPalette::Midlight));
     painter.setPen(colours.color(QPalette::Light));
     painter.drawLine(0, 2, 0, height() - 3);
-    for (const auto& [y, role] : {std::pair(0, QPalette::Dark), std::pair(1, QPalette::Light),
-                                  std::pair(height() - 2, QPalette::Dark),
-                                  std::pair(height() - 1, QPalette::Light)}) {
+    for (const auto& [y, role] :
+         {std::pair(0, QPalette::Dark), std::pair(1, QPalette::Light),
+          std::pair(height() - 2, QPalette::Dark), std::pair(height() - 1, QPalette::Light)}) {
       painter.setPen(colours.color(role));
       painter.drawLine(0, y, width() - 1, y);
     }
@@ -180,8 +180,7 @@ bool CSplitBar::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- CSplitDockContext
 
-void CSplitDockContext::EndDragOverSite() { frame_.DockControlBarEx(bar_);
-}
+void CSplitDockContext::EndDragOverSite() { frame_.DockControlBarEx(bar_); }
 
 void CSplitDockContext::EndDragElsewhere(QPoint topLeft) {
   memory_.floatPosition = {topLeft.x(), topLeft.y()};

@@ -228,9 +228,8 @@ void CMainFrame::InstallCommands() {
   OnCommand(kCmdSettings, [this](winkit::Command&) { OnSettings(); });
   OnUpdate(kCmdSettings, [this](winkit::CmdUI& ui) { ui.Enable(ProjectOpen()); });
   OnCommand(kCmdReport, [this](winkit::Command&) { OnReport(); });
-  OnUpdate(kCmdReport, [this](winkit::CmdUI& ui) {
-    ui.Enable(ProjectOpen() && !templates_.Empty());
-  });
+  OnUpdate(kCmdReport,
+           [this](winkit::CmdUI& ui) { ui.Enable(ProjectOpen() && !templates_.Empty()); });
   // The bar toggles: the kit's show and hide with a check; the spy bars only with a project that
   // runs tests (MC/DC Spy: and has MC/DC data).
   for (uint32_t id : {kCmdDdpSpy, kCmdMcdcSpy, kCmdProjectBar, kCmdMessages}) {
@@ -342,9 +341,8 @@ void CMainFrame::AddTemplate(const CoverTemplate& row) {
   // The documents and views come with their windows; a row whose classes are not there yet
   // makes no template.
   if (!document || !frame || !view) return;
-  auto made = std::make_unique<winkit::DocTemplate>(App(), row.resource,
-                                                    Utf8(LoadCoverText(row.resource)), *document,
-                                                    *frame, *view);
+  auto made = std::make_unique<winkit::DocTemplate>(
+      App(), row.resource, Utf8(LoadCoverText(row.resource)), *document, *frame, *view);
   made->menuId = row.menu != 0 ? row.menu : row.resource;
   winkit::DocTemplate* kept = made.get();
   if (row.registered)
@@ -374,8 +372,7 @@ void CMainFrame::ShowMainFrame() {
   winkit::ShowPlaced(*this, placement, 1);
 }
 
-int CMainFrame::MessageBox(const SString& text, const SString& caption, int buttons,
-                           CoverIcon) {
+int CMainFrame::MessageBox(const SString& text, const SString& caption, int buttons, CoverIcon) {
   return winkit::AskMessage(App().Dialogs(), Utf8(caption), Utf8(text), buttons);
 }
 
@@ -458,8 +455,7 @@ bool CMainFrame::ActivateObjectView(CMvMapObject* object, int viewCode) {
   return FindObjectView(object, viewCode) != nullptr;
 }
 
-void CMainFrame::OpenObjectDocument(uint32_t templateResource, const SString& name,
-                                    CMvMapObject*) {
+void CMainFrame::OpenObjectDocument(uint32_t templateResource, const SString& name, CMvMapObject*) {
   if (winkit::DocTemplate* docTemplate = Template(templateResource))
     docTemplate->OpenDocumentFile(Utf8(name));
 }

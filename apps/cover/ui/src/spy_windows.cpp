@@ -46,8 +46,7 @@ CSpyBarWindow::CSpyBarWindow(winkit::MdiFrame& frame, uint32_t id, const std::st
       controls_(controls),
       figures_(metric, SystemColor(QPalette::Highlight), SystemColor(QPalette::Base)) {
   const CLevelGauge* gauges[] = {&figures_.global, &figures_.current, &figures_.improvement};
-  const int32_t places[] = {controls.globalGauge, controls.currentGauge,
-                            controls.improvementGauge};
+  const int32_t places[] = {controls.globalGauge, controls.currentGauge, controls.improvementGauge};
   for (size_t i = 0; i < gauges_.size(); ++i) {
     auto* gauge = new CGaugeControl(*gauges[i], frame.App(), form_);
     if (QWidget* place = form_->Control(places[i])) {

@@ -188,15 +188,15 @@ TEST_F(FrameLink, AViewForAnObjectByItsKindSenderAndViewCode) {
       {model_.statement, kOther, kViewFunction, "", true},
   };
   for (const Case& c : cases) {
-    const void* sender = c.from == kStatic ? static_cast<const void*>(&views.staticList)
+    const void* sender = c.from == kStatic  ? static_cast<const void*>(&views.staticList)
                          : c.from == kTests ? static_cast<const void*>(&views.testList)
                                             : nullptr;
     CCvwkSelMsg message(kBroadcastOpenView, c.viewCode, sender);
     message.objects = {c.object, test};
     views.log.clear();
     EXPECT_EQ(OpenObjectView(views, message), c.passedOn) << c.done;
-    EXPECT_EQ(views.log, c.done.empty() ? std::vector<std::string>{}
-                                        : std::vector<std::string>{c.done});
+    EXPECT_EQ(views.log,
+              c.done.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.done});
   }
   // A document that shows the object already: its view is activated, nothing opened.
   views.shown = true;

@@ -6,17 +6,17 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <thread>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cover_fixture.h"
@@ -116,8 +116,7 @@ class MainFrameTest : public mrv::test::CoverFixture {
 std::string LineText(const CSpyBarWindow& bar, int32_t id) {
   if (auto* edit = bar.Form().Controls().ControlAs<QLineEdit>(id))
     return edit->text().toStdString();
-  if (auto* label = bar.Form().Controls().ControlAs<QLabel>(id))
-    return label->text().toStdString();
+  if (auto* label = bar.Form().Controls().ControlAs<QLabel>(id)) return label->text().toStdString();
   return "?";
 }
 
@@ -398,8 +397,7 @@ TEST_F(MainFrameTest, SpyBarPicturesFollowTheirRecordedGauges) {
     const QPoint inside = gauge.mapTo(c.bar, QPoint(gauge.width() / 2, height - 1));
     const QPoint above = gauge.mapTo(c.bar, QPoint(gauge.width() / 2, 0));
     EXPECT_EQ(picture.pixelColor(inside), QApplication::palette().color(QPalette::Highlight));
-    EXPECT_EQ(picture.pixelColor(above).rgb() == picture.pixelColor(inside).rgb(),
-              c.filled == 100);
+    EXPECT_EQ(picture.pixelColor(above).rgb() == picture.pixelColor(inside).rgb(), c.filled == 100);
   }
   frame.DdpSpy()->SetGlobal(100);
   EXPECT_EQ(LineText(*frame.DdpSpy(), CDdpSpyBar::kControls.scaleTop), "0.00 %");

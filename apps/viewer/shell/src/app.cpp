@@ -12,9 +12,9 @@
 #include "mvshell/paths.h"
 #include "mvviewer/text.h"
 #include "nubbase/format.h"
-#include "winkit/placement.h"
 #include "winkit/instance.h"
 #include "winkit/launcher.h"
+#include "winkit/placement.h"
 #include "winkit/resource.h"
 
 namespace mvshell {

@@ -57,7 +57,8 @@ class CCoverWinApp : public winkit::Application {
 
 // The project bar's place in the frame: the docking bar titled "Project" that takes the frame's
 // commands while it has the focus, and receives broadcasts.
-class CProjectBarPane : public winkit::ControlBar, public winkit::CommandTarget,
+class CProjectBarPane : public winkit::ControlBar,
+                        public winkit::CommandTarget,
                         public CKvtReceiver {
  public:
   CProjectBarPane(winkit::MdiFrame& frame, const std::string& title);
@@ -141,8 +142,7 @@ class CMainFrame : public CMainFrameEx,
   void AddTemplate(const CoverTemplate& row) override;
   bool CreateMainFrame(uint32_t resource) override;
   void ShowMainFrame() override;
-  int MessageBox(const SString& text, const SString& caption, int buttons,
-                 CoverIcon icon) override;
+  int MessageBox(const SString& text, const SString& caption, int buttons, CoverIcon icon) override;
   void SetWaitCursor(bool on) override;
   void ClearMessages() override;
   void AddMessage(const SString& line) override;

@@ -48,7 +48,9 @@ class CSpyBarWindow : public winkit::DialogBar, public CKvtReceiver {
 
   CSpyBar& Figures() { return figures_; }
   winkit::FormView& Form() const { return *form_; }
-  const std::array<CGaugeControl*, 3>& Gauges() const { return gauges_; }  // global, current, improvement
+  const std::array<CGaugeControl*, 3>& Gauges() const {
+    return gauges_;
+  }  // global, current, improvement
 
  private:
   // The figures into the texts; the gauges repainted.
