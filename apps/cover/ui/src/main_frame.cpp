@@ -326,8 +326,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  App().CloseAllDocuments();
-  QMainWindow::closeEvent(event);  // documents and project are closed already
+  // The documents went with the project: the kit's closing finds nothing left to save.
+  CMainFrameEx::closeEvent(event);
 }
 
 // ---- CoverUi

@@ -158,6 +158,9 @@ TEST_F(MainFrameTest, PlacementOfTenNumbersOnlyAndKeptAtClosing) {
   for (const Case& c : cases) {
     profile_->SetString(std::string(kCoverProfileKey) + "\\Settings", "WindowPos", c.stored);
     LoggingFrame& frame = Start();
+    // The second start restores the layout the first saved: the project bar stays in the
+    // split bar.
+    EXPECT_EQ(frame.SplitBar()->Hosted(), frame.GetProjectBar()) << c.stored;
     if (c.expected.isValid()) {
       EXPECT_EQ(frame.geometry(), c.expected) << c.stored;
     } else {
