@@ -136,7 +136,11 @@ void DrawPinButton(winkit::DC& dc, const winkit::Rect& rect, bool pressed, bool 
     const int shift = sunken ? 1 : 0;
     const int x = static_cast<int>(rect.left + (rect.Width() - bitmap->width) / 2) + shift;
     const int y = static_cast<int>(rect.top + (rect.Height() - bitmap->height) / 2) + shift;
+    // The picture stays inside the rings, however small the bar makes the button.
+    const int32_t saved = dc.SaveDC();
+    dc.IntersectClipRect({rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2});
     dc.DrawBitmap({x, y}, *bitmap);
+    dc.RestoreDC(saved);
   }
 }
 
