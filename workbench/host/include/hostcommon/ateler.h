@@ -38,6 +38,8 @@ class IAteler {
   virtual IStdModels* GetProjects() = 0;
   // Non-zero when the documents were saved.
   virtual int SaveAllDocuments(int how) = 0;
+  // The components the extensions registered, in registration order; null past the last.
+  virtual IStdComponent* GetComponent(int index) = 0;
 };
 
 class IAtelerOutputWindow {
@@ -172,3 +174,5 @@ winkit::DialogDriver* WkxGetDialogDriver();
 
 // The model's name (GetName), "" for none.
 std::wstring WkxGetModelName(IStdModel* model);
+// The edit name of the model's editable face, else its GetEditName; "" for none.
+std::wstring WkxGetEditableModelEditName(IStdModel* model);

@@ -97,6 +97,10 @@ class CWorkbench : public IWkxHost,
   PrjProjectModel* GetActiveProject() override { return m_active; }
   IStdModels* GetProjects() override { return m_projects; }
   int SaveAllDocuments(int how) override;
+  IStdComponent* GetComponent(int index) override {
+    return index >= 0 && static_cast<size_t>(index) < m_components.size() ? m_components[index]
+                                                                            : nullptr;
+  }
 
   // IAtelerOutput and its window
   IAtelerOutputWindow* GetOutputWindow() override { return this; }
