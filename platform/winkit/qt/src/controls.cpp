@@ -252,6 +252,12 @@ TreeCtrl::TreeCtrl(QWidget* parent) : QTreeWidget(parent) {
             if (now) UpdateIcon(now);
             if (onSelChanged) onSelChanged(IdOf(before), IdOf(now));
           });
+  connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+    if (onExpanded) onExpanded(IdOf(item), true);
+  });
+  connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+    if (onExpanded) onExpanded(IdOf(item), false);
+  });
 }
 
 TreeCtrl::~TreeCtrl() {

@@ -164,6 +164,8 @@ class TreeCtrl : public QTreeWidget {
   std::function<void(TreeItem, TreeItem)> onSelChanged;
   std::function<bool(TreeItem, TreeItem)> onDrop;
   std::function<std::string(TreeItem)> toolTipText;
+  // Hears of an item expanded (true) or collapsed.
+  std::function<void(TreeItem, bool)> onExpanded;
 
  protected:
   bool viewportEvent(QEvent* event) override;
