@@ -178,6 +178,11 @@ void CTclTree::ApplyStyle() {
   }
 }
 
+void CTclTree::DescribeOwn(std::string& out) const {
+  out += " -type " + MrvBracedWord(GetType()) + " -sort " + GetSort();
+  out += " -insert " + MrvBracedWord(ListText(GetInsert()));
+}
+
 void CTclTree::OnSelChanged() { RunScript(m_selChangeCmd); }
 
 void CTclTree::ShowColumns() {
@@ -430,14 +435,18 @@ std::vector<std::string> CTclObjTree::GetInsertModel() const {
   return out;
 }
 
+void CTclObjTree::DescribeOwn(std::string& out) const {
+  out += " -type " + MrvBracedWord(GetType()) + " -sort " + GetSort();
+  out += " -insertmodel " + MrvBracedWord(ListText(GetInsertModel()));
+}
+
 void CTclObjTree::SetSelectedModels(const std::vector<IStdModel*>& models) {
   winkit::TreeCtrl* tree = GetTree();
   if (!tree) return;
   CQuiet quiet(*this);
   for (IStdModel* model : models)
-    MrvTreeFind(*tree, winkit::kTreeRoot, [&](winkit::TreeItem item) {
+    MrvTreePreOrder(*tree, winkit::kTreeRoot, [&](winkit::TreeItem item) {
       if (ModelOf(item) == model) tree->SetSelected(item, true);
-      return false;
     });
 }
 
@@ -527,10 +536,7 @@ void CTclTreeCheck::Toggle(const std::vector<std::string>& words) {
     return;
   }
   const bool checked = IsChecked(item);
-  MrvTreeFind(*tree, item, [&](winkit::TreeItem below) {
-    SetChecked(below, checked);
-    return false;
-  });
+  MrvTreePreOrder(*tree, item, [&](winkit::TreeItem below) { SetChecked(below, checked); });
 }
 
 void CTclTreeCheck::ExpandPath(const std::vector<std::string>& words) {
@@ -546,18 +552,23 @@ std::vector<std::string> CTclTreeCheck::GetCheckStates() const {
   std::vector<std::string> out;
   winkit::TreeCtrl* tree = GetTree();
   if (!tree) return out;
-  // Depth first, each item before its children.
-  auto walk = [&](auto& self, winkit::TreeItem below) -> void {
-    for (winkit::TreeItem c = tree->FirstChild(below); c != winkit::kTreeRoot;
-         c = tree->NextSibling(c)) {
-      std::string text = IsChecked(c) ? "checked" : "unchecked";
-      for (const std::string& part : PathOf(c)) text += " " + MrvBracedWord(part);
-      out.push_back(text);
-      self(self, c);
-    }
-  };
-  walk(walk, winkit::kTreeRoot);
+  MrvTreePreOrder(*tree, winkit::kTreeRoot, [&](winkit::TreeItem item) {
+    std::string text = IsChecked(item) ? "checked" : "unchecked";
+    for (const std::string& part : PathOf(item)) text += " " + MrvBracedWord(part);
+    out.push_back(text);
+  });
   return out;
+}
+
+void CTclTreeCheck::DescribeOwn(std::string& out) const {
+  // One -insert per item, each after its parent: the words make the same tree again.
+  winkit::TreeCtrl* tree = GetTree();
+  if (!tree) return;
+  MrvTreePreOrder(*tree, winkit::kTreeRoot, [&](winkit::TreeItem item) {
+    std::vector<std::string> words = PathOf(item);
+    words.insert(words.begin(), IsChecked(item) ? "check" : "uncheck");
+    out += " -insert " + MrvBracedWord(ListText(words));
+  });
 }
 
 void CTclTreeCheck::UserToggle(winkit::TreeItem item) {

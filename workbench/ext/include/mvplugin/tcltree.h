@@ -51,6 +51,15 @@ winkit::TreeItem MrvTreeFind(const winkit::TreeCtrl& tree, winkit::TreeItem belo
   return winkit::kTreeRoot;
 }
 
+// Visits the items below `below` depth first, each before its children, siblings in order.
+template <class Visit>
+void MrvTreePreOrder(const winkit::TreeCtrl& tree, winkit::TreeItem below, Visit visit) {
+  for (winkit::TreeItem c = tree.FirstChild(below); c != winkit::kTreeRoot; c = tree.NextSibling(c)) {
+    visit(c);
+    MrvTreePreOrder(tree, c, visit);
+  }
+}
+
 // Tree: a multi-column tree of texts.
 class CTclTree : public CTclWnd {
  public:
@@ -89,6 +98,7 @@ class CTclTree : public CTclWnd {
   CTclTree(IStdTclEnv* env, uint32_t style);
   QWidget* MakeControl(QWidget* parent) override;
   void ApplyStyle() override;
+  void DescribeOwn(std::string& out) const override;
   winkit::TreeItem InsertText(const std::string& text, int image, winkit::TreeItem parent);
   virtual void OnSelChanged();
 
@@ -119,6 +129,7 @@ class CTclObjTree : public CTclTree {
 
  protected:
   QWidget* MakeControl(QWidget* parent) override;
+  void DescribeOwn(std::string& out) const override;
 
  private:
   void UpdateFolderImage(winkit::TreeItem item);
@@ -156,6 +167,7 @@ class CTclTreeCheck : public CTclWnd {
 
  protected:
   QWidget* MakeControl(QWidget* parent) override;
+  void DescribeOwn(std::string& out) const override;
 
  private:
   void SetChecked(winkit::TreeItem item, bool checked);
