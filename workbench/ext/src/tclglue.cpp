@@ -43,14 +43,21 @@ void CreateMessageCommand(Tcl_Interp* interp) {
   Tcl_CreateObjCommand(interp, "Message", MessageCommand, nullptr, nullptr);
 }
 
+int EvalInEnv(IStdTclEnv* env, const std::string& script) {
+  Tcl_Interp* interp = env ? env->GetInterp() : nullptr;
+  if (!interp) return TCL_ERROR;
+  IAtelerTcl* tcl = WkxGetAtelerTclInterface();
+  if (tcl) tcl->EnterEnv(env);
+  const int code = TclApiEvalString(interp, script.c_str());
+  if (tcl) tcl->LeaveEnv(env);
+  return code;
+}
+
 int EvalInBuildInterp(const std::string& script) {
   IStdTclEnv* env = CMrvBuild::GetBuildTclEnv();
   if (!env) return 1;
-  IAtelerTcl* tcl = WkxGetAtelerTclInterface();
-  if (tcl) tcl->EnterEnv(env);
   CreateMessageCommand(env->GetInterp());
-  TclApiEvalString(env->GetInterp(), script.c_str());
-  if (tcl) tcl->LeaveEnv(env);
+  EvalInEnv(env, script);
   return 1;
 }
 

@@ -13,6 +13,7 @@
 class IStdTclEnv;
 class CTclWnd;
 class CTclWndInterp;
+class QObject;
 class QWidget;
 struct Tcl_Interp;
 
@@ -128,7 +129,9 @@ class CScriptContainer : public CTclEnvExecutor {
   CTclWndInterp* m_pWndInterp = nullptr;
   std::vector<std::unique_ptr<CTclWnd>> m_widgets;
   std::string m_handle;
-  std::vector<QWidget*> m_watched;
+  // Receives the page window's end; its connections go with it.
+  std::unique_ptr<QObject> m_watcher;
+  QWidget* m_pWatched = nullptr;
 };
 
 // Handles of live objects that scripts receive: "0x" and a serial in lower-case hexadecimal,

@@ -12,12 +12,16 @@ class CMvApiBase;
 class CMvDynamicFile;
 class CMvQualityModelFile;
 class IStdModel;
+class IStdTclEnv;
 
 // The build tool's interpreter; null while there is no build tool.
 Tcl_Interp* GetBuildInterp();
 // Evaluates the script between EnterEnv and LeaveEnv of the build tool's environment, with
 // "Message" (re)created first; its code is not examined. 1.
 int EvalInBuildInterp(const std::string& script);
+// Evaluates the script between EnterEnv and LeaveEnv of the environment; the Tcl code (1
+// without environment).
+int EvalInEnv(IStdTclEnv* env, const std::string& script);
 // Creates "Message <text>": the text goes to the output tab "MRV", brought to the front (the
 // front tab when there is none).
 void CreateMessageCommand(Tcl_Interp* interp);

@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "mvplugin/tcltree.h"
-#include "page.h"
+#include "command_fixture.h"
 
 namespace mrvwidgets::test {
 namespace {
 
-using CommandTest = PageTest;
 
 TEST_F(CommandTest, EditAtItsPlaceSetsItsVariable) {
   const std::string edit = Run("Edit -parent $page -x 10 -y 20 -w 100 -h 12 -variable e");
@@ -24,7 +23,7 @@ TEST_F(CommandTest, EditAtItsPlaceSetsItsVariable) {
   EXPECT_EQ(Run("$e -w"), std::to_string(MrvDialogUnitsToPixelsX(100)));
   EXPECT_EQ(Run("$e -h"), std::to_string(MrvDialogUnitsToPixelsY(12)));
   EXPECT_EQ(Run("$e -variable"), "e");
-  EXPECT_EQ(Run("$e -parent"), page_->GetHandle());
+  EXPECT_EQ(Run("$e -parent"), page->GetHandle());
   // No -variable: the handle alone.
   Run("unset e");
   EXPECT_NE(Widget(Run("Edit -parent $page")), nullptr);
@@ -33,7 +32,7 @@ TEST_F(CommandTest, EditAtItsPlaceSetsItsVariable) {
 
 TEST_F(CommandTest, ParentThatNamesNoLiveContainerIsRefused) {
   const std::string label = Run("Label -parent $page");
-  TestPage other(&env_, window_.get());
+  TestPage other(&env, "other");
   const std::string gone = other.GetHandle();
   const std::vector<std::string> cases = {
       "Edit",
@@ -45,7 +44,7 @@ TEST_F(CommandTest, ParentThatNamesNoLiveContainerIsRefused) {
       "Edit -parent 0xdeadbeef",
       "Edit -parent garbage",
       "Edit -parent " + label,
-      "Edit -parent " + page_->GetHandle() + "z",
+      "Edit -parent " + page->GetHandle() + "z",
   };
   for (const std::string& script : cases) {
     std::string result;
@@ -57,19 +56,17 @@ TEST_F(CommandTest, ParentThatNamesNoLiveContainerIsRefused) {
   EXPECT_EQ(Eval("Tree -parent " + gone, result), TCL_OK) << "a live second page takes widgets";
   // Only the first -parent counts.
   EXPECT_EQ(Eval("Button -parent 0xdeadbeef -parent $page", result), TCL_ERROR);
-  EXPECT_EQ(page_->GetWidgetCount(), 1u) << "nothing made on a refusal";
+  EXPECT_EQ(page->GetWidgetCount(), 1u) << "nothing made on a refusal";
 }
 
 TEST_F(CommandTest, StaleHandlesFindNothing) {
-  TestEnv otherEnv;
   std::string stale;
   {
-    QWidget window;
-    TestPage gone(&env_, &window);
+    TestPage gone(&env, "gone");
     stale = gone.GetHandle();
     set_->Bind(&gone);
     EXPECT_EQ(Run("Edit -parent " + stale + " -variable w"), Run("set w"));
-    set_->Bind(page_.get());
+    set_->Bind(page.get());
   }
   std::string result;
   EXPECT_EQ(Eval("Edit -parent " + stale, result), TCL_ERROR) << result;
@@ -86,7 +83,7 @@ TEST_F(CommandTest, ControlIdentifiersCountFromAThousand) {
   ASSERT_TRUE(first && second);
   EXPECT_EQ(first->GetControlId(), 1000);
   EXPECT_EQ(second->GetControlId(), 1001);
-  EXPECT_EQ(page_->GetWidgetCount(), 2u);
+  EXPECT_EQ(page->GetWidgetCount(), 2u);
 }
 
 // Each creation command makes its kind, whose command reads the common options.

@@ -10,12 +10,12 @@
 
 #include "mrv_test/support.h"
 #include "mvplugin/tcltree.h"
-#include "page.h"
+#include "command_fixture.h"
 
 namespace mrvwidgets::test {
 namespace {
 
-using TreeTest = PageTest;
+using TreeTest = CommandTest;
 
 CTclTree* TreeOf(CTclWnd* wnd) { return dynamic_cast<CTclTree*>(wnd); }
 CTclTreeCheck* CheckOf(CTclWnd* wnd) { return dynamic_cast<CTclTreeCheck*>(wnd); }
