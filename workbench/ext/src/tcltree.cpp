@@ -2,6 +2,7 @@
 
 #include <tcl.h>
 
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -67,6 +68,14 @@ QImage SharedImageStrip() {
       for (int x = 0; x < 16; ++x) strip.setPixel(16 * i + x, y, pixels[16 * y + x]);
   }
   return strip;
+}
+
+// The control's selection changes (the tree control's own selection model, not the one
+// QTreeWidget was made with).
+template <class F>
+void ConnectSelection(winkit::TreeCtrl& tree, F changed) {
+  QObject::connect(tree.selectionModel(), &QItemSelectionModel::selectionChanged, &tree,
+                   [changed](const QItemSelection&, const QItemSelection&) { changed(); });
 }
 
 Qt::Alignment HeaderAlignment(int align) {
@@ -165,7 +174,7 @@ QWidget* CTclTree::MakeControl(QWidget* parent) {
   tree->setDragEnabled(false);
   tree->setAcceptDrops(false);
   tree->setDragDropMode(QAbstractItemView::NoDragDrop);
-  QObject::connect(tree, &QTreeWidget::itemSelectionChanged, tree, [this] {
+  ConnectSelection(*tree, [this] {
     if (!IsQuiet()) OnSelChanged();
   });
   return tree;
@@ -330,8 +339,7 @@ std::string CTclTree::GetSelected() const {
   winkit::TreeCtrl* tree = GetTree();
   if (!tree) return {};
   std::vector<winkit::TreeItem> selected = tree->SelectedItems();
-  winkit::TreeItem item = selected.empty() ? tree->Caret() : selected.front();
-  return item == winkit::kTreeRoot ? std::string() : tree->ItemText(item);
+  return selected.empty() ? std::string() : tree->ItemText(selected.front());
 }
 
 void CTclTree::SetImageList(const std::vector<std::string>& files) {
@@ -469,7 +477,7 @@ QWidget* CTclTreeCheck::MakeControl(QWidget* parent) {
   tree->setAcceptDrops(false);
   tree->setDragDropMode(QAbstractItemView::NoDragDrop);
   tree->SetImages(QImage(QString::fromStdString(MrvResource("1001.png"))), kRed);
-  QObject::connect(tree, &QTreeWidget::itemSelectionChanged, tree, [this] {
+  ConnectSelection(*tree, [this] {
     if (!IsQuiet()) OnSelChanged();
   });
   return tree;

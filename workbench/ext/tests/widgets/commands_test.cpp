@@ -64,9 +64,10 @@ TEST_F(CommandTest, StaleHandlesFindNothing) {
   {
     TestPage gone(&env, "gone");
     stale = gone.GetHandle();
-    set_->Bind(&gone);
-    EXPECT_EQ(Run("Edit -parent " + stale + " -variable w"), Run("set w"));
-    set_->Bind(page.get());
+    set->Bind(&gone);
+    const std::string made = Run("Edit -parent " + stale + " -variable w");
+    EXPECT_EQ(Run("set w"), made);
+    set->Bind(page.get());
   }
   std::string result;
   EXPECT_EQ(Eval("Edit -parent " + stale, result), TCL_ERROR) << result;
@@ -117,8 +118,8 @@ TEST_F(CommandTest, OptionWordsLeftToRight) {
   EXPECT_EQ(result, "");
   EXPECT_EQ(Widget(b)->GetX(), MrvDialogUnitsToPixelsX(5));
   EXPECT_EQ(Run(b + " -name"), "Go");
-  // A later query replaces an earlier one's answer; -bold has no query.
-  EXPECT_EQ(Run(b + " -name -x 2 -name"), "Go");
+  // A value is the next word, whatever it looks like; -bold has no query.
+  EXPECT_EQ(Run(b + " -name -x 2 -name"), "-x");
   EXPECT_EQ(Run(b + " -bold"), "");
   EXPECT_EQ(Run(b + " -state 0 -state"), "0");
   const std::string l = Run("Label -parent $page");

@@ -166,7 +166,8 @@ TEST_F(TreeTest, SortSelectTypeAndImages) {
 
 TEST_F(TreeTest, CheckTreePathsStatesAndScripts) {
   Run("set calls {}; proc p {args} { lappend ::calls $args }");
-  const std::string t = Run("TreeCheck -parent $page -insert {check A} -insert {check A B}");
+  const std::string t =
+      Run("TreeCheck -parent $page -w 100 -h 80 -insert {check A} -insert {check A B}");
   CTclTreeCheck* check = CheckOf(Widget(t));
   winkit::TreeCtrl* tree = check->GetTree();
   ASSERT_NE(tree, nullptr);
@@ -208,7 +209,8 @@ TEST_F(TreeTest, CheckTreePathsStatesAndScripts) {
   Run(t + " -selchangecmd {lappend ::sel}");
   Run("set sel {}");
   tree->setFocus();
-  tree->SelectItem(check->FindPath({"C"}));
+  ASSERT_TRUE(tree->SelectItem(check->FindPath({"C"})));
+  EXPECT_EQ(tree->Caret(), check->FindPath({"C"}));
   EXPECT_EQ(Run("set sel"), "{{C}}");
   QTest::keyClick(tree, Qt::Key_Space);
   EXPECT_EQ(Run("lindex $calls end"), "checked {{C}}");
@@ -232,7 +234,7 @@ TEST_F(TreeTest, HostileItemTextsStayText) {
   EXPECT_EQ(Run("lindex [" + t + " -insert] 1 1"), "[exec touch $f]");
   EXPECT_EQ(Run("lindex [" + t + " -headers] 0 1"), "[exec touch $f]");
 
-  const std::string c = Run("TreeCheck -parent $page -checkcmd p");
+  const std::string c = Run("TreeCheck -parent $page -w 100 -h 80 -checkcmd p");
   // A text with a closing brace, as a word the page's script holds.
   Tcl_SetVar(Interp(), "bad", "[exec touch $f] }", TCL_GLOBAL_ONLY);
   Run(c + " -insert {check a} -insert [list check a $bad]");
@@ -247,6 +249,76 @@ TEST_F(TreeTest, HostileItemTextsStayText) {
   const std::string states = Run(c + " -state");
   EXPECT_EQ(Run("lindex [lindex [" + c + " -state] 1] 2"), "[exec touch $f] }") << states;
   EXPECT_FALSE(std::filesystem::exists(f)) << "a text was evaluated";
+}
+
+// The user's selection runs the tree's script as it stands; the widget's own does not.
+TEST_F(TreeTest, SelectionScriptOfTheTextTree) {
+  const std::string t =
+      Run("Tree -parent $page -w 100 -h 80 -insert {{-text a} {-text b}} "
+          "-selchangecmd {incr ::changes}");
+  Run("set changes 0");
+  Run(t + " -selected b");
+  EXPECT_EQ(Run("set changes"), "0");
+  winkit::TreeCtrl* tree = TreeOf(Widget(t))->GetTree();
+  ClickItem(*tree, tree->FirstChild(winkit::kTreeRoot));
+  EXPECT_EQ(Run("set changes"), "1");
+  EXPECT_EQ(Run(t + " -selected"), "a");
+}
+
+class ModelTreeTest : public CommandTest {
+ protected:
+  ModelTreeTest() {
+    for (TestModel* m : {folder, leaf, plain}) m->AddRef();
+    Tcl_SetVar(Interp(), "folder", server->HandleOf(folder).c_str(), TCL_GLOBAL_ONLY);
+    Tcl_SetVar(Interp(), "leaf", server->HandleOf(leaf).c_str(), TCL_GLOBAL_ONLY);
+    Tcl_SetVar(Interp(), "plain", server->HandleOf(plain).c_str(), TCL_GLOBAL_ONLY);
+  }
+  ~ModelTreeTest() override {
+    page.reset();
+    for (TestModel* m : {folder, leaf, plain}) m->Release();
+  }
+  TestModel* folder = new TestModel(L"Folder", 4, server);
+  TestModel* leaf = new TestModel(L"leaf", 7, server);
+  TestModel* plain = new TestModel(L"plain", -1, server);
+};
+
+TEST_F(ModelTreeTest, ModelItemsImagesSelectionAndReferences) {
+  const unsigned long held = leaf->GetRefCount();
+  const std::string t = Run("ObjTree -parent $page");
+  Run(t + " -insertmodel [list [list -modelitem $folder] {-modelitem i.9.dead} "
+          "[list -parentmodel $folder -modelitem $leaf] [list -parentmodel nothing -modelitem "
+          "$plain] [list -parentmodel $folder]]");
+  auto* tree = dynamic_cast<CTclObjTree*>(Widget(t));
+  ASSERT_NE(tree, nullptr);
+  winkit::TreeCtrl* ctrl = tree->GetTree();
+  const std::string f = server->HandleOf(folder);
+  const std::string l = server->HandleOf(leaf);
+  const std::string p = server->HandleOf(plain);
+  EXPECT_EQ(Run(t + " -insertmodel"),
+            "{-modelitem " + p + "} {-modelitem " + f + "} {-parent " + f + " -modelitem " + l +
+                "}");
+  EXPECT_EQ(leaf->GetRefCount(), held + 1);
+  winkit::TreeItem fi = ctrl->FirstChild(winkit::kTreeRoot);
+  winkit::TreeItem li = ctrl->FirstChild(fi);
+  EXPECT_EQ(ctrl->ItemText(fi), "Folder");
+  EXPECT_EQ(tree->ModelOf(li), leaf);
+  // Folder images follow the expansion; -1 shows image 0; others as they are.
+  EXPECT_EQ(ctrl->ItemImage(fi, false), 5);
+  ctrl->Expand(fi, true);
+  EXPECT_EQ(ctrl->ItemImage(fi, false), 4);
+  ctrl->Expand(fi, false);
+  EXPECT_EQ(ctrl->ItemImage(fi, false), 5);
+  EXPECT_EQ(ctrl->ItemImage(li, false), 7);
+  EXPECT_EQ(ctrl->ItemImage(ctrl->NextSibling(fi), false), 0);
+  // An empty list changes nothing.
+  Run(t + " -insertmodel {}");
+  EXPECT_EQ(tree->ModelOf(li), leaf);
+
+  Run(t + " -selected [list $leaf]");
+  Run(t + " -selected [list $plain i.9.dead]");
+  EXPECT_EQ(Run(t + " -selected"), l + " " + p);
+  page.reset();
+  EXPECT_EQ(leaf->GetRefCount(), held);
 }
 
 }  // namespace
