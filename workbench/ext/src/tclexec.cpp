@@ -148,10 +148,10 @@ void CTclEnvExecutor::LeaveEnv() {
 std::string CTclEnvExecutor::GetScriptVarName(int member) const {
   // Indexed by member number; 18 has no suffix.
   static const char* const kSuffixes[] = {
-      "::name",   "::build", "::validate", "::display", "::close",  "::available",
-      "::image",  "::next",  "::back",     "::icon",    "::help",   "::kind",
-      "::pages",  "::start", "::finish",   "::suffix",  "::width",  "::height",
-      "",         "::cancel", "::context", "::timer"};
+      "::name",  "::build",  "::validate", "::display", "::close", "::available",
+      "::image", "::next",   "::back",     "::icon",    "::help",  "::kind",
+      "::pages", "::start",  "::finish",   "::suffix",  "::width", "::height",
+      "",        "::cancel", "::context",  "::timer"};
   constexpr int kCount = static_cast<int>(sizeof kSuffixes / sizeof kSuffixes[0]);
   if (member < 0 || member >= kCount) return m_namespace;
   return m_namespace + kSuffixes[member];
@@ -214,6 +214,5 @@ std::string CScriptContainer::DumpWidgets() const {
 }
 
 CScriptContainer* CScriptContainer::FromHandle(std::string_view handle) {
-  return static_cast<CScriptContainer*>(
-      mrvtcl::FindHandle(mrvtcl::HandleKind::kContainer, handle));
+  return static_cast<CScriptContainer*>(mrvtcl::FindHandle(mrvtcl::HandleKind::kContainer, handle));
 }

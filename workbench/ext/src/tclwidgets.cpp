@@ -49,10 +49,10 @@ bool BeginsWith(const QString& item, const QString& text) {
 // Where a sorting control puts a new item: after the items that do not sort after it (case
 // ignored), as a sorted Windows control does.
 int SortedPosition(const std::vector<QString>& shown, const QString& text) {
-  const auto at = std::upper_bound(shown.begin(), shown.end(), text, [](const QString& a,
-                                                                        const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-  });
+  const auto at =
+      std::upper_bound(shown.begin(), shown.end(), text, [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+      });
   return static_cast<int>(at - shown.begin());
 }
 
@@ -93,9 +93,7 @@ winkit::Color ColorOf(const QColor& c) {
                      static_cast<uint8_t>(c.blue()));
 }
 
-std::string NameOf(IStdModel* model) {
-  return U(QString::fromStdWString(WkxGetModelName(model)));
-}
+std::string NameOf(IStdModel* model) { return U(QString::fromStdWString(WkxGetModelName(model))); }
 
 }  // namespace
 
@@ -136,8 +134,8 @@ IStdModel* MrvModelOfHandle(Tcl_Interp* interp, const char* handle) {
     void* face = nullptr;
     if (component->QueryInterface(IID_IStdTclServer, &face) != S_OK || !face) continue;
     auto* server = static_cast<IStdTclServer*>(face);
-    IStdModel* model = server->GetTclInfo() == context ? server->GetModel(object, cls->kind)
-                                                       : nullptr;
+    IStdModel* model =
+        server->GetTclInfo() == context ? server->GetModel(object, cls->kind) : nullptr;
     const bool found = server->GetTclInfo() == context;
     server->Release();
     if (found) return model;
@@ -722,8 +720,7 @@ std::string CTclCombo::GetSelected() const {
 }
 
 void CTclCombo::SetEdit(const std::string& value) {
-  const uint32_t want =
-      value == "true" ? mrvstyle::kComboDropDown : mrvstyle::kComboDropDownList;
+  const uint32_t want = value == "true" ? mrvstyle::kComboDropDown : mrvstyle::kComboDropDownList;
   if ((GetStyle() & mrvstyle::kComboTypeMask) == want) return;
   ChangeStyle(mrvstyle::kComboTypeMask, want);
   Recreate();
@@ -924,12 +921,11 @@ CTclObjList::CTclObjList(IStdTclEnv* env) : CTclListGeneric(env, 0x50230051) {}
 QWidget* CTclObjList::MakeControl(QWidget* parent) {
   auto* list = new winkit::ListBox(parent);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
-  list->SetOwnerDraw(Fonts().fonts, Fonts().metrics,
-                     [this](winkit::DC& dc, const winkit::DrawItem& item) {
-                       DrawItem(dc, item.row, item.rect,
-                                (item.state & winkit::ListBox::kSelected) != 0,
-                                (item.state & winkit::ListBox::kFocused) != 0);
-                     });
+  list->SetOwnerDraw(
+      Fonts().fonts, Fonts().metrics, [this](winkit::DC& dc, const winkit::DrawItem& item) {
+        DrawItem(dc, item.row, item.rect, (item.state & winkit::ListBox::kSelected) != 0,
+                 (item.state & winkit::ListBox::kFocused) != 0);
+      });
   QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this] {
     if (!IsQuiet()) RunScript(GetSelChangeCmd());
   });
@@ -993,7 +989,8 @@ void CTclObjList::DrawItem(winkit::DC& dc, int row, const winkit::Rect& rect, bo
   const QPalette& palette = list->palette();
   winkit::Rect text = rect;
   text.left += 21;
-  const winkit::Color back = ColorOf(palette.color(selected ? QPalette::Highlight : QPalette::Base));
+  const winkit::Color back =
+      ColorOf(palette.color(selected ? QPalette::Highlight : QPalette::Base));
   const winkit::Color fore =
       ColorOf(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
   dc.FillSolidRect(text, back);

@@ -17,10 +17,14 @@ TEST_F(Executor, MemberNames) {
   const struct {
     int member;
     const char* name;
-  } cases[] = {{kScriptName, "page::name"},     {kScriptBuild, "page::build"},
-               {kScriptFinish, "page::finish"}, {kScriptCancel, "page::cancel"},
-               {kScriptContext, "page::context"}, {kScriptTimer, "page::timer"},
-               {18, "page"},                    {22, "page"},
+  } cases[] = {{kScriptName, "page::name"},
+               {kScriptBuild, "page::build"},
+               {kScriptFinish, "page::finish"},
+               {kScriptCancel, "page::cancel"},
+               {kScriptContext, "page::context"},
+               {kScriptTimer, "page::timer"},
+               {18, "page"},
+               {22, "page"},
                {-1, "page"}};
   for (const auto& c : cases) EXPECT_EQ(page->GetScriptVarName(c.member), c.name) << c.member;
   CTclEnvExecutor bare;
@@ -53,9 +57,9 @@ TEST_F(Executor, ResultsAsTextListBooleanAndInteger) {
     bool boolean;  // EvalBool, else EvalInt
     int code;
     int value;
-  } cases[] = {{"return yes", true, TCL_OK, 1},   {"return 0", true, TCL_OK, 0},
-               {"return maybe", true, TCL_ERROR, 0}, {"error x", true, TCL_ERROR, 0},
-               {"return 0x10", false, TCL_OK, 16}, {"return 12", false, TCL_OK, 12},
+  } cases[] = {{"return yes", true, TCL_OK, 1},       {"return 0", true, TCL_OK, 0},
+               {"return maybe", true, TCL_ERROR, 0},  {"error x", true, TCL_ERROR, 0},
+               {"return 0x10", false, TCL_OK, 16},    {"return 12", false, TCL_OK, 12},
                {"return twelve", false, TCL_ERROR, 0}};
   for (const auto& c : cases) {
     int value = 99;

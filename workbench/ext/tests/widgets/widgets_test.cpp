@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -148,6 +149,28 @@ TEST_F(Kit, ButtonsRunTheirScriptAndKeepCheckStates) {
   }
 }
 
+// In design mode the control takes no mouse or keys: a click does not reach the button.
+TEST_F(Kit, DesignModeSwallowsTheMouse) {
+  env.Eval("set clicks 0");
+  auto* button = Make<CTclButton>();
+  button->SetCommand("incr clicks");
+  auto press = [&] {
+    const QPointF at(5, 5);
+    QMouseEvent down(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(button->GetWnd(), &down);
+    QApplication::sendEvent(button->GetWnd(), &up);
+  };
+  button->SetDesignMode(true);
+  press();
+  EXPECT_EQ(env.Eval("set clicks"), "0");
+  button->SetDesignMode(false);
+  press();
+  EXPECT_EQ(env.Eval("set clicks"), "1");
+}
+
 // A radio button click clears the others of its group only.
 TEST_F(Kit, RadioButtonsOfAGroup) {
   auto* a = Make<CTclRadioButton>();  // group starts (WS_GROUP in the style)
@@ -220,7 +243,7 @@ TEST_F(Kit, ComboMadeAgainForSortAndEdit) {
   EXPECT_EQ(combo->GetSelected(), "c");
   auto* qcombo = qobject_cast<QComboBox*>(combo->GetWnd());
   ASSERT_EQ(qcombo->count(), 3);
-  EXPECT_EQ(qcombo->itemText(0), "a");  // shown sorted
+  EXPECT_EQ(qcombo->itemText(0), "a");                                           // shown sorted
   EXPECT_EQ(combo->GetStringList(), (std::vector<std::string>{"b", "c", "a"}));  // as given
   QWidget* sorted = combo->GetWnd();
   combo->SetSort("true");
@@ -374,8 +397,16 @@ TEST_F(ModelKit, ModelListHoldsItsModelsAndSelects) {
 
 // The text starts 21 pixels in; the icon sits one pixel in, only for models with an image.
 TEST_F(ModelKit, ModelListDrawsIconsAndIndentedText) {
+  mrv::test::ScratchDir dir("mvwidgets");
+  QImage image(16, 16, QImage::Format_ARGB32);
+  image.fill(Qt::blue);
+  const std::string file = dir / "icon.png";
+  ASSERT_TRUE(image.save(QString::fromStdString(file)));
+  TestModel* pictured =
+      new TestModel(L"pictured", WkxGetAtelerImageInterface()->AddIcon(file.c_str(), 0), server);
+  ASSERT_NE(pictured->GetImage(), -1);
   auto* list = Make<CTclObjList>();
-  list->SetModelList({a, b});
+  list->SetModelList({pictured, b});  // b has no image
   const auto& qt = winkit::test::WidgetEnv::Get();
   for (int row : {0, 1}) {
     winkit::RecordingDC dc(winkit::DeviceInfo{}, qt.Metrics());
@@ -384,8 +415,7 @@ TEST_F(ModelKit, ModelListDrawsIconsAndIndentedText) {
     EXPECT_NE(dump.find("FillSolidRect 21 30 120 45"), std::string::npos) << dump;
     EXPECT_NE(dump.find("ExtTextOut 21 "), std::string::npos) << dump;
     EXPECT_EQ(dump.find("DrawFocusRect") != std::string::npos, row == 0) << dump;
-    const bool icon = row == 0 && WkxGetAtelerImageInterface()->GetImageList()->GetCount() > 2;
-    EXPECT_EQ(dump.find("DrawBitmap 1 30") != std::string::npos, icon) << dump;
+    EXPECT_EQ(dump.find("DrawBitmap 1 30") != std::string::npos, row == 0) << dump;
   }
   list->SetModelList({});
   winkit::RecordingDC empty(winkit::DeviceInfo{}, qt.Metrics());
@@ -439,8 +469,8 @@ TEST_F(Kit, PageDump) {
   EXPECT_EQ(dump, mrv::test::ReadFile(golden));
   if (const char* artifacts = std::getenv("WINKIT_ARTIFACTS"); artifacts && *artifacts) {
     page->GetParentWnd()->show();
-    page->GetParentWnd()->grab().save(QString::fromStdString(std::string(artifacts) +
-                                                             "/mvplugin_widget_page.png"));
+    page->GetParentWnd()->grab().save(
+        QString::fromStdString(std::string(artifacts) + "/mvplugin_widget_page.png"));
   }
 }
 

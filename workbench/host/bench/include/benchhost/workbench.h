@@ -99,7 +99,7 @@ class CWorkbench : public IWkxHost,
   int SaveAllDocuments(int how) override;
   IStdComponent* GetComponent(int index) override {
     return index >= 0 && static_cast<size_t>(index) < m_components.size() ? m_components[index]
-                                                                            : nullptr;
+                                                                          : nullptr;
   }
 
   // IAtelerOutput and its window
