@@ -78,6 +78,13 @@ void ConnectSelection(winkit::TreeCtrl& tree, F changed) {
                    [changed](const QItemSelection&, const QItemSelection&) { changed(); });
 }
 
+// Lines at the root: top-level items get their expand buttons.
+void ShowTreeStyle(winkit::TreeCtrl* tree, uint32_t style) {
+  if (!tree) return;
+  tree->setRootIsDecorated((style & mrvstyle::kTreeLinesAtRoot) != 0);
+  tree->viewport()->update();
+}
+
 Qt::Alignment HeaderAlignment(int align) {
   switch (align) {
     case 1:
@@ -180,12 +187,7 @@ QWidget* CTclTree::MakeControl(QWidget* parent) {
   return tree;
 }
 
-void CTclTree::ApplyStyle() {
-  if (winkit::TreeCtrl* tree = GetTree()) {
-    tree->setRootIsDecorated((GetStyle() & mrvstyle::kTreeLinesAtRoot) != 0);
-    tree->viewport()->update();
-  }
-}
+void CTclTree::ApplyStyle() { ShowTreeStyle(GetTree(), GetStyle()); }
 
 void CTclTree::DescribeOwn(std::string& out) const {
   out += " -type " + MrvBracedWord(GetType()) + " -sort " + GetSort();
@@ -482,6 +484,8 @@ QWidget* CTclTreeCheck::MakeControl(QWidget* parent) {
   });
   return tree;
 }
+
+void CTclTreeCheck::ApplyStyle() { ShowTreeStyle(GetTree(), GetStyle()); }
 
 winkit::TreeItem CTclTreeCheck::FindPath(const std::vector<std::string>& path) const {
   winkit::TreeCtrl* tree = GetTree();

@@ -167,6 +167,7 @@ class CTclTreeCheck : public CTclWnd {
 
  protected:
   QWidget* MakeControl(QWidget* parent) override;
+  void ApplyStyle() override;
   void DescribeOwn(std::string& out) const override;
 
  private:

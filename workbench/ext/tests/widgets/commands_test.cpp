@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <tcl.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "mrv_test/support.h"
 #include "mvplugin/tcltree.h"
 #include "command_fixture.h"
 
@@ -172,6 +174,40 @@ TEST_F(CommandTest, VariableNameIsNeverEvaluated) {
   EXPECT_EQ(Run("info exists x"), "0");
   const std::string k = Run("Label -parent $page -variable {a(b c)}");
   EXPECT_EQ(Run("set {a(b c)}"), k);
+}
+
+// A page built by a script with one widget of each kind: kind, pixel geometry, text, state and
+// the kind's own options.
+TEST_F(CommandTest, PageOfEveryKindDump) {
+  Run(R"(proc build {page} {
+    Label -parent $page -x 4 -y 4 -w 60 -h 10 -name "Name:" -align right
+    Edit -parent $page -x 70 -y 4 -w 80 -h 12 -name {a [b] $c}
+    Image -parent $page -x 160 -y 4 -w 16 -h 16 -iconfile warning
+    GroupBox -parent $page -x 4 -y 20 -w 150 -h 60 -name Choices
+    CheckBox -parent $page -x 10 -y 30 -w 60 -h 10 -name Check -check 1
+    RadioButton -parent $page -x 10 -y 42 -w 60 -h 10 -name One -variable one
+    RadioButton -parent $page -x 10 -y 54 -w 60 -h 10 -name Two -check 1
+    Group $one
+    Button -parent $page -x 80 -y 30 -w 50 -h 14 -name OK -state 0
+    ComboBox -parent $page -x 4 -y 84 -w 70 -h 60 -stringlist {red green blue} -name gr
+    ObjComboBox -parent $page -x 80 -y 84 -w 70 -h 60
+    ListBox -parent $page -x 4 -y 100 -w 70 -h 30 -sort true -stringlist {b a}
+    ObjListBox -parent $page -x 80 -y 100 -w 70 -h 30
+    Tree -parent $page -x 160 -y 24 -w 80 -h 60 -headers {{-name Name} {-name Size -w 30}} \
+        -insert {{-text src 2} {-parentitem src -text a.c 1}}
+    ObjTree -parent $page -x 160 -y 90 -w 80 -h 40 -type linesbetweenitems
+    TreeCheck -parent $page -x 160 -y 140 -w 80 -h 35 -insert {check all} -insert {uncheck all one} \
+        -expand {expand all}
+  })");
+  Run("build $page");
+  const std::string dump = page->DumpWidgets();
+  const std::string golden = std::string(MRV_WIDGET_DATA) + "/commands_page.dump";
+  if (const char* update = std::getenv("MRV_UPDATE_GOLDEN"); update && *update)
+    mrv::test::WriteFile(golden, dump);
+  EXPECT_EQ(dump, mrv::test::ReadFile(golden));
+  if (const char* artifacts = std::getenv("WINKIT_ARTIFACTS"); artifacts && *artifacts)
+    page->GetParentWnd()->grab().save(
+        QString::fromStdString(std::string(artifacts) + "/mvplugin_command_page.png"));
 }
 
 }  // namespace
