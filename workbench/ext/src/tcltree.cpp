@@ -87,12 +87,9 @@ void ShowTreeStyle(winkit::TreeCtrl* tree, uint32_t style) {
 
 Qt::Alignment HeaderAlignment(int align) {
   switch (align) {
-    case 1:
-      return Qt::AlignRight | Qt::AlignVCenter;
-    case 2:
-      return Qt::AlignHCenter | Qt::AlignVCenter;
-    default:
-      return Qt::AlignLeft | Qt::AlignVCenter;
+    case 1: return Qt::AlignRight | Qt::AlignVCenter;
+    case 2: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
   }
 }
 
@@ -257,8 +254,7 @@ std::string CTclTree::GetType() const {
   return out;
 }
 
-winkit::TreeItem CTclTree::InsertText(const std::string& text, int image,
-                                      winkit::TreeItem parent) {
+winkit::TreeItem CTclTree::InsertText(const std::string& text, int image, winkit::TreeItem parent) {
   winkit::TreeCtrl* tree = GetTree();
   if (!tree) return winkit::kTreeRoot;
   return m_bSort ? tree->InsertItemSorted(text, image, image, parent)
@@ -379,8 +375,7 @@ QWidget* CTclObjTree::MakeControl(QWidget* parent) {
 IStdModel* CTclObjTree::ModelOf(winkit::TreeItem item) const {
   winkit::TreeCtrl* tree = GetTree();
   const uint64_t data = tree ? tree->ItemData(item) : 0;
-  return data > 0 && data <= m_models.Size() ? m_models.At(static_cast<size_t>(data - 1))
-                                             : nullptr;
+  return data > 0 && data <= m_models.Size() ? m_models.At(static_cast<size_t>(data - 1)) : nullptr;
 }
 
 void CTclObjTree::UpdateFolderImage(winkit::TreeItem item) {
@@ -507,7 +502,8 @@ bool CTclTreeCheck::IsChecked(winkit::TreeItem item) const {
 }
 
 void CTclTreeCheck::SetChecked(winkit::TreeItem item, bool checked) {
-  if (winkit::TreeCtrl* tree = GetTree()) tree->SetItemImage(item, checked ? 1 : 0, checked ? 1 : 0);
+  if (winkit::TreeCtrl* tree = GetTree())
+    tree->SetItemImage(item, checked ? 1 : 0, checked ? 1 : 0);
 }
 
 std::vector<std::string> CTclTreeCheck::PathOf(winkit::TreeItem item) const {
@@ -590,7 +586,8 @@ void CTclTreeCheck::UserToggle(winkit::TreeItem item) {
   SetChecked(item, checked);
   if (m_checkCmd.empty()) return;
   std::string path;
-  for (const std::string& part : PathOf(item)) path += (path.empty() ? "" : " ") + MrvBracedWord(part);
+  for (const std::string& part : PathOf(item))
+    path += (path.empty() ? "" : " ") + MrvBracedWord(part);
   RunPrefixed(m_checkCmd, {checked ? "checked" : "unchecked", path});
 }
 

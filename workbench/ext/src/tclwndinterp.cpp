@@ -46,8 +46,8 @@ Tcl_Obj* MrvListOfTexts(const std::vector<std::string>& texts) {
   return list;
 }
 
-void MrvApplyOptions(Tcl_Interp* interp, CTclWnd* wnd, const TclWndOption* const* tables,
-                     int first, int objc, Tcl_Obj* const objv[]) {
+void MrvApplyOptions(Tcl_Interp* interp, CTclWnd* wnd, const TclWndOption* const* tables, int first,
+                     int objc, Tcl_Obj* const objv[]) {
   // The handle, to see whether a script run by a setter deleted the widget.
   const std::string handle = wnd->GetHandle();
   Tcl_Obj* answer = nullptr;
@@ -189,8 +189,7 @@ int CTclWndInterp::CreateCmd(void* data, Tcl_Interp* interp, int objc, Tcl_Obj* 
   return TCL_OK;
 }
 
-int CTclWndInterp::GroupCmd(void* /*data*/, Tcl_Interp* interp, int objc,
-                            Tcl_Obj* const objv[]) {
+int CTclWndInterp::GroupCmd(void* /*data*/, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   bool first = true;
   for (int i = 1; i < objc; ++i) {
     CTclWnd* wnd = CTclWnd::FromHandle(Tcl_GetString(objv[i]));

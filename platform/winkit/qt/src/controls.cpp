@@ -445,20 +445,22 @@ bool TreeCtrl::IsExpanded(TreeItem item) const {
 
 void TreeCtrl::SetMultipleSelection(bool on) {
   multiple_ = on;
-  setSelectionMode(on ? QAbstractItemView::ExtendedSelection
-                      : QAbstractItemView::SingleSelection);
+  setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
 bool TreeCtrl::SetSelected(TreeItem item, bool selected) {
   QTreeWidgetItem* i = Find(item);
   if (!i) return false;
-  selectionModel()->select(indexFromItem(i), selected ? QItemSelectionModel::Select | QItemSelectionModel::Rows
-                                                      : QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+  selectionModel()->select(indexFromItem(i),
+                           selected ? QItemSelectionModel::Select | QItemSelectionModel::Rows
+                                    : QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
   return IsSelected(item) == selected;
 }
 
 void TreeCtrl::ClearSelection() {
-  static_cast<VetoSelectionModel*>(selectionModel())->Unchecked([this] { selectionModel()->clearSelection(); });
+  static_cast<VetoSelectionModel*>(selectionModel())->Unchecked([this] {
+    selectionModel()->clearSelection();
+  });
 }
 
 std::vector<TreeItem> TreeCtrl::SelectedItems() const {

@@ -43,7 +43,8 @@ std::vector<winkit::TreeItem> MrvTreeAnswerOrder(const winkit::TreeCtrl& tree);
 // The first item of the children-first walk that `match` accepts; kTreeRoot for none.
 template <class Match>
 winkit::TreeItem MrvTreeFind(const winkit::TreeCtrl& tree, winkit::TreeItem below, Match match) {
-  for (winkit::TreeItem c = tree.FirstChild(below); c != winkit::kTreeRoot; c = tree.NextSibling(c)) {
+  for (winkit::TreeItem c = tree.FirstChild(below); c != winkit::kTreeRoot;
+       c = tree.NextSibling(c)) {
     winkit::TreeItem found = MrvTreeFind(tree, c, match);
     if (found != winkit::kTreeRoot) return found;
     if (match(c)) return c;
@@ -54,7 +55,8 @@ winkit::TreeItem MrvTreeFind(const winkit::TreeCtrl& tree, winkit::TreeItem belo
 // Visits the items below `below` depth first, each before its children, siblings in order.
 template <class Visit>
 void MrvTreePreOrder(const winkit::TreeCtrl& tree, winkit::TreeItem below, Visit visit) {
-  for (winkit::TreeItem c = tree.FirstChild(below); c != winkit::kTreeRoot; c = tree.NextSibling(c)) {
+  for (winkit::TreeItem c = tree.FirstChild(below); c != winkit::kTreeRoot;
+       c = tree.NextSibling(c)) {
     visit(c);
     MrvTreePreOrder(tree, c, visit);
   }

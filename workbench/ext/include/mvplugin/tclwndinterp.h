@@ -48,8 +48,8 @@ Tcl_Obj* MrvListOfTexts(const std::vector<std::string>& texts);
 
 // Runs the option words of a widget command, objv[first] on, against the tables (the widget
 // command's step 3; the begin and end hooks are the caller's).
-void MrvApplyOptions(Tcl_Interp* interp, CTclWnd* wnd, const TclWndOption* const* tables,
-                     int first, int objc, Tcl_Obj* const objv[]);
+void MrvApplyOptions(Tcl_Interp* interp, CTclWnd* wnd, const TclWndOption* const* tables, int first,
+                     int objc, Tcl_Obj* const objv[]);
 
 // The widget command set of one Tcl environment.
 class CTclWndInterp {

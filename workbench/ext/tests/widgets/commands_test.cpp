@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "command_fixture.h"
 #include "mrv_test/support.h"
 #include "mvplugin/tcltree.h"
-#include "command_fixture.h"
 
 namespace mrvwidgets::test {
 namespace {
-
 
 TEST_F(CommandTest, EditAtItsPlaceSetsItsVariable) {
   const std::string edit = Run("Edit -parent $page -x 10 -y 20 -w 100 -h 12 -variable e");
@@ -91,10 +90,9 @@ TEST_F(CommandTest, ControlIdentifiersCountFromAThousand) {
 
 // Each creation command makes its kind, whose command reads the common options.
 TEST_F(CommandTest, EveryKindHasItsCommand) {
-  const std::vector<std::string> kinds = {"Label",       "GroupBox",  "Edit",        "Button",
-                                          "CheckBox",    "RadioButton", "ComboBox", "ObjComboBox",
-                                          "ListBox",     "ObjListBox", "TreeCheck", "Tree",
-                                          "ObjTree",     "Image"};
+  const std::vector<std::string> kinds = {
+      "Label",       "GroupBox", "Edit",       "Button",    "CheckBox", "RadioButton", "ComboBox",
+      "ObjComboBox", "ListBox",  "ObjListBox", "TreeCheck", "Tree",     "ObjTree",     "Image"};
   size_t count = 0;
   const TclWndCommand* commands = MrvWidgetCommands(count);
   ASSERT_EQ(count, kinds.size());

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "command_fixture.h"
 #include "mrv_test/support.h"
 #include "mvplugin/tcltree.h"
-#include "command_fixture.h"
 
 namespace mrvwidgets::test {
 namespace {
@@ -26,15 +26,16 @@ void ClickItem(winkit::TreeCtrl& tree, winkit::TreeItem item) {
                                            Qt::MatchExactly | Qt::MatchRecursive)) {
     tree.scrollToItem(q);
     QRect rect = tree.visualItemRect(q);
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 24, rect.center().y()));
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                      QPoint(rect.left() + 24, rect.center().y()));
     return;
   }
   ADD_FAILURE() << "no item " << tree.ItemText(item);
 }
 
 TEST(TreeLogic, BracedWordsReadBackAsTheirText) {
-  const std::vector<std::string> texts = {"A", "a b", "", "x}y", "{", "a\\b", "[exec x]", "{ok}",
-                                          "$f"};
+  const std::vector<std::string> texts = {"A",    "a b",      "",     "x}y", "{",
+                                          "a\\b", "[exec x]", "{ok}", "$f"};
   for (const std::string& text : texts) {
     const std::string word = MrvBracedWord(text);
     Tcl_Obj* list = Tcl_NewStringObj(word.c_str(), -1);
@@ -59,7 +60,7 @@ TEST(TreeLogic, ColumnSpecifications) {
   const Case cases[] = {
       {"-name A", 0, {0, "A", 50, 0}},
       {"-name {B C} -w 80 -align 2", 3, {3, "B C", 80, 2}},
-      {"-w 12abc -align x", 1, {1, "", 12, 0}},  // numbers as atoi reads them
+      {"-w 12abc -align x", 1, {1, "", 12, 0}},   // numbers as atoi reads them
       {"-col 7 -name Z -w", 2, {7, "Z", 50, 0}},  // an option without value is ignored
   };
   for (const Case& c : cases) {
@@ -112,7 +113,8 @@ TEST_F(TreeTest, InsertedItemsAnswerChildrenFirst) {
   EXPECT_EQ(Run(t + " -insert"), "{-text X 1 2} {-parentitem X -text Y}");
   // Later siblings before earlier ones; every item before its descendants; an unknown parent
   // and options after -text are ignored.
-  Run(t + " -insert {{-text Z} {-parentitem nobody -text W -parentitem X} {-parentitem Y -text V}}");
+  Run(t +
+      " -insert {{-text Z} {-parentitem nobody -text W -parentitem X} {-parentitem Y -text V}}");
   EXPECT_EQ(Run(t + " -insert"),
             "{-text W -parentitem X} {-text Z} {-text X 1 2} {-parentitem X -text Y} "
             "{-parentitem Y -text V}");
@@ -156,7 +158,8 @@ TEST_F(TreeTest, SortSelectTypeAndImages) {
   const std::string file = (dir.Path() / "one.png").string();
   ASSERT_TRUE(picture.save(QString::fromStdString(file)));
   Tcl_SetVar(Interp(), "files", "", TCL_GLOBAL_ONLY);
-  Tcl_SetVar(Interp(), "files", file.c_str(), TCL_GLOBAL_ONLY | TCL_LIST_ELEMENT | TCL_APPEND_VALUE);
+  Tcl_SetVar(Interp(), "files", file.c_str(),
+             TCL_GLOBAL_ONLY | TCL_LIST_ELEMENT | TCL_APPEND_VALUE);
   Tcl_SetVar(Interp(), "files", (dir.Path() / "missing.png").string().c_str(),
              TCL_GLOBAL_ONLY | TCL_LIST_ELEMENT | TCL_APPEND_VALUE);
   EXPECT_EQ(Run(t + " -imagelist $files"), "");
@@ -193,8 +196,7 @@ TEST_F(TreeTest, CheckTreePathsStatesAndScripts) {
 
   // Insert under a path not found: top level; a one-element list: an empty text at top level.
   Run(t + " -insert {uncheck nowhere C} -insert {check}");
-  EXPECT_EQ(Run(t + " -state"),
-            "{checked {A}} {unchecked {A} {B}} {unchecked {C}} {checked {}}");
+  EXPECT_EQ(Run(t + " -state"), "{checked {A}} {unchecked {A} {B}} {unchecked {C}} {checked {}}");
   // -toggle node flips; any other mode gives the descendants the item's state.
   Run(t + " -toggle {node A B}");
   EXPECT_TRUE(check->IsChecked(b));
@@ -285,18 +287,18 @@ class ModelTreeTest : public CommandTest {
 TEST_F(ModelTreeTest, ModelItemsImagesSelectionAndReferences) {
   const unsigned long held = leaf->GetRefCount();
   const std::string t = Run("ObjTree -parent $page");
-  Run(t + " -insertmodel [list [list -modelitem $folder] {-modelitem i.9.dead} "
-          "[list -parentmodel $folder -modelitem $leaf] [list -parentmodel nothing -modelitem "
-          "$plain] [list -parentmodel $folder]]");
+  Run(t +
+      " -insertmodel [list [list -modelitem $folder] {-modelitem i.9.dead} "
+      "[list -parentmodel $folder -modelitem $leaf] [list -parentmodel nothing -modelitem "
+      "$plain] [list -parentmodel $folder]]");
   auto* tree = dynamic_cast<CTclObjTree*>(Widget(t));
   ASSERT_NE(tree, nullptr);
   winkit::TreeCtrl* ctrl = tree->GetTree();
   const std::string f = server->HandleOf(folder);
   const std::string l = server->HandleOf(leaf);
   const std::string p = server->HandleOf(plain);
-  EXPECT_EQ(Run(t + " -insertmodel"),
-            "{-modelitem " + p + "} {-modelitem " + f + "} {-parent " + f + " -modelitem " + l +
-                "}");
+  EXPECT_EQ(Run(t + " -insertmodel"), "{-modelitem " + p + "} {-modelitem " + f + "} {-parent " +
+                                          f + " -modelitem " + l + "}");
   EXPECT_EQ(leaf->GetRefCount(), held + 1);
   winkit::TreeItem fi = ctrl->FirstChild(winkit::kTreeRoot);
   winkit::TreeItem li = ctrl->FirstChild(fi);

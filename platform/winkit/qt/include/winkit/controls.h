@@ -109,8 +109,7 @@ class TreeCtrl : public QTreeWidget {
                       TreeItem parent = kTreeRoot);
   // The same, placed among its siblings by their texts (compared as the control's sorting does,
   // case ignored) instead of last.
-  TreeItem InsertItemSorted(const std::string& text, int image, int selectedImage,
-                            TreeItem parent);
+  TreeItem InsertItemSorted(const std::string& text, int image, int selectedImage, TreeItem parent);
   // Removes the item and everything under it; their ids find nothing afterwards.
   bool DeleteItem(TreeItem item);
   bool Exists(TreeItem item) const { return items_.count(item) != 0; }
