@@ -41,6 +41,15 @@ std::string ListText(const std::vector<std::string>& words) {
   return text;
 }
 
+// One answer a tree item, in answer order, each the list of the words wordsOf gives.
+template <class WordsOf>
+std::vector<std::string> ItemAnswers(const winkit::TreeCtrl* tree, WordsOf wordsOf) {
+  std::vector<std::string> out;
+  if (!tree) return out;
+  for (winkit::TreeItem item : MrvTreeAnswerOrder(*tree)) out.push_back(ListText(wordsOf(item)));
+  return out;
+}
+
 std::string ModelId(IStdModel* model) {
   Tcl_Obj* ids = MrvModelIdList({model});
   Tcl_IncrRefCount(ids);
@@ -298,10 +307,8 @@ void CTclTree::SetInsert(Tcl_Interp* /*interp*/, Tcl_Obj* list) {
 }
 
 std::vector<std::string> CTclTree::GetInsert() const {
-  std::vector<std::string> out;
   winkit::TreeCtrl* tree = GetTree();
-  if (!tree) return out;
-  for (winkit::TreeItem item : MrvTreeAnswerOrder(*tree)) {
+  return ItemAnswers(tree, [tree](winkit::TreeItem item) {
     std::vector<std::string> words;
     winkit::TreeItem parent = tree->Parent(item);
     if (parent != winkit::kTreeRoot) {
@@ -315,9 +322,8 @@ std::vector<std::string> CTclTree::GetInsert() const {
       if (text.empty()) break;
       words.push_back(text);
     }
-    out.push_back(ListText(words));
-  }
-  return out;
+    return words;
+  });
 }
 
 void CTclTree::SetSelected(const std::string& text) {
@@ -423,21 +429,17 @@ void CTclObjTree::SetInsertModel(Tcl_Interp* interp, Tcl_Obj* list) {
 }
 
 std::vector<std::string> CTclObjTree::GetInsertModel() const {
-  std::vector<std::string> out;
   winkit::TreeCtrl* tree = GetTree();
-  if (!tree) return out;
-  for (winkit::TreeItem item : MrvTreeAnswerOrder(*tree)) {
+  return ItemAnswers(tree, [this, tree](winkit::TreeItem item) {
     std::vector<std::string> words;
-    IStdModel* parent = ModelOf(tree->Parent(item));
-    if (parent) {
+    if (IStdModel* parent = ModelOf(tree->Parent(item))) {
       words.emplace_back("-parent");
       words.push_back(ModelId(parent));
     }
     words.emplace_back("-modelitem");
     words.push_back(ModelId(ModelOf(item)));
-    out.push_back(ListText(words));
-  }
-  return out;
+    return words;
+  });
 }
 
 void CTclObjTree::DescribeOwn(std::string& out) const {

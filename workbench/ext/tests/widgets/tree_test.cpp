@@ -98,6 +98,9 @@ TEST_F(TreeTest, HeadersGiveColumnsAndHiddenTreesAnswerNone) {
   EXPECT_EQ(Run(again + " -headers"), Run(t + " -headers"));
   Run(t + " -show 0");
   EXPECT_EQ(Run(t + " -headers"), "");
+  // Elements are read as lists: no command is left behind for them.
+  Run(t + " -insert {{-text a}}");
+  EXPECT_EQ(Run("info commands *TempCmd"), "");
 }
 
 TEST_F(TreeTest, InsertedItemsAnswerChildrenFirst) {
