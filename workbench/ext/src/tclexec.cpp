@@ -113,28 +113,25 @@ int CTclEnvExecutor::EvalList(const std::string& script, std::vector<std::string
   return code;
 }
 
-int CTclEnvExecutor::EvalBool(const std::string& script, int& result) {
+int CTclEnvExecutor::EvalNumber(const std::string& script, int& result,
+                                int (*convert)(Tcl_Interp*, const char*, int*)) {
   result = 0;
   const int code = Eval(script);
   if (code != TCL_OK) return code;
   Tcl_Interp* interp = GetInterp();
   const std::string answer = Tcl_GetStringResult(interp);
   int value = 0;
-  const int converted = Tcl_GetBoolean(interp, answer.c_str(), &value);
+  const int converted = convert(interp, answer.c_str(), &value);
   if (converted == TCL_OK) result = value;
   return converted;
 }
 
+int CTclEnvExecutor::EvalBool(const std::string& script, int& result) {
+  return EvalNumber(script, result, Tcl_GetBoolean);
+}
+
 int CTclEnvExecutor::EvalInt(const std::string& script, int& result) {
-  result = 0;
-  const int code = Eval(script);
-  if (code != TCL_OK) return code;
-  Tcl_Interp* interp = GetInterp();
-  const std::string answer = Tcl_GetStringResult(interp);
-  int value = 0;
-  const int converted = Tcl_GetInt(interp, answer.c_str(), &value);
-  if (converted == TCL_OK) result = value;
-  return converted;
+  return EvalNumber(script, result, Tcl_GetInt);
 }
 
 void CTclEnvExecutor::EnterEnv(int /*unused*/) {

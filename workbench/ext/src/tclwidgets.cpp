@@ -42,10 +42,6 @@ QRect RectOf(int left, int top, int right, int bottom) {
   return {left, top, right - left, bottom - top};
 }
 
-bool BeginsWith(const QString& item, const QString& text) {
-  return item.startsWith(text, Qt::CaseInsensitive);
-}
-
 // Where a sorting control puts a new item: after the items that do not sort after it (case
 // ignored), as a sorted Windows control does.
 int SortedPosition(const std::vector<QString>& shown, const QString& text) {
@@ -54,6 +50,46 @@ int SortedPosition(const std::vector<QString>& shown, const QString& text) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
       });
   return static_cast<int>(at - shown.begin());
+}
+
+// The texts a combo or list shows, in its order.
+std::vector<QString> ShownTexts(const QComboBox& combo) {
+  std::vector<QString> shown;
+  for (int i = 0; i < combo.count(); ++i) shown.push_back(combo.itemText(i));
+  return shown;
+}
+std::vector<QString> ShownTexts(const QListWidget& list) {
+  std::vector<QString> shown;
+  for (int i = 0; i < list.count(); ++i) shown.push_back(list.item(i)->text());
+  return shown;
+}
+
+// The row of the first item beginning with the text (case ignored); -1 for none.
+template <class Control>
+int FindBeginning(const Control& control, const QString& text) {
+  const std::vector<QString> shown = ShownTexts(control);
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (shown[i].startsWith(text, Qt::CaseInsensitive)) return static_cast<int>(i);
+  return -1;
+}
+
+// Adds the item last, or in place when the control sorts; answers its row.
+template <class Control>
+int AddItem(Control& control, const QString& text, bool sorted) {
+  const int row = sorted ? SortedPosition(ShownTexts(control), text) : control.count();
+  control.insertItem(row, text);
+  return row;
+}
+
+// The texts as one Tcl list word.
+std::string ListWord(const std::vector<std::string>& items) {
+  Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+  Tcl_IncrRefCount(list);
+  for (const std::string& item : items)
+    Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(item.c_str(), -1));
+  std::string word = TclWord(Tcl_GetString(list));
+  Tcl_DecrRefCount(list);
+  return word;
 }
 
 // Swallows what a control in design mode must not see.
@@ -106,6 +142,14 @@ void CTclModelList::Clear() {
   std::vector<IStdModel*> models = std::move(m_models);
   m_models.clear();
   for (IStdModel* model : models) model->Release();
+}
+
+void CTclModelList::Assign(const std::vector<IStdModel*>& models) {
+  // The new models are held before the old ones are let go: the lists may share models.
+  std::vector<IStdModel*> old = std::move(m_models);
+  m_models.clear();
+  for (IStdModel* model : models) Add(model);
+  for (IStdModel* model : old) model->Release();
 }
 
 void CTclModelList::Add(IStdModel* model) {
@@ -516,9 +560,6 @@ QWidget* CTclEdit::MakeControl(QWidget* parent) {
   return new QLineEdit(parent);
 }
 
-void CTclEdit::SetName(const std::string& text) { SetText(text); }
-std::string CTclEdit::GetName() const { return CTclWnd::GetName(); }
-
 void CTclEdit::SetMultiline(bool on) {
   const bool was = GetMultiline();
   ChangeStyle(mrvstyle::kEditMultilineStyles, on ? mrvstyle::kEditMultilineStyles : 0);
@@ -632,28 +673,6 @@ std::string CTclComboGeneric::GetSort() const {
   return (GetStyle() & mrvstyle::kComboSort) ? "true" : "false";
 }
 
-namespace {
-
-// Adds the item in place (sorted when asked); answers its row.
-int AddComboItem(QComboBox& combo, const QString& text, bool sorted) {
-  int row = combo.count();
-  if (sorted) {
-    std::vector<QString> shown;
-    for (int i = 0; i < combo.count(); ++i) shown.push_back(combo.itemText(i));
-    row = SortedPosition(shown, text);
-  }
-  combo.insertItem(row, text);
-  return row;
-}
-
-int FindBeginning(const QComboBox& combo, const QString& text) {
-  for (int i = 0; i < combo.count(); ++i)
-    if (BeginsWith(combo.itemText(i), text)) return i;
-  return -1;
-}
-
-}  // namespace
-
 CTclCombo::CTclCombo(IStdTclEnv* env) : CTclComboGeneric(env, 0x50230043) {}
 
 QWidget* CTclCombo::MakeControl(QWidget* parent) {
@@ -680,7 +699,7 @@ void CTclCombo::SetStringList(const std::vector<std::string>& items) {
   CQuiet quiet(*this);
   combo->clear();
   const bool sorted = (GetStyle() & mrvstyle::kComboSort) != 0;
-  for (const std::string& item : items) AddComboItem(*combo, Q(item), sorted);
+  for (const std::string& item : items) AddItem(*combo, Q(item), sorted);
   if (m_bPending) {
     const int row = FindBeginning(*combo, Q(m_pending));
     if (row >= 0) combo->setCurrentIndex(row);
@@ -736,12 +755,7 @@ void CTclCombo::ReloadItems() {
 }
 
 void CTclCombo::DescribeOwn(std::string& out) const {
-  Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
-  Tcl_IncrRefCount(list);
-  for (const std::string& item : m_items)
-    Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(item.c_str(), -1));
-  out += " -stringlist " + TclWord(Tcl_GetString(list));
-  Tcl_DecrRefCount(list);
+  out += " -stringlist " + ListWord(m_items);
   out += " -edit " + GetEdit() + " -sort " + GetSort();
 }
 
@@ -756,11 +770,7 @@ QWidget* CTclObjCombo::MakeControl(QWidget* parent) {
 }
 
 void CTclObjCombo::SetModelList(const std::vector<IStdModel*>& models) {
-  // The new models are held before the old ones are let go: the lists may share models.
-  CTclModelList kept;
-  for (IStdModel* model : m_models.Models()) kept.Add(model);
-  m_models.Clear();
-  for (IStdModel* model : models) m_models.Add(model);
+  m_models.Assign(models);
   ReloadItems();
 }
 
@@ -772,7 +782,7 @@ void CTclObjCombo::ReloadItems() {
   const bool sorted = (GetStyle() & mrvstyle::kComboSort) != 0;
   for (size_t i = 0; i < m_models.Size(); ++i) {
     const QString name = QString::fromStdWString(WkxGetEditableModelEditName(m_models.At(i)));
-    const int row = AddComboItem(*combo, name, sorted);
+    const int row = AddItem(*combo, name, sorted);
     combo->setItemData(row, QVariant::fromValue<qulonglong>(i));
   }
   combo->setCurrentIndex(-1);
@@ -798,27 +808,6 @@ IStdModel* CTclObjCombo::GetSelected() const {
 
 CTclListGeneric::CTclListGeneric(IStdTclEnv* env, uint32_t style)
     : CTclWnd(env, style, mrvstyle::kExClientEdge, RectOf(20, 20, 70, 150)) {}
-
-namespace {
-
-int FindBeginning(const QListWidget& list, const QString& text) {
-  for (int i = 0; i < list.count(); ++i)
-    if (BeginsWith(list.item(i)->text(), text)) return i;
-  return -1;
-}
-
-int AddListItem(QListWidget& list, const QString& text, bool sorted) {
-  int row = list.count();
-  if (sorted) {
-    std::vector<QString> shown;
-    for (int i = 0; i < list.count(); ++i) shown.push_back(list.item(i)->text());
-    row = SortedPosition(shown, text);
-  }
-  list.insertItem(row, text);
-  return row;
-}
-
-}  // namespace
 
 void CTclListGeneric::SelectPending() {
   auto* list = qobject_cast<QListWidget*>(GetWnd());
@@ -882,7 +871,7 @@ void CTclListBox::ReloadItems() {
     CQuiet quiet(*this);
     list->clear();
     const bool sorted = (GetStyle() & mrvstyle::kListSort) != 0;
-    for (const std::string& item : m_items) AddListItem(*list, Q(item), sorted);
+    for (const std::string& item : m_items) AddItem(*list, Q(item), sorted);
   }
   SelectPending();
 }
@@ -907,12 +896,7 @@ std::vector<std::string> CTclListBox::GetSelected() const {
 }
 
 void CTclListBox::DescribeOwn(std::string& out) const {
-  Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
-  Tcl_IncrRefCount(list);
-  for (const std::string& item : m_items)
-    Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(item.c_str(), -1));
-  out += " -stringlist " + TclWord(Tcl_GetString(list));
-  Tcl_DecrRefCount(list);
+  out += " -stringlist " + ListWord(m_items);
   out += " -sort " + GetSort();
 }
 
@@ -933,10 +917,7 @@ QWidget* CTclObjList::MakeControl(QWidget* parent) {
 }
 
 void CTclObjList::SetModelList(const std::vector<IStdModel*>& models) {
-  CTclModelList kept;
-  for (IStdModel* model : m_models.Models()) kept.Add(model);
-  m_models.Clear();
-  for (IStdModel* model : models) m_models.Add(model);
+  m_models.Assign(models);
   ReloadItems();
 }
 
@@ -948,7 +929,7 @@ void CTclObjList::ReloadItems() {
     list->clear();
     const bool sorted = (GetStyle() & mrvstyle::kListSort) != 0;
     for (size_t i = 0; i < m_models.Size(); ++i) {
-      const int row = AddListItem(*list, Q(NameOf(m_models.At(i))), sorted);
+      const int row = AddItem(*list, Q(NameOf(m_models.At(i))), sorted);
       list->item(row)->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(i));
       list->item(row)->setSizeHint(QSize(0, 15));
     }

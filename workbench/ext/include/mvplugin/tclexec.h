@@ -82,6 +82,10 @@ class CTclEnvExecutor {
   void SetEnv(IStdTclEnv* env, std::string ns);
 
  private:
+  // Evaluates, then converts the string result.
+  int EvalNumber(const std::string& script, int& result,
+                 int (*convert)(Tcl_Interp*, const char*, int*));
+
   IStdTclEnv* m_pEnv = nullptr;
   std::string m_namespace;
 };

@@ -65,6 +65,8 @@ class CTclModelList {
   ~CTclModelList() { Clear(); }
   void Clear();
   void Add(IStdModel* model);
+  // The models instead of the held ones.
+  void Assign(const std::vector<IStdModel*>& models);
   size_t Size() const { return m_models.size(); }
   IStdModel* At(size_t index) const { return m_models[index]; }
   const std::vector<IStdModel*>& Models() const { return m_models; }
@@ -257,8 +259,6 @@ class CTclEdit : public CTclWnd {
  public:
   explicit CTclEdit(IStdTclEnv* env);
   const char* GetWndClass() const override { return "Edit"; }
-  void SetName(const std::string& text) override;
-  std::string GetName() const override;
   void SetMultiline(bool on);
   bool GetMultiline() const { return (GetStyle() & mrvstyle::kEditMultiline) != 0; }
 

@@ -28,6 +28,16 @@ namespace {
 
 using Kit = WidgetTest;
 
+// A PNG file of one colour.
+std::string WritePicture(const mrv::test::ScratchDir& dir, const char* name, int size,
+                         Qt::GlobalColor color) {
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(color);
+  const std::string file = dir / name;
+  EXPECT_TRUE(image.save(QString::fromStdString(file)));
+  return file;
+}
+
 TEST_F(Kit, FreshControlsShowTheirClassAtTheDefaultRectangle) {
   const struct {
     CTclWnd* widget;
@@ -97,10 +107,7 @@ TEST_F(Kit, AlignmentAndCentringLiveInTheStyle) {
 
 TEST_F(Kit, ImagesAndIcons) {
   mrv::test::ScratchDir dir("mvwidgets");
-  QImage image(8, 8, QImage::Format_RGB32);
-  image.fill(Qt::red);
-  const std::string file = dir / "a.png";
-  ASSERT_TRUE(image.save(QString::fromStdString(file)));
+  const std::string file = WritePicture(dir, "a.png", 8, Qt::red);
   auto* picture = Make<CTclStatic>(true);
   EXPECT_EQ(picture->GetKindName(), "Image");
   picture->SetImageFile(file);
@@ -398,10 +405,7 @@ TEST_F(ModelKit, ModelListHoldsItsModelsAndSelects) {
 // The text starts 21 pixels in; the icon sits one pixel in, only for models with an image.
 TEST_F(ModelKit, ModelListDrawsIconsAndIndentedText) {
   mrv::test::ScratchDir dir("mvwidgets");
-  QImage image(16, 16, QImage::Format_ARGB32);
-  image.fill(Qt::blue);
-  const std::string file = dir / "icon.png";
-  ASSERT_TRUE(image.save(QString::fromStdString(file)));
+  const std::string file = WritePicture(dir, "icon.png", 16, Qt::blue);
   TestModel* pictured =
       new TestModel(L"pictured", WkxGetAtelerImageInterface()->AddIcon(file.c_str(), 0), server);
   ASSERT_NE(pictured->GetImage(), -1);
@@ -448,20 +452,28 @@ TEST_F(Kit, PageDump) {
   Make<CTclStatic>(true)->SetIconFile("question");
   Make<CTclGroupBox>()->SetName("Group");
   CTclWnd* edit = Make<CTclEdit>();
-  edit->SetX(40);
   edit->SetName("text {with} braces");
   Make<CTclButton>()->SetName("OK");
   auto* check = Make<CTclCheckBox>();
   check->SetCheck(1);
   check->SetState(false);
-  Make<CTclRadioButton>()->SetY(60);
+  Make<CTclRadioButton>()->SetName("Radio");
   auto* combo = Make<CTclCombo>();
   combo->SetStringList({"one", "two"});
   Make<CTclObjCombo>();
   auto* list = Make<CTclListBox>();
-  list->SetStringList({"x"});
+  list->SetStringList({"x", "y z"});
   list->SetH(30);
   Make<CTclObjList>();
+  // Two columns of six rows (the lists taller), so that the picture shows every kind.
+  for (size_t i = 0; i < page->GetWidgetCount(); ++i) {
+    CTclWnd* widget = page->GetWidget(i);
+    const int row = static_cast<int>(i % 6);
+    widget->SetX(5 + static_cast<int>(i / 6) * 130);
+    widget->SetY(5 + row * 22);
+    widget->SetW(120);
+    if (widget->GetKindName().find("List") == std::string::npos) widget->SetH(14);
+  }
   const std::string dump = page->DumpWidgets();
   const std::string golden = std::string(MRV_WIDGET_DATA) + "/page.dump";
   if (const char* update = std::getenv("MRV_UPDATE_GOLDEN"); update && *update)
