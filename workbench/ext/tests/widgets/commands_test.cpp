@@ -34,7 +34,7 @@ TEST_F(CommandTest, EditAtItsPlaceSetsItsVariable) {
 TEST_F(CommandTest, ParentThatNamesNoLiveContainerIsRefused) {
   const std::string label = Run("Label -parent $page");
   TestPage other(&env, "other");
-  const std::string gone = other.GetHandle();
+  const std::string& gone = other.GetHandle();
   const std::vector<std::string> cases = {
       "Edit",
       "Edit -x 1",
