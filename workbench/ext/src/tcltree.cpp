@@ -535,11 +535,14 @@ void CTclTreeCheck::Insert(const std::vector<std::string>& words) {
   tree->SetItemData(item, 0);
 }
 
+winkit::TreeItem CTclTreeCheck::ItemAfterMode(const std::vector<std::string>& words) const {
+  return words.empty() ? winkit::kTreeRoot : FindPath({words.begin() + 1, words.end()});
+}
+
 void CTclTreeCheck::Toggle(const std::vector<std::string>& words) {
   winkit::TreeCtrl* tree = GetTree();
-  if (!tree || words.empty()) return;
-  winkit::TreeItem item = FindPath({words.begin() + 1, words.end()});
-  if (item == winkit::kTreeRoot) return;
+  winkit::TreeItem item = ItemAfterMode(words);
+  if (!tree || item == winkit::kTreeRoot) return;
   CQuiet quiet(*this);
   if (words.front() == "node") {
     SetChecked(item, !IsChecked(item));
@@ -551,9 +554,8 @@ void CTclTreeCheck::Toggle(const std::vector<std::string>& words) {
 
 void CTclTreeCheck::ExpandPath(const std::vector<std::string>& words) {
   winkit::TreeCtrl* tree = GetTree();
-  if (!tree || words.empty()) return;
-  winkit::TreeItem item = FindPath({words.begin() + 1, words.end()});
-  if (item == winkit::kTreeRoot) return;
+  winkit::TreeItem item = ItemAfterMode(words);
+  if (!tree || item == winkit::kTreeRoot) return;
   CQuiet quiet(*this);
   tree->Expand(item, words.front() == "expand");
 }

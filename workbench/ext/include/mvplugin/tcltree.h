@@ -174,6 +174,8 @@ class CTclTreeCheck : public CTclWnd {
 
  private:
   void SetChecked(winkit::TreeItem item, bool checked);
+  // The item of the path after a mode word ({MODE PATH...}); kTreeRoot for none.
+  winkit::TreeItem ItemAfterMode(const std::vector<std::string>& words) const;
   std::vector<std::string> PathOf(winkit::TreeItem item) const;
   void OnSelChanged();
   std::string m_checkCmd;
