@@ -117,7 +117,8 @@ class CScriptContainer : public CTclEnvExecutor {
   CTclWnd* GetWidget(size_t index) const;
   // Deletes every widget (their commands go with them).
   void DeleteWidgets();
-  // One line a widget in creation order: kind, x, y, width, height in pixels, text, state.
+  // One line a widget in creation order (its Describe: kind, pixel geometry, text, state, own
+  // options).
   std::string DumpWidgets() const;
 
   // The text scripts name the container by: "0x" and a lower-case hexadecimal serial.
