@@ -237,6 +237,7 @@ TreeCtrl::TreeCtrl(QWidget* parent) : QTreeWidget(parent) {
       [this](bool currentChange, const QModelIndex& current, const QItemSelection& selection,
              QItemSelectionModel::SelectionFlags) {
         if (currentChange) return AllowCurrent(current);
+        if (multiple_) return true;
         // The selection follows the caret: a selection of another item is the tail of a
         // refused change.
         for (const QModelIndex& index : selection.indexes())
@@ -251,6 +252,12 @@ TreeCtrl::TreeCtrl(QWidget* parent) : QTreeWidget(parent) {
             if (now) UpdateIcon(now);
             if (onSelChanged) onSelChanged(IdOf(before), IdOf(now));
           });
+  connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+    if (onExpanded) onExpanded(IdOf(item), true);
+  });
+  connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+    if (onExpanded) onExpanded(IdOf(item), false);
+  });
 }
 
 TreeCtrl::~TreeCtrl() {
@@ -302,6 +309,30 @@ TreeItem TreeCtrl::InsertItem(const std::string& text, int image, int selectedIm
   return id;
 }
 
+TreeItem TreeCtrl::InsertItemSorted(const std::string& text, int image, int selectedImage,
+                                    TreeItem parent) {
+  TreeItem id = InsertItem(text, image, selectedImage, parent);
+  QTreeWidgetItem* item = Find(id);
+  if (!item) return id;
+  QTreeWidgetItem* owner = item->parent();
+  const int count = owner ? owner->childCount() : topLevelItemCount();
+  const QString key = item->text(0);
+  int place = 0;
+  for (; place < count - 1; ++place) {
+    QTreeWidgetItem* sibling = owner ? owner->child(place) : topLevelItem(place);
+    if (key.compare(sibling->text(0), Qt::CaseInsensitive) < 0) break;
+  }
+  if (place == count - 1) return id;
+  if (owner) {
+    owner->removeChild(item);
+    owner->insertChild(place, item);
+  } else {
+    takeTopLevelItem(count - 1);
+    insertTopLevelItem(place, item);
+  }
+  return id;
+}
+
 void TreeCtrl::Forget(QTreeWidgetItem* item) {
   items_.erase(IdOf(item));
   for (int i = 0; i < item->childCount(); ++i) Forget(item->child(i));
@@ -333,6 +364,28 @@ bool TreeCtrl::SetItemText(TreeItem item, const std::string& text) {
   QTreeWidgetItem* i = Find(item);
   if (i) i->setText(0, QString::fromStdString(text));
   return i != nullptr;
+}
+
+std::string TreeCtrl::ItemText(TreeItem item, int column) const {
+  QTreeWidgetItem* i = Find(item);
+  return i && column >= 0 ? i->text(column).toStdString() : "";
+}
+
+bool TreeCtrl::SetItemText(TreeItem item, int column, const std::string& text) {
+  QTreeWidgetItem* i = Find(item);
+  if (!i || column < 0) return false;
+  if (column >= columnCount()) setColumnCount(column + 1);
+  i->setText(column, QString::fromStdString(text));
+  return true;
+}
+
+bool TreeCtrl::SetItemImage(TreeItem item, int image, int selectedImage) {
+  QTreeWidgetItem* i = Find(item);
+  if (!i) return false;
+  i->setData(0, kImageRole, image);
+  i->setData(0, kSelectedImageRole, selectedImage);
+  UpdateIcon(i);
+  return true;
 }
 
 uint64_t TreeCtrl::ItemData(TreeItem item) const {
@@ -383,6 +436,43 @@ bool TreeCtrl::Expand(TreeItem item, bool expand) {
   QTreeWidgetItem* i = Find(item);
   if (i) i->setExpanded(expand);
   return i != nullptr;
+}
+
+bool TreeCtrl::IsExpanded(TreeItem item) const {
+  QTreeWidgetItem* i = Find(item);
+  return i && i->isExpanded();
+}
+
+void TreeCtrl::SetMultipleSelection(bool on) {
+  multiple_ = on;
+  setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+bool TreeCtrl::SetSelected(TreeItem item, bool selected) {
+  QTreeWidgetItem* i = Find(item);
+  if (!i) return false;
+  selectionModel()->select(indexFromItem(i),
+                           selected ? QItemSelectionModel::Select | QItemSelectionModel::Rows
+                                    : QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+  return IsSelected(item) == selected;
+}
+
+void TreeCtrl::ClearSelection() {
+  static_cast<VetoSelectionModel*>(selectionModel())->Unchecked([this] {
+    selectionModel()->clearSelection();
+  });
+}
+
+std::vector<TreeItem> TreeCtrl::SelectedItems() const {
+  std::vector<TreeItem> out;
+  for (const QModelIndex& index : selectionModel()->selection().indexes())
+    if (index.column() == 0) out.push_back(IdOf(itemFromIndex(index)));
+  return out;
+}
+
+void TreeCtrl::DeleteAllItems() {
+  items_.clear();
+  clear();
 }
 
 TreeItem TreeCtrl::NextVisible(TreeItem item) const {

@@ -291,3 +291,50 @@ TEST_F(KitTest, TreeToolTipsComeFromTheOwner) {
 
 }  // namespace
 }  // namespace winkit::test
+
+namespace winkit::test {
+namespace {
+
+std::vector<std::string> TopTexts(const TreeCtrl& tree) {
+  std::vector<std::string> out;
+  for (TreeItem i = tree.FirstChild(kTreeRoot); i != kTreeRoot; i = tree.NextSibling(i))
+    out.push_back(tree.ItemText(i));
+  return out;
+}
+
+TEST_F(KitTest, TreeSortedInsertionColumnsAndSeveralSelected) {
+  TreeCtrl tree;
+  tree.InsertItemSorted("delta", -1, -1, kTreeRoot);
+  TreeItem b = tree.InsertItemSorted("Bravo", -1, -1, kTreeRoot);
+  tree.InsertItemSorted("alpha", -1, -1, kTreeRoot);
+  tree.InsertItem("zulu");
+  tree.InsertItemSorted("charlie", -1, -1, kTreeRoot);
+  // Sorted among the siblings as they stand, case ignored; "zulu" was appended.
+  EXPECT_EQ(TopTexts(tree),
+            (std::vector<std::string>{"alpha", "Bravo", "charlie", "delta", "zulu"}));
+  EXPECT_EQ(tree.InsertItemSorted("x", -1, -1, 999), kTreeRoot);
+
+  EXPECT_TRUE(tree.SetItemText(b, 2, "two"));
+  EXPECT_EQ(tree.ItemText(b, 2), "two");
+  EXPECT_EQ(tree.ItemText(b, 1), "");
+  EXPECT_EQ(tree.ItemText(b, 7), "");
+  EXPECT_EQ(tree.ItemText(b, 0), "Bravo");
+
+  TreeItem top = tree.FirstChild(kTreeRoot);
+  TreeItem d = tree.NextSibling(tree.NextSibling(b));
+  // One at a time while single: a selection other than the caret is refused.
+  EXPECT_FALSE(tree.SetSelected(d, true));
+  tree.SetMultipleSelection(true);
+  EXPECT_TRUE(tree.SetSelected(d, true));
+  EXPECT_TRUE(tree.SetSelected(top, true));
+  EXPECT_EQ(tree.SelectedItems(), (std::vector<TreeItem>{d, top}));
+  tree.ClearSelection();
+  EXPECT_TRUE(tree.SelectedItems().empty());
+
+  tree.DeleteAllItems();
+  EXPECT_FALSE(tree.Exists(b));
+  EXPECT_EQ(tree.FirstChild(kTreeRoot), kTreeRoot);
+}
+
+}  // namespace
+}  // namespace winkit::test

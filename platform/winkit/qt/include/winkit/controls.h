@@ -108,11 +108,18 @@ class TreeCtrl : public QTreeWidget {
   // A new item, last under parent; image and selectedImage index the strip (-1 none).
   TreeItem InsertItem(const std::string& text, int image = -1, int selectedImage = -1,
                       TreeItem parent = kTreeRoot);
+  // The same, placed among its siblings by their texts (compared as the control's sorting does,
+  // case ignored) instead of last.
+  TreeItem InsertItemSorted(const std::string& text, int image, int selectedImage, TreeItem parent);
   // Removes the item and everything under it; their ids find nothing afterwards.
   bool DeleteItem(TreeItem item);
   bool Exists(TreeItem item) const { return items_.count(item) != 0; }
   std::string ItemText(TreeItem item) const;
   bool SetItemText(TreeItem item, const std::string& text);
+  // Texts of further columns (column 0 is the item's text); empty past the columns set.
+  std::string ItemText(TreeItem item, int column) const;
+  bool SetItemText(TreeItem item, int column, const std::string& text);
+  bool SetItemImage(TreeItem item, int image, int selectedImage);
   uint64_t ItemData(TreeItem item) const;
   bool SetItemData(TreeItem item, uint64_t data);
   int ItemImage(TreeItem item, bool selected) const;
@@ -126,6 +133,14 @@ class TreeCtrl : public QTreeWidget {
   // Moves the caret and selection; false when the owner refuses (nothing changes then).
   bool SelectItem(TreeItem item);
   bool Expand(TreeItem item, bool expand);
+  bool IsExpanded(TreeItem item) const;
+  // Several items may be selected besides the caret; SetSelected adds or removes one without
+  // moving the caret, SelectedItems answers them in the order they were selected.
+  void SetMultipleSelection(bool on);
+  bool SetSelected(TreeItem item, bool selected);
+  void ClearSelection();
+  std::vector<TreeItem> SelectedItems() const;
+  void DeleteAllItems();
   // The next and previous items shown (their parents expanded); kTreeRoot past the ends.
   TreeItem NextVisible(TreeItem item) const;
   TreeItem PrevVisible(TreeItem item) const;
@@ -149,6 +164,8 @@ class TreeCtrl : public QTreeWidget {
   std::function<void(TreeItem, TreeItem)> onSelChanged;
   std::function<bool(TreeItem, TreeItem)> onDrop;
   std::function<std::string(TreeItem)> toolTipText;
+  // Hears of an item expanded (true) or collapsed.
+  std::function<void(TreeItem, bool)> onExpanded;
 
  protected:
   bool viewportEvent(QEvent* event) override;
@@ -164,6 +181,7 @@ class TreeCtrl : public QTreeWidget {
   std::vector<QIcon> images_;
   std::unordered_map<TreeItem, QTreeWidgetItem*> items_;
   TreeItem next_ = 1;
+  bool multiple_ = false;
 };
 
 class ReportModel;
