@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "mrv_test/support.h"
 #include "mvshell/app.h"
 #include "mvshell/document.h"
+#include "mvshell/environment.h"
 #include "mvshell/view_context.h"
 #include "platform/settings.h"
 #include "winkit/dialog_driver.h"
@@ -79,6 +81,26 @@ class CountingView : public winkit::View, public mvshell::CViewContext {
 // A view class derived from another that keeps its initial update.
 class DerivedCountingView : public CountingView {
   WINKIT_DECLARE_DYNAMIC(DerivedCountingView)
+};
+
+// An undo step that keeps only its description and tells its restoring.
+class StepSnapshot : public mvshell::CUndoSnapshot {
+ public:
+  explicit StepSnapshot(std::function<void(const std::string&)> onRestore = nullptr)
+      : onRestore_(std::move(onRestore)) {}
+  void Capture(mvshell::CMrvDocument&, bool) override {}
+  bool Restore(mvshell::CMrvDocument&) override {
+    if (onRestore_) onRestore_(description);
+    return true;
+  }
+  bool CopyToClipboard(winkit::Clipboard&, bool) const override { return true; }
+  bool ReadFromClipboard(winkit::Clipboard&) override { return true; }
+  bool IsEmpty() const override { return true; }
+  bool BlockUnreadable() const override { return false; }
+  int PasteInto(mvshell::CMrvDocument&) override { return 0; }
+
+ private:
+  std::function<void(const std::string&)> onRestore_;
 };
 
 class ShellEnv : public ::testing::Environment {

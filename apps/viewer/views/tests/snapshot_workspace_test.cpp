@@ -256,7 +256,7 @@ TEST_F(Snapshots, ADocumentGivesItsWorkspaceSelectionAndCurrentElement) {
   none.Capture(document, false);
   EXPECT_TRUE(none.Entries().empty());
   EXPECT_FALSE(none.Restore(document));
-  EXPECT_EQ(none.PasteInto(document, nullptr), 0);
+  EXPECT_EQ(none.PasteInto(document), 0);
 
   document.workspace = ws.get();
   document.selection = {Element(0)};
