@@ -24,88 +24,14 @@
 
 namespace mvshell_test {
 
-// A workspace document that adopts the announced selection and current element and writes what
-// it hears as "<id>:<names of the list>|<current>".
-class EditDocument : public mvshell::CMrvDocument {
-  WINKIT_DECLARE_DYNAMIC(EditDocument)
- public:
-  EditDocument() {
-    for (const uint32_t id : {33002u, 33003u, 33014u, 33017u}) {
-      OnCommand(id, [this, id](winkit::Command& command) {
-        auto* record = command.Record<mvshell::CViewerNotification>();
-        if (!record) return;
-        std::string text = std::to_string(id) + ":";
-        for (const CDomainElement* element : record->m_elements)
-          text += (text.back() == ':' ? "" : " ") + mvshell::Narrow(element->GetName());
-        auto* object = dynamic_cast<CDomainElement*>(record->m_pObject);
-        if (id != 33002) text += "|" + (object ? mvshell::Narrow(object->GetName()) : "");
-        heard.push_back(text);
-        if (id == 33002) selection = record->m_elements;
-        if (id == 33003) current = object;
-      });
-    }
-  }
-  bool OnNewDocument() override {
-    if (mvshell::CEnvironment* env = GetEnvironment()) workspace = env->GetOpeningWorkspace();
-    return mvshell::CMrvDocument::OnNewDocument();
-  }
-  CWorkSpace* GetWorkspace() const override { return workspace; }
-  const std::vector<CDomainElement*>* GetElementList() const override { return &selection; }
-  CDomainElement* GetCurrentElement() const override { return current; }
-  mvshell::DocumentRole GetRole() const override { return mvshell::DocumentRole::kWorkspace; }
-
-  CWorkSpace* workspace = nullptr;
-  std::vector<CDomainElement*> selection;
-  CDomainElement* current = nullptr;
-  std::vector<std::string> heard;
-};
-WINKIT_IMPLEMENT_DYNCREATE(EditDocument, mvshell::CMrvDocument)
 
 namespace {
 
 using namespace mvshell;
 
-// "name" for a component at top level, "group(member ...)" for a group, in top-level order.
-std::wstring Shape(const CDomainElement* element) {
-  std::wstring text = element->GetName();
-  const std::unique_ptr<CIterator<CDomainElement*>> children(element->NewChildIterator());
-  const std::vector<CDomainElement*> members = DrainIterator(*children);
-  if (members.empty()) return text;
-  text += L"(";
-  for (std::size_t i = 0; i < members.size(); ++i) text += (i ? L" " : L"") + Shape(members[i]);
-  return text + L")";
-}
-std::string Shape(const CWorkSpace& workspace) {
-  std::wstring text;
-  const std::unique_ptr<CIterator<CDomainElement*>> tops(workspace.NewTopElementIterator());
-  for (CDomainElement* top : DrainIterator(*tops)) text += (text.empty() ? L"" : L" ") + Shape(top);
-  return Narrow(text);
-}
+std::string Shape(const CWorkSpace& workspace) { return Narrow(workspace_test::Shape(workspace)); }
 
-// The "Group name" dialog as a user answers it: the preset is noted, the text typed, then OK or
-// Cancel pressed.
-winkit::Answer GroupName(std::optional<std::string> typed, std::vector<std::string>& presets) {
-  winkit::Answer answer = winkit::Answer::Button(typed ? winkit::kIdOk : winkit::kIdCancel);
-  answer.steps = [typed, &presets] {
-    auto* dialog = dynamic_cast<winkit::Dialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    auto* edit = dialog->Controls().ControlAs<QLineEdit>(1090);
-    presets.push_back(edit->text().toStdString());
-    if (typed) edit->setText(QString::fromStdString(*typed));
-    static_cast<QAbstractButton*>(dialog->Control(typed ? 1 : 2))->click();
-  };
-  return answer;
-}
-
-struct Model : workspace_test::Workspaces {
-  void TestBody() override {}
-  using Workspaces::Function;
-  using Workspaces::functions;
-  using Workspaces::GroupOf;
-  using Workspaces::Over;
-  using Workspaces::Relate;
-  using Workspaces::SourceFile;
-};
+using Model = workspace_test::WorkspaceModel;
 
 // Functions a, b, c, d, e (numbers 1 to 5; a, c, e in one.c, b in two.c, d in no file);
 // "Inner" (6) holds b and c, "Outer" (7) holds Inner and d; a and e at top level.
@@ -187,7 +113,7 @@ TEST_F(Editing, GroupSelectAsksForAFreeNameAndGroupsOnlyTopLevelElements) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> presets;
     for (std::size_t i = 0; i < c.answers.size(); ++i) {
-      dialogs_.Expect(winkit::QuestionKind::kModal, "Group name", GroupName(c.answers[i], presets));
+      dialogs_.Expect(winkit::QuestionKind::kModal, "Group name", GroupNameAnswer(c.answers[i], presets));
       if (i + 1 < c.answers.size())
         dialogs_.Expect(winkit::QuestionKind::kMessage, "Viewer",
                         winkit::Answer::Button(winkit::kIdOk));
@@ -350,7 +276,7 @@ TEST_F(Editing, GroupFromPropertiesQueriesNamesAndReportsAFailedGroup) {
     return &request;
   };
   std::vector<std::string> presets;
-  dialogs_.Expect(winkit::QuestionKind::kModal, "Group name", GroupName("Props", presets));
+  dialogs_.Expect(winkit::QuestionKind::kModal, "Group name", GroupNameAnswer("Props", presets));
   GroupFromPropertiesCommand(document);
   EXPECT_EQ(queries, 1);
   EXPECT_EQ(Shape(*ws), "Outer(Inner(b c) d) Props(a e)");  // only top-level components

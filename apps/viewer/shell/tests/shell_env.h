@@ -43,6 +43,24 @@ class LogWorkspaceDocument : public mvshell::CMrvDocument {
   std::vector<CDomainElement*> elements_;
 };
 
+// A workspace document that adopts the announced selection and current element and writes what
+// it hears as "<id>:<names of the list>|<current>".
+class EditDocument : public mvshell::CMrvDocument {
+  WINKIT_DECLARE_DYNAMIC(EditDocument)
+ public:
+  EditDocument();
+  bool OnNewDocument() override;
+  CWorkSpace* GetWorkspace() const override { return workspace; }
+  const std::vector<CDomainElement*>* GetElementList() const override { return &selection; }
+  CDomainElement* GetCurrentElement() const override { return current; }
+  mvshell::DocumentRole GetRole() const override { return mvshell::DocumentRole::kWorkspace; }
+
+  CWorkSpace* workspace = nullptr;
+  std::vector<CDomainElement*> selection;
+  CDomainElement* current = nullptr;
+  std::vector<std::string> heard;
+};
+
 // A component document of a settable role on a workspace; logs 33002, 33003 and 33019.
 class LogComponentDocument : public mvshell::CMrvDocument {
   WINKIT_DECLARE_DYNAMIC(LogComponentDocument)
@@ -102,6 +120,10 @@ class StepSnapshot : public mvshell::CUndoSnapshot {
  private:
   std::function<void(const std::string&)> onRestore_;
 };
+
+// The "Group name" dialog as a user answers it: the preset is noted, the text typed, then OK
+// pressed (Cancel without a text).
+winkit::Answer GroupNameAnswer(std::optional<std::string> typed, std::vector<std::string>& presets);
 
 class ShellEnv : public ::testing::Environment {
  public:
