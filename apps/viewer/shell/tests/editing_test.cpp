@@ -13,6 +13,7 @@
 
 #include "mvshell/app.h"
 #include "mvshell/editing.h"
+#include "mvshell/editing_dialogs.h"
 #include "mvshell/environment.h"
 #include "mvshell/notification.h"
 #include "mvshell/paths.h"
@@ -20,6 +21,7 @@
 #include "mvviewer/request.h"
 #include "mvviewer/workspace.h"
 #include "shell_env.h"
+#include "winkit/controls.h"
 #include "workspace_fixture.h"
 
 namespace mvshell_test {
@@ -289,6 +291,60 @@ TEST_F(Editing, GroupFromPropertiesQueriesNamesAndReportsAFailedGroup) {
   EXPECT_EQ(Steps(), 2u);
   ASSERT_EQ(env->MessageLines().size(), 1u);
   EXPECT_NE(Lines().front().find("EDOM0002"), std::string::npos) << Lines().front();
+}
+
+TEST_F(Editing, SelectionDialogsOfferNoneOnTopWithEveryLineSelected) {
+  struct Case {
+    bool files;                // "File selection", else "Class selection"
+    std::vector<int> deselect;  // rows the user clears
+    std::optional<std::vector<std::string>> chosen;  // none: cancelled
+  };
+  model.Class(u"K");
+  const std::vector<Case> cases = {
+      {true, {}, std::vector<std::string>{"External", "one.c", "two.c"}},
+      {true, {0, 2}, std::vector<std::string>{"one.c"}},
+      {true, {0, 1, 2}, std::nullopt},
+      {false, {}, std::vector<std::string>{"Global", "K"}},
+      {false, {0}, std::vector<std::string>{"K"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> listed;
+    int extent = 0;
+    winkit::Answer answer = winkit::Answer::Button(winkit::kIdOk);
+    answer.steps = [&] {
+      auto* dialog = dynamic_cast<winkit::Dialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      auto* list = dialog->Controls().ControlAs<winkit::ListBox>(c.files ? 1082 : 1002);
+      for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->isSelected()) listed.push_back(list->item(row)->text().toStdString());
+      extent = list->HorizontalExtent();
+      for (const int row : c.deselect) list->item(row)->setSelected(false);
+      static_cast<QAbstractButton*>(dialog->Control(1))->click();
+    };
+    std::optional<std::vector<std::string>> chosen;
+    // None stands for the top entry.
+    const std::string top = c.files ? "External" : "Global";
+    const auto names = [&top](const auto& objects) {
+      std::vector<std::string> out;
+      for (const auto* object : objects) out.push_back(object ? Narrow(object->GetName()) : top);
+      return out;
+    };
+    std::vector<std::string> all;
+    if (c.files) {
+      dialogs_.Expect(winkit::QuestionKind::kModal, "File selection", answer);
+      CFileSelectionDlg dialog(*app_, {one, two});
+      if (dialog.DoModal() == winkit::kIdOk) chosen = names(dialog.Result());
+      all = {"External", "one.c", "two.c"};
+    } else {
+      dialogs_.Expect(winkit::QuestionKind::kModal, "Class selection", answer);
+      CClassSelectionDlg dialog(*app_, {model.classes.front().get()});
+      if (dialog.DoModal() == winkit::kIdOk) chosen = names(dialog.Result());
+      all = {"Global", "K"};
+    }
+    EXPECT_EQ(listed, all);
+    EXPECT_GT(extent, 0);
+    EXPECT_EQ(chosen, c.chosen);
+  }
 }
 
 TEST_F(Editing, TheSessionRunsTheWorkersForTheEditingNotifications) {
