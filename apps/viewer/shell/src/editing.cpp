@@ -198,8 +198,7 @@ std::vector<CDomainElement*> QueryComponentsByProperty(CMrvDocument& document) {
 
 void AskGroupName(CMrvDocument& document, std::wstring& name) {
   const CWorkSpace* workspace = document.GetWorkspace();
-  if (name.empty() && workspace)
-    name = L"GRP" + std::to_wstring(workspace->GetNextElementNumber());
+  if (name.empty() && workspace) name = L"GRP" + std::to_wstring(workspace->GetNextElementNumber());
   CGroupNameDlg dialog(document.App(), DialogParent(document));
   dialog.name = Narrow(name);
   name = dialog.DoModal() == winkit::kIdOk ? Wide(dialog.name) : std::wstring();

@@ -32,10 +32,8 @@ std::vector<std::string> NamesOf(const std::vector<T*>& objects) {
 }  // namespace
 
 void SetListBoxHorizontalExtent(winkit::Dialog& dialog, int32_t listId, std::string_view text) {
-  auto* list = dialog.Controls().ControlAs<winkit::ListBox>(listId);
-  if (!list) return;
-  const winkit::Font font = winkit::TemplateFont(dialog.Controls().Template());
-  list->SetHorizontalExtent(dialog.App().Metrics().Extent(font, text).cx);
+  if (auto* list = dialog.Controls().ControlAs<winkit::ListBox>(listId))
+    winkit::SetListBoxExtent(*list, dialog.App().Metrics(), text);
 }
 
 CGroupNameDlg::CGroupNameDlg(winkit::Application& app, QWidget* parent)
@@ -83,7 +81,7 @@ CFileSelectionDlg::CFileSelectionDlg(winkit::Application& app,
 CClassSelectionDlg::CClassSelectionDlg(winkit::Application& app, std::vector<CClass*> classes,
                                        QWidget* parent)
     : CObjectChoiceDlg(app, kDialogClassSelection, kListClasses,
-                       Narrow(mvviewer::LoadViewerString(kStringGlobal)), classes,
-                       NamesOf(classes), parent) {}
+                       Narrow(mvviewer::LoadViewerString(kStringGlobal)), classes, NamesOf(classes),
+                       parent) {}
 
 }  // namespace mvshell

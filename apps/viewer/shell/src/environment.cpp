@@ -604,8 +604,9 @@ void CEnvironment::DropUndo(const CWorkSpace* workspace, const CUndoSnapshot* st
   const auto found = undo_.find(workspace);
   if (found == undo_.end()) return;
   auto& list = found->second;
-  list.erase(std::remove_if(list.begin(), list.end(), [step](const auto& s) { return s.get() == step; }),
-             list.end());
+  list.erase(
+      std::remove_if(list.begin(), list.end(), [step](const auto& s) { return s.get() == step; }),
+      list.end());
 }
 
 void FreeClassQueryDialog(CEnvironment& env) { env.KeptClassRequest().reset(); }

@@ -82,8 +82,7 @@ void CClassQueryDlg::OnOK() {
   EndDialog(winkit::kIdOk);
 }
 
-CClassRequest* RunClassQuery(CEnvironment& env, const CViewerQualityModel* model,
-                             QWidget* parent) {
+CClassRequest* RunClassQuery(CEnvironment& env, const CViewerQualityModel* model, QWidget* parent) {
   CClassQueryDlg dialog(env.App(), model, parent);
   dialog.shown = env.KeptClassRequest().get();
   if (dialog.DoModal() != winkit::kIdOk || !dialog.request) return nullptr;

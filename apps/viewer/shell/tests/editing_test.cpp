@@ -26,7 +26,6 @@
 
 namespace mvshell_test {
 
-
 namespace {
 
 using namespace mvshell;
@@ -108,14 +107,20 @@ TEST_F(Editing, GroupSelectAsksForAFreeNameAndGroupsOnlyTopLevelElements) {
       {"cancelled", true, L"", {std::nullopt}, 0, {"GRP8"}, before},
       {"emptied", true, L"", {""}, 0, {"GRP8"}, before},
       {"given a taken name", true, L"Outer", {}, 0, {}, before},
-      {"a taken name asked again", true, L"", {"Inner", "Mine"}, 1, {"GRP8", "Inner"},
+      {"a taken name asked again",
+       true,
+       L"",
+       {"Inner", "Mine"},
+       1,
+       {"GRP8", "Inner"},
        "e Outer(Inner(b c) d) Mine(a)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> presets;
     for (std::size_t i = 0; i < c.answers.size(); ++i) {
-      dialogs_.Expect(winkit::QuestionKind::kModal, "Group name", GroupNameAnswer(c.answers[i], presets));
+      dialogs_.Expect(winkit::QuestionKind::kModal, "Group name",
+                      GroupNameAnswer(c.answers[i], presets));
       if (i + 1 < c.answers.size())
         dialogs_.Expect(winkit::QuestionKind::kMessage, "Viewer",
                         winkit::Answer::Button(winkit::kIdOk));
@@ -148,8 +153,9 @@ TEST_F(Editing, GroupingByFileReportsClashesAndKeepsGroupNumbersUnique) {
   named->SetName(L"one.c");
   const std::vector<CViewerSourceFile*> files = {one, two, nullptr};
   DoGroupByFile(document, &files);
-  EXPECT_EQ(Lines(),
-            (std::vector<std::string>{"one.c : This group's name already exists in the workspace."}));
+  EXPECT_EQ(
+      Lines(),
+      (std::vector<std::string>{"one.c : This group's name already exists in the workspace."}));
   EXPECT_EQ(Shape(*ws), "a c one.c(e) two.c(b) External(d)");
   EXPECT_EQ(NewestStep(), "&Undo Group By File");
   std::vector<int> numbers;
@@ -172,8 +178,9 @@ TEST_F(Editing, GlobalGroupsTheFunctionsOfNoClass) {
   EXPECT_EQ(Shape(*ws), "Global(a e b c d)");
   EXPECT_EQ(NewestStep(), "&Undo Group By Class");
   DoGroupByClass(document, &classes);  // taken now
-  EXPECT_EQ(Lines(),
-            (std::vector<std::string>{"Global : This group's name already exists in the workspace."}));
+  EXPECT_EQ(
+      Lines(),
+      (std::vector<std::string>{"Global : This group's name already exists in the workspace."}));
   EXPECT_EQ(Steps(), 1u);
 }
 
@@ -295,8 +302,8 @@ TEST_F(Editing, GroupFromPropertiesQueriesNamesAndReportsAFailedGroup) {
 
 TEST_F(Editing, SelectionDialogsOfferNoneOnTopWithEveryLineSelected) {
   struct Case {
-    bool files;                // "File selection", else "Class selection"
-    std::vector<int> deselect;  // rows the user clears
+    bool files;                                      // "File selection", else "Class selection"
+    std::vector<int> deselect;                       // rows the user clears
     std::optional<std::vector<std::string>> chosen;  // none: cancelled
   };
   model.Class(u"K");

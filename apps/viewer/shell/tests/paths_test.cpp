@@ -70,7 +70,7 @@ TEST(Paths, AbsolutePaths) {
     const char* text;
     bool absolute;
   } cases[] = {{"/usr/x", true}, {"\\share\\x", true}, {"c:x", true}, {"ab:", false},
-               {"x/y", false},   {"", false},            {":", false},  {"x:", true}};
+               {"x/y", false},   {"", false},          {":", false},  {"x:", true}};
   for (const auto& c : cases) EXPECT_EQ(IsAbsolutePath(c.text), c.absolute) << c.text;
 }
 

@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <QEvent>
+#include <QLineEdit>
 #include <cstdlib>
 #include <filesystem>
 
@@ -89,7 +89,8 @@ LogComponentDocument::LogComponentDocument() {
               [this, id](winkit::Command&) { Log().push_back(name + ":" + std::to_string(id)); });
 }
 
-winkit::Answer GroupNameAnswer(std::optional<std::string> typed, std::vector<std::string>& presets) {
+winkit::Answer GroupNameAnswer(std::optional<std::string> typed,
+                               std::vector<std::string>& presets) {
   winkit::Answer answer = winkit::Answer::Button(typed ? winkit::kIdOk : winkit::kIdCancel);
   answer.steps = [typed, &presets] {
     auto* dialog = dynamic_cast<winkit::Dialog*>(QApplication::activeModalWidget());

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "mvdata/qualityobject.h"
 #include "mvshell/app.h"
 #include "mvshell/editing.h"
 #include "mvshell/environment.h"
 #include "mvshell/paths.h"
 #include "mvshell/query_dialog.h"
-#include "mvdata/qualityobject.h"
 #include "mvviewer/request.h"
 #include "mvviewer/workspace.h"
 #include "mvviews/component_query.h"
@@ -113,7 +113,8 @@ class ResultViews : public ShellTest {
     return text;
   }
   mvviews::CComponentQuerySource Source() {
-    return {model.quality.get(), {one, two, three}, {model.classes[0].get(), model.classes[1].get()}};
+    return {
+        model.quality.get(), {one, two, three}, {model.classes[0].get(), model.classes[1].get()}};
   }
 
   WorkspaceModel model;
@@ -188,9 +189,9 @@ TEST_F(ResultViews, QueryDialogsTurnTheirTextsAndListsIntoARequest) {
                   : mvviews::RunComponentQuery(*env, Source());
     EXPECT_TRUE(dialogs_.Finished());
     ASSERT_EQ(request != nullptr, c.made);
-    EXPECT_EQ(c.classes ? env->KeptClassRequest() != nullptr
-                        : env->KeptComponentRequest() != nullptr,
-              c.made);
+    EXPECT_EQ(
+        c.classes ? env->KeptClassRequest() != nullptr : env->KeptComponentRequest() != nullptr,
+        c.made);
     if (!request) continue;
     EXPECT_EQ(request->GetPattern() ? Narrow(request->GetPatternText()) : "", c.pattern);
     EXPECT_EQ(request->GetExpression() ? Narrow(request->GetExpressionText()) : "", c.expression);
@@ -224,7 +225,8 @@ TEST_F(ResultViews, AnUnknownPropertyKeepsTheDialogOpenWithItsTextSelected) {
     };
     dialogs_.Expect(winkit::QuestionKind::kModal,
                     classes ? "Query on Classes" : "Query on components", answer);
-    dialogs_.Expect(winkit::QuestionKind::kMessage, "Viewer", winkit::Answer::Button(winkit::kIdOk));
+    dialogs_.Expect(winkit::QuestionKind::kMessage, "Viewer",
+                    winkit::Answer::Button(winkit::kIdOk));
     const void* request = classes ? static_cast<void*>(RunClassQuery(*env, model.quality.get()))
                                   : static_cast<void*>(mvviews::RunComponentQuery(*env, Source()));
     EXPECT_EQ(request, nullptr);
@@ -263,7 +265,8 @@ TEST_F(ResultViews, ReopeningAQueryShowsTheLastRequestAndNeverListsExternalClass
   EXPECT_EQ(classes, (std::vector<std::string>{"K"}));
   EXPECT_EQ(env->KeptComponentRequest().get(), kept);  // a cancelled query keeps the last one
 
-  dialogs_.Expect(winkit::QuestionKind::kModal, "Query on Classes", Play({"K*", "methods > 1", {}}));
+  dialogs_.Expect(winkit::QuestionKind::kModal, "Query on Classes",
+                  Play({"K*", "methods > 1", {}}));
   ASSERT_NE(RunClassQuery(*env, model.quality.get()), nullptr);
   shown.clear();
   dialogs_.Expect(winkit::QuestionKind::kModal, "Query on Classes", look);
@@ -286,7 +289,8 @@ TEST_F(ResultViews, APasteThatChangesNothingLeavesTheUndoList) {
   std::vector<std::string> presets;
   dialogs_.Expect(winkit::QuestionKind::kModal, "Group name", GroupNameAnswer("Solo", presets));
   dialogs_.Expect(winkit::QuestionKind::kMessage, "Viewer", winkit::Answer::Button(winkit::kIdOk));
-  dialogs_.Expect(winkit::QuestionKind::kModal, "Group name", GroupNameAnswer(std::nullopt, presets));
+  dialogs_.Expect(winkit::QuestionKind::kModal, "Group name",
+                  GroupNameAnswer(std::nullopt, presets));
   EXPECT_EQ(env->Paste(), 0);
   EXPECT_EQ(presets, (std::vector<std::string>{"Solo", "Solo"}));
   EXPECT_EQ(Shape(*other), "a b c d Solo(e)");
