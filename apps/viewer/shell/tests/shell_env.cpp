@@ -1,14 +1,21 @@
 #include "shell_env.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <cstdlib>
 #include <filesystem>
 
+#include "mvshell/app.h"
 #include "mvshell/notification.h"
+#include "mvshell/paths.h"
+#include "mvviewer/elements.h"
 #include "mvviewer/text.h"
 #include "nubbase/resource.h"
 #include "winkit/app.h"
+#include "winkit/form.h"
 
 namespace mvshell_test {
 
@@ -53,10 +60,48 @@ bool LogWorkspaceDocument::OnOpenDocument(const std::string& path) {
   return mvshell::CMrvDocument::OnOpenDocument(path);
 }
 
+WINKIT_IMPLEMENT_DYNCREATE(EditDocument, mvshell::CMrvDocument)
+
+EditDocument::EditDocument() {
+  for (const uint32_t id : {33002u, 33003u, 33014u, 33017u}) {
+    OnCommand(id, [this, id](winkit::Command& command) {
+      auto* record = command.Record<mvshell::CViewerNotification>();
+      if (!record) return;
+      std::string text = std::to_string(id) + ":";
+      for (const CDomainElement* element : record->m_elements)
+        text += (text.back() == ':' ? "" : " ") + mvshell::Narrow(element->GetName());
+      auto* object = dynamic_cast<CDomainElement*>(record->m_pObject);
+      if (id != 33002) text += "|" + (object ? mvshell::Narrow(object->GetName()) : "");
+      heard.push_back(text);
+      if (id == 33002) selection = record->m_elements;
+      if (id == 33003) current = object;
+    });
+  }
+}
+
+bool EditDocument::OnNewDocument() {
+  if (mvshell::CEnvironment* env = GetEnvironment()) workspace = env->GetOpeningWorkspace();
+  return mvshell::CMrvDocument::OnNewDocument();
+}
+
 LogComponentDocument::LogComponentDocument() {
   for (const uint32_t id : {33002u, 33003u, 33019u})
     OnCommand(id,
               [this, id](winkit::Command&) { Log().push_back(name + ":" + std::to_string(id)); });
+}
+
+winkit::Answer GroupNameAnswer(std::optional<std::string> typed,
+                               std::vector<std::string>& presets) {
+  winkit::Answer answer = winkit::Answer::Button(typed ? winkit::kIdOk : winkit::kIdCancel);
+  answer.steps = [typed, &presets] {
+    auto* dialog = dynamic_cast<winkit::Dialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* edit = dialog->Controls().ControlAs<QLineEdit>(1090);
+    presets.push_back(edit->text().toStdString());
+    if (typed) edit->setText(QString::fromStdString(*typed));
+    static_cast<QAbstractButton*>(dialog->Control(typed ? 1 : 2))->click();
+  };
+  return answer;
 }
 
 void ShellEnv::SetUp() {
@@ -116,6 +161,56 @@ mvshell::CViewerApp& ShellTest::MakeApp(bool session) {
         &LogWorkspaceDocument::kClass;
   }
   return *app_;
+}
+
+void EditingSession::SetUp() {
+  MakeApp();
+  env = app_->GetEnvironment();
+  app_->GetTemplate(mvshell::kTemplateFunctionWorkspace)->documentClass = &EditDocument::kClass;
+  one = model.SourceFile(L"/src/one.c");
+  two = model.SourceFile(L"/src/two.c");
+  for (const auto& [name, file] : std::vector<std::pair<const char16_t*, CViewerSourceFile*>>{
+           {u"a", one}, {u"b", two}, {u"c", one}, {u"d", nullptr}, {u"e", one}})
+    model.Function(name, file);
+  PrepareModel();
+  ws = Workspace(0, 5);
+  inner = model.GroupOf(*ws, {E(1), E(2)});
+  inner->SetName(L"Inner");
+  outer = model.GroupOf(*ws, {inner, E(3)});
+  outer->SetName(L"Outer");
+  document = Open(*ws);
+}
+
+void EditingSession::TearDown() {
+  // Closing asks nothing of an edited workspace here.
+  for (const auto& held : app_->GetTemplate(mvshell::kTemplateFunctionWorkspace)->Documents())
+    held->SetModifiedFlag(false);
+  for (CWorkSpace* made : made_) env->DeleteWorkspace(made);
+}
+
+CWorkSpace* EditingSession::Workspace(std::size_t first, std::size_t last) {
+  std::vector<CComponent*> components;
+  for (std::size_t f = first; f < last; ++f) components.push_back(model.functions[f].get());
+  made_.push_back(model.Over(components).release());
+  return made_.back();
+}
+
+EditDocument* EditingSession::Open(CWorkSpace& workspace) {
+  env->SetCurrentWorkspace(&workspace);
+  auto* opened = dynamic_cast<EditDocument*>(
+      app_->GetTemplate(mvshell::kTemplateFunctionWorkspace)->OpenDocumentFile(std::nullopt, true));
+  env->SetCurrentDocument(opened);
+  return opened;
+}
+
+CDomainElement* EditingSession::E(const CWorkSpace& workspace, std::size_t function) const {
+  return workspace.ElementOfComponent(model.functions[function].get());
+}
+
+std::string EditingSession::NewestStep() const {
+  std::string text;
+  env->GetUndoDescription(text);
+  return text;
 }
 
 }  // namespace mvshell_test

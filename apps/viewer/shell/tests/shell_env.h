@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,11 +13,13 @@
 #include "mrv_test/support.h"
 #include "mvshell/app.h"
 #include "mvshell/document.h"
+#include "mvshell/environment.h"
 #include "mvshell/view_context.h"
 #include "platform/settings.h"
 #include "winkit/dialog_driver.h"
 #include "winkit/profile.h"
 #include "winkit/qt_dc.h"
+#include "workspace_fixture.h"
 
 namespace mvshell_test {
 
@@ -39,6 +42,24 @@ class LogWorkspaceDocument : public mvshell::CMrvDocument {
  private:
   CWorkSpace* workspace_ = nullptr;
   std::vector<CDomainElement*> elements_;
+};
+
+// A workspace document that adopts the announced selection and current element and writes what
+// it hears as "<id>:<names of the list>|<current>".
+class EditDocument : public mvshell::CMrvDocument {
+  WINKIT_DECLARE_DYNAMIC(EditDocument)
+ public:
+  EditDocument();
+  bool OnNewDocument() override;
+  CWorkSpace* GetWorkspace() const override { return workspace; }
+  const std::vector<CDomainElement*>* GetElementList() const override { return &selection; }
+  CDomainElement* GetCurrentElement() const override { return current; }
+  mvshell::DocumentRole GetRole() const override { return mvshell::DocumentRole::kWorkspace; }
+
+  CWorkSpace* workspace = nullptr;
+  std::vector<CDomainElement*> selection;
+  CDomainElement* current = nullptr;
+  std::vector<std::string> heard;
 };
 
 // A component document of a settable role on a workspace; logs 33002, 33003 and 33019.
@@ -81,6 +102,30 @@ class DerivedCountingView : public CountingView {
   WINKIT_DECLARE_DYNAMIC(DerivedCountingView)
 };
 
+// An undo step that keeps only its description and tells its restoring.
+class StepSnapshot : public mvshell::CUndoSnapshot {
+ public:
+  explicit StepSnapshot(std::function<void(const std::string&)> onRestore = nullptr)
+      : onRestore_(std::move(onRestore)) {}
+  void Capture(mvshell::CMrvDocument&, bool) override {}
+  bool Restore(mvshell::CMrvDocument&) override {
+    if (onRestore_) onRestore_(description);
+    return true;
+  }
+  bool CopyToClipboard(winkit::Clipboard&, bool) const override { return true; }
+  bool ReadFromClipboard(winkit::Clipboard&) override { return true; }
+  bool IsEmpty() const override { return true; }
+  bool BlockUnreadable() const override { return false; }
+  int PasteInto(mvshell::CMrvDocument&) override { return 0; }
+
+ private:
+  std::function<void(const std::string&)> onRestore_;
+};
+
+// The "Group name" dialog as a user answers it: the preset is noted, the text typed, then OK
+// pressed (Cancel without a text).
+winkit::Answer GroupNameAnswer(std::optional<std::string> typed, std::vector<std::string>& presets);
+
 class ShellEnv : public ::testing::Environment {
  public:
   void SetUp() override;
@@ -115,6 +160,37 @@ class ShellTest : public ::testing::Test {
   std::unique_ptr<plat::SettingsStore> store_;
   std::unique_ptr<winkit::Profile> profile_;
   std::unique_ptr<mvshell::CViewerApp> app_;
+};
+
+// A viewer session over the model fixture's functions a to e (numbers 1 to 5; a, c, e in
+// one.c, b in two.c, d in no file): a workspace with a and e at top level and "Outer" (7)
+// holding "Inner" (6: b and c) and d, shown by the current EditDocument. Workspaces made here
+// belong to the session.
+class EditingSession : public ShellTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Before the workspace is made: what a test adds to the model.
+  virtual void PrepareModel() {}
+  // A workspace over the functions [first, last).
+  CWorkSpace* Workspace(std::size_t first, std::size_t last);
+  // A new current document on the workspace.
+  EditDocument* Open(CWorkSpace& workspace);
+  CDomainElement* E(const CWorkSpace& workspace, std::size_t function) const;
+  CDomainElement* E(std::size_t function) const { return E(*ws, function); }
+  std::string NewestStep() const;
+
+  workspace_test::WorkspaceModel model;
+  CViewerSourceFile* one = nullptr;
+  CViewerSourceFile* two = nullptr;
+  mvshell::CEnvironment* env = nullptr;
+  CWorkSpace* ws = nullptr;
+  CDomainElement* inner = nullptr;
+  CDomainElement* outer = nullptr;
+  EditDocument* document = nullptr;
+
+ private:
+  std::vector<CWorkSpace*> made_;
 };
 
 }  // namespace mvshell_test
