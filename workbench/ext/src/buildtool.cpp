@@ -15,6 +15,7 @@
 #include "mvplugin/datamodel.h"
 #include "mvplugin/dataserver.h"
 #include "mvplugin/tclglue.h"
+#include "mvplugin/tclwndinterp.h"
 #include "nubbase/strings.h"
 #include "platform/path.h"
 #include "tclbridge/tclbridge.h"
@@ -93,6 +94,7 @@ CMrvBuild* CMrvBuild::Create() {
   CMrvBuild* tool = new CmnRefCountImpl_T<CMrvBuild>();
   // The workbench takes its reference on the environment; the creator adds the tool's first.
   if (IAtelerTcl* tcl = WkxGetAtelerTclInterface()) tcl->AddEnv(tool);
+  tool->m_pWndInterp = std::make_unique<CTclWndInterp>(tool);
   Tcl_CreateObjCommand(tool->m_pInterp, "Settings", &CMrvBuild::SettingsCommand, tool, nullptr);
   EvalInBuildInterp("source [file join $::ScriptsDirectory gui settings settings.tcl]");
   return tool;
@@ -115,6 +117,8 @@ CMrvBuild::~CMrvBuild() {
   state.launchers.clear();
   if (state.running == this) state.running = nullptr;
   if (state.tool == this) state.tool = nullptr;
+  // Its commands leave the interpreter before the interpreter goes.
+  m_pWndInterp.reset();
   Tcl_DeleteInterp(m_pInterp);
 }
 

@@ -11,6 +11,7 @@
 #include "hostcommon/launcher.h"
 
 class CMvBuildCmn;
+class CTclWndInterp;
 struct Tcl_Obj;
 class PrjProjectModel;
 
@@ -41,6 +42,8 @@ class CMrvBuild : public IStdTool, public IStdTclEnv, public IProcessOwner {
   // IStdTclEnv
   IStdTclEnv* GetParentEnv() override { return nullptr; }
   Tcl_Interp* GetInterp() override { return m_pInterp; }
+  // The widget commands of the tool's environment, which its settings pages bind to themselves.
+  CTclWndInterp* GetWndInterp() const { return m_pWndInterp.get(); }
 
   // The names of the project's settings pages, as the settings script answers them.
   std::vector<std::string> GetSettingsPageNames(IStdModel* project);
@@ -92,5 +95,6 @@ class CMrvBuild : public IStdTool, public IStdTclEnv, public IProcessOwner {
   IStdExtension* m_pWorker = nullptr;
   PrjProjectModel* m_pProject = nullptr;
   Tcl_Interp* m_pInterp = nullptr;
+  std::unique_ptr<CTclWndInterp> m_pWndInterp;
   std::vector<int> m_buttons;
 };

@@ -2,6 +2,7 @@
 // own (it copies itself there and starts again), so that the cases can write the build action
 // (Scripts/build/build.tcl) and the programs of bin/ that the tool starts.
 #include "mvplugin/buildtool.h"
+#include "mvplugin/tclwndinterp.h"
 
 #include <gtest/gtest.h>
 #include <tcl.h>
@@ -222,6 +223,12 @@ TEST_F(BuildTool, ToolAnswersItsFacesAndButtons) {
   EXPECT_EQ(Tcl_Eval(interp, "Settings"), TCL_ERROR);
   EXPECT_STREQ(Tcl_GetStringResult(interp),
                "wrong # args: should be \"Settings <list of page_ns>\"");
+  // The widget commands are the tool's, on its environment; they enter the interpreter only
+  // when a page binds them.
+  ASSERT_NE(tool_->GetWndInterp(), nullptr);
+  EXPECT_EQ(tool_->GetWndInterp()->GetEnv(), static_cast<IStdTclEnv*>(tool_));
+  EXPECT_EQ(Tcl_Eval(interp, "info commands Edit"), TCL_OK);
+  EXPECT_STREQ(Tcl_GetStringResult(interp), "");
 }
 
 TEST_F(BuildTool, SettingsPagesAreTheElementsOfTheScriptsList) {
