@@ -11,6 +11,7 @@
 #include "mvdata/sourcefile.h"
 #include "mvdata/statementexec.h"
 #include "mvdata/test.h"
+#include "mvdata/test_rows.h"
 #include "mvplugin/wrappers.h"
 #include "nubbase/format.h"
 
@@ -75,20 +76,15 @@ void AddCountLine(std::string& text, int executed, int count, const SString& nam
 }
 
 std::string ComponentTestsList(CMvMapObject& object, bool mcdc) {
-  auto& component = As<CMvFctComponent>(object);
-  SVector<SString> names;
-  SVector<float> coverage;
-  SVector<float> improvement;
-  SVector<int> statuses;
-  SVector<SString> descriptions;
-  SVector<CMvTest*> tests;
+  MvTestRows rows;
   if (mcdc)
-    component.GetTestsMCDC(names, coverage, improvement, statuses, descriptions, tests);
+    rows.ReadMCDC(As<CMvFctComponent>(object));
   else
-    component.GetTestsDDP(names, coverage, improvement, statuses, descriptions, tests);
+    rows.ReadDDP(As<CMvFctComponent>(object));
   std::string text = ListHead(kTestsHeader, 34);
-  for (size_t i = 0; i < names.size() && i < coverage.size() && i < improvement.size(); ++i)
-    AddTestLine(text, improvement[i], coverage[i], names[i]);
+  for (size_t i = 0;
+       i < rows.names.size() && i < rows.coverage.size() && i < rows.improvement.size(); ++i)
+    AddTestLine(text, rows.improvement[i], rows.coverage[i], rows.names[i]);
   return text;
 }
 
