@@ -9,8 +9,8 @@
 #include "mvdata/statement.h"
 #include "mvdata/statementexec.h"
 #include "mvdata/test.h"
+#include "mvdata/test_rows.h"
 #include "mvdata/testvector.h"
-#include "test_rows.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "mvdata/sourcefile.h"
 #include "mvdata/statement.h"
 #include "mvdata/statementexec.h"
+#include "mvdata/test_rows.h"
 #include "mvdata/testvector.h"
-#include "test_rows.h"
 
 // ---- vectors
 

@@ -10,8 +10,8 @@
 #include "model_test_util.h"
 #include "mvdata/domain.h"
 #include "mvdata/relation.h"
+#include "mvdata/test_rows.h"
 #include "nubbase/format.h"
-#include "test_rows.h"
 
 using mrv::test::CoverageModel;
 using mrv::test::Mapped;

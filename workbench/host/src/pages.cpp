@@ -1,6 +1,7 @@
 #include "hostcommon/pages.h"
 
 #include <charconv>
+#include <set>
 #include <string_view>
 
 TsoPageList::~TsoPageList() {
@@ -24,6 +25,40 @@ IStdPage* TsoPageList::Item(int index) const {
 std::string TsoPageControls::GetText(int id) const {
   auto it = m_values.find(id);
   return it == m_values.end() ? std::string() : it->second;
+}
+
+void TsoPageControls::SetState(int id, unsigned bit, bool on) {
+  unsigned& states = m_states[id];
+  states = on ? (states | bit) : (states & ~bit);
+}
+
+bool TsoPageControls::HasState(int id, unsigned bit) const {
+  auto it = m_states.find(id);
+  return it != m_states.end() && (it->second & bit) != 0;
+}
+
+std::string TsoPageControls::Dump() const {
+  std::set<int> ids;
+  for (const auto& [id, value] : m_values) ids.insert(id);
+  for (const auto& [id, states] : m_states) ids.insert(id);
+  std::string out;
+  for (int id : ids) {
+    out += std::to_string(id) + " \"";
+    for (char c : GetText(id)) {
+      if (c == '\r')
+        out += "\\r";
+      else if (c == '\n')
+        out += "\\n";
+      else
+        out += c;
+    }
+    out += '"';
+    if (IsReadOnly(id)) out += " read-only";
+    if (!IsEnabled(id)) out += " disabled";
+    if (!IsVisible(id)) out += " hidden";
+    out += '\n';
+  }
+  return out;
 }
 
 namespace {
@@ -77,8 +112,9 @@ void TsoDataExchange::Radio(int first, int& index) {
 }
 
 bool TsoPropertyPage::Create() {
-  if (!m_controls) m_controls = std::make_unique<TsoPageControls>();
-  return true;
+  if (m_controls) return true;
+  m_controls = std::make_unique<TsoPageControls>();
+  return OnInitDialog();
 }
 
 bool TsoPropertyPage::UpdateData(bool save) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "hostcommon/commands.h"
 #include "hostcommon/options.h"
 #include "hostcommon/project.h"
 #include "hostproj/project.h"
@@ -111,6 +112,65 @@ TEST(DataExchange, FillsAndSavesEachKindOfControl) {
   save.Radio(4, radio);
   EXPECT_EQ(check, 0);
   EXPECT_EQ(radio, -1);  // no button checked
+}
+
+// A page whose set-up hides control 5 and makes 6 read-only.
+class StatePage : public TsoPropertyPage {
+ public:
+  StatePage() : TsoPropertyPage(301, "States") {}
+  int inits = 0;
+
+ protected:
+  bool OnInitDialog() override {
+    ++inits;
+    Controls()->Show(5, false);
+    Controls()->SetReadOnly(6, true);
+    return true;
+  }
+};
+
+TEST(PageControls, SetUpOnceAndDumpedByNumber) {
+  StatePage page;
+  ASSERT_TRUE(page.Create());
+  page.Controls()->SetText(6, "a\r\nb");
+  page.Controls()->Enable(7, false);
+  page.Controls()->SetText(4, "x");
+  EXPECT_TRUE(page.Create());  // the window exists: no second set-up
+  EXPECT_EQ(page.inits, 1);
+  EXPECT_EQ(page.Controls()->Dump(),
+            "4 \"x\"\n5 \"\" hidden\n6 \"a\\r\\nb\" read-only\n7 \"\" disabled\n");
+  page.Controls()->Show(5, true);
+  page.Controls()->Enable(7, true);
+  EXPECT_TRUE(page.Controls()->IsVisible(5));
+  EXPECT_TRUE(page.Controls()->IsEnabled(7));
+  EXPECT_FALSE(page.Controls()->IsReadOnly(4));
+}
+
+TEST(SubPropertyCommand, SwapsInAndOutUnderItsParent) {
+  std::string text = "old";
+  bool flag = false;
+  EXPECT_FALSE(TsoBasicSubPropCmd<std::string>::Join(nullptr, "new", &text));
+  auto* parent = new TsoPropertiesCmd(nullptr, nullptr);
+  parent->AddRef();
+  EXPECT_FALSE(TsoBasicSubPropCmd<std::string>::Join(parent, "new", nullptr));
+  ASSERT_TRUE(TsoBasicSubPropCmd<std::string>::Join(parent, "new", &text));
+  ASSERT_TRUE(TsoBasicSubPropCmd<bool>::Join(parent, true, &flag));
+  EXPECT_EQ(parent->GetChildCount(), 2);
+  EXPECT_EQ(text, "old");
+  const struct {
+    int (IStdCommand::*step)();
+    const char* text;
+    bool flag;
+  } steps[] = {{&IStdCommand::Execute, "new", true},
+               {&IStdCommand::Undo, "old", false},
+               {&IStdCommand::Redo, "new", true},
+               {&IStdCommand::Undo, "old", false}};
+  for (const auto& s : steps) {
+    ASSERT_EQ((parent->*s.step)(), 0);
+    EXPECT_EQ(text, s.text);
+    EXPECT_EQ(flag, s.flag);
+  }
+  parent->Release();  // the sub-commands go with it (ASan)
 }
 
 TEST(OptionExchangers, ReadOnFillAndWriteBackOnSave) {

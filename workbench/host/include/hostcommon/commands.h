@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hostcommon/interfaces.h"
@@ -112,6 +113,40 @@ class TsoUnsetRef : public TsoSetRef {
  protected:
   int DoExecute() override { return TsoSetRef::DoUndo(); }
   int DoUndo() override { return TsoSetRef::DoExecute(); }
+};
+
+// A change of one value of an object the workbench's models wrap, joined to the sheet's command.
+class TsoSubPropCmd : public TsoCommand {
+ public:
+  explicit TsoSubPropCmd(TsoCommand* parent) : TsoCommand(nullptr, parent, kTsoMsgProperties) {}
+};
+
+// Holds the new value and the target's address: running swaps the two, so undoing (a second
+// swap) brings the old value back. Made only to join a parent, which holds it.
+template <class T>
+class TsoBasicSubPropCmd : public TsoSubPropCmd {
+ public:
+  TsoBasicSubPropCmd(TsoCommand* parent, T value, T* target)
+      : TsoSubPropCmd(parent), m_value(std::move(value)), m_pTarget(target) {}
+
+  // Joins value for target to parent; false (nothing made) when parent is no framework command.
+  static bool Join(IStdCommand* parent, T value, T* target) {
+    auto* command = dynamic_cast<TsoCommand*>(parent);
+    if (!command || !target) return false;
+    new TsoBasicSubPropCmd(command, std::move(value), target);
+    return true;
+  }
+
+ protected:
+  int DoExecute() override {
+    std::swap(m_value, *m_pTarget);
+    return 0;
+  }
+  int DoUndo() override { return DoExecute(); }
+
+ private:
+  T m_value;
+  T* m_pTarget;
 };
 
 // The workbench's undo and redo stacks; each command kept holds a reference.

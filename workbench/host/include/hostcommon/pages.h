@@ -65,8 +65,25 @@ class TsoPageControls {
   void SetInt(int id, int value) { m_values[id] = std::to_string(value); }
   bool Has(int id) const { return m_values.count(id) != 0; }
 
+  // A box the user cannot change, a control that takes no input, a control not shown.
+  void SetReadOnly(int id, bool on) { SetState(id, kReadOnly, on); }
+  bool IsReadOnly(int id) const { return HasState(id, kReadOnly); }
+  void Enable(int id, bool on) { SetState(id, kDisabled, !on); }
+  bool IsEnabled(int id) const { return !HasState(id, kDisabled); }
+  void Show(int id, bool on) { SetState(id, kHidden, !on); }
+  bool IsVisible(int id) const { return !HasState(id, kHidden); }
+
+  // One line per control that has a value or a state, by number: `<id> "<text>"` and the states
+  // (" read-only", " disabled", " hidden"); the text's line ends written as \r and \n.
+  std::string Dump() const;
+
  private:
+  enum : unsigned { kReadOnly = 1, kDisabled = 2, kHidden = 4 };
+  void SetState(int id, unsigned bit, bool on);
+  bool HasState(int id, unsigned bit) const;
+
   std::map<int, std::string> m_values;
+  std::map<int, unsigned> m_states;
 };
 
 // One exchange between a page's members and its controls: filling the controls, or saving their
@@ -109,7 +126,8 @@ class TsoPropertyPage {
   void SetInstance(void* instance) { m_pInstance = instance; }
   void* GetInstance() const { return m_pInstance; }
 
-  // The window: made with empty controls, then filled (OnSetActive); Destroy drops it.
+  // The window: made with empty controls and set up (OnInitDialog), then filled (OnSetActive);
+  // Destroy drops it.
   bool Create();
   void Destroy() { m_controls.reset(); }
   bool HasWindow() const { return m_controls != nullptr; }
@@ -124,6 +142,8 @@ class TsoPropertyPage {
 
  protected:
   virtual void DoDataExchange(TsoDataExchange& dx) { (void)dx; }
+  // The window's controls exist; their states are set here.
+  virtual bool OnInitDialog() { return true; }
 
  private:
   int m_nTemplateId;

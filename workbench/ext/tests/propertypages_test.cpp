@@ -1,0 +1,351 @@
+// The property pages: the texts they show for a small coverage model, their boxes' states, and
+// the commands their Apply joins to the sheet's command (each undoable).
+#include "mvplugin/propertypages.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "hostcommon/commands.h"
+#include "mvdata/component.h"
+#include "mvdata/dynamicfile.h"
+#include "mvdata/metricbase.h"
+#include "mvdata/project.h"
+#include "mvdata/qualityobject.h"
+#include "mvdata/sourcefile.h"
+#include "mvdata/statement.h"
+#include "mvdata/statementexec.h"
+#include "mvdata/test.h"
+#include "mvplugin/wrappers.h"
+
+namespace {
+
+// f (three DDPs) in /prj/f.c and g (none, external); the suite run.dyn with t1, which ran f's
+// DDPs 1 and 3 and called g, and t2, which ran nothing.
+struct Model {
+  CMvProject project{SPathName(u"/prj/p.mpj")};
+  CMvSourceFile* source = new CMvSourceFile(SPathName(u"/prj/f.c"), 0, u"", -1);
+  CMvFunction* f = new CMvFunction(u"Function", 1, -1, -1, u"f", 0, u"d", u"", 203, u"");
+  CMvFunction* g = new CMvFunction(u"Function", -1, -1, -1, u"g", 0, u"", u"", 203, u"");
+  CMvDynamicFile* dyn = new CMvDynamicFile(SPathName(u"/prj/run.dyn"), u"VD2.0");
+  CMvTest* t1 = new CMvTest(u"t1", u"line 1\nline 2", false, u"14/12/26", u"run", u"-a", 0);
+  CMvTest* t2 = new CMvTest(u"t2", u"", false, u"15/12/26", u"run", u"", -1);
+
+  Model() {
+    project.LinkSourceFile(source);
+    f->LinkProject(&project);
+    f->LinkSourceFile(source);
+    g->LinkProject(&project);
+    auto* ctrl = new CMvStmtCtrl(u":SI", 2, -1, -1, 304, 1, u"a");
+    ctrl->LinkFctComponent(f);
+    for (int n : {1, 2, 3}) ctrl->LinkDestinationBranch(new CMvBranch(n));
+    project.LinkDynamicFile(dyn);
+    dyn->date = u"16/12/26";
+    dyn->LinkTest(t1);
+    dyn->LinkTest(t2);
+    Exec(t1, f, {2, 0, 1});
+    Exec(t1, g, {});
+  }
+  static void Exec(CMvTest* test, CMvFctComponent* function, std::initializer_list<int> ddps) {
+    auto* exec = new CMvStatementExec;
+    exec->LinkTest(test);
+    exec->LinkFctComponent(function);
+    for (int n : ddps) exec->AddDdpValue(n);
+  }
+};
+
+struct PageRelease {
+  void operator()(TsoModelPropertyPage* page) const { page->Release(); }
+};
+using PageRef = std::unique_ptr<TsoModelPropertyPage, PageRelease>;
+
+template <class P>
+PageRef Make() {
+  auto* page = new P;
+  page->AddRef();
+  return PageRef(page);
+}
+
+// Points the page at the object's wrapper and shows it: its controls.
+TsoPageControls& Show(TsoModelPropertyPage& page, CMvMapObject* object) {
+  TsoModels selection;
+  selection.Add(MrvMapObjectModel::FromEntity(object));
+  page.SetContext(&selection);
+  page.Create();
+  page.OnSetActive();
+  return *page.Controls();
+}
+
+// Applies the page into a fresh sheet command, which the caller runs and undoes.
+struct Sheet {
+  TsoPropertiesCmd* command = new TsoPropertiesCmd(nullptr, nullptr);
+  Sheet() { command->AddRef(); }
+  ~Sheet() { command->Release(); }
+  Sheet(const Sheet&) = delete;
+  Sheet& operator=(const Sheet&) = delete;
+  int Apply(TsoModelPropertyPage& page) { return page.Apply(command); }
+};
+
+TEST(CoveragePages, FiguresShowTwoDecimalsAndCounts) {
+  Model m;
+  m.f->SetDDPCoverage(100.0f);
+  m.f->SetExecDDP(3);
+  m.f->SetMCDCCoverage(0.0f);
+  m.f->SetMinMCDC(4);
+  m.t1->SetDDPCoverage(87.5f);
+  m.t1->SetDDPImprovement(0, 12.345f);
+  m.t1->SetDDPImprovement(1, 0.0f);
+  m.t1->SetExecDDP(2);
+  const struct {
+    std::function<PageRef()> make;
+    CMvMapObject* object;
+    std::string dump;
+  } cases[] = {
+      {Make<CComponentDDPPage>, m.f,
+       "1089 \"100.00 %\" read-only\n1090 \"3\" read-only\n1091 \"3\" read-only\n"},
+      {Make<CComponentMCDCPage>, m.f,
+       "1092 \"0.00 %\" read-only\n1093 \"4\" read-only\n1094 \"0\" read-only\n"},
+      {Make<CTestDDPPage>, m.t1,
+       "222 \"2\" read-only\n223 \"87.50 %\" read-only\n224 \"12.35 %\" read-only\n"
+       "225 \"0.00 %\" read-only\n"},
+      {Make<CDynFileDDPPage>, m.dyn, "1049 \"0.00 %\" read-only\n1050 \"0.00 %\" read-only\n"},
+      {Make<CSrcFileDDPPage>, m.source,
+       "1081 \"0.00 %\" read-only\n1082 \"0\" read-only\n1083 \"0\" read-only\n"},
+  };
+  for (const auto& c : cases) {
+    PageRef page = c.make();
+    EXPECT_EQ(Show(*page, c.object).Dump(), c.dump) << page->GetTemplateId();
+  }
+}
+
+TEST(CoveragePages, ListsInModelOrder) {
+  Model m;
+  m.t1->SetDDPCoverage(66.6667f);
+  m.t1->SetDDPImprovement(0, 66.6667f);
+  m.t2->SetDDPCoverage(0.0f);
+  const std::string tests =
+      "Improvement / Coverage - Test Name\r\n" + std::string(34, '-') + "\r\n\r\n";
+  const std::string components =
+      "Executed DDPs / Nb DDPs - Component Name\r\n" + std::string(40, '-') + "\r\n\r\n";
+  const struct {
+    std::function<PageRef()> make;
+    CMvMapObject* object;
+    int id;
+    std::string text;
+  } cases[] = {
+      {Make<CDynFileTestDDPPage>, m.dyn, 1054,
+       tests + " 66.67 % /  66.67 % - t1 \r\n  0.00 % /   0.00 % - t2 \r\n"},
+      {Make<CTestCompDDPPage>, m.t1, 233,
+       components + "    2 /     3 - f \r\n    0 /     0 - g \r\n"},
+      // No executions: the heading lines alone.
+      {Make<CTestCompDDPPage>, m.t2, 233, components},
+      {Make<CTestCompMCDCPage>, m.t2, 233,
+       "Executed MCDCs / Nb MCDCs - Component Name\r\n" + std::string(40, '-') + "\r\n\r\n"},
+      // g has no DDP: every test that ran it covers it whole.
+      {Make<CComponentTestDDPPage>, m.g, 1095, tests + "100.00 % / 100.00 % - t1 \r\n"},
+  };
+  for (const auto& c : cases) {
+    PageRef page = c.make();
+    TsoPageControls& controls = Show(*page, c.object);
+    EXPECT_EQ(controls.GetText(c.id), c.text) << page->GetTemplateId();
+    EXPECT_TRUE(controls.IsReadOnly(c.id));
+  }
+}
+
+TEST(CoveragePages, ApplyChangesNothing) {
+  Model m;
+  m.f->SetDDPCoverage(50.0f);
+  PageRef figures = Make<CComponentDDPPage>();
+  PageRef list = Make<CDynFileTestDDPPage>();
+  TsoPageControls& shown = Show(*figures, m.f);
+  const std::string before = Show(*list, m.dyn).Dump();
+  shown.SetText(1089, "12.00 %");
+  shown.SetText(1091, "9");
+  Sheet sheet;
+  EXPECT_EQ(sheet.Apply(*figures), 0);
+  EXPECT_EQ(sheet.Apply(*list), 0);
+  EXPECT_EQ(sheet.command->GetChildCount(), 0);
+  EXPECT_EQ(m.f->GetDDPCoverage(), 50.0f);
+  EXPECT_EQ(m.f->GetExecDDP(), 0);
+  figures->OnSetActive();
+  list->OnSetActive();
+  EXPECT_EQ(shown.GetText(1089), "50.00 %");
+  EXPECT_EQ(list->Controls()->Dump(), before);
+}
+
+TEST(GeneralPages, NamesFilesAndDates) {
+  Model m;
+  const struct {
+    std::function<PageRef()> make;
+    CMvMapObject* object;
+    std::string dump;
+  } cases[] = {
+      {Make<CComponentGeneralPage>, m.f, "1087 \"f\" read-only\n1088 \"/prj/f.c\" read-only\n"},
+      {Make<CComponentGeneralPage>, m.g, "1087 \"g\" read-only\n1088 \"N/A\" read-only\n"},
+      {Make<CSrcFileGeneralPage>, m.source,
+       "1079 \"f.c\" read-only\n1080 \"/prj/f.c\" read-only\n"},
+      {Make<CDynFileGeneralPage>, m.dyn,
+       "1045 \"run.dyn\" read-only\n1047 \"/prj/run.dyn\" read-only\n1048 \"16/12/26\" "
+       "read-only\n"},
+      {Make<CTestGeneralPage>, m.t1,
+       "219 \"t1\"\n220 \"/prj/run.dyn\" read-only\n221 \"14/12/26\" read-only\n"},
+      {Make<CTestCommentPage>, m.t1, "231 \"line 1\\r\\nline 2\"\n"},
+  };
+  for (const auto& c : cases) {
+    PageRef page = c.make();
+    EXPECT_EQ(Show(*page, c.object).Dump(), c.dump) << page->GetTemplateId();
+  }
+}
+
+TEST(TestPages, ExecutionStatusDecidesWhatCanChange) {
+  Model m;
+  const struct {
+    int status;
+    bool editable;
+  } cases[] = {{-1, true}, {0, false}, {3, false}};
+  for (const auto& c : cases) {
+    m.t1->execStatus = c.status;
+    PageRef page = Make<CTestExecutePage>();
+    TsoPageControls& controls = Show(*page, m.t1);
+    EXPECT_EQ(controls.IsReadOnly(235), !c.editable) << c.status;
+    EXPECT_EQ(controls.IsEnabled(238), c.editable) << c.status;
+    EXPECT_EQ(controls.GetText(237), std::to_string(c.status));
+    EXPECT_TRUE(controls.IsReadOnly(234));
+  }
+}
+
+TEST(TestPages, RenameIsOneUndoableCommandThatMarksTheFile) {
+  Model m;
+  PageRef page = Make<CTestGeneralPage>();
+  Show(*page, m.t1).SetText(219, "renamed");
+  Sheet sheet;
+  ASSERT_EQ(sheet.Apply(*page), 0);
+  EXPECT_EQ(sheet.command->GetChildCount(), 1);
+  EXPECT_EQ(m.t1->name, u"t1");  // changed only when the command runs
+  EXPECT_TRUE(m.dyn->IsModified());
+  EXPECT_EQ(MrvMapObjectModel::FromEntity(m.dyn)->IsModified(), 1);
+  ASSERT_EQ(sheet.command->Execute(), 0);
+  EXPECT_EQ(m.t1->name, u"renamed");
+  ASSERT_EQ(sheet.command->Undo(), 0);
+  EXPECT_EQ(m.t1->name, u"t1");
+  EXPECT_TRUE(m.dyn->IsModified());
+  ASSERT_EQ(sheet.command->Redo(), 0);
+  EXPECT_EQ(m.t1->name, u"renamed");
+
+  // Unchanged, or with no command to join: nothing.
+  Sheet again;
+  page->OnSetActive();
+  EXPECT_EQ(again.Apply(*page), 0);
+  EXPECT_EQ(again.command->GetChildCount(), 0);
+  page->Controls()->SetText(219, "other");
+  EXPECT_EQ(page->Apply(nullptr), 0);
+  EXPECT_EQ(m.t1->name, u"renamed");
+}
+
+TEST(TestPages, FlagAndParametersAreTwoCommands) {
+  Model m;
+  m.t2->mode = false;
+  PageRef page = Make<CTestExecutePage>();
+  TsoPageControls& controls = Show(*page, m.t2);
+  controls.SetText(238, "1");
+  controls.SetText(235, "-v");
+  Sheet sheet;
+  ASSERT_EQ(sheet.Apply(*page), 0);
+  EXPECT_EQ(sheet.command->GetChildCount(), 2);
+  EXPECT_TRUE(m.dyn->IsModified());
+  ASSERT_EQ(sheet.command->Execute(), 0);
+  EXPECT_TRUE(m.t2->mode);
+  EXPECT_EQ(m.t2->execParam, u"-v");
+  ASSERT_EQ(sheet.command->Undo(), 0);
+  EXPECT_FALSE(m.t2->mode);
+  EXPECT_EQ(m.t2->execParam, u"");
+}
+
+TEST(TestPages, CommentEditIsOneCommandAndLeavingThePageKeepsTheTest) {
+  Model m;
+  PageRef page = Make<CTestCommentPage>();
+  Show(*page, m.t1).SetText(231, "new\r\ntext");
+  // Leaving the page reads the box back but changes nothing in the test.
+  EXPECT_TRUE(page->OnApply());
+  EXPECT_EQ(m.t1->comment, u"line 1\nline 2");
+  EXPECT_FALSE(m.dyn->IsModified());
+  Sheet sheet;
+  ASSERT_EQ(sheet.Apply(*page), 0);
+  EXPECT_EQ(sheet.command->GetChildCount(), 1);
+  EXPECT_TRUE(m.dyn->IsModified());
+  ASSERT_EQ(sheet.command->Execute(), 0);
+  EXPECT_EQ(m.t1->comment, u"new\ntext");
+  ASSERT_EQ(sheet.command->Undo(), 0);
+  EXPECT_EQ(m.t1->comment, u"line 1\nline 2");
+}
+
+// A metric VG over the basic metric "cyclomatic", a metric LOC of its own and a criterion.
+struct Quality {
+  Model m;
+  CMvBasicMetric basic{900, u"VG", u"cyclomatic", u"paths", 3};
+  CMvFunctionMetric vg{u"", u"", -1, 0, 10, 13, u"VG", u""};
+  CMvFunctionMetric loc{u"lines", u"", -1, 0, 10, 13, u"LOC", u""};
+  CMvFunctionCriteria criterion{u"READ", u"readable", 1};
+  Quality() { vg.SetBasicMetric(&basic); }
+};
+
+TEST(QualityPage, MetricOverABasicMetricShowsItsTextsReadOnly) {
+  Quality q;
+  PageRef page = Make<CQualityObjPage>();
+  TsoPageControls& controls = Show(*page, &q.vg);
+  EXPECT_EQ(controls.Dump(),
+            "1036 \"VG\" read-only\n1038 \"cyclomatic\" read-only\n1040 \"paths\" read-only\n");
+  // The name shown is the basic metric's, so applying gives the metric that name.
+  Sheet sheet;
+  ASSERT_EQ(sheet.Apply(*page), 0);
+  EXPECT_EQ(sheet.command->GetChildCount(), 2);
+  ASSERT_EQ(sheet.command->Execute(), 0);
+  EXPECT_EQ(q.vg.name, u"cyclomatic");
+  EXPECT_EQ(q.vg.description, u"paths");
+}
+
+TEST(QualityPage, CriterionHasNoMnemonicAndDescriptionsKeepSingleLineFeeds) {
+  Quality q;
+  PageRef page = Make<CQualityObjPage>();
+  TsoPageControls& controls = Show(*page, &q.criterion);
+  EXPECT_FALSE(controls.IsVisible(1036));
+  EXPECT_FALSE(controls.IsVisible(1034));
+  EXPECT_EQ(controls.GetText(1038), "READ");
+  controls.SetText(1040, "first\r\nsecond");
+  Sheet sheet;
+  ASSERT_EQ(sheet.Apply(*page), 0);
+  EXPECT_EQ(sheet.command->GetChildCount(), 1);
+  ASSERT_EQ(sheet.command->Execute(), 0);
+  EXPECT_EQ(q.criterion.description, u"first\nsecond");
+  EXPECT_EQ(q.criterion.name, u"READ");
+
+  // A metric of its own: name and mnemonic, each its own command; the mnemonic box shows.
+  PageRef metric = Make<CQualityObjPage>();
+  TsoPageControls& boxes = Show(*metric, &q.loc);
+  EXPECT_TRUE(boxes.IsVisible(1036));
+  boxes.SetText(1038, "Lines");
+  boxes.SetText(1036, "NLOC");
+  Sheet other;
+  ASSERT_EQ(other.Apply(*metric), 0);
+  EXPECT_EQ(other.command->GetChildCount(), 2);
+  ASSERT_EQ(other.command->Execute(), 0);
+  EXPECT_EQ(q.loc.mnemonic, u"NLOC");
+  ASSERT_EQ(other.command->Undo(), 0);
+  EXPECT_EQ(q.loc.name, u"lines");
+  EXPECT_EQ(q.loc.mnemonic, u"LOC");
+}
+
+TEST(Pages, WithoutModelNothingIsShownOrApplied) {
+  PageRef page = Make<CTestGeneralPage>();
+  page->Create();
+  page->OnSetActive();
+  page->Controls()->SetText(219, "x");
+  Sheet sheet;
+  EXPECT_EQ(sheet.Apply(*page), 0);
+  EXPECT_EQ(sheet.command->GetChildCount(), 0);
+  EXPECT_EQ(page->Controls()->Dump(), "219 \"x\"\n220 \"\" read-only\n221 \"\" read-only\n");
+}
+
+}  // namespace
