@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "hostcommon/ateler.h"
 #include "hostcommon/commands.h"
@@ -240,13 +238,14 @@ CMvQualityObject* MakeObject(const Creation& creation, const char16_t* name) {
   return nullptr;
 }
 
+// Both ends: the object names its quality model and is in its list.
 void LinkQualityModel(CMvQualityObject* object, CMvQualityModel* model) {
   if (auto* metric = dynamic_cast<CMvMetric*>(object))
-    metric->SetQualityModel(model);
+    metric->LinkQualityModel(model);
   else if (auto* criteria = dynamic_cast<CMvCriteria*>(object))
-    criteria->SetQualityModel(model);
+    criteria->LinkQualityModel(model);
   else if (auto* factor = dynamic_cast<CMvFactor*>(object))
-    factor->SetQualityModel(model);
+    factor->LinkQualityModel(model);
 }
 
 void WriteMrvLine(const std::string& text) {
@@ -265,16 +264,28 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
+// The whole content of a regular file; false when it is none or cannot be read.
+bool ReadRegularFile(const std::string& path, std::string& content) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) return false;
+  char buffer[65536];
+  size_t count = 0;
+  while ((count = std::fread(buffer, 1, sizeof buffer, in)) > 0) content.append(buffer, count);
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  return !failed;
+}
+
 // The kept copy in the file's place: renamed over it, else copied beside it and renamed; the
 // kept copy goes only once the file stands in its place.
 bool RestoreKeptCopy(const std::string& kept, const std::string& file) {
+  struct stat info {};
+  if (stat(kept.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   if (std::rename(kept.c_str(), file.c_str()) == 0) return true;
-  std::ifstream in(kept, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (!in.good() && !in.eof()) return false;
-  if (!plat::WriteFileAtomically(file, content.str())) return false;
+  std::string content;
+  if (!ReadRegularFile(kept, content) || !plat::WriteFileAtomically(file, content)) return false;
   std::remove(kept.c_str());
   return true;
 }
@@ -471,9 +482,9 @@ void CMrvController::OnCreate(int command) {
     LinkQualityModel(object, model);
   }
   if (auto* criteria = dynamic_cast<CMvCriteria*>(object))
-    criteria->AddCriteriaCategory(new CMvCriteriaCategory(u"Category_1", 0, 10, 1));
+    criteria->LinkCriteriaCategory(new CMvCriteriaCategory(u"Category_1", 0, 10, 1));
   else if (auto* factor = dynamic_cast<CMvFactor*>(object))
-    factor->AddFactorCategory(new CMvFactorCategory(u"Category_1", 0, 10));
+    factor->LinkFactorCategory(new CMvFactorCategory(u"Category_1", 0, 10));
   SubmitCreatedQualityObject(object);
 }
 

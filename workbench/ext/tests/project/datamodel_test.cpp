@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "benchhost/workbench.h"
+#include "../fixture/benchproject.h"
 #include "hostproj/project.h"
 #include "mrv_test/support.h"
 #include "mvdata/apibase.h"
@@ -50,27 +51,12 @@ class BenchEnvironment : public ::testing::Environment {
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new BenchEnvironment);
 
-// A project file: its tool properties ("tool:name", values) and extra file references.
-struct Prop {
-  std::string name;
-  std::vector<std::string> values;
-};
+using Prop = BenchProp;
 
 std::string WriteProject(const mrv::test::ScratchDir& dir, const std::string& name,
                          const std::vector<Prop>& props,
                          const std::vector<std::string>& files = {}) {
-  const std::string path = dir / (name + ".wkp");
-  std::string text = "MORVANE PROJECT FILE 1\nproject \"" + path + "\"\n";
-  text += "fileref 2 0 0 0 \"" + std::string(MRV_SOURCE_DIR) + "/examples/main.c\" \"\"\n";
-  int number = 3;
-  for (const std::string& file : files)
-    text += "fileref " + std::to_string(number++) + " 0 0 0 \"" + dir / file + "\" \"\"\n";
-  for (const Prop& prop : props) {
-    text += "prop 1 0 \"@" + prop.name + "\"";
-    for (const std::string& value : prop.values) text += " \"" + value + "\"";
-    text += "\n";
-  }
-  return dir.Write(name + ".wkp", text);
+  return WriteBenchProject(dir, name, props, files);
 }
 
 class ProjectDataModel : public ::testing::Test {
