@@ -416,14 +416,12 @@ void CMrvController::OnKiviat() {
   IStdModel* model = GetCmdServer()->GetUniqSelectedModel();
   if (!model) return;
   IStdWrapperModel* wrapper = nullptr;
-  IStdTclModel* tclModel = nullptr;
   if (model->QueryInterface(IID_IStdWrapperModel, reinterpret_cast<void**>(&wrapper)) != S_OK)
     return;
   void* object = wrapper->GetWrappedObject();
   wrapper->Release();
-  auto* tclFace = dynamic_cast<IStdTclModel*>(model);
-  if (!object || !tclFace) return;
-  tclModel = tclFace;
+  auto* tclModel = dynamic_cast<IStdTclModel*>(model);
+  if (!object || !tclModel) return;
   const std::string id =
       TclApiGetAbsoluteId(object, tclModel->GetTclRtti(), MrvState().tclContext);
   IAtelerTcl* tcl = WkxGetAtelerTclInterface();

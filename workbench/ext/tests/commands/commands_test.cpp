@@ -435,6 +435,26 @@ TEST_F(QualityCommands, NoEntriesForAQualityModelThatCannotBeEdited) {
   delete file;
 }
 
+// The scope cache keeps the quality model's wrapper alive: a wrapper whose object died is not
+// freed, so no other wrapper can come at its address and find its flags.
+TEST_F(QualityCommands, ScopeCacheHoldsItsModels) {
+  auto* file = new CMvQualityModelFile(SPathName(u"/prj/gone.ref"), u"");
+  auto* model = new CMvQualityModel;
+  file->LinkQualityModel(model);
+  (new CMvClassMetric(u"c", u"", -1, 0, 1, 13, u"C", u""))->LinkQualityModel(model);
+  MrvQualityModelModel* wrapper = MrvWrapAs<MrvQualityModelModel>(model);
+  ASSERT_NE(wrapper, nullptr);
+  wrapper->AddRef();
+  const unsigned long before = wrapper->GetRefCount();
+  EXPECT_TRUE(server().HasScopeMetrics(wrapper, 1));
+  EXPECT_FALSE(server().HasScopeMetrics(wrapper, 0));
+  EXPECT_EQ(wrapper->GetRefCount(), before + 1);
+  delete file;  // the object's death gives up the wrapper's own reference
+  wrapper->Release();
+  EXPECT_TRUE(server().HasScopeMetrics(wrapper, 1));  // still the cache's (ASan: alive)
+  EXPECT_EQ(wrapper->GetObjectW(), nullptr);
+}
+
 TEST_F(QualityCommands, CreationCommands) {
   bench().Select(wrapper_, 1);
   CMvMetric* last = LastMetric();
@@ -493,6 +513,51 @@ TEST_F(QualityCommands, CreationCommands) {
   bench().Reset(0);
   EXPECT_EQ(bench().RunCommand(Global(32797)), 1);
   EXPECT_EQ(quality_->FindFunctionMetric(u"FunctionMetric_1"), nullptr);
+}
+
+// What the wrappers' class callbacks heard: the kinds, a show request with its viewer's name.
+std::vector<std::string>& Heard() {
+  static std::vector<std::string> heard;
+  return heard;
+}
+std::string& TakingViewer() {
+  static std::string viewer;
+  return viewer;
+}
+void Listen(IStdModel*, IStdMessage* message) {
+  if (auto* show = dynamic_cast<TsoShowNotification*>(message)) {
+    Heard().push_back("1048 " + show->GetViewer());
+    if (show->GetViewer() == TakingViewer()) show->Take();
+  } else if (message) {
+    Heard().push_back(std::to_string(message->GetType()));
+  }
+}
+
+// A created object is told 1025, then asked to be shown by "RefEditor", else "Quality", else any
+// viewer, until one takes it.
+TEST_F(QualityCommands, CreatedObjectsAskToBeShown) {
+  bench().Select(wrapper_, 1);
+  MrvMapObjectModel::AddUao(&Listen);
+  const struct {
+    const char* taker;
+    std::vector<std::string> heard;
+  } cases[] = {
+      {"RefEditor", {"1025", "1048 RefEditor"}},
+      {"Quality", {"1025", "1048 RefEditor", "1048 Quality"}},
+      {"nobody", {"1025", "1048 RefEditor", "1048 Quality", "1048 "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.taker);
+    TakingViewer() = c.taker;
+    Heard().clear();
+    EXPECT_EQ(bench().RunCommand(Global(32797)), 1);
+    std::vector<std::string> heard;
+    // The creation command's own notices (the object leaving and coming back) come first.
+    for (const std::string& kind : Heard())
+      if (kind != "1035" && kind != "1036") heard.push_back(kind);
+    EXPECT_EQ(heard, c.heard);
+  }
+  MrvMapObjectModel::RemoveUao(&Listen);
 }
 
 // Clean puts each C and C++ file's kept copy "%<tail>%<suffix>" back in its place and removes
