@@ -60,9 +60,8 @@ const winkit::MenuItem* PopupAt(const winkit::Menu& menu, size_t index) {
 
 // The creation grid: rows factor, criteria, metric by columns application, module, class,
 // function; and the scope index of each column.
-constexpr int kCreationGrid[3][4] = {{32801, 32805, 32802, 32803},
-                                     {32798, 32806, 32799, 32800},
-                                     {32795, 32807, 32796, 32797}};
+constexpr int kCreationGrid[3][4] = {
+    {32801, 32805, 32802, 32803}, {32798, 32806, 32799, 32800}, {32795, 32807, 32796, 32797}};
 constexpr int kColumnScope[4] = {3, 2, 1, 0};
 
 // Row (1 factor, 2 criteria, 3 metric) and column (1 application ... 4 function) of a kind, 0
@@ -71,10 +70,10 @@ bool GridPlace(int kind, int& row, int& column) {
   struct Place {
     int kind, row, column;
   };
-  static constexpr Place kPlaces[] = {
-      {57, 0, 0}, {29, 1, 0}, {22, 2, 0}, {47, 3, 0}, {5, 1, 1},  {52, 1, 2}, {17, 1, 3},
-      {37, 1, 4}, {4, 2, 1},  {51, 2, 2}, {16, 2, 3}, {36, 2, 4}, {6, 3, 1},  {53, 3, 2},
-      {18, 3, 3}, {38, 3, 4}};
+  static constexpr Place kPlaces[] = {{57, 0, 0}, {29, 1, 0}, {22, 2, 0}, {47, 3, 0},
+                                      {5, 1, 1},  {52, 1, 2}, {17, 1, 3}, {37, 1, 4},
+                                      {4, 2, 1},  {51, 2, 2}, {16, 2, 3}, {36, 2, 4},
+                                      {6, 3, 1},  {53, 3, 2}, {18, 3, 3}, {38, 3, 4}};
   for (const Place& place : kPlaces) {
     if (place.kind != kind) continue;
     row = place.row;
@@ -130,8 +129,8 @@ void CMrvCmdServer::RegisterCommands(IStdExtension*) {
     for (int i = 0; i < kMrvBitmapCommandCount; ++i) {
       const MrvCommandEntry* entry = MrvFindCommand(kMrvBitmapCommands[i]);
       // Light grey (0x00BBGGRR) is the buttons' transparent colour.
-      const int image = images->AddBitmap(MrvResource(entry->bitmap).c_str(), 0x00c0c0c0, 0,
-                                          0x00ff00ff);
+      const int image =
+          images->AddBitmap(MrvResource(entry->bitmap).c_str(), 0x00c0c0c0, 0, 0x00ff00ff);
       if (image >= 0) RegisterAtelerCommand(entry->id, image);
     }
   }
@@ -153,8 +152,7 @@ void CMrvCmdServer::AddContextMenu(winkit::Menu& menu, IStdModel* model, IStdCom
   if (ident == "Criteria" || ident == "Factors") {
     static constexpr int kKiviatKinds[] = {3, 15, 19, 35, 46, 50};
     const int kind = MapObjectKind(model);
-    if (std::find(std::begin(kKiviatKinds), std::end(kKiviatKinds), kind) !=
-        std::end(kKiviatKinds))
+    if (std::find(std::begin(kKiviatKinds), std::end(kKiviatKinds), kind) != std::end(kKiviatKinds))
       if (const winkit::MenuItem* popup = PopupAt(popups, 1)) MergeMenu(menu, popup->items);
     return;
   }

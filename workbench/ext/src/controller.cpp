@@ -70,7 +70,7 @@ enum class Made { kMetric, kCriteria, kFactor };
 struct Creation {
   int command;
   Made made;
-  int scope;  // kMvScope...
+  int scope;           // kMvScope...
   const char* prefix;  // the name: the prefix and a counter from 1
   bool limited;
 };
@@ -123,8 +123,7 @@ bool Qualifies(const MrvDataModel* model, Rule rule) {
       return results && results->ModuleActivated(u"audit") && base &&
              base->GetBasicMetricCount() != 0;
     }
-    case Rule::kNone:
-      break;
+    case Rule::kNone: break;
   }
   return true;
 }
@@ -218,8 +217,7 @@ CMvQualityObject* MakeObject(const Creation& creation, const char16_t* name) {
   const double low = -std::numeric_limits<double>::infinity();
   const double high = std::numeric_limits<double>::infinity();
   switch (creation.made) {
-    case Made::kMetric:
-      return MvNewMetric(creation.scope, name, u"", -1, low, high, 13, name, u"");
+    case Made::kMetric: return MvNewMetric(creation.scope, name, u"", -1, low, high, 13, name, u"");
     case Made::kCriteria:
       switch (creation.scope) {
         case kMvScopeApplication: return new CMvApplicationCriteria(name, u"", -1);
@@ -322,8 +320,9 @@ bool CMrvController::OnCmdMsg(int command, TsoCmdUI* ui) {
   const ScriptCommand* script = FindScript(command);
   const bool scriptMenu = command >= kScriptMenuFirst && command <= kScriptMenuLast;
   static constexpr int kOthers[] = {32782, 32776, 32791, 32783, 32787, 32804, 32789, 32788, 32790};
-  const bool known = script || scriptMenu || FindCreation(command) ||
-                     std::find(std::begin(kOthers), std::end(kOthers), command) != std::end(kOthers);
+  const bool known =
+      script || scriptMenu || FindCreation(command) ||
+      std::find(std::begin(kOthers), std::end(kOthers), command) != std::end(kOthers);
   if (!known) return false;
   if (ui) {
     ui->Enable(IsEnabled(command));
@@ -378,8 +377,7 @@ bool CMrvController::IsEnabled(int command) const {
     case 32776:
       return ModuleActive(u"audit") && m_pDataServer &&
              AnyQualifies(m_pDataServer, Rule::kQuality, false);
-    case 32783:
-      return false;
+    case 32783: return false;
     case 32787:
     case 32804: {
       PrjProjectModel* active = ActiveProject();
@@ -388,12 +386,9 @@ bool CMrvController::IsEnabled(int command) const {
       if (command == 32787) return true;
       return MrvDataModel::GetActiveApiBase() && !ModuleActive(u"test");
     }
-    case 32789:
-      return build && build->GetProjectBeingBuilt();
-    case 32788:
-      return ModuleActive(u"audit") || ModuleActive(u"test");
-    case 32790:
-      return ModuleActive(u"test");
+    case 32789: return build && build->GetProjectBeingBuilt();
+    case 32788: return ModuleActive(u"audit") || ModuleActive(u"test");
+    case 32790: return ModuleActive(u"test");
     default:
       // Options, the creation commands and the script menu.
       return true;
@@ -422,8 +417,7 @@ void CMrvController::OnKiviat() {
   wrapper->Release();
   auto* tclModel = dynamic_cast<IStdTclModel*>(model);
   if (!object || !tclModel) return;
-  const std::string id =
-      TclApiGetAbsoluteId(object, tclModel->GetTclRtti(), MrvState().tclContext);
+  const std::string id = TclApiGetAbsoluteId(object, tclModel->GetTclRtti(), MrvState().tclContext);
   IAtelerTcl* tcl = WkxGetAtelerTclInterface();
   if (!tcl || id.empty()) return;
   const std::string script =
@@ -465,8 +459,7 @@ void CMrvController::OnCreate(int command) {
     reference->SetCriteria(static_cast<CMvCriteria*>(pattern));
     formula = reference;
   } else {
-    auto* reference =
-        new CMvMetricExpr(static_cast<CMvMetric*>(pattern)->mnemonic.c_str(), false);
+    auto* reference = new CMvMetricExpr(static_cast<CMvMetric*>(pattern)->mnemonic.c_str(), false);
     reference->SetMetric(static_cast<CMvMetric*>(pattern));
     formula = reference;
   }

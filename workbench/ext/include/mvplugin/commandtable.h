@@ -10,10 +10,10 @@ struct MrvImageStatics;
 
 struct MrvCommandEntry {
   int id;
-  int stripOffset;                  // an image of the extension's strip; -1 for none
-  int MrvImageStatics::* statics;  // else an image of the wrappers' statics; null for none
-  const char* bitmap;               // else a button bitmap's file; null for none
-  int toolbarPlace;                 // 0: not on the toolbar
+  int stripOffset;                // an image of the extension's strip; -1 for none
+  int MrvImageStatics::*statics;  // else an image of the wrappers' statics; null for none
+  const char* bitmap;             // else a button bitmap's file; null for none
+  int toolbarPlace;               // 0: not on the toolbar
 };
 
 // In the table's order.

@@ -14,15 +14,15 @@
 #include "benchhost/workbench.h"
 #include "mvdata/apibase.h"
 #include "mvdata/category.h"
-#include "mvdata/formula.h"
 #include "mvdata/component.h"
 #include "mvdata/dynamicfile.h"
+#include "mvdata/formula.h"
 #include "mvdata/metricbase.h"
-#include "mvdata/rule.h"
-#include "mvdata/sourcefile.h"
 #include "mvdata/project.h"
 #include "mvdata/qualitymodel.h"
 #include "mvdata/qualitymodelfile.h"
+#include "mvdata/rule.h"
+#include "mvdata/sourcefile.h"
 #include "mvplugin/buildtool.h"
 #include "mvplugin/cmdserver.h"
 #include "mvplugin/controller.h"
@@ -99,7 +99,6 @@ class Commands : public ::testing::Test {
   mrv::test::ScratchDir dir_{"mvplugin_commands"};
 };
 
-
 // The local numbers of the registrations in order.
 std::vector<int> RegisteredLocals(const std::string& dump) {
   std::vector<int> locals;
@@ -143,16 +142,17 @@ TEST_F(Commands, RegistrationOrderImagesMenusToolbarAndKeys) {
   for (int local : {32778, 0, 32771, 32772, 32774, 0, 32775, 32808, 32785, 32777, 0, 32786, 32784})
     toolbar += " " + std::to_string(local ? Global(local) : 0);
   EXPECT_NE(dump.find(toolbar + "\n"), std::string::npos) << dump;
-  EXPECT_NE(dump.find("keys Mrv: Ctrl+K " + std::to_string(Global(32782)) + " F7 " +
-                      std::to_string(Global(32787)) + " F9 " + std::to_string(Global(32774)) +
-                      "\n"),
-            std::string::npos);
+  EXPECT_NE(
+      dump.find("keys Mrv: Ctrl+K " + std::to_string(Global(32782)) + " F7 " +
+                std::to_string(Global(32787)) + " F9 " + std::to_string(Global(32774)) + "\n"),
+      std::string::npos);
   EXPECT_NE(dump.find("dynamic menu \"Morvane\" of Mrv from 34000\n"), std::string::npos);
   // The menu bar in the workbench's numbers; the workbench's own command keeps its number.
-  EXPECT_NE(dump.find("menu bar Mrv\npopup \"&View\"\n  item 48003 \"&Output\\tAlt+2\"\n  separator\n"
-                      "  item " +
-                      std::to_string(Global(32782)) + " \"&Kiviat graph\"\npopup \"&Browse\"\n"),
-            std::string::npos);
+  EXPECT_NE(
+      dump.find("menu bar Mrv\npopup \"&View\"\n  item 48003 \"&Output\\tAlt+2\"\n  separator\n"
+                "  item " +
+                std::to_string(Global(32782)) + " \"&Kiviat graph\"\npopup \"&Browse\"\n"),
+      std::string::npos);
 }
 
 // A results project with what the enable rules look at.
@@ -179,8 +179,8 @@ class EnableTable : public Commands {
     }
     PrjProjectModel* project = Open(WriteBenchProject(dir_, name, props, files));
     MrvDataModel* model = MrvDataModel::GetDataModel(project);
-    CMvProject* results = model && model->GetApiRoot() ? model->GetApiRoot()->GetDefaultProject()
-                                                       : nullptr;
+    CMvProject* results =
+        model && model->GetApiRoot() ? model->GetApiRoot()->GetDefaultProject() : nullptr;
     EXPECT_NE(results, nullptr);
     if (!results) return project;
     if (content.rules) results->AddRule(new CMvRule(u"R1", u"", u""));
@@ -190,11 +190,10 @@ class EnableTable : public Commands {
   }
   // The commands of the list that are enabled.
   static std::string Enabled() {
-    static constexpr int kCommands[] = {32771, 32772, 32774, 32775, 32779, 32808, 32785, 32777,
-                                        32778, 32780, 32784, 32786, 32782, 32776, 32783, 32787,
-                                        32804, 32789, 32788, 32790, 32791, 32795, 32796, 32797,
-                                        32798, 32799, 32800, 32801, 32802, 32803, 32805, 32806,
-                                        32807};
+    static constexpr int kCommands[] = {
+        32771, 32772, 32774, 32775, 32779, 32808, 32785, 32777, 32778, 32780, 32784,
+        32786, 32782, 32776, 32783, 32787, 32804, 32789, 32788, 32790, 32791, 32795,
+        32796, 32797, 32798, 32799, 32800, 32801, 32802, 32803, 32805, 32806, 32807};
     std::string out;
     for (const int command : kCommands) {
       const int state = State(command);
@@ -243,7 +242,10 @@ TEST_F(EnableTable, EachRuleOnItsOwn) {
     const char* enabled;
   } cases[] = {
       // "audit" brings the shipped basic metrics: the dictionary rule.
-      {"quality", {"audit"}, {true, false, false}, "32771 32772 32774 32778 32780 32776 32787 32804 32788"},
+      {"quality",
+       {"audit"},
+       {true, false, false},
+       "32771 32772 32774 32778 32780 32776 32787 32804 32788"},
       // A quality model or rules without their module's data count for nothing.
       {"noaudit", {"rule"}, {true, false, false}, "32787 32804"},
       {"rules", {"rule"}, {false, true, false}, "32775 32779 32808 32785 32777 32787 32804"},
@@ -302,8 +304,8 @@ TEST_F(Commands, ScriptCommandsAndTheScriptMenu) {
 
   // An entry's text reaches Tcl as one word: a name with blanks, brackets and a dollar sign is
   // a file's name, never code.
-  const std::string odd = dir_.Write("odd [set ::pasted 1] $x.tcl",
-                                     "lappend ::MorvaneScriptCalls odd\n");
+  const std::string odd =
+      dir_.Write("odd [set ::pasted 1] $x.tcl", "lappend ::MorvaneScriptCalls odd\n");
   bench().SetDynamicMenuEntries("Morvane", {odd, ""});
   EXPECT_EQ(server().OnCommand(34000), 1);
   EXPECT_EQ(Calls(), std::vector<std::string>{"odd"});
@@ -566,8 +568,8 @@ TEST_F(Commands, CleanRestoresTheKeptCopies) {
   const struct {
     const char* name;
     const char* language;  // "" for none
-  } files[] = {{"main.c", "C"}, {"util.cpp", "C++"}, {"plain.c", ""}, {"j.java", "Java"},
-               {"stuck.c", "C"}};
+  } files[] = {
+      {"main.c", "C"}, {"util.cpp", "C++"}, {"plain.c", ""}, {"j.java", "Java"}, {"stuck.c", "C"}};
   std::vector<std::string> names;
   std::string props;
   int number = 3;
@@ -624,8 +626,8 @@ TEST_F(Commands, CleanInAReadOnlyFolder) {
   dir_.Write("ro/%main%.c", "original");
   Open(WriteBenchProject(dir_, "ro", {{"MRV:STATE", {"ok"}}}, {"ro/main.c"},
                          "prop 3 0 \"@MRV_BUILDER:LANGUAGE\" \"C\"\n"));
-  std::filesystem::permissions(dir_ / "ro", std::filesystem::perms::owner_read |
-                                                std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      dir_ / "ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   bench().TakeEvents();
   dynamic_cast<CMrvController*>(server().GetControllers().front())->OnClean();
   std::filesystem::permissions(dir_ / "ro", std::filesystem::perms::owner_all);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "benchhost/workbench.h"
 #include "../fixture/benchproject.h"
+#include "benchhost/workbench.h"
 #include "hostproj/project.h"
 #include "mrv_test/support.h"
 #include "mvdata/apibase.h"

@@ -142,8 +142,7 @@ class CWorkbench : public IWkxHost,
   int Redo() override { return m_undo.Redo(); }
   void RefreshCommands() override;
 
-  int RegisterCommand(IStdCommandServer* server, int command, const char* text,
-                      int image) override;
+  int RegisterCommand(IStdCommandServer* server, int command, const char* text, int image) override;
   int GetCommandNumber(IStdCommandServer* server, int command) override;
   void RegisterMenuBar(IStdCommandServer* server, const winkit::Menu& menu) override;
   int RegisterToolbar(IStdCommandServer* server, const char* name, int style) override;
