@@ -1,6 +1,7 @@
 # Generates the extension's command table, menus, toolbar and keys (C++) and its English string
 # table from commands.tbl (format there):
-#   tclsh commands_gen.tcl TABLE OUT_SOURCE OUT_STRINGS
+#   tclsh commands_gen.tcl TABLE OUT_SOURCE OUT_STRINGS WRITER
+# (WRITER: the generators' file writer, results/model/assoc/write_file.tcl)
 # A malformed line, a number given twice, a toolbar place taken twice or a key or "again" for a
 # command the table lacks stops the build with a message, and nothing is written then.
 
@@ -9,8 +10,9 @@ proc fail {msg} {
     exit 1
 }
 
-if {[llength $argv] != 3} { fail "usage: commands_gen.tcl TABLE OUT_SOURCE OUT_STRINGS" }
-lassign $argv tablePath outSource outStrings
+if {[llength $argv] != 4} { fail "usage: commands_gen.tcl TABLE OUT_SOURCE OUT_STRINGS WRITER" }
+lassign $argv tablePath outSource outStrings writer
+source $writer
 
 if {[catch {open $tablePath r} chan]} { fail "cannot read $tablePath: $chan" }
 set text [read $chan]
@@ -232,13 +234,5 @@ foreach number [lsort -integer [array names strings]] {
     lappend str "$number [cxx $strings($number)]"
 }
 
-proc writeFile {path lines} {
-    file mkdir [file dirname $path]
-    set tmp $path.tmp
-    if {[catch {open $tmp w} chan]} { fail "cannot write $path: $chan" }
-    puts $chan [join $lines \n]
-    close $chan
-    file rename -force $tmp $path
-}
 writeFile $outSource $out
 writeFile $outStrings $str

@@ -3,18 +3,18 @@
 # the fault and writes nothing then; a small table gives the toolbar with its separators, the
 # registration order with "again" and the string table's texts with their escapes.
 set -u
+source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
 GEN=${1:?generator}
 TCLSH=${2:?tclsh}
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+WRITER=${3:?file writer}
+mrv_scratch WORK
+fail() { mrv_fail "$@"; }
 
 # case name | table lines | expected message
 check() {
   local name=$1 lines=$2 want=$3
   printf '%s\n' "$lines" >"$WORK/$name.tbl"
-  if "$TCLSH" "$GEN" "$WORK/$name.tbl" "$WORK/$name.cpp" "$WORK/$name.str" 2>"$WORK/err"; then
+  if "$TCLSH" "$GEN" "$WORK/$name.tbl" "$WORK/$name.cpp" "$WORK/$name.str" "$WRITER" 2>"$WORK/err"; then
     fail "$name: accepted"
   elif ! grep -qF -- "$want" "$WORK/err"; then
     fail "$name: message '$(cat "$WORK/err")' lacks '$want'"
@@ -61,7 +61,7 @@ accelerators 6
   Ctrl+K 12
 end
 TBL
-if ! "$TCLSH" "$GEN" "$WORK/ok.tbl" "$WORK/ok.cpp" "$WORK/ok.str" 2>"$WORK/err"; then
+if ! "$TCLSH" "$GEN" "$WORK/ok.tbl" "$WORK/ok.cpp" "$WORK/ok.str" "$WRITER" 2>"$WORK/err"; then
   fail "ok: refused: $(cat "$WORK/err")"
 else
   grep -qxF 'const int kMrvToolbar[] = {12, 0, 10};' "$WORK/ok.cpp" || fail "toolbar"
@@ -75,5 +75,5 @@ else
   grep -qxF '99 "From"' "$WORK/ok.str" || fail "string"
 fi
 
-[ "$fails" -eq 0 ] && echo "commands_gen: all checks passed"
-exit $((fails > 0))
+[ "$MRV_FAILS" -eq 0 ] && echo "commands_gen: all checks passed"
+mrv_verdict

@@ -33,34 +33,12 @@
 
 namespace {
 
-benchhost::CWorkbench* g_bench = nullptr;
-
-class BenchEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    bench_ = std::make_unique<benchhost::CWorkbench>(MRV_INSTALL_DIR);
-    std::string error;
-    ASSERT_TRUE(bench_->LoadExtension(std::string(MRV_INSTALL_DIR) + "/lib/libmvplugin.so", error))
-        << error;
-    bench_->AddTab("MRV", "MRV", 0);
-    g_bench = bench_.get();
-  }
-  void TearDown() override {
-    g_bench = nullptr;
-    bench_.reset();
-    EXPECT_EQ(GetMrvDataServer(), nullptr);
-  }
-
- private:
-  std::unique_ptr<benchhost::CWorkbench> bench_;
-};
-
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new BenchEnvironment);
 
 class Commands : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(g_bench, nullptr);
+    ASSERT_NE(BenchWorkbench(), nullptr);
     bench().TakeEvents();
     Calls();
   }
@@ -71,7 +49,7 @@ class Commands : public ::testing::Test {
       bench().CloseProject(static_cast<PrjProjectModel*>(projects->Item(0)));
     }
   }
-  static benchhost::CWorkbench& bench() { return *g_bench; }
+  static benchhost::CWorkbench& bench() { return *BenchWorkbench(); }
   static CMrvCmdServer& server() { return *GetMrvDataServer()->GetCmdServer(); }
   static int Global(int command) { return bench().FindCommand("Mrv", command); }
   static int State(int command) { return bench().CommandState(Global(command)); }

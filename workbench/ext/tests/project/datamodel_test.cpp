@@ -26,29 +26,6 @@
 
 namespace {
 
-benchhost::CWorkbench* g_bench = nullptr;
-
-class BenchEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    bench_ = std::make_unique<benchhost::CWorkbench>(MRV_INSTALL_DIR);
-    std::string error;
-    ASSERT_TRUE(bench_->LoadExtension(std::string(MRV_INSTALL_DIR) + "/lib/libmvplugin.so", error))
-        << error;
-    bench_->AddTab("MRV", "MRV", 0);
-    g_bench = bench_.get();
-  }
-  void TearDown() override {
-    g_bench = nullptr;
-    bench_.reset();
-    // Everything went with the workbench (ASan: nothing left).
-    EXPECT_EQ(GetMrvDataServer(), nullptr);
-  }
-
- private:
-  std::unique_ptr<benchhost::CWorkbench> bench_;
-};
-
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new BenchEnvironment);
 
 using Prop = BenchProp;
@@ -62,7 +39,7 @@ std::string WriteProject(const mrv::test::ScratchDir& dir, const std::string& na
 class ProjectDataModel : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(g_bench, nullptr);
+    ASSERT_NE(BenchWorkbench(), nullptr);
     bench().TakeEvents();
   }
   void TearDown() override {
@@ -72,7 +49,7 @@ class ProjectDataModel : public ::testing::Test {
     }
     bench().SetDialogDriver(nullptr);
   }
-  static benchhost::CWorkbench& bench() { return *g_bench; }
+  static benchhost::CWorkbench& bench() { return *BenchWorkbench(); }
 
   PrjProjectModel* Open(const std::string& path) {
     std::string error;
