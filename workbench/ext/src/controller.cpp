@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <type_traits>
 
 #include "hostcommon/ateler.h"
 #include "hostcommon/commands.h"
@@ -65,28 +66,62 @@ const ScriptCommand* FindScript(int command) {
   return nullptr;
 }
 
-// The creation commands: what they make, from which template, the name pattern and its limit.
+// Whether a name is taken in the quality model, by the finder of the class made.
+template <auto Find>
+bool Taken(const CMvQualityModel* model, const char16_t* name) {
+  return (model->*Find)(name) != nullptr;
+}
+
+// The new object: a metric with its bounds open, type 13 and the name as mnemonic; a criteria or
+// factor with its name.
+template <class T>
+CMvQualityObject* Make(const char16_t* name) {
+  if constexpr (std::is_base_of_v<CMvMetric, T>)
+    return new T(name, u"", -1, -std::numeric_limits<double>::infinity(),
+                 std::numeric_limits<double>::infinity(), 13, name, u"");
+  else
+    return new T(name, u"", -1);
+}
+
+// The creation commands: what they make, the scope question asked of the template (a metric, or
+// a criterion for factors), the name's prefix (a counter from 1 follows) and its limit.
 enum class Made { kMetric, kCriteria, kFactor };
 struct Creation {
   int command;
   Made made;
-  int scope;           // kMvScope...
-  const char* prefix;  // the name: the prefix and a counter from 1
+  bool (CMvQualityObject::*fits)() const;
+  bool (*taken)(const CMvQualityModel*, const char16_t*);
+  CMvQualityObject* (*make)(const char16_t*);
+  const char* prefix;
   bool limited;
 };
+using QM = CMvQualityModel;
+using QO = CMvQualityObject;
 constexpr Creation kCreations[] = {
-    {32795, Made::kMetric, kMvScopeApplication, "ApplicationMetric_", true},
-    {32807, Made::kMetric, kMvScopeModule, "ModuleMetric_", true},
-    {32796, Made::kMetric, kMvScopeClass, "ClassMetric_", true},
-    {32797, Made::kMetric, kMvScopeFunction, "FunctionMetric_", true},
-    {32798, Made::kCriteria, kMvScopeApplication, "ApplicationCriteria_", false},
-    {32806, Made::kCriteria, kMvScopeModule, "ModuleCriteria_", false},
-    {32799, Made::kCriteria, kMvScopeClass, "ClassCriteria_", true},
-    {32800, Made::kCriteria, kMvScopeFunction, "FunctionCriteria_", true},
-    {32801, Made::kFactor, kMvScopeApplication, "ApplicationFactor_", true},
-    {32805, Made::kFactor, kMvScopeModule, "ModuleFactor_", true},
-    {32802, Made::kFactor, kMvScopeClass, "ClassFactor_", true},
-    {32803, Made::kFactor, kMvScopeFunction, "FunctionFactor_", true},
+    {32795, Made::kMetric, &QO::IsApplicationMetric, &Taken<&QM::FindApplicationMetric>,
+     &Make<CMvApplicationMetric>, "ApplicationMetric_", true},
+    {32807, Made::kMetric, &QO::IsModuleMetric, &Taken<&QM::FindModuleMetric>,
+     &Make<CMvModuleMetric>, "ModuleMetric_", true},
+    {32796, Made::kMetric, &QO::IsClassMetric, &Taken<&QM::FindClassMetric>, &Make<CMvClassMetric>,
+     "ClassMetric_", true},
+    {32797, Made::kMetric, &QO::IsFunctionMetric, &Taken<&QM::FindFunctionMetric>,
+     &Make<CMvFunctionMetric>, "FunctionMetric_", true},
+    {32798, Made::kCriteria, &QO::IsApplicationMetric, &Taken<&QM::FindApplicationCriteria>,
+     &Make<CMvApplicationCriteria>, "ApplicationCriteria_", false},
+    {32806, Made::kCriteria, &QO::IsModuleMetric, &Taken<&QM::FindModuleCriteria>,
+     &Make<CMvModuleCriteria>, "ModuleCriteria_", false},
+    {32799, Made::kCriteria, &QO::IsClassMetric, &Taken<&QM::FindClassCriteria>,
+     &Make<CMvClassCriteria>, "ClassCriteria_", true},
+    {32800, Made::kCriteria, &QO::IsFunctionMetric, &Taken<&QM::FindFunctionCriteria>,
+     &Make<CMvFunctionCriteria>, "FunctionCriteria_", true},
+    {32801, Made::kFactor, &QO::IsApplicationCriteria, &Taken<&QM::FindApplicationFactor>,
+     &Make<CMvApplicationFactor>, "ApplicationFactor_", true},
+    {32805, Made::kFactor, &QO::IsModuleCriteria, &Taken<&QM::FindModuleFactor>,
+     &Make<CMvModuleFactor>, "ModuleFactor_", true},
+    {32802, Made::kFactor, &QO::IsClassCriteria, &Taken<&QM::FindClassFactor>,
+     &Make<CMvClassFactor>, "ClassFactor_", true},
+    {32803, Made::kFactor, &QO::IsFunctionCriteria, &Taken<&QM::FindFunctionFactor>,
+     &Make<CMvFunctionFactor>, "FunctionFactor_", true},
 };
 constexpr int kNameLimit = 1000;
 
@@ -138,102 +173,29 @@ bool AnyQualifies(const CMrvDataServer* server, Rule rule, bool activeOnly) {
   return false;
 }
 
-bool ScopeMatches(const CMvQualityObject* object, Made made, int scope) {
-  if (made == Made::kFactor) {
-    switch (scope) {
-      case kMvScopeApplication: return object->IsApplicationCriteria();
-      case kMvScopeModule: return object->IsModuleCriteria();
-      case kMvScopeClass: return object->IsClassCriteria();
-      default: return object->IsFunctionCriteria();
-    }
-  }
-  switch (scope) {
-    case kMvScopeApplication: return object->IsApplicationMetric();
-    case kMvScopeModule: return object->IsModuleMetric();
-    case kMvScopeClass: return object->IsClassMetric();
-    default: return object->IsFunctionMetric();
-  }
-}
-
 // The first metric (or criterion, for factors) of the scope, else the last one; null for none.
 CMvQualityObject* FindTemplate(const CMvQualityModel* model, const Creation& creation) {
+  const bool criteria = creation.made == Made::kFactor;
+  MvPosition position =
+      criteria ? model->GetFirstCriteriaPosition() : model->GetFirstMetricPosition();
   CMvQualityObject* last = nullptr;
-  if (creation.made == Made::kFactor) {
-    MvPosition position = model->GetFirstCriteriaPosition();
-    while (position) {
-      CMvQualityObject* object = model->GetNextCriteria(position);
-      if (!object) continue;
-      last = object;
-      if (ScopeMatches(object, creation.made, creation.scope)) return object;
-    }
-    return last;
-  }
-  MvPosition position = model->GetFirstMetricPosition();
   while (position) {
-    CMvQualityObject* object = model->GetNextMetric(position);
+    CMvQualityObject* object =
+        criteria ? static_cast<CMvQualityObject*>(model->GetNextCriteria(position))
+                 : model->GetNextMetric(position);
     if (!object) continue;
     last = object;
-    if (ScopeMatches(object, creation.made, creation.scope)) return object;
+    if ((object->*creation.fits)()) return object;
   }
   return last;
-}
-
-bool NameTaken(const CMvQualityModel* model, const Creation& creation, const char16_t* name) {
-  switch (creation.made) {
-    case Made::kMetric:
-      switch (creation.scope) {
-        case kMvScopeApplication: return model->FindApplicationMetric(name) != nullptr;
-        case kMvScopeModule: return model->FindModuleMetric(name) != nullptr;
-        case kMvScopeClass: return model->FindClassMetric(name) != nullptr;
-        default: return model->FindFunctionMetric(name) != nullptr;
-      }
-    case Made::kCriteria:
-      switch (creation.scope) {
-        case kMvScopeApplication: return model->FindApplicationCriteria(name) != nullptr;
-        case kMvScopeModule: return model->FindModuleCriteria(name) != nullptr;
-        case kMvScopeClass: return model->FindClassCriteria(name) != nullptr;
-        default: return model->FindFunctionCriteria(name) != nullptr;
-      }
-    case Made::kFactor:
-      switch (creation.scope) {
-        case kMvScopeApplication: return model->FindApplicationFactor(name) != nullptr;
-        case kMvScopeModule: return model->FindModuleFactor(name) != nullptr;
-        case kMvScopeClass: return model->FindClassFactor(name) != nullptr;
-        default: return model->FindFunctionFactor(name) != nullptr;
-      }
-  }
-  return false;
 }
 
 std::u16string FreeName(const CMvQualityModel* model, const Creation& creation) {
   for (int counter = 1;; ++counter) {
     const std::u16string name = nub::FromUtf8(creation.prefix + std::to_string(counter));
     if (creation.limited && counter >= kNameLimit) return name;
-    if (!NameTaken(model, creation, name.c_str())) return name;
+    if (!creation.taken(model, name.c_str())) return name;
   }
-}
-
-CMvQualityObject* MakeObject(const Creation& creation, const char16_t* name) {
-  const double low = -std::numeric_limits<double>::infinity();
-  const double high = std::numeric_limits<double>::infinity();
-  switch (creation.made) {
-    case Made::kMetric: return MvNewMetric(creation.scope, name, u"", -1, low, high, 13, name, u"");
-    case Made::kCriteria:
-      switch (creation.scope) {
-        case kMvScopeApplication: return new CMvApplicationCriteria(name, u"", -1);
-        case kMvScopeModule: return new CMvModuleCriteria(name, u"", -1);
-        case kMvScopeClass: return new CMvClassCriteria(name, u"", -1);
-        default: return new CMvFunctionCriteria(name, u"", -1);
-      }
-    case Made::kFactor:
-      switch (creation.scope) {
-        case kMvScopeApplication: return new CMvApplicationFactor(name, u"", -1);
-        case kMvScopeModule: return new CMvModuleFactor(name, u"", -1);
-        case kMvScopeClass: return new CMvClassFactor(name, u"", -1);
-        default: return new CMvFunctionFactor(name, u"", -1);
-      }
-  }
-  return nullptr;
 }
 
 // Both ends: the object names its quality model and is in its list.
@@ -464,7 +426,7 @@ void CMrvController::OnCreate(int command) {
     formula = reference;
   }
   const std::u16string name = FreeName(model, *creation);
-  CMvQualityObject* object = MakeObject(*creation, name.c_str());
+  CMvQualityObject* object = creation->make(name.c_str());
   if (command == 32798 || command == 32806) {
     LinkQualityModel(object, model);
     object->SetFormula(formula);
