@@ -224,20 +224,6 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
-// The whole content of a regular file; false when it is none or cannot be read.
-bool ReadRegularFile(const std::string& path, std::string& content) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) return false;
-  char buffer[65536];
-  size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, in)) > 0) content.append(buffer, count);
-  const bool failed = std::ferror(in) != 0;
-  std::fclose(in);
-  return !failed;
-}
-
 // The kept copy in the file's place: renamed over it, else copied beside it and renamed; the
 // kept copy goes only once the file stands in its place.
 bool RestoreKeptCopy(const std::string& kept, const std::string& file) {
@@ -245,7 +231,8 @@ bool RestoreKeptCopy(const std::string& kept, const std::string& file) {
   if (stat(kept.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   if (std::rename(kept.c_str(), file.c_str()) == 0) return true;
   std::string content;
-  if (!ReadRegularFile(kept, content) || !plat::WriteFileAtomically(file, content)) return false;
+  if (!plat::ReadWholeFile(kept, content) || !plat::WriteFileAtomically(file, content))
+    return false;
   std::remove(kept.c_str());
   return true;
 }
