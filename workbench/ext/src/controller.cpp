@@ -382,9 +382,10 @@ void CMrvController::OnBuild(bool rebuild) {
   if (CMrvBuild::GetOutputTab() == 0 && window)
     CMrvBuild::SetOutputTab(window->AddTab("Build", "Build", 0));
   if (!window) return;
-  window->Clear();
+  // The tab in front first: the window clears its front tab.
   window->SelectTab(CMrvBuild::GetOutputTab());
   window->ActivateTab(CMrvBuild::GetOutputTab());
+  window->Clear();
   if (CMrvBuild* build = m_pDataServer ? m_pDataServer->GetBuild() : nullptr)
     build->Build(ateler->GetActiveProject(), rebuild);
 }
