@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mvshell/app.h"
+#include "mvviews/session.h"
 #include "platform/path.h"
 #include "platform/settings.h"
 #include "winkit/app.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
   winkit::QtDialogDriver dialogs;
   winkit::Profile profile(plat::SettingsStore::Instance());
   mvshell::CViewerApp app("Viewer", dialogs, profile, fonts, metrics, bin);
+  app.sessionSetup = mvviews::InstallResultViews;
   SplashFilter splash;
   program.Qt().installEventFilter(&splash);
   const mvshell::StartResult started = app.InitInstance(args);

@@ -4,17 +4,12 @@
 #include "winkit/recording.h"
 
 void SetListBoxExtent(winkit::ListBox& listBox, const winkit::DC& dc, std::string_view text) {
-  const winkit::Size extent = dc.GetTextExtent(text);
-  const winkit::Point origin = dc.LPtoDP(winkit::Point{0, 0});
-  const winkit::Point end = dc.LPtoDP(winkit::Point{extent.cx, extent.cy});
-  listBox.SetHorizontalExtent(end.x - origin.x);
+  winkit::SetListBoxExtent(listBox, dc, text);
 }
 
 void SetListBoxExtent(winkit::ListBox& listBox, const winkit::FontMetrics& metrics,
                       std::string_view text) {
-  winkit::RecordingDC dc(winkit::DeviceInfo{}, metrics);
-  dc.SelectFont(winkit::OwnerDraw::Item(listBox, 0, {}, 0, false).font);
-  SetListBoxExtent(listBox, dc, text);
+  winkit::SetListBoxExtent(listBox, metrics, text);
 }
 
 int CTransparentBitmap::GetWidth() {

@@ -162,4 +162,38 @@ class Workspaces : public ::testing::Test {
   std::vector<std::unique_ptr<CFunction>> functions;
 };
 
+// "name" for a component at top level, "group(member ...)" for a group, in top-level order.
+inline std::wstring Shape(const CDomainElement* element) {
+  std::wstring text = element->GetName();
+  const std::unique_ptr<CIterator<CDomainElement*>> children(element->NewChildIterator());
+  const std::vector<CDomainElement*> members = DrainIterator(*children);
+  if (members.empty()) return text;
+  text += L"(";
+  for (std::size_t i = 0; i < members.size(); ++i) text += (i ? L" " : L"") + Shape(members[i]);
+  return text + L")";
+}
+inline std::wstring Shape(const CWorkSpace& workspace) {
+  std::wstring text;
+  const std::unique_ptr<CIterator<CDomainElement*>> tops(workspace.NewTopElementIterator());
+  for (CDomainElement* top : DrainIterator(*tops)) text += (text.empty() ? L"" : L" ") + Shape(top);
+  return text;
+}
+
+// The fixture as a plain object, for tests whose fixture is another.
+struct WorkspaceModel : Workspaces {
+  void TestBody() override {}
+  using Workspaces::builtins;
+  using Workspaces::Class;
+  using Workspaces::classes;
+  using Workspaces::Function;
+  using Workspaces::functions;
+  using Workspaces::GroupOf;
+  using Workspaces::model;
+  using Workspaces::Over;
+  using Workspaces::project;
+  using Workspaces::quality;
+  using Workspaces::Relate;
+  using Workspaces::SourceFile;
+};
+
 }  // namespace workspace_test

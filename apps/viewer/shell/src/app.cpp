@@ -220,6 +220,7 @@ CViewerApp::~CViewerApp() {
 
 CEnvironment& CViewerApp::CreateEnvironment() {
   environment_ = std::make_unique<CEnvironment>(*this, programDir_);
+  if (sessionSetup) sessionSetup(*environment_);
   return *environment_;
 }
 

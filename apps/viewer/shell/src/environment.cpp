@@ -11,6 +11,7 @@
 #include "mvdata/metricbase.h"
 #include "mvdata/project.h"
 #include "mvshell/app.h"
+#include "mvshell/editing.h"
 #include "mvshell/paths.h"
 #include "mvviewer/quality.h"
 #include "mvviewer/text.h"
@@ -97,11 +98,14 @@ CEnvironment::CEnvironment(CViewerApp& app, std::string programDir)
   CMvApiBase::m_AliPath = metrics;
   CMvApiBase::m_RenPath = renaming;
   InstallHandlers();
+  editingWorker = RunEditingNotification;
 }
 
 CEnvironment::~CEnvironment() {
   CloseProject(true);
   undo_.clear();
+  FreeComponentQueryDialog(*this);
+  FreeClassQueryDialog(*this);
   builders_.RemoveAll();
   api_.reset();
 }
@@ -382,6 +386,11 @@ void CEnvironment::RemoveProject(CEnvProject* project, bool notify) {
   for (CWorkSpace* workspace : workspaces) DeleteWorkspace(workspace);
   removed.reset();
   ClearUndoLists();
+  // The kept query keeps its texts; its files and classes went with the project.
+  if (keptComponentRequest_) {
+    keptComponentRequest_->RemoveAllFiles();
+    keptComponentRequest_->RemoveAllClasses();
+  }
   // Only compared from here on: the project is gone.
   if (currentProject_ == project) SetCurrentProject(nullptr, notify);
 }
@@ -506,12 +515,13 @@ uint32_t CEnvironment::TranslateCommandId(uint32_t id, CWorkSpace* workspace) co
 
 // ---- undo
 
-void CEnvironment::PushUndo(std::string description) {
-  CMrvDocument* document = GetCurrentDocument();
+void CEnvironment::PushUndo(std::string description, CMrvDocument* document) {
+  if (!document) document = GetCurrentDocument();
   CWorkSpace* workspace = document ? document->GetWorkspace() : nullptr;
   if (!workspace || !snapshotMaker_) return;
-  std::unique_ptr<CUndoSnapshot> snapshot = snapshotMaker_(*document);
+  std::unique_ptr<CUndoSnapshot> snapshot = snapshotMaker_();
   if (!snapshot) return;
+  snapshot->Capture(*document, false);
   snapshot->description = std::move(description);
   auto& list = undo_[workspace];
   if (list.size() >= kUndoDepth) list.pop_back();
@@ -541,6 +551,66 @@ std::size_t CEnvironment::GetUndoCount(const CWorkSpace* workspace) const {
   const auto found = undo_.find(workspace);
   return found == undo_.end() ? 0 : found->second.size();
 }
+
+bool CEnvironment::CopyToClipboard() {
+  CMrvDocument* document = GetCurrentDocument();
+  if (!document || !document->GetWorkspace() || !snapshotMaker_) return false;
+  std::unique_ptr<CUndoSnapshot> snapshot = snapshotMaker_();
+  if (!snapshot) return false;
+  snapshot->Capture(*document, true);
+  return snapshot->CopyToClipboard(app_.GetClipboard(), true);
+}
+
+void CEnvironment::Cut() {
+  CMrvDocument* document = GetCurrentDocument();
+  if (!document) return;
+  CopyToClipboard();
+  const CWorkSpace* workspace = document->GetWorkspace();
+  const CUndoSnapshot* before = NewestUndo(workspace);
+  const std::vector<CDomainElement*>* selection = document->GetElementList();
+  if (!selection) return;
+  const std::vector<CDomainElement*> elements = *selection;
+  DoDeleteElements(document, &elements);
+  // The deletion pushed its step when the newest step is another one now.
+  if (CUndoSnapshot* step = NewestUndo(workspace); step && step != before)
+    step->description = Narrow(mvviewer::LoadViewerString(kStringUndoCut));
+}
+
+int CEnvironment::Paste() {
+  CMrvDocument* document = GetCurrentDocument();
+  CWorkSpace* workspace = document ? document->GetWorkspace() : nullptr;
+  if (!workspace || !snapshotMaker_) return 0;
+  std::unique_ptr<CUndoSnapshot> snapshot = snapshotMaker_();
+  if (!snapshot || !snapshot->ReadFromClipboard(app_.GetClipboard())) return 0;
+  if (snapshot->BlockUnreadable()) {
+    ShowMessageId(kStringClipboardUnreadable);
+    return 0;
+  }
+  if (snapshot->IsEmpty()) return 0;
+  PushUndo(Narrow(mvviewer::LoadViewerString(kStringUndoPaste)), document);
+  const CUndoSnapshot* step = NewestUndo(workspace);
+  const int changed = snapshot->PasteInto(*document);
+  // A paste that changed nothing leaves no step to undo.
+  if (!changed && step) DropUndo(workspace, step);
+  return changed;
+}
+
+CUndoSnapshot* CEnvironment::NewestUndo(const CWorkSpace* workspace) const {
+  const auto found = undo_.find(workspace);
+  return found == undo_.end() || found->second.empty() ? nullptr : found->second.front().get();
+}
+
+void CEnvironment::DropUndo(const CWorkSpace* workspace, const CUndoSnapshot* step) {
+  const auto found = undo_.find(workspace);
+  if (found == undo_.end()) return;
+  auto& list = found->second;
+  list.erase(
+      std::remove_if(list.begin(), list.end(), [step](const auto& s) { return s.get() == step; }),
+      list.end());
+}
+
+void FreeClassQueryDialog(CEnvironment& env) { env.KeptClassRequest().reset(); }
+void FreeComponentQueryDialog(CEnvironment& env) { env.KeptComponentRequest().reset(); }
 
 // ---- current items
 

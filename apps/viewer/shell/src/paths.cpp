@@ -131,6 +131,11 @@ std::string ShortenMiddle(const std::string& text, std::size_t limit, std::size_
   return nub::ToUtf8(wide.substr(0, head)) + "..." + nub::ToUtf8(wide.substr(wide.size() - tail));
 }
 
+bool IsAbsolutePath(std::string_view text) {
+  if (text.empty()) return false;
+  return text[0] == '/' || text[0] == '\\' || (text.size() > 1 && text[1] == ':');
+}
+
 std::string ShortenTitlePath(const std::string& path) { return ShortenMiddle(path, 30, 11, 16); }
 
 }  // namespace mvshell

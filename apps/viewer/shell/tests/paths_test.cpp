@@ -65,6 +65,15 @@ TEST(Paths, SuffixesSeparatorsAndNames) {
   EXPECT_EQ(ShortenTitlePath("/home/user1/projects/a/demo.wkp"), "/home/user1...jects/a/demo.wkp");
 }
 
+TEST(Paths, AbsolutePaths) {
+  const struct {
+    const char* text;
+    bool absolute;
+  } cases[] = {{"/usr/x", true}, {"\\share\\x", true}, {"c:x", true}, {"ab:", false},
+               {"x/y", false},   {"", false},          {":", false},  {"x:", true}};
+  for (const auto& c : cases) EXPECT_EQ(IsAbsolutePath(c.text), c.absolute) << c.text;
+}
+
 TEST(AddUnique, AppendsWhatTheListLacks) {
   int a = 0, b = 0, c = 0;
   std::vector<int*> list;

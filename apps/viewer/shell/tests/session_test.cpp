@@ -185,16 +185,11 @@ TEST_F(Session, UndoListsKeepTheFiveNewestSnapshots) {
   ASSERT_TRUE(env.OpenProject(project_, true));
   CMrvDocument* document = env.GetWorkspaceDocuments().front();
   env.SetCurrentDocument(document);
-  struct Snapshot : CUndoSnapshot {
-    explicit Snapshot(std::vector<std::string>& restored) : restored_(restored) {}
-    bool Restore(CMrvDocument&) override {
-      restored_.push_back(description);
-      return true;
-    }
-    std::vector<std::string>& restored_;
-  };
   std::vector<std::string> restored;
-  env.SetSnapshotMaker([&](CMrvDocument&) { return std::make_unique<Snapshot>(restored); });
+  env.SetSnapshotMaker([&] {
+    return std::make_unique<StepSnapshot>(
+        [&restored](const std::string& description) { restored.push_back(description); });
+  });
   for (int i = 1; i <= 6; ++i) env.PushUndo("edit " + std::to_string(i));
   EXPECT_EQ(env.GetUndoCount(document->GetWorkspace()), 5u);
   std::string text;

@@ -1,14 +1,20 @@
 #include "shell_env.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <cstdlib>
 #include <filesystem>
 
 #include "mvshell/notification.h"
+#include "mvshell/paths.h"
+#include "mvviewer/elements.h"
 #include "mvviewer/text.h"
 #include "nubbase/resource.h"
 #include "winkit/app.h"
+#include "winkit/form.h"
 
 namespace mvshell_test {
 
@@ -53,10 +59,48 @@ bool LogWorkspaceDocument::OnOpenDocument(const std::string& path) {
   return mvshell::CMrvDocument::OnOpenDocument(path);
 }
 
+WINKIT_IMPLEMENT_DYNCREATE(EditDocument, mvshell::CMrvDocument)
+
+EditDocument::EditDocument() {
+  for (const uint32_t id : {33002u, 33003u, 33014u, 33017u}) {
+    OnCommand(id, [this, id](winkit::Command& command) {
+      auto* record = command.Record<mvshell::CViewerNotification>();
+      if (!record) return;
+      std::string text = std::to_string(id) + ":";
+      for (const CDomainElement* element : record->m_elements)
+        text += (text.back() == ':' ? "" : " ") + mvshell::Narrow(element->GetName());
+      auto* object = dynamic_cast<CDomainElement*>(record->m_pObject);
+      if (id != 33002) text += "|" + (object ? mvshell::Narrow(object->GetName()) : "");
+      heard.push_back(text);
+      if (id == 33002) selection = record->m_elements;
+      if (id == 33003) current = object;
+    });
+  }
+}
+
+bool EditDocument::OnNewDocument() {
+  if (mvshell::CEnvironment* env = GetEnvironment()) workspace = env->GetOpeningWorkspace();
+  return mvshell::CMrvDocument::OnNewDocument();
+}
+
 LogComponentDocument::LogComponentDocument() {
   for (const uint32_t id : {33002u, 33003u, 33019u})
     OnCommand(id,
               [this, id](winkit::Command&) { Log().push_back(name + ":" + std::to_string(id)); });
+}
+
+winkit::Answer GroupNameAnswer(std::optional<std::string> typed,
+                               std::vector<std::string>& presets) {
+  winkit::Answer answer = winkit::Answer::Button(typed ? winkit::kIdOk : winkit::kIdCancel);
+  answer.steps = [typed, &presets] {
+    auto* dialog = dynamic_cast<winkit::Dialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* edit = dialog->Controls().ControlAs<QLineEdit>(1090);
+    presets.push_back(edit->text().toStdString());
+    if (typed) edit->setText(QString::fromStdString(*typed));
+    static_cast<QAbstractButton*>(dialog->Control(typed ? 1 : 2))->click();
+  };
+  return answer;
 }
 
 void ShellEnv::SetUp() {

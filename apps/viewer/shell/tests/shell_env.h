@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "mrv_test/support.h"
 #include "mvshell/app.h"
 #include "mvshell/document.h"
+#include "mvshell/environment.h"
 #include "mvshell/view_context.h"
 #include "platform/settings.h"
 #include "winkit/dialog_driver.h"
@@ -39,6 +41,24 @@ class LogWorkspaceDocument : public mvshell::CMrvDocument {
  private:
   CWorkSpace* workspace_ = nullptr;
   std::vector<CDomainElement*> elements_;
+};
+
+// A workspace document that adopts the announced selection and current element and writes what
+// it hears as "<id>:<names of the list>|<current>".
+class EditDocument : public mvshell::CMrvDocument {
+  WINKIT_DECLARE_DYNAMIC(EditDocument)
+ public:
+  EditDocument();
+  bool OnNewDocument() override;
+  CWorkSpace* GetWorkspace() const override { return workspace; }
+  const std::vector<CDomainElement*>* GetElementList() const override { return &selection; }
+  CDomainElement* GetCurrentElement() const override { return current; }
+  mvshell::DocumentRole GetRole() const override { return mvshell::DocumentRole::kWorkspace; }
+
+  CWorkSpace* workspace = nullptr;
+  std::vector<CDomainElement*> selection;
+  CDomainElement* current = nullptr;
+  std::vector<std::string> heard;
 };
 
 // A component document of a settable role on a workspace; logs 33002, 33003 and 33019.
@@ -80,6 +100,30 @@ class CountingView : public winkit::View, public mvshell::CViewContext {
 class DerivedCountingView : public CountingView {
   WINKIT_DECLARE_DYNAMIC(DerivedCountingView)
 };
+
+// An undo step that keeps only its description and tells its restoring.
+class StepSnapshot : public mvshell::CUndoSnapshot {
+ public:
+  explicit StepSnapshot(std::function<void(const std::string&)> onRestore = nullptr)
+      : onRestore_(std::move(onRestore)) {}
+  void Capture(mvshell::CMrvDocument&, bool) override {}
+  bool Restore(mvshell::CMrvDocument&) override {
+    if (onRestore_) onRestore_(description);
+    return true;
+  }
+  bool CopyToClipboard(winkit::Clipboard&, bool) const override { return true; }
+  bool ReadFromClipboard(winkit::Clipboard&) override { return true; }
+  bool IsEmpty() const override { return true; }
+  bool BlockUnreadable() const override { return false; }
+  int PasteInto(mvshell::CMrvDocument&) override { return 0; }
+
+ private:
+  std::function<void(const std::string&)> onRestore_;
+};
+
+// The "Group name" dialog as a user answers it: the preset is noted, the text typed, then OK
+// pressed (Cancel without a text).
+winkit::Answer GroupNameAnswer(std::optional<std::string> typed, std::vector<std::string>& presets);
 
 class ShellEnv : public ::testing::Environment {
  public:

@@ -290,17 +290,9 @@ void CElementSnapshot::Capture(mvshell::CMrvDocument& document, bool selectedOnl
 namespace {
 
 void Announce(mvshell::CMrvDocument& document, const CSnapshotOutcome& outcome) {
-  mvshell::CEnvironment* env = document.GetEnvironment();
-  if (!env) return;
-  winkit::Application& app = document.App();
-  const winkit::ObjectTable::Id id = document.Id();
-  mvshell::NotifyWorkspaceModified(*env, outcome.selection, outcome.current, &document);
-  // A receiver may have closed the document: then nothing more is announced for it.
-  auto* live = app.Objects().FindAs<mvshell::CMrvDocument>(id);
-  if (!live) return;
-  mvshell::NotifyElementsChanged(*env, outcome.selection, live);
-  if (!(live = app.Objects().FindAs<mvshell::CMrvDocument>(id))) return;
-  mvshell::NotifyObjectChanged(*env, outcome.current, live);
+  if (mvshell::CEnvironment* env = document.GetEnvironment())
+    mvshell::AnnounceEdit(*env, &document, mvshell::kNotifyModified, outcome.selection,
+                          outcome.current);
 }
 
 }  // namespace
@@ -312,10 +304,14 @@ bool CElementSnapshot::Restore(mvshell::CMrvDocument& document) {
   return true;
 }
 
-int CElementSnapshot::PasteInto(mvshell::CMrvDocument& document, const GroupNamePrompt& prompt) {
+int CElementSnapshot::PasteInto(mvshell::CMrvDocument& document) {
   CWorkSpace* workspace = document.GetWorkspace();
   if (!workspace) return 0;
-  const CSnapshotOutcome outcome = PasteInto(*workspace, prompt);
+  const CSnapshotOutcome outcome = PasteInto(*workspace, [&document](const std::wstring& taken) {
+    std::wstring name = taken;
+    mvshell::PromptUniqueGroupName(document, name);
+    return name;
+  });
   Announce(document, outcome);
   return outcome.changed;
 }

@@ -29,24 +29,7 @@ std::vector<std::wstring> Names(const std::vector<CDomainElement*>& elements) {
   return names;
 }
 
-// "name" for a component at top level, "group(member ...)" for a group, in top-level order.
-std::wstring Shape(const CDomainElement* element) {
-  std::wstring text = element->GetName();
-  const std::unique_ptr<CIterator<CDomainElement*>> children(element->NewChildIterator());
-  const std::vector<CDomainElement*> members = DrainIterator(*children);
-  if (members.empty()) return text;
-  text += L"(";
-  for (std::size_t i = 0; i < members.size(); ++i) {
-    text += (i ? L" " : L"") + Shape(members[i]);
-  }
-  return text + L")";
-}
-std::wstring Shape(const CWorkSpace& workspace) {
-  std::wstring text;
-  const std::unique_ptr<CIterator<CDomainElement*>> tops(workspace.NewTopElementIterator());
-  for (CDomainElement* top : DrainIterator(*tops)) text += (text.empty() ? L"" : L" ") + Shape(top);
-  return text;
-}
+using workspace_test::Shape;
 
 // Functions a, b, c, d (numbers 1 to 4); "Inner" (5) holds b and c, "Outer" (6) holds Inner
 // and d; a is at top level.
@@ -256,7 +239,7 @@ TEST_F(Snapshots, ADocumentGivesItsWorkspaceSelectionAndCurrentElement) {
   none.Capture(document, false);
   EXPECT_TRUE(none.Entries().empty());
   EXPECT_FALSE(none.Restore(document));
-  EXPECT_EQ(none.PasteInto(document, nullptr), 0);
+  EXPECT_EQ(none.PasteInto(document), 0);
 
   document.workspace = ws.get();
   document.selection = {Element(0)};

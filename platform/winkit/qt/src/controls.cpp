@@ -12,6 +12,7 @@
 #include <set>
 
 #include "winkit/qt_dc.h"
+#include "winkit/recording.h"
 
 namespace winkit {
 
@@ -189,6 +190,19 @@ void ListBox::SetTabStops(std::vector<int> stops) {
   tabStops_ = std::move(stops);
   std::sort(tabStops_.begin(), tabStops_.end());
   viewport()->update();
+}
+
+void SetListBoxExtent(ListBox& listBox, const DC& dc, std::string_view text) {
+  const Size extent = dc.GetTextExtent(text);
+  const Point origin = dc.LPtoDP(Point{0, 0});
+  const Point end = dc.LPtoDP(Point{extent.cx, extent.cy});
+  listBox.SetHorizontalExtent(end.x - origin.x);
+}
+
+void SetListBoxExtent(ListBox& listBox, const FontMetrics& metrics, std::string_view text) {
+  RecordingDC dc(DeviceInfo{}, metrics);
+  dc.SelectFont(OwnerDraw::Item(listBox, 0, {}, 0, false).font);
+  SetListBoxExtent(listBox, dc, text);
 }
 
 void ListBox::SetHorizontalExtent(int pixels) {

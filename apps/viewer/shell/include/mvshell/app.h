@@ -147,6 +147,8 @@ class CViewerApp : public winkit::Application {
   // The session object (start-up makes it); throws CMrvException 9501 without the installation
   // paths.
   CEnvironment& CreateEnvironment();
+  // Run on every new session object: what the layers above the shell install in it.
+  std::function<void(CEnvironment&)> sessionSetup;
   // The twelve templates, the first eleven registered.
   void CreateTemplates();
   CViewerDocTemplate* GetTemplate(int row) const;

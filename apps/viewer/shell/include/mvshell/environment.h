@@ -20,7 +20,9 @@
 #include "mvshell/notification.h"
 #include "mvviewer/errors.h"
 #include "mvviewer/project.h"
+#include "mvviewer/request.h"
 #include "nubbase/error.h"
+#include "winkit/clipboard.h"
 #include "winkit/command.h"
 
 namespace mvshell {
@@ -45,14 +47,25 @@ struct CCurrentItem {
   std::wstring name;
 };
 
-// One undo step of a workspace: taken before an edit, restored into its document.
+// The shape of a document's workspace: an undo step, and what Copy puts on the clipboard and
+// Paste reads back. The result views make them (SetSnapshotMaker).
 class CUndoSnapshot {
  public:
   virtual ~CUndoSnapshot() = default;
+  // The document's workspace, whole or only what its selection covers.
+  virtual void Capture(CMrvDocument& document, bool selectedOnly) = 0;
   virtual bool Restore(CMrvDocument& document) = 0;
+  // False when the clipboard could not be opened.
+  virtual bool CopyToClipboard(winkit::Clipboard& clipboard, bool emptyFirst) const = 0;
+  virtual bool ReadFromClipboard(winkit::Clipboard& clipboard) = 0;
+  // Nothing was read (no private block, or one that did not read: BlockUnreadable).
+  virtual bool IsEmpty() const = 0;
+  virtual bool BlockUnreadable() const = 0;
+  // 1 when the document's workspace gained an element or a group.
+  virtual int PasteInto(CMrvDocument& document) = 0;
   std::string description;
 };
-using SnapshotMaker = std::function<std::unique_ptr<CUndoSnapshot>(CMrvDocument&)>;
+using SnapshotMaker = std::function<std::unique_ptr<CUndoSnapshot>()>;
 
 // Installs a context as the process's current error context for its lifetime.
 class CErrorContextScope {
@@ -72,6 +85,9 @@ inline constexpr unsigned kStringProjectLoadError = 9501;
 inline constexpr unsigned kStringProjectDiffers = 5505;
 inline constexpr unsigned kStringLoadingProject = 16056;
 inline constexpr unsigned kStringLoadingDomain = 16060;
+inline constexpr unsigned kStringClipboardUnreadable = 16075;
+inline constexpr unsigned kStringUndoCut = 17011;
+inline constexpr unsigned kStringUndoPaste = 17014;
 
 class CEnvironment : public winkit::CommandTarget, public ::CEnvironment {
   WINKIT_DECLARE_DYNAMIC(CEnvironment)
@@ -136,15 +152,36 @@ class CEnvironment : public winkit::CommandTarget, public ::CEnvironment {
   // Whether the workspace still belongs to the current project.
   bool IsLiveWorkspace(const CWorkSpace* workspace) const;
 
-  // Undo lists, newest first, at most kUndoDepth each. The maker takes a snapshot of a
-  // document's workspace.
+  // Undo lists, newest first, at most kUndoDepth each. The maker makes an empty snapshot.
   void SetSnapshotMaker(SnapshotMaker maker) { snapshotMaker_ = std::move(maker); }
-  void PushUndo(std::string description);
+  // A snapshot of the document's workspace (by default the current document's) goes first on
+  // that workspace's list.
+  void PushUndo(std::string description, CMrvDocument* document = nullptr);
   void Undo();
   bool GetUndoDescription(std::string& text) const;
   void ClearUndoLists() { undo_.clear(); }
   void RemoveUndoList(const CWorkSpace* workspace) { undo_.erase(workspace); }
   std::size_t GetUndoCount(const CWorkSpace* workspace) const;
+  // What the current document's selection covers goes on the program's clipboard, replacing its
+  // contents; false when the clipboard could not be opened.
+  bool CopyToClipboard();
+  // Copy, then the selection deleted; the deletion's undo step reads "&Undo Cut".
+  void Cut();
+  // The clipboard's elements pasted into the current document's workspace, after an undo step
+  // that is dropped again when the paste changed nothing. A private block that does not read
+  // pastes nothing and says so in the Messages bar. 1 when the workspace changed.
+  int Paste();
+
+  // The last request of the "Query on Classes" and "Query on components" dialogs, kept for the
+  // run (FreeClassQueryDialog, FreeComponentQueryDialog).
+  std::unique_ptr<CClassRequest>& KeptClassRequest() { return keptClassRequest_; }
+  std::unique_ptr<CFunctionRequest>& KeptComponentRequest() { return keptComponentRequest_; }
+  // Shows the "Query on components" dialog for the document; the kept request after OK, else
+  // null. Set by the result views.
+  std::function<CFunctionRequest*(CMrvDocument&)> componentQuery;
+  // The element the Control Palette's tree shows after the current one (else before its caret
+  // item), visible, not marked and not among tried; set by the palette, none without it.
+  std::function<CDomainElement*(const std::vector<CDomainElement*>& tried)> findUnmarkedElement;
 
   CGraphBuilderMap& GraphBuilders() { return builders_; }
   void DeleteAllGraphBuilders() { builders_.RemoveAll(); }
@@ -173,7 +210,7 @@ class CEnvironment : public winkit::CommandTarget, public ::CEnvironment {
   // Notifications.
   int notificationSwitch = 1;  // 0: the main frame drops them
   // The workspace editing workers (group, ungroup, delete), given the notification's id and
-  // record; unset until the editing operations exist.
+  // record (RunEditingNotification unless replaced).
   std::function<void(uint32_t, CViewerNotification&)> editingWorker;
   int FrozenFilterSwitch() const { return frozenFilter_; }
   void SetControlPalette(winkit::CommandTarget* palette) { palette_ = palette; }
@@ -191,6 +228,9 @@ class CEnvironment : public winkit::CommandTarget, public ::CEnvironment {
 
  private:
   void InstallHandlers();
+  CUndoSnapshot* NewestUndo(const CWorkSpace* workspace) const;
+  // Takes that step off the workspace's list, when it is still there.
+  void DropUndo(const CWorkSpace* workspace, const CUndoSnapshot* step);
   // The results project's current domain follows the workspace.
   void LinkCurrentDomain(CWorkSpace* workspace);
   void OnProjectChanged(CViewerNotification* record);
@@ -209,6 +249,8 @@ class CEnvironment : public winkit::CommandTarget, public ::CEnvironment {
   CErrorContextScope errorScope_{errors_};
   std::map<const CWorkSpace*, std::vector<std::unique_ptr<CUndoSnapshot>>> undo_;
   SnapshotMaker snapshotMaker_;
+  std::unique_ptr<CClassRequest> keptClassRequest_;
+  std::unique_ptr<CFunctionRequest> keptComponentRequest_;
   std::unique_ptr<CViewerApiBase> api_;
   CCurrentItem itemApplication_;
   CCurrentItem itemFunction_;
@@ -223,6 +265,10 @@ class CEnvironment : public winkit::CommandTarget, public ::CEnvironment {
   winkit::CommandTarget* palette_ = nullptr;
   int frozenFilter_ = 1;
 };
+
+// The kept requests deleted; the session's destructor calls both.
+void FreeClassQueryDialog(CEnvironment& env);
+void FreeComponentQueryDialog(CEnvironment& env);
 
 // Appends each object of the iterator that the list does not hold yet; how many were appended.
 // A list empty at the start takes every object without the test (the iterator's objects are

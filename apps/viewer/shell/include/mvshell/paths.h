@@ -42,6 +42,8 @@ bool FileExistsAt(std::string_view path);
 // and its last tail characters.
 std::string ShortenMiddle(const std::string& text, std::size_t limit, std::size_t head,
                           std::size_t tail);
+// True when the text starts with "/" or "\\", or its second character is ":".
+bool IsAbsolutePath(std::string_view text);
 // The project title: the path itself up to 30 characters, else its first 11, "..." and its last
 // 16.
 std::string ShortenTitlePath(const std::string& path);

@@ -61,12 +61,14 @@ using GroupNamePrompt = std::function<std::wstring(const std::wstring& clashing)
 class CElementSnapshot : public mvshell::CUndoSnapshot {
  public:
   // The document's workspace, selection list and current element.
-  void Capture(mvshell::CMrvDocument& document, bool selectedOnly);
+  void Capture(mvshell::CMrvDocument& document, bool selectedOnly) override;
   // Restores into the document's workspace and announces it (33017, 33002, 33003).
   bool Restore(mvshell::CMrvDocument& document) override;
-  // Pastes into the document's workspace and announces it; 1 when the workspace gained an
+  // Pastes into the document's workspace, a taken group name asked again through the "Group
+  // name" dialog (PromptUniqueGroupName), and announces it; 1 when the workspace gained an
   // element or a group.
-  int PasteInto(mvshell::CMrvDocument& document, const GroupNamePrompt& prompt);
+  int PasteInto(mvshell::CMrvDocument& document) override;
+  bool IsEmpty() const override { return entries_.empty(); }
 
   // Entries of every component (workspace order), then of every group (creation order, so a
   // group follows the groups it holds); with selectedOnly only what the selection's top-level
@@ -83,11 +85,11 @@ class CElementSnapshot : public mvshell::CUndoSnapshot {
   CSnapshotOutcome PasteInto(CWorkSpace& workspace, const GroupNamePrompt& prompt) const;
 
   // True when the clipboard could be opened; the private block and the text are then set.
-  bool CopyToClipboard(winkit::Clipboard& clipboard, bool emptyFirst) const;
+  bool CopyToClipboard(winkit::Clipboard& clipboard, bool emptyFirst) const override;
   // True when the clipboard could be opened, also without the private block (no entries then).
   // A block that does not read gives no entries and sets BlockUnreadable.
-  bool ReadFromClipboard(winkit::Clipboard& clipboard);
-  bool BlockUnreadable() const { return blockUnreadable_; }
+  bool ReadFromClipboard(winkit::Clipboard& clipboard) override;
+  bool BlockUnreadable() const override { return blockUnreadable_; }
   const SnapshotEntries& Entries() const { return entries_; }
   SnapshotEntries& Entries() { return entries_; }
   std::wstring currentElementName;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -75,6 +76,12 @@ class ListBox : public QListWidget {
   std::vector<int> tabStops_;
   int extent_ = 0;
 };
+
+// Measures the text (UTF-8) in the list box's font, in device pixels, and makes that the list
+// box's horizontal extent.
+void SetListBoxExtent(ListBox& listBox, const FontMetrics& metrics, std::string_view text);
+// The same measured on dc, as the list box's own device context does.
+void SetListBoxExtent(ListBox& listBox, const DC& dc, std::string_view text);
 
 // A push button drawn by its owner (state: kSelected while pressed, kFocused with the focus,
 // disabled as 0x4).

@@ -1,0 +1,23 @@
+#include "mvviews/session.h"
+
+#include <memory>
+
+#include "mvshell/app.h"
+#include "mvshell/document.h"
+#include "mvshell/environment.h"
+#include "mvviews/component_query.h"
+#include "mvviews/snapshot.h"
+#include "winkit/frame.h"
+
+namespace mvviews {
+
+void InstallResultViews(mvshell::CEnvironment& env) {
+  env.SetSnapshotMaker([] { return std::make_unique<CElementSnapshot>(); });
+  env.componentQuery = [&env](mvshell::CMrvDocument& document) -> CFunctionRequest* {
+    CEnvProject* project = env.GetCurrentProject();
+    if (!project) return nullptr;
+    return RunComponentQuery(env, CComponentQuerySource::Of(*project), document.App().MainFrame());
+  };
+}
+
+}  // namespace mvviews
