@@ -7,11 +7,15 @@
 #include "mvshell/environment.h"
 #include "mvviews/component_query.h"
 #include "mvviews/snapshot.h"
+#include "mvviews/workspace_document.h"
 #include "winkit/frame.h"
 
 namespace mvviews {
 
 void InstallResultViews(mvshell::CEnvironment& env) {
+  for (const int row : {mvshell::kTemplateFunctionWorkspace, mvshell::kTemplateClassWorkspace})
+    if (mvshell::CViewerDocTemplate* workspaces = env.App().GetTemplate(row))
+      workspaces->documentClass = &CDomainDocument::kClass;
   env.SetSnapshotMaker([] { return std::make_unique<CElementSnapshot>(); });
   env.componentQuery = [&env](mvshell::CMrvDocument& document) -> CFunctionRequest* {
     CEnvProject* project = env.GetCurrentProject();
