@@ -1,16 +1,6 @@
 #include "cover/drawing.h"
 
-#include "winkit/controls.h"
 #include "winkit/recording.h"
-
-void SetListBoxExtent(winkit::ListBox& listBox, const winkit::DC& dc, std::string_view text) {
-  winkit::SetListBoxExtent(listBox, dc, text);
-}
-
-void SetListBoxExtent(winkit::ListBox& listBox, const winkit::FontMetrics& metrics,
-                      std::string_view text) {
-  winkit::SetListBoxExtent(listBox, metrics, text);
-}
 
 int CTransparentBitmap::GetWidth() {
   if (!width_) width_ = width;

@@ -235,7 +235,7 @@ void DoGroupByFile(CMrvDocument* document, const std::vector<CViewerSourceFile*>
   if (files) {
     chosen = *files;
   } else {
-    CEnvProject* project = target.env->GetCurrentProject();
+    auto* project = dynamic_cast<CViewerProject*>(target.workspace->GetProject());
     if (!project) return;
     std::vector<CViewerSourceFile*> all;
     if (const std::unique_ptr<CIterator<CViewerSourceFile*>> listed(
@@ -260,7 +260,7 @@ void DoGroupByClass(CMrvDocument* document, const std::vector<CClass*>* classes)
   if (classes) {
     chosen = *classes;
   } else {
-    CEnvProject* project = target.env->GetCurrentProject();
+    auto* project = dynamic_cast<CViewerProject*>(target.workspace->GetProject());
     if (!project) return;
     const std::unique_ptr<CIterator<CClass*>> all(project->NewClassIterator());
     CClassSelectionDlg dialog(document->App(), all ? DrainIterator(*all) : std::vector<CClass*>{},

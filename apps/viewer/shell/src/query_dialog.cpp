@@ -29,8 +29,7 @@ void CQueryDialog::ShowRequest(const CRequest& shown) {
   if (shown.GetExpression()) propertiesText = Narrow(shown.GetExpressionText());
 }
 
-CQueryDialog::Reading CQueryDialog::ReadTexts(CComponentRequest& request,
-                                              std::unique_ptr<CExpression> expression) {
+bool CQueryDialog::ReadTexts(CComponentRequest& request, std::unique_ptr<CExpression> expression) {
   UpdateData(true);
   if (!propertiesText.empty()) {
     if (!expression->SetText(Wide(propertiesText))) {
@@ -40,16 +39,19 @@ CQueryDialog::Reading CQueryDialog::ReadTexts(CComponentRequest& request,
         edit->setFocus();
         edit->selectAll();
       }
-      return Reading::kStay;
+      return false;
     }
     request.SetExpression(expression.release());
   }
   if (!nameText.empty()) {
     auto pattern = std::make_unique<CPattern>();
-    if (!pattern->SetText(Wide(nameText))) return Reading::kCancel;
+    if (!pattern->SetText(Wide(nameText))) {
+      EndDialog(winkit::kIdCancel);
+      return false;
+    }
     request.SetPattern(pattern.release());
   }
-  return Reading::kRead;
+  return true;
 }
 
 CClassQueryDlg::CClassQueryDlg(winkit::Application& app, const CViewerQualityModel* model,
@@ -64,17 +66,10 @@ bool CClassQueryDlg::OnInitDialog() {
 }
 
 void CClassQueryDlg::OnOK() {
+  request.reset();
   auto read = std::make_unique<CClassRequest>();
-  switch (ReadTexts(*read, std::make_unique<CClassExpression>(model_))) {
-    case Reading::kStay: return;
-    case Reading::kCancel:
-      request.reset();
-      EndDialog(winkit::kIdCancel);
-      return;
-    case Reading::kRead: break;
-  }
+  if (!ReadTexts(*read, std::make_unique<CClassExpression>(model_))) return;
   if (nameText.empty() && propertiesText.empty()) {
-    request.reset();
     EndDialog(winkit::kIdCancel);
     return;
   }

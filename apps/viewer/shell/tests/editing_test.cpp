@@ -34,61 +34,19 @@ std::string Shape(const CWorkSpace& workspace) { return Narrow(workspace_test::S
 
 using Model = workspace_test::WorkspaceModel;
 
-// Functions a, b, c, d, e (numbers 1 to 5; a, c, e in one.c, b in two.c, d in no file);
-// "Inner" (6) holds b and c, "Outer" (7) holds Inner and d; a and e at top level.
-class Editing : public ShellTest {
+// The session's undo steps keep only their descriptions.
+class Editing : public EditingSession {
  protected:
   void SetUp() override {
-    MakeApp();
-    env = app_->GetEnvironment();
+    EditingSession::SetUp();
     env->SetSnapshotMaker([] { return std::make_unique<StepSnapshot>(); });
-    app_->GetTemplate(kTemplateFunctionWorkspace)->documentClass = &EditDocument::kClass;
-    one = model.SourceFile(L"/src/one.c");
-    two = model.SourceFile(L"/src/two.c");
-    for (const auto& [name, file] : std::vector<std::pair<const char16_t*, CViewerSourceFile*>>{
-             {u"a", one}, {u"b", two}, {u"c", one}, {u"d", nullptr}, {u"e", one}})
-      model.Function(name, file);
-    std::vector<CComponent*> all;
-    for (const auto& f : model.functions) all.push_back(f.get());
-    ws = model.Over(all).release();
-    inner = model.GroupOf(*ws, {E(1), E(2)});
-    inner->SetName(L"Inner");
-    outer = model.GroupOf(*ws, {inner, E(3)});
-    outer->SetName(L"Outer");
-    env->SetCurrentWorkspace(ws);
-    document = dynamic_cast<EditDocument*>(
-        app_->GetTemplate(kTemplateFunctionWorkspace)->OpenDocumentFile(std::nullopt, true));
-    ASSERT_NE(document, nullptr);
-    env->SetCurrentDocument(document);
-  }
-  void TearDown() override {
-    // Closing asks nothing of an edited workspace here.
-    document->SetModifiedFlag(false);
-    if (ws) env->DeleteWorkspace(ws);
-  }
-  CDomainElement* E(std::size_t function) const {
-    return ws->ElementOfComponent(model.functions[function].get());
   }
   std::size_t Steps() const { return env->GetUndoCount(ws); }
-  std::string NewestStep() const {
-    std::string text;
-    env->GetUndoDescription(text);
-    return text;
-  }
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
     for (const std::wstring& line : env->MessageLines()) lines.push_back(Narrow(line));
     return lines;
   }
-
-  Model model;
-  CViewerSourceFile* one = nullptr;
-  CViewerSourceFile* two = nullptr;
-  mvshell::CEnvironment* env = nullptr;
-  CWorkSpace* ws = nullptr;
-  CDomainElement* inner = nullptr;
-  CDomainElement* outer = nullptr;
-  EditDocument* document = nullptr;
 };
 
 TEST_F(Editing, GroupSelectAsksForAFreeNameAndGroupsOnlyTopLevelElements) {

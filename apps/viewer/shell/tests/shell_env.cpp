@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "mvshell/app.h"
 #include "mvshell/notification.h"
 #include "mvshell/paths.h"
 #include "mvviewer/elements.h"
@@ -160,6 +161,56 @@ mvshell::CViewerApp& ShellTest::MakeApp(bool session) {
         &LogWorkspaceDocument::kClass;
   }
   return *app_;
+}
+
+void EditingSession::SetUp() {
+  MakeApp();
+  env = app_->GetEnvironment();
+  app_->GetTemplate(mvshell::kTemplateFunctionWorkspace)->documentClass = &EditDocument::kClass;
+  one = model.SourceFile(L"/src/one.c");
+  two = model.SourceFile(L"/src/two.c");
+  for (const auto& [name, file] : std::vector<std::pair<const char16_t*, CViewerSourceFile*>>{
+           {u"a", one}, {u"b", two}, {u"c", one}, {u"d", nullptr}, {u"e", one}})
+    model.Function(name, file);
+  PrepareModel();
+  ws = Workspace(0, 5);
+  inner = model.GroupOf(*ws, {E(1), E(2)});
+  inner->SetName(L"Inner");
+  outer = model.GroupOf(*ws, {inner, E(3)});
+  outer->SetName(L"Outer");
+  document = Open(*ws);
+}
+
+void EditingSession::TearDown() {
+  // Closing asks nothing of an edited workspace here.
+  for (const auto& held : app_->GetTemplate(mvshell::kTemplateFunctionWorkspace)->Documents())
+    held->SetModifiedFlag(false);
+  for (CWorkSpace* made : made_) env->DeleteWorkspace(made);
+}
+
+CWorkSpace* EditingSession::Workspace(std::size_t first, std::size_t last) {
+  std::vector<CComponent*> components;
+  for (std::size_t f = first; f < last; ++f) components.push_back(model.functions[f].get());
+  made_.push_back(model.Over(components).release());
+  return made_.back();
+}
+
+EditDocument* EditingSession::Open(CWorkSpace& workspace) {
+  env->SetCurrentWorkspace(&workspace);
+  auto* opened = dynamic_cast<EditDocument*>(
+      app_->GetTemplate(mvshell::kTemplateFunctionWorkspace)->OpenDocumentFile(std::nullopt, true));
+  env->SetCurrentDocument(opened);
+  return opened;
+}
+
+CDomainElement* EditingSession::E(const CWorkSpace& workspace, std::size_t function) const {
+  return workspace.ElementOfComponent(model.functions[function].get());
+}
+
+std::string EditingSession::NewestStep() const {
+  std::string text;
+  env->GetUndoDescription(text);
+  return text;
 }
 
 }  // namespace mvshell_test

@@ -19,6 +19,7 @@
 #include "winkit/dialog_driver.h"
 #include "winkit/profile.h"
 #include "winkit/qt_dc.h"
+#include "workspace_fixture.h"
 
 namespace mvshell_test {
 
@@ -159,6 +160,37 @@ class ShellTest : public ::testing::Test {
   std::unique_ptr<plat::SettingsStore> store_;
   std::unique_ptr<winkit::Profile> profile_;
   std::unique_ptr<mvshell::CViewerApp> app_;
+};
+
+// A viewer session over the model fixture's functions a to e (numbers 1 to 5; a, c, e in
+// one.c, b in two.c, d in no file): a workspace with a and e at top level and "Outer" (7)
+// holding "Inner" (6: b and c) and d, shown by the current EditDocument. Workspaces made here
+// belong to the session.
+class EditingSession : public ShellTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Before the workspace is made: what a test adds to the model.
+  virtual void PrepareModel() {}
+  // A workspace over the functions [first, last).
+  CWorkSpace* Workspace(std::size_t first, std::size_t last);
+  // A new current document on the workspace.
+  EditDocument* Open(CWorkSpace& workspace);
+  CDomainElement* E(const CWorkSpace& workspace, std::size_t function) const;
+  CDomainElement* E(std::size_t function) const { return E(*ws, function); }
+  std::string NewestStep() const;
+
+  workspace_test::WorkspaceModel model;
+  CViewerSourceFile* one = nullptr;
+  CViewerSourceFile* two = nullptr;
+  mvshell::CEnvironment* env = nullptr;
+  CWorkSpace* ws = nullptr;
+  CDomainElement* inner = nullptr;
+  CDomainElement* outer = nullptr;
+  EditDocument* document = nullptr;
+
+ private:
+  std::vector<CWorkSpace*> made_;
 };
 
 }  // namespace mvshell_test

@@ -94,19 +94,12 @@ bool CComponentQueryDlg::OnInitDialog() {
 }
 
 void CComponentQueryDlg::OnOK() {
+  request.reset();
   auto read = std::make_unique<CFunctionRequest>();
-  switch (ReadTexts(*read, std::make_unique<CFunctionExpression>(source_.quality))) {
-    case Reading::kStay: return;
-    case Reading::kCancel:
-      request.reset();
-      EndDialog(winkit::kIdCancel);
-      return;
-    case Reading::kRead: break;
-  }
+  if (!ReadTexts(*read, std::make_unique<CFunctionExpression>(source_.quality))) return;
   const std::vector<CViewerSourceFile*> files = Selected(*this, kListQueryFiles, source_.files);
   const std::vector<CClass*> classes = Selected(*this, kListQueryClasses, listedClasses_);
   if (nameText.empty() && propertiesText.empty() && files.empty() && classes.empty()) {
-    request.reset();
     EndDialog(winkit::kIdCancel);
     return;
   }

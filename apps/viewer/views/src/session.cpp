@@ -5,6 +5,8 @@
 #include "mvshell/app.h"
 #include "mvshell/document.h"
 #include "mvshell/environment.h"
+#include "mvviewer/project.h"
+#include "mvviewer/workspace.h"
 #include "mvviews/component_query.h"
 #include "mvviews/snapshot.h"
 #include "mvviews/workspace_document.h"
@@ -18,7 +20,8 @@ void InstallResultViews(mvshell::CEnvironment& env) {
       workspaces->documentClass = &CDomainDocument::kClass;
   env.SetSnapshotMaker([] { return std::make_unique<CElementSnapshot>(); });
   env.componentQuery = [&env](mvshell::CMrvDocument& document) -> CFunctionRequest* {
-    CEnvProject* project = env.GetCurrentProject();
+    CWorkSpace* workspace = document.GetWorkspace();
+    auto* project = workspace ? dynamic_cast<CViewerProject*>(workspace->GetProject()) : nullptr;
     if (!project) return nullptr;
     return RunComponentQuery(env, CComponentQuerySource::Of(*project), document.App().MainFrame());
   };

@@ -32,7 +32,6 @@ namespace mvshell_test {
 namespace {
 
 using namespace mvshell;
-using workspace_test::WorkspaceModel;
 
 std::string Shape(const CWorkSpace& workspace) { return Narrow(workspace_test::Shape(workspace)); }
 
@@ -53,23 +52,13 @@ std::vector<std::string> Lines(const QListWidget& list, bool selectedOnly) {
   return lines;
 }
 
-// A viewer session with the result views installed, over functions a to e (a, c, e in one.c,
-// b in two.c, d in no file) and classes K and an external X: a workspace with a and e at top
-// level and "Outer" (7) holding "Inner" (6, b and c) and d, shown by a document.
-class ResultViews : public ShellTest {
+// The session with the result views installed, a third source file (no functions), the
+// function metric "lines" and the class metric "methods", and classes K and an external X.
+class ResultViews : public EditingSession {
  protected:
-  void SetUp() override {
-    MakeApp();
-    env = app_->GetEnvironment();
+  void PrepareModel() override {
     mvviews::InstallResultViews(*env);
-    app_->GetTemplate(kTemplateFunctionWorkspace)->documentClass = &EditDocument::kClass;
-    one = model.SourceFile(L"/src/one.c");
-    two = model.SourceFile(L"/src/two.c");
     three = model.SourceFile(L"/src/three.c");
-    for (const auto& [name, file] : std::vector<std::pair<const char16_t*, CViewerSourceFile*>>{
-             {u"a", one}, {u"b", two}, {u"c", one}, {u"d", nullptr}, {u"e", one}})
-      model.Function(name, file);
-    // A function metric and a class metric the properties may name.
     const double inf = std::numeric_limits<double>::infinity();
     model.model->LinkMetric(MvNewMetric(0, u"", u"", -1, -inf, inf, 0, u"lines", nullptr));
     model.model->LinkMetric(MvNewMetric(1, u"", u"", -1, -inf, inf, 0, u"methods", nullptr));
@@ -78,57 +67,13 @@ class ResultViews : public ShellTest {
     model.project.quality = model.quality.get();
     model.Class(u"K");
     model.Class(u"X")->SetExternal(1);
-    ws = Workspace(0, 5);
-    inner = model.GroupOf(*ws, {E(*ws, 1), E(*ws, 2)});
-    inner->SetName(L"Inner");
-    outer = model.GroupOf(*ws, {inner, E(*ws, 3)});
-    outer->SetName(L"Outer");
-    document = Open(*ws);
-  }
-  void TearDown() override {
-    for (const auto& held : app_->GetTemplate(kTemplateFunctionWorkspace)->Documents())
-      held->SetModifiedFlag(false);
-    for (CWorkSpace* made : made_) env->DeleteWorkspace(made);
-  }
-  // A workspace over the functions [first, last), owned by the session.
-  CWorkSpace* Workspace(std::size_t first, std::size_t last) {
-    std::vector<CComponent*> components;
-    for (std::size_t f = first; f < last; ++f) components.push_back(model.functions[f].get());
-    made_.push_back(model.Over(components).release());
-    return made_.back();
-  }
-  EditDocument* Open(CWorkSpace& workspace) {
-    env->SetCurrentWorkspace(&workspace);
-    auto* opened = dynamic_cast<EditDocument*>(
-        app_->GetTemplate(kTemplateFunctionWorkspace)->OpenDocumentFile(std::nullopt, true));
-    env->SetCurrentDocument(opened);
-    return opened;
-  }
-  CDomainElement* E(const CWorkSpace& workspace, std::size_t function) const {
-    return workspace.ElementOfComponent(model.functions[function].get());
-  }
-  std::string NewestStep() const {
-    std::string text;
-    env->GetUndoDescription(text);
-    return text;
   }
   mvviews::CComponentQuerySource Source() {
     return {
         model.quality.get(), {one, two, three}, {model.classes[0].get(), model.classes[1].get()}};
   }
 
-  WorkspaceModel model;
-  CViewerSourceFile* one = nullptr;
-  CViewerSourceFile* two = nullptr;
   CViewerSourceFile* three = nullptr;
-  mvshell::CEnvironment* env = nullptr;
-  CWorkSpace* ws = nullptr;
-  CDomainElement* inner = nullptr;
-  CDomainElement* outer = nullptr;
-  EditDocument* document = nullptr;
-
- private:
-  std::vector<CWorkSpace*> made_;
 };
 
 // ---- the query dialogs

@@ -1,22 +1,12 @@
-// The coverage checker's drawing helpers: a list box's horizontal extent set to a text's width,
-// and a bitmap drawn with the colour of its top-left pixel left transparent.
+// The coverage checker's drawing helpers: a bitmap drawn with the colour of its top-left pixel
+// left transparent. A list box's horizontal extent set to a text's width is the window kit's
+// (winkit::SetListBoxExtent).
 #pragma once
 
 #include <optional>
 #include <string_view>
 
 #include "winkit/dc.h"
-
-namespace winkit {
-class ListBox;
-}
-
-// Measures the text (UTF-8) in the list box's font, in device pixels, and makes that the list
-// box's horizontal extent.
-void SetListBoxExtent(winkit::ListBox& listBox, const winkit::FontMetrics& metrics,
-                      std::string_view text);
-// The same measured on dc, as the list box's own device context does.
-void SetListBoxExtent(winkit::ListBox& listBox, const winkit::DC& dc, std::string_view text);
 
 class CTransparentBitmap : public winkit::Bitmap {
  public:

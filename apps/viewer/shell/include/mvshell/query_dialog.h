@@ -36,11 +36,11 @@ class CQueryDialog : public winkit::Dialog {
   // The texts of a request's pattern and expression, each only when it has one.
   void ShowRequest(const CRequest& shown);
 
-  enum class Reading { kStay, kCancel, kRead };
   // Reads the controls; then the properties into the expression ("Unknown property" when they
   // do not parse: the dialog stays, their text selected) and the name into a pattern (one that
-  // does not parse cancels), each given to the request when its text is not empty.
-  Reading ReadTexts(CComponentRequest& request, std::unique_ptr<CExpression> expression);
+  // does not parse ends the dialog as cancelled), each given to the request when its text is
+  // not empty. False when the dialog stays or has ended.
+  bool ReadTexts(CComponentRequest& request, std::unique_ptr<CExpression> expression);
 };
 
 // "Query on Classes" (template 344). On entry the request to show; after OK the new request,
