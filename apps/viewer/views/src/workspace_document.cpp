@@ -381,7 +381,7 @@ void CDomainDocument::SelectFromProperties() {
     if (!env->componentQuery) return;
     request = env->componentQuery(*this);
   } else {
-    CEnvProject* project = env->GetCurrentProject();
+    CWorkspaceProject* project = m_pWorkspace->GetProject();
     if (!project) return;
     request = mvshell::RunClassQuery(*env, project->GetQualityModel(), App().MainFrame());
   }

@@ -247,6 +247,66 @@ TEST_F(WorkspaceDocuments, AncestorsFollowUseLinksOnlyWithTheOption) {
   }
 }
 
+TEST_F(WorkspaceDocuments, RecursiveSelectsWhereACycleComesBack) {
+  model.Relate(F(3), F(2));  // d -> c closes the cycle c -> d -> c
+  CWorkSpace* ws = Functions();
+  CDomainDocument* document = Open(*ws);
+  ASSERT_TRUE(Enabled(*document, mvviews::kCmdRecursive));
+  Run(*document, mvviews::kCmdRecursive);
+  // Levels a 1, b 2, c 3, d 4: only c is reached from a level not lower than its own.
+  EXPECT_EQ(Names(*document->GetElementList()), "c");
+}
+
+TEST_F(WorkspaceDocuments, SetComponentsKeepsWhatRemainsAndAnnouncesIt) {
+  CWorkSpace* ws = Functions();
+  CDomainDocument* document = Open(*ws);
+  std::vector<CDomainElement*> picked{E(*ws, "a"), E(*ws, "c")};
+  env->SendWith(kNotifySelection, document, nullptr, &picked);
+  MakeCurrent(*document, E(*ws, "c"));
+  EXPECT_EQ(document->SetComponents({F(0), F(1)}), 1);
+  EXPECT_EQ(Narrow(workspace_test::Shape(*ws)), "a b");
+  EXPECT_EQ(Names(*document->GetElementList()), "a");
+  EXPECT_EQ(document->GetCurrentElement(), nullptr);
+  EXPECT_TRUE(document->IsModified());
+  document->SetModifiedFlag(false);
+  EXPECT_EQ(document->SetComponents({F(0), F(1)}), 0) << "nothing changed";
+  EXPECT_FALSE(document->IsModified());
+}
+
+TEST_F(WorkspaceDocuments, CommandsAreEnabledByTheSelectionAndTheWorkspace) {
+  CWorkSpace* ws = Functions();
+  CDomainDocument* document = Open(*ws);
+  struct Case {
+    uint32_t id;
+    bool empty;      // enabled with nothing selected
+    bool selected;   // enabled with the group G selected
+  };
+  const Case cases[] = {
+      {mvviews::kCmdDeselect, false, true},        {mvviews::kCmdGroupSelection, false, true},
+      {mvviews::kCmdUngroupSelection, false, true}, {mvviews::kCmdUngroupAll, true, true},
+      {mvviews::kCmdDelete, false, true},          {mvviews::kCmdCopy, false, true},
+      {mvviews::kCmdCut, false, true},             {mvviews::kCmdGroupByClass, false, false},
+      {mvviews::kCmdPaste, false, false},          {mvviews::kCmdGroupByFile, true, true},
+  };
+  CDomainElement* group = model.GroupOf(*ws, {E(*ws, "a"), E(*ws, "b")});
+  for (const Case& c : cases) EXPECT_EQ(Enabled(*document, c.id), c.empty) << c.id;
+  std::vector<CDomainElement*> picked{group};
+  env->SendWith(kNotifySelection, document, nullptr, &picked);
+  for (const Case& c : cases) EXPECT_EQ(Enabled(*document, c.id), c.selected) << c.id;
+
+  winkit::CmdUI undo(mvviews::kCmdUndo);
+  document->RouteUpdate(undo);
+  EXPECT_FALSE(undo.State().enabled);
+  EXPECT_EQ(undo.State().text, "&Undo");
+  // Copy puts the private block on the clipboard: Paste is offered.
+  Run(*document, mvviews::kCmdCopy);
+  EXPECT_TRUE(Enabled(*document, mvviews::kCmdPaste));
+  Run(*document, mvviews::kCmdDelete);
+  document->RouteUpdate(undo);
+  EXPECT_TRUE(undo.State().enabled);
+  EXPECT_EQ(undo.State().text, "&Undo Delete");
+}
+
 TEST_F(WorkspaceDocuments, OnlyTheLastWindowOnAModifiedWorkspaceAsks) {
   CWorkSpace* ws = Functions();
   CDomainDocument* first = Open(*ws);
