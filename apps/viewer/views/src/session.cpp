@@ -15,9 +15,8 @@
 namespace mvviews {
 
 void InstallResultViews(mvshell::CEnvironment& env) {
-  for (const int row : {mvshell::kTemplateFunctionWorkspace, mvshell::kTemplateClassWorkspace})
-    if (mvshell::CViewerDocTemplate* workspaces = env.App().GetTemplate(row))
-      workspaces->documentClass = &CDomainDocument::kClass;
+  // The workspace templates, made after the session, find the document class by its name.
+  env.App().Classes().Add(CDomainDocument::kClass);
   env.SetSnapshotMaker([] { return std::make_unique<CElementSnapshot>(); });
   env.componentQuery = [&env](mvshell::CMrvDocument& document) -> CFunctionRequest* {
     CWorkSpace* workspace = document.GetWorkspace();

@@ -10,11 +10,11 @@
 #include "mvshell/notification.h"
 #include "mvshell/paths.h"
 #include "mvshell/query_dialog.h"
-#include "mvviews/snapshot.h"
 #include "mvviewer/pseudo_code.h"
 #include "mvviewer/request.h"
 #include "mvviewer/text.h"
 #include "mvviewer/workspace.h"
+#include "mvviews/snapshot.h"
 #include "winkit/dialog_driver.h"
 #include "winkit/frame.h"
 
@@ -234,8 +234,11 @@ bool CDomainDocument::DoSave(std::string path, bool replace) {
 }
 
 bool CDomainDocument::SaveModified() {
-  if (!SameWorkspaceDocuments(false).empty()) return true;
-  return CMrvDocument::SaveModified();
+  if (!SameWorkspaceDocuments(false).empty() || !IsModified()) return true;
+  const int answer = winkit::AskMessage(App().Dialogs(), App().Title(),
+                                        "Save changes to " + GetTitle() + "?", winkit::kYesNoCancel);
+  if (answer == winkit::kIdCancel) return false;
+  return answer != winkit::kIdYes || DoSave(GetPathName(), true);
 }
 
 void CDomainDocument::OnCloseDocument() {
@@ -288,9 +291,8 @@ void CDomainDocument::InstallNotificationHandlers() {
 // ---- commands
 
 bool CDomainDocument::SelectionHasTopElement() const {
-  return m_pWorkspace && std::any_of(m_selection.begin(), m_selection.end(), [this](auto* e) {
-           return m_pWorkspace->IsTopElement(e);
-         });
+  return m_pWorkspace && std::any_of(m_selection.begin(), m_selection.end(),
+                                     [this](auto* e) { return m_pWorkspace->IsTopElement(e); });
 }
 
 bool CDomainDocument::HasTopGroup() const {
@@ -450,16 +452,16 @@ void CDomainDocument::InstallCommands() {
     bool withSelection;
     int enabling;  // 0 always, 1 a selected top-level element, 2 a selected top-level group
   };
-  for (const Editing& e :
-       {Editing{kCmdGroupSelection, mvshell::kNotifyGroupSelection, true, 1},
-        {kCmdGroupByFile, mvshell::kNotifyGroupByFile, false, 0},
-        {kCmdGroupFromProperties, mvshell::kNotifyGroupFromProperties, false, 0},
-        {kCmdGroupByClass, mvshell::kNotifyGroupByClass, false, 3},
-        {kCmdUngroupSelection, mvshell::kNotifyUngroup, true, 2},
-        {kCmdUngroupAll, mvshell::kNotifyUngroupAll, false, 4},
-        {kCmdDelete, mvshell::kNotifyDelete, true, 1},
-        {kCmdDeleteSubtree, mvshell::kNotifyDeleteSubtrees, true, 1}}) {
-    OnCommand(e.command, [this, e](winkit::Command&) { SendEditing(e.notification, e.withSelection); });
+  for (const Editing& e : {Editing{kCmdGroupSelection, mvshell::kNotifyGroupSelection, true, 1},
+                           {kCmdGroupByFile, mvshell::kNotifyGroupByFile, false, 0},
+                           {kCmdGroupFromProperties, mvshell::kNotifyGroupFromProperties, false, 0},
+                           {kCmdGroupByClass, mvshell::kNotifyGroupByClass, false, 3},
+                           {kCmdUngroupSelection, mvshell::kNotifyUngroup, true, 2},
+                           {kCmdUngroupAll, mvshell::kNotifyUngroupAll, false, 4},
+                           {kCmdDelete, mvshell::kNotifyDelete, true, 1},
+                           {kCmdDeleteSubtree, mvshell::kNotifyDeleteSubtrees, true, 1}}) {
+    OnCommand(e.command,
+              [this, e](winkit::Command&) { SendEditing(e.notification, e.withSelection); });
     OnUpdate(e.command, [this, e](winkit::CmdUI& ui) {
       switch (e.enabling) {
         case 1: ui.Enable(SelectionHasTopElement()); break;

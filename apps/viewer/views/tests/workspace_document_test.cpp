@@ -53,6 +53,8 @@ class WorkspaceDocuments : public ShellTest {
     MakeApp();
     env = app_->GetEnvironment();
     mvviews::InstallResultViews(*env);
+    for (const int row : {kTemplateFunctionWorkspace, kTemplateClassWorkspace})
+      app_->GetTemplate(row)->documentClass = &CDomainDocument::kClass;
     for (const char16_t* name : {u"a", u"b", u"c", u"d", u"e"}) model.Function(name);
     model.Relate(F(0), F(1));
     model.Relate(F(1), F(2));
@@ -278,15 +280,20 @@ TEST_F(WorkspaceDocuments, CommandsAreEnabledByTheSelectionAndTheWorkspace) {
   CDomainDocument* document = Open(*ws);
   struct Case {
     uint32_t id;
-    bool empty;      // enabled with nothing selected
-    bool selected;   // enabled with the group G selected
+    bool empty;     // enabled with nothing selected
+    bool selected;  // enabled with the group G selected
   };
   const Case cases[] = {
-      {mvviews::kCmdDeselect, false, true},        {mvviews::kCmdGroupSelection, false, true},
-      {mvviews::kCmdUngroupSelection, false, true}, {mvviews::kCmdUngroupAll, true, true},
-      {mvviews::kCmdDelete, false, true},          {mvviews::kCmdCopy, false, true},
-      {mvviews::kCmdCut, false, true},             {mvviews::kCmdGroupByClass, false, false},
-      {mvviews::kCmdPaste, false, false},          {mvviews::kCmdGroupByFile, true, true},
+      {mvviews::kCmdDeselect, false, true},
+      {mvviews::kCmdGroupSelection, false, true},
+      {mvviews::kCmdUngroupSelection, false, true},
+      {mvviews::kCmdUngroupAll, true, true},
+      {mvviews::kCmdDelete, false, true},
+      {mvviews::kCmdCopy, false, true},
+      {mvviews::kCmdCut, false, true},
+      {mvviews::kCmdGroupByClass, false, false},
+      {mvviews::kCmdPaste, false, false},
+      {mvviews::kCmdGroupByFile, true, true},
   };
   CDomainElement* group = model.GroupOf(*ws, {E(*ws, "a"), E(*ws, "b")});
   for (const Case& c : cases) EXPECT_EQ(Enabled(*document, c.id), c.empty) << c.id;
@@ -349,8 +356,7 @@ TEST_F(WorkspaceDocuments, SavingWritesTheTreeAndReopensIt) {
 }
 
 TEST_F(WorkspaceDocuments, SaveAsOffersTheFileTypeOfTheWorkspaceKind) {
-  CWorkSpace* ws =
-      Workspace({model.classes[0].get(), model.classes[1].get()}, kWorkspaceKindClass);
+  CWorkSpace* ws = Workspace({model.classes[0].get(), model.classes[1].get()}, kWorkspaceKindClass);
   CDomainDocument* document = Open(*ws);
   document->SetTitle("My classes#2");
   winkit::Answer cancel = winkit::Answer::Button(winkit::kIdCancel);
@@ -378,8 +384,7 @@ TEST_F(WorkspaceDocuments, AFailedSaveKeepsTheOldFileAndTheModifiedFlags) {
   EXPECT_TRUE(document->IsModified());
   EXPECT_NE(document->GetPathName(), blocked);
   ASSERT_FALSE(env->MessageLines().empty());
-  EXPECT_EQ(Narrow(env->MessageLines().back()),
-            "The workspace could not be saved as " + blocked);
+  EXPECT_EQ(Narrow(env->MessageLines().back()), "The workspace could not be saved as " + blocked);
 
   if (geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop the superuser";
   const fs::path folder = scratch_ / "locked";
@@ -390,6 +395,17 @@ TEST_F(WorkspaceDocuments, AFailedSaveKeepsTheOldFileAndTheModifiedFlags) {
   fs::permissions(folder, fs::perms::owner_all);
   EXPECT_EQ(ReadAll(old), "previous");
   EXPECT_TRUE(document->IsModified());
+}
+
+using ProgramSession = ShellTest;
+
+TEST_F(ProgramSession, TheWorkspaceTemplatesMadeAfterTheSessionTakeTheWorkspaceDocument) {
+  MakeApp(false);
+  app_->sessionSetup = mvviews::InstallResultViews;
+  app_->CreateEnvironment();
+  app_->CreateTemplates();
+  for (const int row : {kTemplateFunctionWorkspace, kTemplateClassWorkspace})
+    EXPECT_EQ(app_->GetTemplate(row)->documentClass, &CDomainDocument::kClass) << row;
 }
 
 }  // namespace

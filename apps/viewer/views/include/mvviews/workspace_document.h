@@ -69,8 +69,9 @@ class CDomainDocument : public mvshell::CMrvDocument {
   void OnCloseDocument() override;
   // Only the last window on a workspace asks.
   bool SaveModified() override;
-  // The file prompt offers the file type of the workspace's kind.
-  bool DoSave(std::string path, bool replace = true) override;
+  // The framework's save steps, with the file prompt offering the file type of the workspace's
+  // kind (the framework's own save would offer its template's).
+  bool DoSave(std::string path, bool replace = true);
 
   virtual void SetWorkspace(CWorkSpace* workspace) { m_pWorkspace = workspace; }
   // The workspace holds exactly the components of the list; 1 when it changed.

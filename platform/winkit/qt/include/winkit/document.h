@@ -60,7 +60,7 @@ class Document : public CommandTarget {
   virtual bool SaveModified();
   // Saves under path, or under a name asked for when path is empty or replace is on and the
   // document has none.
-  virtual bool DoSave(std::string path, bool replace = true);
+  bool DoSave(std::string path, bool replace = true);
   void UpdateAllViews(View* sender, int64_t hint = 0, Object* hintObject = nullptr);
   // A frame may close: the last frame of a document asks SaveModified.
   bool CanCloseFrame(ChildFrame& frame);
