@@ -235,8 +235,8 @@ bool CDomainDocument::DoSave(std::string path, bool replace) {
 
 bool CDomainDocument::SaveModified() {
   if (!SameWorkspaceDocuments(false).empty() || !IsModified()) return true;
-  const int answer = winkit::AskMessage(App().Dialogs(), App().Title(),
-                                        "Save changes to " + GetTitle() + "?", winkit::kYesNoCancel);
+  const int answer = winkit::AskMessage(
+      App().Dialogs(), App().Title(), "Save changes to " + GetTitle() + "?", winkit::kYesNoCancel);
   if (answer == winkit::kIdCancel) return false;
   return answer != winkit::kIdYes || DoSave(GetPathName(), true);
 }
