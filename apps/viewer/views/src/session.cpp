@@ -9,11 +9,14 @@
 #include "mvviewer/workspace.h"
 #include "mvviews/component_query.h"
 #include "mvviews/snapshot.h"
+#include "mvviews/workspace_document.h"
 #include "winkit/frame.h"
 
 namespace mvviews {
 
 void InstallResultViews(mvshell::CEnvironment& env) {
+  // The workspace templates, made after the session, find the document class by its name.
+  env.App().Classes().Add(CDomainDocument::kClass);
   env.SetSnapshotMaker([] { return std::make_unique<CElementSnapshot>(); });
   env.componentQuery = [&env](mvshell::CMrvDocument& document) -> CFunctionRequest* {
     CWorkSpace* workspace = document.GetWorkspace();
