@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hostcommon/interfaces.h"
@@ -112,6 +113,33 @@ class TsoUnsetRef : public TsoSetRef {
  protected:
   int DoExecute() override { return TsoSetRef::DoUndo(); }
   int DoUndo() override { return TsoSetRef::DoExecute(); }
+};
+
+// A sub-command of a properties command that changes one field of an object.
+class TsoSubPropCmd : public TsoCommand {
+ public:
+  explicit TsoSubPropCmd(TsoCommand* parent) : TsoCommand(nullptr, parent) {}
+};
+
+// Holds a value for the field at target: executing swaps the two, and so does undoing, so that
+// execute, undo and redo alternate them. The field must outlive the command.
+template <class T>
+class TsoBasicSubPropCmd : public TsoSubPropCmd {
+ public:
+  TsoBasicSubPropCmd(TsoCommand* parent, T value, T* target)
+      : TsoSubPropCmd(parent), m_value(std::move(value)), m_pTarget(target) {}
+  const T& GetValue() const { return m_value; }
+
+ protected:
+  int DoExecute() override {
+    std::swap(*m_pTarget, m_value);
+    return 0;
+  }
+  int DoUndo() override { return DoExecute(); }
+
+ private:
+  T m_value;
+  T* m_pTarget;
 };
 
 // The workbench's undo and redo stacks; each command kept holds a reference.
