@@ -174,14 +174,14 @@ std::optional<double> ParseNumber(const std::string& text, bool integer) {
   return value;
 }
 
-bool Exchange(Application& app, const FormControls& controls, bool save,
-              const std::function<void(DataExchange&)>& exchange) {
+}  // namespace
+
+bool ExchangeData(Application& app, const FormControls& controls, bool save,
+                  const std::function<void(DataExchange&)>& exchange) {
   DataExchange dx(app, controls, save);
   exchange(dx);
   return !dx.Failed();
 }
-
-}  // namespace
 
 Font TemplateFont(const DialogTemplate& dialog) {
   Font font;
@@ -500,7 +500,7 @@ void Dialog::Connect() {
 }
 
 bool Dialog::UpdateData(bool save) {
-  return Exchange(app_, controls_, save, [this](DataExchange& dx) { DoDataExchange(dx); });
+  return ExchangeData(app_, controls_, save, [this](DataExchange& dx) { DoDataExchange(dx); });
 }
 
 bool Dialog::OnInitDialog() { return UpdateData(false); }
@@ -525,7 +525,7 @@ FormView::FormView(Application& app, DialogTemplate dialog, QWidget* parent)
 }
 
 bool FormView::UpdateData(bool save) {
-  return Exchange(app_, controls_, save, [this](DataExchange& dx) { DoDataExchange(dx); });
+  return ExchangeData(app_, controls_, save, [this](DataExchange& dx) { DoDataExchange(dx); });
 }
 
 }  // namespace winkit

@@ -115,6 +115,10 @@ class DataExchange {
 // its file cannot be read.
 QPixmap LoadPicture(PictureKind kind, uint32_t id);
 
+// One exchange between members and controls: false when a check failed.
+bool ExchangeData(Application& app, const FormControls& controls, bool save,
+                  const std::function<void(DataExchange&)>& exchange);
+
 // A template of the loaded resource libraries; an empty 100 x 50 one when none has the number.
 DialogTemplate LoadTemplate(uint32_t id);
 
