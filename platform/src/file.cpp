@@ -176,4 +176,17 @@ bool WriteFileAtomically(const std::string& file, std::string_view content) {
   return Replace(file, content, {.keepMode = true, .sync = true});
 }
 
+bool ReadWholeFile(const std::string& file, std::string& content) {
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (!in) return false;
+  char buffer[65536];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) content.append(buffer, got);
+  const bool failed = std::ferror(in) != 0;
+  const int error = errno;
+  std::fclose(in);
+  if (failed) errno = error;
+  return !failed;
+}
+
 }  // namespace plat

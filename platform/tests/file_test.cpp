@@ -33,6 +33,23 @@ size_t Entries(const fs::path& dir) {
   return n;
 }
 
+// A file's whole content, however long; a missing file and a directory fail with their reason.
+TEST(ReadWholeFile, ContentOrFailure) {
+  mrv::test::ScratchDir dir("plat_read");
+  const std::string big(200000, 'x');
+  const std::string file = dir.Write("f", big + "end");
+  std::string content = "kept:";
+  ASSERT_TRUE(plat::ReadWholeFile(file, content));
+  EXPECT_EQ(content, "kept:" + big + "end");
+  std::string none;
+  errno = 0;
+  EXPECT_FALSE(plat::ReadWholeFile(dir / "missing", none));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_FALSE(plat::ReadWholeFile(dir.Path().string(), none));
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_TRUE(none.empty());
+}
+
 // A replaced file holds the whole new text; a cache gets the mode of a new file, a kept file its
 // old mode; no temporary stays beside it, and a missing folder fails the call with its reason.
 // (A full disk is tried end to end by the rules checker's tests.)

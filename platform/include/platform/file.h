@@ -69,6 +69,10 @@ bool ReplaceFile(const std::string& file, std::string_view content);
 // its mode (0644 when new).
 bool WriteFileAtomically(const std::string& file, std::string_view content);
 
+// The whole content of a file, appended to content; false when it cannot be opened or read (a
+// directory cannot), with errno saying why.
+bool ReadWholeFile(const std::string& file, std::string& content);
+
 // The file a path finally names, its symbolic links followed (a link to a missing file names that
 // file). The path itself when it is no link; empty, with errno ELOOP, after 40 links.
 std::string FollowLinks(const std::string& path);

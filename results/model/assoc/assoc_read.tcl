@@ -3,7 +3,7 @@
 # stops with the message. Fills the globals kinds, classes (table order), sortedKinds, kindNo,
 # base, header, dtorHook, predtorHook, ends (class -> end records, dicts), endByName
 # (class,end -> record), computed, externArg and numbers. Gives the generators tableRecords and
-# writeFile as well.
+# writeFile (write_file.tcl) as well.
 
 # The records of a table file, a line each: {lineNo words}; blank lines and "#" comments skipped.
 proc tableRecords {path} {
@@ -21,15 +21,7 @@ proc tableRecords {path} {
     return $records
 }
 
-# Writes a generated file whole (through a temporary beside it), or stops.
-proc writeFile {path lines} {
-    file mkdir [file dirname $path]
-    set tmp $path.tmp
-    if {[catch {open $tmp w} chan]} { fail "cannot write $path: $chan" }
-    puts $chan [join $lines \n]
-    close $chan
-    file rename -force $tmp $path
-}
+source [file join [file dirname [info script]] write_file.tcl]
 
 set kinds {}
 set classes {}          ;# in table order

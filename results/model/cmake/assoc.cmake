@@ -8,7 +8,7 @@ set(_gen_src ${CMAKE_CURRENT_BINARY_DIR}/generated/assoc_gen.cpp)
 add_custom_command(
   OUTPUT ${_gen_hdr} ${_gen_src}
   COMMAND ${MRV_TCLSH} ${_adir}/assoc_gen.tcl ${_adir}/model.assoc ${_gen_hdr} ${_gen_src}
-  DEPENDS ${_adir}/assoc_gen.tcl ${_adir}/assoc_read.tcl ${_adir}/model.assoc
+  DEPENDS ${_adir}/assoc_gen.tcl ${_adir}/assoc_read.tcl ${_adir}/write_file.tcl ${_adir}/model.assoc
   COMMENT "Generating the results model's associations"
   VERBATIM)
 

@@ -18,6 +18,7 @@
 #include "mvdata/project.h"
 #include "mvdata/test.h"
 #include "nubbase/format.h"
+#include "platform/file.h"
 #include "platform/install_settings.h"
 #include "platform/path.h"
 #include "platform/settings.h"
@@ -41,18 +42,6 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 }
 
 SPathName PathOf(std::string_view text) { return SPathName(nub::FromUtf8(text).c_str()); }
-
-// The whole of a file; false when it cannot be opened or read.
-bool ReadWhole(const std::string& path, std::string& out) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  char buffer[65536];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, got);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  return !failed;
-}
 
 // One line whole, whatever its length, without its line feed; false at the end of the file.
 bool ReadLine(std::FILE* file, std::string& line) {
@@ -99,7 +88,7 @@ class CMergeRun {
 
 int CMergeRun::ReadTraceFile(CMvTest& test, const SPathName& path, CMvProject* project) {
   std::string text;
-  if (!ReadWhole(Utf8(path), text))
+  if (!plat::ReadWholeFile(Utf8(path), text))
     return Fail("Error: Trace File '" + Utf8(path) + "' not found\n");
   test.execDate = GetFileDateText(path);
   ReadTraceRecords(text, test, project, table_, log_);

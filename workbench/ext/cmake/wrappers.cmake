@@ -10,7 +10,7 @@ add_custom_command(
   COMMAND ${MRV_TCLSH} ${_wtab}/wrapper_gen.tcl ${_wtab}/wrappers.tbl ${_wassoc}/model.assoc
           ${_wgen_hdr} ${_wgen_src}
   DEPENDS ${_wtab}/wrapper_gen.tcl ${_wtab}/wrappers.tbl ${_wassoc}/model.assoc
-          ${_wassoc}/assoc_read.tcl
+          ${_wassoc}/assoc_read.tcl ${_wassoc}/write_file.tcl
   COMMENT "Generating the wrappers' kind table and connection steps"
   VERBATIM)
 target_sources(${MRV_COMPONENT} PRIVATE ${_wgen_src} ${_wgen_hdr})

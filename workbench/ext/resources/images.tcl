@@ -2,7 +2,9 @@
 # 16 x 16 side by side, pure green where transparent), the icons 1002 (quality-model file),
 # 1003 (dynamic-results file) and 129 (the build tool), 16 x 16 with an alpha channel, and the
 # bitmaps 1001 (the check boxes of tree widgets: an empty box, then a checked one, pure red where
-# transparent) and 1021 (the Build button, light grey 192 192 192 where transparent).
+# transparent) and the build buttons 1021 (Build), 1046 (Rebuild All), 1003 (Start Viewer, in
+# bitmap1003.png: icon 1003 has the plain name), 1023 (Stop) and 1025 (Start Coverwise), light grey
+# 192 192 192 where transparent.
 #   tclsh images.tcl <folder>
 # Each image is a shape of one colour with a dark outline; the table below is the only source.
 
@@ -17,8 +19,11 @@ set strip {
   disc {130 130 130}
 }
 set icons {1002 {diamond {30 120 200}} 1003 {square {200 100 30}} 129 {triangle {40 150 60}}}
-# Button bitmaps: number, shape and colour, drawn on their transparent colour.
-set buttons {1021 {triangle {0 110 200}}}
+# Button bitmaps: file name, shape and colour, drawn on their transparent colour.
+set buttons {
+  1021 {triangle {0 110 200}}  1046 {triangle {180 60 160}}  bitmap1003 {disc {40 140 200}}
+  1023 {square {200 30 30}}    1025 {diamond {30 160 80}}
+}
 
 # Whether the pixel (x, y) lies inside the shape (on a 16 x 16 grid).
 proc inside {shape x y} {

@@ -135,6 +135,7 @@ IStdTclEnv* CMrvBuild::GetBuildTclEnv() {
 CMvBuildCmn* CMrvBuild::GetBuildHost() { return State().host.get(); }
 
 void CMrvBuild::SetOutputTab(int tab) { State().outputTab = tab; }
+int CMrvBuild::GetOutputTab() { return State().outputTab; }
 
 std::string CMrvBuild::GetIcon() const { return MrvResource("129.png"); }
 

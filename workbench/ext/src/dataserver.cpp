@@ -16,6 +16,7 @@
 #include "mvdata/morvanereflect.h"
 #include "mvdata/qualitymodelfile.h"
 #include "mvplugin/buildtool.h"
+#include "mvplugin/cmdserver.h"
 #include "mvplugin/datamodel.h"
 #include "mvplugin/editors.h"
 #include "mvplugin/extension.h"
@@ -147,7 +148,8 @@ CMrvDataServer::CMrvDataServer() {
 
 CMrvDataServer::~CMrvDataServer() {
   MrvForgetServer(this);
-  for (IStdComponent* component : {m_pBuild, m_pCommandServer, m_pOptionServer})
+  for (IStdComponent* component :
+       {m_pBuild, static_cast<IStdComponent*>(m_pCommandServer), m_pOptionServer})
     if (component) component->Release();
   if (g_server == this) {
     g_server = nullptr;
@@ -320,9 +322,10 @@ void CMrvDataServer::Start(IAtelerRegistration* registration) {
   if (IAtelerFrame* frame = WkxGetAtelerFrameInterface())
     frame->RegisterWizard("Tcl Wizard", worker, 1);
 
-  m_pCommandServer = new TsoComponent<IStdComponent>(worker, IID_IStdComponent, "Mrv");
+  m_pCommandServer = new CMrvCmdServer(this, worker);
   m_pCommandServer->AddRef();
   RegisterComponent(registration, m_pCommandServer);
+  m_pCommandServer->RegisterCommands(worker);
   m_pOptionServer =
       new TsoComponent<IStdComponent>(worker, IID_IStdComponent, "MORVANE OPTION SERVER");
   m_pOptionServer->AddRef();
@@ -347,6 +350,8 @@ void CMrvDataServer::Start(IAtelerRegistration* registration) {
   PrjProjectModel::AddUao(&OnProjectUpdate);
   Registered("hooks");
 }
+
+CMrvBuild* CMrvDataServer::GetBuild() const { return static_cast<CMrvBuild*>(m_pBuild); }
 
 // ---- output
 

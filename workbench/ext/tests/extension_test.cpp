@@ -222,8 +222,8 @@ TEST(StartUp, RegistersOnceAndPreparesInterpreters) {
                                                "hooks",
                                                "Morvane"};
     EXPECT_EQ(MrvState().registrations, expected);
-    // The strip's 25 images and the two file icons, in the order added.
-    EXPECT_EQ(bench.GetImageList()->GetCount(), 27);
+    // The strip's 25 images, the two file icons and the five build buttons, in the order added.
+    EXPECT_EQ(bench.GetImageList()->GetCount(), 32);
     EXPECT_EQ(MrvState().baseImage, 0);
     EXPECT_EQ(MrvState().qualityFileImage, 25);
     EXPECT_EQ(MrvState().dynamicFileImage, 26);

@@ -68,6 +68,7 @@ class CMrvBuild : public IStdTool, public IStdTclEnv, public IProcessOwner {
   static CMvBuildCmn* GetBuildHost();
   // The output tab of the builds (0: the one named "Build", found when a build starts).
   static void SetOutputTab(int tab);
+  static int GetOutputTab();
 
  protected:
   CMrvBuild();

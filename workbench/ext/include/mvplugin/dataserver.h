@@ -9,6 +9,8 @@
 #include "hostcommon/ateler.h"
 #include "hostcommon/unknown.h"
 
+class CMrvBuild;
+class CMrvCmdServer;
 class CMvExtWorker;
 class CProject;
 class MrvDataModel;
@@ -83,11 +85,15 @@ class CMrvDataServer : public IStdDataServer,
   IStdComponent* GetTestsPane() const { return m_pTestsPane; }
   IStdComponent* GetComponentsPane() const { return m_pComponentsPane; }
 
+  // The build tool and the command server made at start-up; null before.
+  CMrvBuild* GetBuild() const;
+  CMrvCmdServer* GetCmdServer() const { return m_pCommandServer; }
+
   // The ten command images (base + 13, 12, 14, 15, 16, 17, 23, 18, 19, 21).
   const int* GetCommandImages() const { return m_commandImages; }
 
  private:
-  IStdComponent* m_pCommandServer = nullptr;
+  CMrvCmdServer* m_pCommandServer = nullptr;
   IStdComponent* m_pOptionServer = nullptr;
   IStdComponent* m_pBuild = nullptr;
   int m_commandImages[10];

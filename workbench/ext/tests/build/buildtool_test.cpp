@@ -297,6 +297,31 @@ TEST_F(BuildTool, ToolLinesAndEndReachTheScripts) {
   EXPECT_EQ(tool_->GetProjectBeingBuilt(), nullptr);
 }
 
+// The Build command: the tab "Build" (made once) brought to the front and cleared, then the
+// active project built; the other tabs keep their lines.
+TEST_F(BuildTool, BuildCommandClearsTheBuildTabAndBuilds) {
+  WriteAction(kReportingAction);
+  WriteProgram("tool", "exit 0\n");
+  PrjProjectModel* project = Open(WriteProject("p", {}));
+  const int tab = bench().FindTab("Build");
+  bench().WriteTab(tab, "old line");
+  bench().WriteTab(bench().FindTab("MRV"), "kept");
+  bench().ActivateTab(bench().FindTab("MRV"));
+  const int build = bench().FindCommand("Mrv", 32787);
+  ASSERT_NE(build, 0);
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(bench().RunCommand(build), 1);
+    EXPECT_EQ(tool_->GetProjectBeingBuilt(), project);
+    EXPECT_NE(bench().Dump("output").find("  tab Build (front)\n"), std::string::npos);
+    ASSERT_TRUE(Finish());
+  }
+  const std::string output = bench().Dump("output");
+  EXPECT_EQ(output.find("old line"), std::string::npos);
+  EXPECT_NE(output.find("kept"), std::string::npos);
+  EXPECT_EQ(bench().FindTab("Build"), tab);
+  EXPECT_EQ(output.find("tab Build", output.find("tab Build") + 1), std::string::npos);
+}
+
 TEST_F(BuildTool, StopKillsTheToolAndTheNextBuildReportsCodesAgain) {
   WriteAction(kReportingAction);
   WriteProgram("tool", "exec sleep 30\n");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../fixture/benchproject.h"
 #include "benchhost/workbench.h"
 #include "hostproj/project.h"
 #include "mrv_test/support.h"
@@ -25,58 +26,20 @@
 
 namespace {
 
-benchhost::CWorkbench* g_bench = nullptr;
-
-class BenchEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    bench_ = std::make_unique<benchhost::CWorkbench>(MRV_INSTALL_DIR);
-    std::string error;
-    ASSERT_TRUE(bench_->LoadExtension(std::string(MRV_INSTALL_DIR) + "/lib/libmvplugin.so", error))
-        << error;
-    bench_->AddTab("MRV", "MRV", 0);
-    g_bench = bench_.get();
-  }
-  void TearDown() override {
-    g_bench = nullptr;
-    bench_.reset();
-    // Everything went with the workbench (ASan: nothing left).
-    EXPECT_EQ(GetMrvDataServer(), nullptr);
-  }
-
- private:
-  std::unique_ptr<benchhost::CWorkbench> bench_;
-};
-
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new BenchEnvironment);
 
-// A project file: its tool properties ("tool:name", values) and extra file references.
-struct Prop {
-  std::string name;
-  std::vector<std::string> values;
-};
+using Prop = BenchProp;
 
 std::string WriteProject(const mrv::test::ScratchDir& dir, const std::string& name,
                          const std::vector<Prop>& props,
                          const std::vector<std::string>& files = {}) {
-  const std::string path = dir / (name + ".wkp");
-  std::string text = "MORVANE PROJECT FILE 1\nproject \"" + path + "\"\n";
-  text += "fileref 2 0 0 0 \"" + std::string(MRV_SOURCE_DIR) + "/examples/main.c\" \"\"\n";
-  int number = 3;
-  for (const std::string& file : files)
-    text += "fileref " + std::to_string(number++) + " 0 0 0 \"" + dir / file + "\" \"\"\n";
-  for (const Prop& prop : props) {
-    text += "prop 1 0 \"@" + prop.name + "\"";
-    for (const std::string& value : prop.values) text += " \"" + value + "\"";
-    text += "\n";
-  }
-  return dir.Write(name + ".wkp", text);
+  return WriteBenchProject(dir, name, props, files);
 }
 
 class ProjectDataModel : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(g_bench, nullptr);
+    ASSERT_NE(BenchWorkbench(), nullptr);
     bench().TakeEvents();
   }
   void TearDown() override {
@@ -86,7 +49,7 @@ class ProjectDataModel : public ::testing::Test {
     }
     bench().SetDialogDriver(nullptr);
   }
-  static benchhost::CWorkbench& bench() { return *g_bench; }
+  static benchhost::CWorkbench& bench() { return *BenchWorkbench(); }
 
   PrjProjectModel* Open(const std::string& path) {
     std::string error;

@@ -320,8 +320,9 @@ bool CScenarioPlayer::Run(const std::vector<std::string>& words, std::string& er
   if (word == "dump") {
     if (!needs(0, 1, " [section]")) return false;
     const std::string section = argc ? words[1] : "";
-    static const char* const kSections[] = {"projects", "selection",  "output", "undo",
-                                            "images",   "components", "panes",  "envs"};
+    static const char* const kSections[] = {"projects", "selection", "output",
+                                            "undo",     "images",    "components",
+                                            "panes",    "envs",      "commands"};
     bool known = section.empty();
     for (const char* s : kSections) known = known || section == s;
     if (!known) {

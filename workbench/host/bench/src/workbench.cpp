@@ -132,6 +132,7 @@ CWorkbench::~CWorkbench() {
     server.server->Release();
   }
   m_tclServers.clear();
+  ForgetCommands();
   std::vector<IStdComponent*> components;
   components.swap(m_components);
   for (auto it = components.rbegin(); it != components.rend(); ++it) (*it)->Release();
@@ -720,6 +721,7 @@ std::string CWorkbench::Dump(const std::string& section) const {
     for (IStdComponent* pane : m_panes) out += std::string(" ") + pane->GetIdent();
     out += "\n";
   }
+  if (section == "commands") DumpCommands(out);
   if (all || section == "envs") {
     out += "envs " + std::to_string(m_envs.size() + 1) + ", entered " +
            std::to_string(m_envStack.size()) + "\n";

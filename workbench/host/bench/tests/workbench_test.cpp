@@ -10,6 +10,7 @@
 #include <string>
 
 #include "benchhost/scenario.h"
+#include "hostcommon/cmdserver.h"
 #include "mrv_test/support.h"
 #include "nubbase/format.h"
 
@@ -328,3 +329,137 @@ TEST(Services, OutputTabsImagesKindsAndEnvironments) {
 }
 
 }  // namespace
+
+namespace {
+
+// A controller that knows the commands of its range: it records what it carries out and
+// answers the enable question with enabled.
+class RangeController : public TsoController {
+ public:
+  RangeController(TsoCmdServer* server, int first, int last, bool enabled, std::string name,
+                  std::vector<std::string>& log)
+      : TsoController(server),
+        first_(first),
+        last_(last),
+        enabled_(enabled),
+        name_(std::move(name)),
+        log_(log) {}
+  bool OnCmdMsg(int command, TsoCmdUI* ui) override {
+    if (command < first_ || command > last_) return false;
+    if (ui)
+      ui->Enable(enabled_);
+    else
+      log_.push_back(name_ + " " + std::to_string(command));
+    return true;
+  }
+
+ private:
+  int first_, last_;
+  bool enabled_;
+  std::string name_;
+  std::vector<std::string>& log_;
+};
+
+class TestCmdServer : public TsoCmdServer {
+ public:
+  explicit TestCmdServer(const char* ident) : TsoCmdServer(nullptr, ident) {}
+  void AddContextMenu(winkit::Menu& menu, IStdModel*, IStdComponent* asking) override {
+    menu.items.push_back(
+        winkit::MenuItem::Command(static_cast<uint32_t>(TranslateLocalID(7)),
+                                  std::string(GetIdent()) + " in " + asking->GetIdent()));
+  }
+
+ protected:
+  std::string GetCommandString(int command) override { return "tip " + std::to_string(command); }
+};
+
+}  // namespace
+
+// Command servers' numbers, menus, toolbars, keys and dynamic menus in the workbench's numbers;
+// commands and enable questions routed back to the first controller that knows them.
+TEST(Commands, NumbersRoutingAndContextMenus) {
+  Bench b;
+  std::vector<std::string> log;
+  auto* one = new TestCmdServer("one");
+  auto* two = new TestCmdServer("two");
+  for (TestCmdServer* server : {one, two}) b.bench.AddComponent(server);
+  one->AddController(new RangeController(one, 1, 9, true, "first", log));
+  one->AddController(new RangeController(one, 5, 20, false, "second", log));
+
+  const int seven = one->RegisterAtelerCommand(7, 3);
+  const int twelve = one->RegisterAtelerCommand(12, -1);
+  EXPECT_EQ(seven, benchhost::CWorkbench::kFirstCommand);
+  EXPECT_EQ(one->RegisterAtelerCommand(7, 4), seven);  // again: the same number
+  const int otherSeven = two->RegisterAtelerCommand(7, -1);
+  EXPECT_NE(otherSeven, seven);
+  EXPECT_EQ(one->TranslateLocalID(7), seven);
+  EXPECT_EQ(one->TranslateLocalID(48003), 48003);  // not one of the server's
+  EXPECT_EQ(b.bench.FindCommand("two", 7), otherSeven);
+
+  winkit::Menu bar;
+  bar.items = {winkit::MenuItem::Popup(
+      "&P", {winkit::MenuItem::Command(7, "&Seven"), winkit::MenuItem::Separator(),
+             winkit::MenuItem::Command(48003, "&Own")})};
+  one->RegisterMenuBar(bar);
+  const int buttons[] = {12, 0, 7};
+  one->SetAtelerToolbarButtons(one->RegisterAtelerToolbar("Bar", 32), buttons, 3);
+  one->RegisterAcceleratorTable({{"F7", 7}});
+  one->ActivateDynamicMenu("Scripts", 100);
+  b.bench.SetDynamicMenuEntries("Scripts", {"a.tcl", "b.tcl"});
+  EXPECT_EQ(one->GetStrCommand(101), "b.tcl");
+  EXPECT_EQ(one->GetStrCommand(102), "");
+  EXPECT_EQ(two->GetStrCommand(100), "");  // another server's menu
+  const std::string s = std::to_string(seven);
+  const std::string t = std::to_string(twelve);
+  EXPECT_EQ(b.bench.Dump("commands"),
+            "commands\n"
+            "  one 7 -> " +
+                s +
+                " image 3 \"tip 7\"\n"
+                "  one 12 -> " +
+                t +
+                " image -1 \"tip 12\"\n"
+                "  one 7 -> " +
+                s +
+                " image 4 \"tip 7\"\n"
+                "  two 7 -> " +
+                std::to_string(otherSeven) +
+                " image -1 \"tip 7\"\n"
+                "menu bar one\npopup \"&P\"\n  item " +
+                s +
+                " \"&Seven\"\n  separator\n"
+                "  item 48003 \"&Own\"\n"
+                "toolbar 1 \"Bar\" style 32: " +
+                t + " 0 " + s +
+                "\n"
+                "keys one: F7 " +
+                s +
+                "\n"
+                "dynamic menu \"Scripts\" of one from 100\n");
+  EXPECT_EQ(b.bench.Dump("").find("commands"), std::string::npos);
+
+  // The first controller that knows a command carries it out and answers for it.
+  EXPECT_EQ(b.bench.RunCommand(seven), 1);
+  EXPECT_EQ(b.bench.RunCommand(twelve), 1);
+  EXPECT_EQ(b.bench.RunCommand(otherSeven), 0);  // no controller
+  EXPECT_EQ(b.bench.RunCommand(1), -1);
+  EXPECT_EQ(log, (std::vector<std::string>{"first 7", "second 12"}));
+  EXPECT_EQ(b.bench.CommandState(seven), 1);
+  EXPECT_EQ(b.bench.CommandState(twelve), 0);
+  EXPECT_EQ(b.bench.CommandState(otherSeven), -1);
+  EXPECT_EQ(one->OnUpdateCommand(30), -1);
+
+  // Every command server adds its entries for a model, the window named.
+  mrv::test::ScratchDir dir("benchhost");
+  std::string error;
+  ASSERT_TRUE(b.bench.OpenProject(WriteProject(dir), error)) << error;
+  IStdModel* selected = b.bench.FindModel("demo.wkp/sources/main.c");
+  b.bench.Select(selected, 1);
+  EXPECT_EQ(one->GetUniqSelectedModel(), selected);
+  const winkit::Menu menu = b.bench.ContextMenu("FILEVIEW", selected);
+  EXPECT_EQ(winkit::DumpMenu(menu), "item " + s + " \"one in FILEVIEW\"\nitem " +
+                                        std::to_string(otherSeven) + " \"two in FILEVIEW\"\n");
+  EXPECT_TRUE(b.bench.ContextMenu("FILEVIEW", nullptr).items.empty());
+  b.bench.Reset(0);
+  EXPECT_EQ(one->GetUniqSelectedModel(), nullptr);
+}

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "hostcommon/interfaces.h"
+#include "winkit/menu.h"
 
 class PrjProjectModel;
 namespace winkit {
@@ -132,6 +134,25 @@ class IAtelerCommand {
   virtual int Redo() = 0;
   // Commands' states follow the extension's answers again.
   virtual void RefreshCommands() = 0;
+
+  // Commands of the extensions' command servers. A server's command gets a number of the
+  // workbench (the same for the same command; registering again replaces its text and image).
+  // text: "status\ntip\nmenu text"; image: an index of the image list, -1 for none.
+  virtual int RegisterCommand(IStdCommandServer* server, int command, const char* text,
+                              int image) = 0;
+  // The workbench's number of the server's command; 0 when it was not registered.
+  virtual int GetCommandNumber(IStdCommandServer* server, int command) = 0;
+  // Menus and keys in the workbench's numbers.
+  virtual void RegisterMenuBar(IStdCommandServer* server, const winkit::Menu& menu) = 0;
+  // A toolbar of the server (its number, from 1); buttons: workbench numbers, 0 a separator.
+  virtual int RegisterToolbar(IStdCommandServer* server, const char* name, int style) = 0;
+  virtual void SetToolbarButtons(int toolbar, const int* commands, int count) = 0;
+  virtual void RegisterAccelerators(IStdCommandServer* server,
+                                    const std::vector<winkit::Accelerator>& keys) = 0;
+  // A menu the workbench fills; its entries get the server's numbers from first on.
+  virtual void ActivateDynamicMenu(IStdCommandServer* server, const char* name, int first) = 0;
+  // The text of an entry of the server's dynamic menu by its number; "" for none.
+  virtual std::string GetDynamicMenuText(IStdCommandServer* server, int command) = 0;
 };
 
 class IAtelerFrame {

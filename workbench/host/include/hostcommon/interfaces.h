@@ -18,6 +18,9 @@ class IStdTclEnv;
 class IAtelerRegistration;
 class PrjDataModel;
 class TsoStrings;
+namespace winkit {
+struct Menu;
+}
 
 // What the workbench knows of a loaded library: its servers report the extension they belong to.
 class IStdExtension : public IUnknown {
@@ -92,6 +95,19 @@ class IStdMapFileServer : public IStdComponent {
 class IStdBrowserServer : public IStdComponent {};
 class IStdPropertiesServer : public IStdComponent {};
 class IStdTool : public IStdComponent {};
+
+// An extension's commands: the workbench hands it the commands and enable questions of the
+// numbers it registered (the server's own numbers) and asks it for context-menu entries.
+class IStdCommandServer : public IStdComponent {
+ public:
+  // Merges the server's entries for the model (never null) into the menu; asking: the window
+  // that builds the menu (its GetIdent names it).
+  virtual void AddContextMenu(winkit::Menu& menu, IStdModel* model, IStdComponent* asking) = 0;
+  // Carries the command out: 1 when one of the server's controllers handled it.
+  virtual int OnCommand(int command) = 0;
+  // The enable question: 1 enabled, 0 disabled, -1 when no controller knows the command.
+  virtual int OnUpdateCommand(int command) = 0;
+};
 
 // A Tcl environment: an interpreter the workbench knows of.
 class IStdTclEnv : public IUnknown {

@@ -253,6 +253,19 @@ class TsoNotification : public IStdMessage {
   int m_nTaken = 0;
 };
 
+// A request to show a model in the viewer named (1048; "" for any viewer); an observer that
+// shows it takes it.
+inline constexpr int kTsoMsgShowModel = 1048;
+class TsoShowNotification : public TsoNotification {
+ public:
+  explicit TsoShowNotification(std::string viewer)
+      : TsoNotification(kTsoMsgShowModel), m_viewer(std::move(viewer)) {}
+  const std::string& GetViewer() const { return m_viewer; }
+
+ private:
+  std::string m_viewer;
+};
+
 // Sends a notification of that kind to the model's observers (made and released for the call).
 void TsoNotify(IStdModel* model, int type);
 

@@ -74,7 +74,8 @@ class CWorkbench : public IWkxHost,
   // What the services did since the last call (output lines, saves, panes, Tcl errors), one line
   // each.
   std::vector<std::string> TakeEvents();
-  // sections: projects, selection, output, undo, images, components, panes, envs ("": all).
+  // sections: projects, selection, output, undo, images, components, panes, envs ("": all), and
+  // commands (only when asked by name).
   std::string Dump(const std::string& section) const;
   // The images as one strip (a PNG file); false when it cannot be written.
   bool WriteImageStrip(const std::string& file) const;
@@ -148,6 +149,29 @@ class CWorkbench : public IWkxHost,
   int Redo() override { return m_undo.Redo(); }
   void RefreshCommands() override;
 
+  int RegisterCommand(IStdCommandServer* server, int command, const char* text, int image) override;
+  int GetCommandNumber(IStdCommandServer* server, int command) override;
+  void RegisterMenuBar(IStdCommandServer* server, const winkit::Menu& menu) override;
+  int RegisterToolbar(IStdCommandServer* server, const char* name, int style) override;
+  void SetToolbarButtons(int toolbar, const int* commands, int count) override;
+  void RegisterAccelerators(IStdCommandServer* server,
+                            const std::vector<winkit::Accelerator>& keys) override;
+  void ActivateDynamicMenu(IStdCommandServer* server, const char* name, int first) override;
+  std::string GetDynamicMenuText(IStdCommandServer* server, int command) override;
+
+  // The extensions' commands by the workbench's numbers (from kFirstCommand on; the workbench's
+  // own commands lie below). RunCommand: 1 when a controller took it, 0 when none did, -1 for a
+  // number no server registered. CommandState: 1 enabled, 0 disabled, -1 unknown.
+  static constexpr int kFirstCommand = 50000;
+  int RunCommand(int number);
+  int CommandState(int number);
+  // The workbench's number of a server's command by the server's ident; 0 when none.
+  int FindCommand(const std::string& server, int command) const;
+  // The entries of the dynamic menu of that name (the script menu's texts), in order.
+  void SetDynamicMenuEntries(const std::string& name, std::vector<std::string> entries);
+  // The context menu a window named asking builds for the model: every command server's entries.
+  winkit::Menu ContextMenu(const std::string& asking, IStdModel* model);
+
   // IAtelerFrame
   int RegisterWizard(const char* name, IStdExtension* extension, int flags) override;
 
@@ -182,8 +206,26 @@ class CWorkbench : public IWkxHost,
     std::string source;
     std::vector<std::uint32_t> pixels;
   };
+  struct CommandRecord {
+    IStdCommandServer* server;
+    int command;
+    std::string text;
+    int image;
+  };
+  struct Toolbar {
+    IStdCommandServer* server;
+    std::string name;
+    int style;
+    std::vector<int> buttons;
+  };
+  struct DynamicMenu {
+    IStdCommandServer* server;
+    std::string name;
+    int first;
+  };
   class HostEnv;
   class SelectionModel;
+  class AskingWindow;
 
   OpenProjectRecord* RecordOf(PrjProjectModel* project);
   void MakeDataModels(PrjDataModel* record);
@@ -191,6 +233,8 @@ class CWorkbench : public IWkxHost,
   void Event(std::string text) { m_events.push_back(std::move(text)); }
   Tab& Front();
   void DumpProjects(std::string& out) const;
+  void DumpCommands(std::string& out) const;
+  void ForgetCommands();
 
   std::string m_installDir;
   winkit::DialogDriver* m_dialogs = nullptr;
@@ -218,6 +262,14 @@ class CWorkbench : public IWkxHost,
   std::vector<WatchEntry> m_watches;
   std::map<std::u16string, int> m_suspended;
   std::vector<std::string> m_wizards;
+  // By workbench number - kFirstCommand; the registrations in order (the log of the dump).
+  std::vector<CommandRecord> m_commands;
+  std::vector<std::string> m_commandLog;
+  std::vector<std::pair<IStdCommandServer*, winkit::Menu>> m_menuBars;
+  std::vector<Toolbar> m_toolbars;
+  std::vector<std::pair<IStdCommandServer*, std::vector<winkit::Accelerator>>> m_accelerators;
+  std::vector<DynamicMenu> m_dynamicMenus;
+  std::map<std::string, std::vector<std::string>> m_dynamicEntries;
   std::vector<std::string> m_events;
   int m_saveAnswer = 1;
   long m_idleCount = 0;
