@@ -134,7 +134,8 @@ void CRefEdDoc::ShowFirstView() {
 }
 
 void CRefEdDoc::OnUpdate(IStdModel* model, IStdMessage* message) {
-  if (model && model == SelectionModel() && !message) {
+  // The selection model speaks of nothing but changes of the selection.
+  if (model && model == SelectionModel()) {
     IAtelerSelection* selection = WkxGetAtelerSelectionInterface();
     IStdModels* models = selection ? selection->GetModels() : nullptr;
     if (!models || models->GetCount() != 1) return;
@@ -156,9 +157,11 @@ void CRefEdDoc::OnUpdate(IStdModel* model, IStdMessage* message) {
     case kRefMsgRefresh1:
     case kRefMsgRefresh2: Hint(kRefHintRefresh); break;
     case kTsoMsgLeaves: SetModel(nullptr); break;
-    case kRefMsgShowRequest: {
-      auto* request = dynamic_cast<CRefShowRequest*>(message);
-      if (request && !request->IsTaken() && request->ForViewer("RefEditor")) {
+    case kTsoMsgShowModel: {
+      // Taken once, by the first window that shows the model; "" names any viewer.
+      auto* request = dynamic_cast<TsoShowNotification*>(message);
+      if (request && request->GetTaken() == 0 &&
+          (request->GetViewer().empty() || request->GetViewer() == "RefEditor")) {
         Hint(kRefHintShow);
         request->Take();
       }

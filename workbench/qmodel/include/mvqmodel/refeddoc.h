@@ -19,24 +19,9 @@ inline constexpr int kRefHintAttached = 1;
 inline constexpr int kRefHintShow = 2;
 inline constexpr int kRefHintForward = 3;
 
-// Notification kinds the documents act on beyond the framework's.
+// Further commands after which the documents refresh their views.
 inline constexpr int kRefMsgRefresh1 = 1037;
 inline constexpr int kRefMsgRefresh2 = 1042;
-inline constexpr int kRefMsgShowRequest = 1048;
-
-// A request to show a model in a named viewer (1048): the first document that takes it marks it.
-class CRefShowRequest : public TsoNotification {
- public:
-  // viewer: null for any.
-  explicit CRefShowRequest(const char* viewer)
-      : TsoNotification(kRefMsgShowRequest), m_viewer(viewer ? viewer : ""), m_bAny(!viewer) {}
-  bool ForViewer(const char* name) const { return m_bAny || m_viewer == name; }
-  bool IsTaken() const { return GetTaken() > 0; }
-
- private:
-  std::string m_viewer;
-  bool m_bAny;
-};
 
 class CRefEdDoc : public winkit::Document, public TsoObserver {
  public:
