@@ -17,6 +17,7 @@
 #include "hostcommon/commands.h"
 #include "mvplugin/qualitymodels.h"
 #include "mvqmodel/refeddoc.h"
+#include "mvqmodel/reflayout.h"
 #include "nubbase/format.h"
 #include "nubbase/resource.h"
 #include "winkit/app.h"
@@ -212,6 +213,11 @@ void CRefEdView::ShowEditorFrame(bool restore) {
     window->raise();
     window->activateWindow();
   }
+}
+
+CRefLayout& CRefEdView::EnsureLayoutRoot() {
+  if (!m_pLayout) m_pLayout = new CRefLayout(*this);
+  return *m_pLayout;
 }
 
 bool CRefEdView::Submit(TsoPropertiesCmd* command) {

@@ -18,6 +18,7 @@
 #include "mvdata/qualityobject.h"
 #include "mvplugin/wrappers.h"
 #include "mvqmodel/refeddoc.h"
+#include "mvqmodel/reflayout.h"
 #include "nubbase/format.h"
 
 namespace mvqmodel_test {
@@ -200,6 +201,15 @@ TEST_F(ViewBase, HintTwoRestoresAMinimisedFrameHintThreeOnlyBringsItForward) {
   view->OnUpdate(nullptr, kRefHintShow, nullptr);
   EXPECT_FALSE(frame.isMinimized());
   EXPECT_TRUE(frame.isVisible());
+}
+
+TEST_F(ViewBase, TheLayoutRootIsMadeOnceAndFollowsResizes) {
+  CRefLayout& root = view->EnsureLayoutRoot();
+  EXPECT_EQ(&view->EnsureLayoutRoot(), &root);
+  root.Stretch(Edit(1088), CRefEdge::kRight, nullptr, CRefEdge::kRight, -4);
+  view->resize(view->width() + 50, view->height());
+  root.Apply();
+  EXPECT_EQ(Edit(1088).geometry().right() + 1, view->width() - 4);
 }
 
 TEST_F(ViewBase, ValueLabelsAreBlue) {

@@ -17,6 +17,7 @@
 #include "winkit/form.h"
 
 class CRefEdDoc;
+class CRefLayout;
 
 // Dialog templates of the three views.
 inline constexpr uint32_t kCriteriaViewTemplate = 101;
@@ -50,6 +51,8 @@ class CRefEdView : public winkit::View {
   void OnDraw(winkit::DC&) override {}
   // Brings the frame forward, restoring it from minimised when asked.
   void ShowEditorFrame(bool restore);
+  // The view's resize layout, made on the first call; derived views add their constraints.
+  CRefLayout& EnsureLayoutRoot();
 
   // Each makes one "Edit" command that sets the field at target to the value and returns true;
   // false, without a command, when the value is the field's already (or, for a number, when the
@@ -88,5 +91,7 @@ class CRefEdView : public winkit::View {
   winkit::Application* m_pApp = nullptr;
   std::unique_ptr<winkit::FormControls> m_form;
   QPushButton* m_pExpressionButton = nullptr;
+  // A child of the view.
+  CRefLayout* m_pLayout = nullptr;
   static CRefEdView* s_pLastActivated;
 };
