@@ -62,11 +62,14 @@ CMvQualityObject* CExpressionDlg::Edited() const {
   }
 }
 
-void CExpressionDlg::DoDataExchange(winkit::DataExchange& dx) { dx.Text(kExpressionText, m_strText); }
+void CExpressionDlg::DoDataExchange(winkit::DataExchange& dx) {
+  dx.Text(kExpressionText, m_strText);
+}
 
 bool CExpressionDlg::OnInitDialog() {
   if (auto* check = Controls().ControlAs<QPushButton>(kExpressionCheck)) {
-    const QPixmap bitmap = winkit::LoadPicture(winkit::PictureKind::kBitmap, kExpressionCheckBitmap);
+    const QPixmap bitmap =
+        winkit::LoadPicture(winkit::PictureKind::kBitmap, kExpressionCheckBitmap);
     if (!bitmap.isNull()) {
       check->setIcon(QIcon(bitmap));
       check->setIconSize(bitmap.size());
@@ -83,7 +86,8 @@ bool CExpressionDlg::OnInitDialog() {
   m_strText.clear();
   if (CMvQualityObject* object = Edited()) {
     if (CMvBaseExpr* formula = object->GetFormula())
-      m_strText = nub::ToUtf8(formula->GetFormulaString(m_nKind == kFormulaOfMetric ? object : nullptr, 3));
+      m_strText =
+          nub::ToUtf8(formula->GetFormulaString(m_nKind == kFormulaOfMetric ? object : nullptr, 3));
   }
   m_strShown = m_strText;
   FillOperands();

@@ -142,7 +142,8 @@ void CRefEdView::OnInitialUpdate() {
   }
   winkit::ChildFrame* frame = GetParentFrame();
   if (frame) {
-    const QPixmap icon = winkit::LoadPicture(winkit::PictureKind::kIcon, IconOfTemplate(m_nTemplate));
+    const QPixmap icon =
+        winkit::LoadPicture(winkit::PictureKind::kIcon, IconOfTemplate(m_nTemplate));
     if (!icon.isNull()) frame->setWindowIcon(QIcon(icon));
   }
   if (CRefEdDoc* doc = GetRefDocument()) {
@@ -150,11 +151,11 @@ void CRefEdView::OnInitialUpdate() {
                           : doc->IsCriteriaDoc() ? kCriteriaViewTemplate
                           : doc->IsFactorDoc()   ? kFactorViewTemplate
                                                  : 0;
-    m_pExpressionButton = m_form && kind ? m_form->ControlAs<QPushButton>(
-                                               ExpressionButtonOfTemplate(kind))
-                                         : nullptr;
+    m_pExpressionButton =
+        m_form && kind ? m_form->ControlAs<QPushButton>(ExpressionButtonOfTemplate(kind)) : nullptr;
     if (m_pExpressionButton) {
-      const QPixmap bitmap = winkit::LoadPicture(winkit::PictureKind::kBitmap, kExpressionButtonBitmap);
+      const QPixmap bitmap =
+          winkit::LoadPicture(winkit::PictureKind::kBitmap, kExpressionButtonBitmap);
       m_pExpressionButton->setIcon(QIcon(bitmap));
       m_pExpressionButton->setIconSize(bitmap.size());
     }
@@ -166,8 +167,7 @@ void CRefEdView::OnInitialUpdate() {
   }
 }
 
-void CRefEdView::OnActivateView(bool activate, winkit::View* activated,
-                                winkit::View* deactivated) {
+void CRefEdView::OnActivateView(bool activate, winkit::View* activated, winkit::View* deactivated) {
   if (!activate || activated == s_pLastActivated) {
     winkit::View::OnActivateView(activate, activated, deactivated);
     return;

@@ -6,8 +6,8 @@ CRefLayout::CRefLayout(QWidget& view) : QObject(&view), m_view(view) {
   view.installEventFilter(this);
 }
 
-void CRefLayout::Stretch(QWidget& widget, CRefEdge edge, QWidget* reference,
-                         CRefEdge referenceEdge, int offset) {
+void CRefLayout::Stretch(QWidget& widget, CRefEdge edge, QWidget* reference, CRefEdge referenceEdge,
+                         int offset) {
   Add({&widget, edge, reference, referenceEdge, offset, false});
 }
 
@@ -19,9 +19,8 @@ void CRefLayout::Move(QWidget& widget, CRefEdge edge, QWidget* reference, CRefEd
 void CRefLayout::Add(const Constraint& constraint) {
   // A widget that dies takes its constraints with it.
   connect(constraint.widget, &QObject::destroyed, this, [this](QObject* gone) {
-    std::erase_if(m_constraints, [gone](const Constraint& c) {
-      return c.widget == gone || c.reference == gone;
-    });
+    std::erase_if(m_constraints,
+                  [gone](const Constraint& c) { return c.widget == gone || c.reference == gone; });
   });
   if (constraint.reference && constraint.reference != constraint.widget)
     connect(constraint.reference, &QObject::destroyed, this, [this](QObject* gone) {

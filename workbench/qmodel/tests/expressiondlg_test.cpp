@@ -54,7 +54,7 @@ class ExpressionDialog : public EditorTest {
     dlg.m_pMetric = object->IsMetric() ? static_cast<CMvMetric*>(object) : nullptr;
     dlg.m_pCriteria = object->IsCriteria() ? static_cast<CMvCriteria*>(object) : nullptr;
     dlg.m_pFactor = object->IsFactor() ? static_cast<CMvFactor*>(object) : nullptr;
-    dlg.m_nKind = object->IsMetric() ? kFormulaOfMetric
+    dlg.m_nKind = object->IsMetric()     ? kFormulaOfMetric
                   : object->IsCriteria() ? kFormulaOfCriteria
                                          : kFormulaOfFactor;
   }
@@ -158,10 +158,11 @@ TEST_F(ExpressionDialog, OkReplacesTheFormulaAsOneUndoableStep) {
   CMvBaseExpr* old = read->GetFormula();
   CExpressionDlg dlg(*app_);
   Edit(dlg, read);
-  EXPECT_EQ(Run(dlg, [&] {
-              Text(dlg).setText("MAX(a, b) / 2");
-              dlg.Controls().ControlAs<QPushButton>(1)->click();
-            }),
+  EXPECT_EQ(Run(dlg,
+                [&] {
+                  Text(dlg).setText("MAX(a, b) / 2");
+                  dlg.Controls().ControlAs<QPushButton>(1)->click();
+                }),
             winkit::kIdOk);
   EXPECT_NE(read->GetFormula(), old);
   EXPECT_EQ(Shown(read), " MAX(a, b)  / 2.00");
@@ -200,10 +201,11 @@ TEST_F(ExpressionDialog, OkOnABadOrUnchangedTextChangesNothing) {
   for (const auto& row : rows) {
     CExpressionDlg dlg(*app_);
     Edit(dlg, read);
-    EXPECT_EQ(Run(dlg, [&] {
-                if (row.text) Text(dlg).setText(row.text);
-                dlg.Controls().ControlAs<QPushButton>(1)->click();
-              }),
+    EXPECT_EQ(Run(dlg,
+                  [&] {
+                    if (row.text) Text(dlg).setText(row.text);
+                    dlg.Controls().ControlAs<QPushButton>(1)->click();
+                  }),
               winkit::kIdOk);
     const std::vector<std::string> out = TakeOutput();
     if (*row.output) {

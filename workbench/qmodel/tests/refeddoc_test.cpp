@@ -38,8 +38,8 @@ class Documents : public EditorTest {
     for (CMvCriteria* criterion : {read, speed}) m->LinkCriteria(criterion);
     m->LinkFactor(maint);
     context = MrvMapObjectModel::FromEntity(quality_.file);
-    for (CRefEdDoc* doc : std::initializer_list<CRefEdDoc*>{metricDoc.get(), criteriaDoc.get(),
-                                                            factorDoc.get()}) {
+    for (CRefEdDoc* doc :
+         std::initializer_list<CRefEdDoc*>{metricDoc.get(), criteriaDoc.get(), factorDoc.get()}) {
       views.push_back(std::make_unique<CHintView>());
       doc->AddView(views.back().get());
       doc->SetContextModel(context);
@@ -79,9 +79,12 @@ TEST_F(Documents, EachKindShowsItsOwnObjectsOnly) {
     CMvMapObject* object;
     bool metric, criteria, factor;
   } rows[] = {
-      {vg, true, false, false},          {loc, true, false, false},
-      {read, false, true, false},        {speed, false, true, false},
-      {maint, false, false, true},       {quality_.model, false, false, false},
+      {vg, true, false, false},
+      {loc, true, false, false},
+      {read, false, true, false},
+      {speed, false, true, false},
+      {maint, false, false, true},
+      {quality_.model, false, false, false},
       {quality_.file, false, false, false},
   };
   for (const auto& row : rows) {
@@ -92,7 +95,8 @@ TEST_F(Documents, EachKindShowsItsOwnObjectsOnly) {
   }
   EXPECT_FALSE(metricDoc->CanShow(nullptr));
   EXPECT_TRUE(metricDoc->IsMetricDoc() && criteriaDoc->IsCriteriaDoc() && factorDoc->IsFactorDoc());
-  EXPECT_FALSE(metricDoc->IsCriteriaDoc() || criteriaDoc->IsFactorDoc() || factorDoc->IsMetricDoc());
+  EXPECT_FALSE(metricDoc->IsCriteriaDoc() || criteriaDoc->IsFactorDoc() ||
+               factorDoc->IsMetricDoc());
 }
 
 TEST_F(Documents, OneSelectedObjectSwitchesOnlyTheWindowOfItsKind) {

@@ -155,16 +155,10 @@ TEST_F(ViewBase, NumberFieldsReadTheLeadingNumberOrAnInfinity) {
     bool command;
     double after;
   } rows[] = {
-      {"12abc", 0, true, 12},
-      {"  -2.5e1", 0, true, -25},
-      {"+4", 0, true, 4},
+      {"12abc", 0, true, 12},     {"  -2.5e1", 0, true, -25}, {"+4", 0, true, 4},
       {"abc", 7, false, 7},  // refused: the old value stays
-      {"", 7, false, 7},
-      {"x+oo", 7, true, kInf},
-      {"1-oo", 7, true, -kInf},
-      {"+oo", kInf, false, kInf},
-      {"7", 7, false, 7},
-      {"1e999", 0, true, kInf},
+      {"", 7, false, 7},          {"x+oo", 7, true, kInf},    {"1-oo", 7, true, -kInf},
+      {"+oo", kInf, false, kInf}, {"7", 7, false, 7},         {"1e999", 0, true, kInf},
   };
   for (const auto& row : rows) {
     double field = row.before;

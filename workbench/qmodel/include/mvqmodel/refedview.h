@@ -43,8 +43,7 @@ class CRefEdView : public winkit::View {
   QPushButton* GetExpressionButton() const { return m_pExpressionButton; }
 
   void OnInitialUpdate() override;
-  void OnActivateView(bool activate, winkit::View* activated,
-                      winkit::View* deactivated) override;
+  void OnActivateView(bool activate, winkit::View* activated, winkit::View* deactivated) override;
   // Hint 1 refills the controls; 2 brings a frame with an object forward (restored), 3 forward.
   void OnUpdate(winkit::View* sender, int64_t hint, winkit::Object* hintObject) override;
   // The controls paint themselves.

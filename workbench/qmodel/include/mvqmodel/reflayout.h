@@ -21,8 +21,7 @@ class CRefLayout : public QObject {
   void Stretch(QWidget& widget, CRefEdge edge, QWidget* reference, CRefEdge referenceEdge,
                int offset);
   // The same, moving widget with its size kept.
-  void Move(QWidget& widget, CRefEdge edge, QWidget* reference, CRefEdge referenceEdge,
-            int offset);
+  void Move(QWidget& widget, CRefEdge edge, QWidget* reference, CRefEdge referenceEdge, int offset);
   // Every constraint, in the order added.
   void Apply();
   size_t Size() const { return m_constraints.size(); }
