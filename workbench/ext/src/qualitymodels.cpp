@@ -28,18 +28,18 @@ MRV_WRAPPER_UPDATE(MrvQualityModelFileModel, MrvMapObjectModel)
 MRV_WRAPPER_UPDATE(MrvBasicMetricModel, MrvEntityModel)
 MRV_WRAPPER_UPDATE(MrvLanguageModel, MrvEntityModel)
 
+bool MrvIsNameChar(wchar_t c) {
+  return c == L'_' || (c >= 0 && c <= 255 && std::isalnum(static_cast<int>(c)) != 0);
+}
+
 namespace {
 
 std::wstring Wide(const SString& text) { return nub::ToWide(text); }
 
-// Letters and digits by the default locale's classification, which covers the values up to
-// 255; anything above is neither.
-bool IsAlnum(wchar_t c) { return c >= 0 && c <= 255 && std::isalnum(static_cast<int>(c)) != 0; }
-
 // Every character a letter, a digit, "_" or (with blanks) a blank.
 bool NameCharsOk(const wchar_t* name, bool blanks) {
   for (const wchar_t* p = name; *p; ++p) {
-    if (!IsAlnum(*p) && *p != L'_' && !(blanks && *p == L' ')) return false;
+    if (!MrvIsNameChar(*p) && !(blanks && *p == L' ')) return false;
   }
   return true;
 }

@@ -12,6 +12,7 @@
 #include "mvshell/paths.h"
 #include "mvviewer/text.h"
 #include "nubbase/format.h"
+#include "winkit/form.h"
 #include "winkit/instance.h"
 #include "winkit/launcher.h"
 #include "winkit/placement.h"
@@ -112,12 +113,8 @@ CStartupSplash* CStartupSplash::Current() { return g_splash; }
 
 void CStartupSplash::ShowSplashScreen(QWidget* parent) {
   if (!g_splashEnabled || g_splash) return;
-  const std::optional<winkit::PictureResource> bitmap =
-      winkit::ResourceRegistry::Process().FindPicture(winkit::PictureKind::kBitmap, kSplashBitmap);
-  QPixmap picture;
-  if (!bitmap || !picture.loadFromData(reinterpret_cast<const uchar*>(bitmap->bytes.data()),
-                                       static_cast<uint>(bitmap->bytes.size()), "PNG"))
-    return;
+  QPixmap picture = winkit::LoadPicture(winkit::PictureKind::kBitmap, kSplashBitmap);
+  if (picture.isNull()) return;
   g_splash = new CStartupSplash(parent, std::move(picture));
 }
 

@@ -56,14 +56,9 @@ QWidget* MakeControl(const ControlTemplate& c, QWidget& parent) {
     case ControlKind::kPicture: {
       // The loaded libraries' bitmap of the control's own number; its text when there is none.
       auto* label = new QLabel(text, &parent);
-      std::optional<PictureResource> picture =
-          c.id > 0 ? ResourceRegistry::Process().FindPicture(PictureKind::kBitmap,
-                                                             static_cast<uint32_t>(c.id))
-                   : std::nullopt;
-      QPixmap pixmap;
-      if (picture && pixmap.loadFromData(reinterpret_cast<const uchar*>(picture->bytes.data()),
-                                         static_cast<uint>(picture->bytes.size()), "PNG"))
-        label->setPixmap(pixmap);
+      const QPixmap pixmap =
+          c.id > 0 ? LoadPicture(PictureKind::kBitmap, static_cast<uint32_t>(c.id)) : QPixmap();
+      if (!pixmap.isNull()) label->setPixmap(pixmap);
       return label;
     }
     case ControlKind::kEditBox: {
@@ -179,14 +174,14 @@ std::optional<double> ParseNumber(const std::string& text, bool integer) {
   return value;
 }
 
-bool Exchange(Application& app, const FormControls& controls, bool save,
-              const std::function<void(DataExchange&)>& exchange) {
+}  // namespace
+
+bool ExchangeData(Application& app, const FormControls& controls, bool save,
+                  const std::function<void(DataExchange&)>& exchange) {
   DataExchange dx(app, controls, save);
   exchange(dx);
   return !dx.Failed();
 }
-
-}  // namespace
 
 Font TemplateFont(const DialogTemplate& dialog) {
   Font font;
@@ -441,6 +436,15 @@ void DataExchange::Slider(int32_t id, int& position) {
 
 // ---- Dialog
 
+QPixmap LoadPicture(PictureKind kind, uint32_t id) {
+  const std::optional<PictureResource> picture = ResourceRegistry::Process().FindPicture(kind, id);
+  QPixmap pixmap;
+  if (!picture || !pixmap.loadFromData(reinterpret_cast<const uchar*>(picture->bytes.data()),
+                                       static_cast<uint>(picture->bytes.size()), "PNG"))
+    return QPixmap();
+  return pixmap;
+}
+
 DialogTemplate LoadTemplate(uint32_t id) {
   std::optional<DialogTemplate> found = ResourceRegistry::Process().FindTemplate(id);
   if (found) return std::move(*found);
@@ -496,7 +500,7 @@ void Dialog::Connect() {
 }
 
 bool Dialog::UpdateData(bool save) {
-  return Exchange(app_, controls_, save, [this](DataExchange& dx) { DoDataExchange(dx); });
+  return ExchangeData(app_, controls_, save, [this](DataExchange& dx) { DoDataExchange(dx); });
 }
 
 bool Dialog::OnInitDialog() { return UpdateData(false); }
@@ -521,7 +525,7 @@ FormView::FormView(Application& app, DialogTemplate dialog, QWidget* parent)
 }
 
 bool FormView::UpdateData(bool save) {
-  return Exchange(app_, controls_, save, [this](DataExchange& dx) { DoDataExchange(dx); });
+  return ExchangeData(app_, controls_, save, [this](DataExchange& dx) { DoDataExchange(dx); });
 }
 
 }  // namespace winkit

@@ -28,6 +28,10 @@ class MrvMetricModel;
 class MrvQualityModelFileModel;
 class MrvQualityModelModel;
 
+// A character that may stand in a name or mnemonic: a letter or digit by the default locale's
+// classification, which covers the values up to 255 (anything above is neither), or "_".
+bool MrvIsNameChar(wchar_t c);
+
 // A walk over a metric-base entry's list: the index of the next element.
 using MrvAliasMetricPositions = std::size_t;
 

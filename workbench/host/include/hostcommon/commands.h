@@ -129,6 +129,8 @@ class TsoBasicSubPropCmd : public TsoSubPropCmd {
   TsoBasicSubPropCmd(TsoCommand* parent, T value, T* target)
       : TsoSubPropCmd(parent), m_value(std::move(value)), m_pTarget(target) {}
 
+  const T& GetValue() const { return m_value; }
+
   // Joins value for target to parent; false (nothing made) when parent is no framework command.
   static bool Join(IStdCommand* parent, T value, T* target) {
     auto* command = dynamic_cast<TsoCommand*>(parent);

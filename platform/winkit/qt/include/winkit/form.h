@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPixmap>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -109,6 +110,14 @@ class DataExchange {
   bool saving_;
   bool failed_ = false;
 };
+
+// A bitmap or icon of the loaded resource libraries; a null pixmap when none has the number or
+// its file cannot be read.
+QPixmap LoadPicture(PictureKind kind, uint32_t id);
+
+// One exchange between members and controls: false when a check failed.
+bool ExchangeData(Application& app, const FormControls& controls, bool save,
+                  const std::function<void(DataExchange&)>& exchange);
 
 // A template of the loaded resource libraries; an empty 100 x 50 one when none has the number.
 DialogTemplate LoadTemplate(uint32_t id);
