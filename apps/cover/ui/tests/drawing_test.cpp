@@ -15,22 +15,6 @@
 
 namespace {
 
-class QtEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static char name[] = "mvcoverui_tests";
-    static char* argv[] = {name, nullptr};
-    static int argc = 1;
-    app_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> app_;
-};
-[[maybe_unused]] ::testing::Environment* const kEnv =
-    ::testing::AddGlobalTestEnvironment(new QtEnv);
-
 using winkit::Rgb;
 
 TEST(ListBoxExtent, IsTheTextWidthInDevicePixels) {

@@ -10,6 +10,8 @@
 
 #include "coverage_fixture.h"
 #include "mrv_test/support.h"
+#include "mvdata/sourcefile.h"
+#include "nubbase/format.h"
 #include "nubbase/strings.h"
 #include "platform/settings.h"
 #include "recording_ui.h"
@@ -128,3 +130,100 @@ TEST_F(FrameLink, SpyStateFollowsTheCore) {
 }
 
 }  // namespace
+
+namespace {
+
+// The windows as the view-opening rules see them: each request logged as one line.
+class ViewLog : public CObjectViews {
+ public:
+  Sender KindOfSender(const void* sender) const override {
+    if (sender == &staticList) return Sender::kStaticResultsList;
+    if (sender == &testList) return Sender::kTestResultsList;
+    return Sender::kOther;
+  }
+  bool ActivateObjectView(CMvMapObject*, int viewCode) override {
+    if (shown) log.push_back("activate " + std::to_string(viewCode));
+    return shown;
+  }
+  void OpenObjectDocument(uint32_t resource, const SString& name, CMvMapObject*) override {
+    log.push_back("open " + std::to_string(resource) + " " + AString(name));
+  }
+  void ToggleSource(CMvMapObject*) override { log.emplace_back("toggle source"); }
+
+  int staticList = 0;
+  int testList = 0;
+  bool shown = false;
+  std::vector<std::string> log;
+};
+
+}  // namespace
+
+TEST_F(FrameLink, AViewForAnObjectByItsKindSenderAndViewCode) {
+  ViewLog views;
+  CMvSourceFile source(SPathName(u"/p/a.c"), 0, u"", 10);
+  auto* dyn = new CMvDynamicFile(SPathName(u"/p/t.dyn"), u"CURRENT_VERSION");
+  model_.project.LinkDynamicFile(dyn);
+  CMvTest* test = model_.Test(u"T1");
+  enum From { kOther, kStatic, kTests };
+  struct Case {
+    CMvMapObject* object;
+    From from;
+    int viewCode;
+    std::string done;  // "" for nothing
+    bool passedOn;
+  };
+  const std::string rex = "open 129 " + nub::ToUtf8(kRexShowName);
+  const Case cases[] = {
+      {model_.function, kStatic, kViewFunction, "toggle source", true},
+      {model_.function, kOther, kViewFunction, rex, true},
+      {dyn, kTests, kViewFile, "", true},
+      {dyn, kOther, kViewFile, "open 129 /p/t.dyn", true},
+      {&source, kStatic, kViewFile, "toggle source", true},
+      {&source, kOther, kViewFile, "open 131 /p/a.c", true},
+      {test, kTests, kViewTest, "", true},
+      {test, kStatic, kViewTest, "open 131 T1", true},
+      {&model_.project, kOther, kViewComponents, "open 131 " + nub::ToUtf8(kResShowName), true},
+      {&model_.project, kOther, kViewTests, rex, true},
+      {&model_.project, kOther, kViewFunction, "", false},
+      {model_.statement, kOther, kViewFunction, "", true},
+  };
+  for (const Case& c : cases) {
+    const void* sender = c.from == kStatic  ? static_cast<const void*>(&views.staticList)
+                         : c.from == kTests ? static_cast<const void*>(&views.testList)
+                                            : nullptr;
+    CCvwkSelMsg message(kBroadcastOpenView, c.viewCode, sender);
+    message.objects = {c.object, test};
+    views.log.clear();
+    EXPECT_EQ(OpenObjectView(views, message), c.passedOn) << c.done;
+    EXPECT_EQ(views.log,
+              c.done.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.done});
+  }
+  // A document that shows the object already: its view is activated, nothing opened.
+  views.shown = true;
+  views.log.clear();
+  CCvwkSelMsg message(kBroadcastOpenView, kViewFunction, &views.staticList);
+  message.objects = {model_.function};
+  EXPECT_TRUE(OpenObjectView(views, message));
+  EXPECT_EQ(views.log, std::vector<std::string>{"activate 2"});
+  // No objects: nothing.
+  CCvwkSelMsg empty(kBroadcastOpenView, kViewFunction, nullptr);
+  views.log.clear();
+  EXPECT_TRUE(OpenObjectView(views, empty));
+  EXPECT_TRUE(views.log.empty());
+}
+
+TEST_F(FrameLink, TheApplicationPassesOnAViewRequestUnlessItEndsTheHandling) {
+  ViewLog views;
+  Kinds passed;
+  TextLog text;
+  CCoverAppReceiver receiver(*app_, ui_, text);
+  receiver.objectViews = &views;
+  receiver.passOnTargets = [&] { return std::vector<CKvtReceiver*>{&passed}; };
+  for (int code : {kViewComponents, kViewFunction}) {
+    CCvwkSelMsg message(kBroadcastOpenView, code, nullptr);
+    message.objects = {&model_.project};
+    EXPECT_EQ(receiver.ReceiveKvtMsg(kBroadcastOpenView, message), 0);
+  }
+  EXPECT_EQ(passed.kinds, std::vector<int>{kBroadcastOpenView});
+  EXPECT_EQ(views.log.size(), 1u);
+}

@@ -14,6 +14,7 @@
 #include "nubbase/format.h"
 #include "winkit/instance.h"
 #include "winkit/launcher.h"
+#include "winkit/placement.h"
 #include "winkit/resource.h"
 
 namespace mvshell {
@@ -73,16 +74,6 @@ winkit::Document* CViewerDocTemplate::OpenDocumentFileWith(const std::optional<s
 }
 
 // ---- small parsers
-
-std::optional<WindowPlacement> ParseWindowPlacement(const std::string& text) {
-  WindowPlacement p;
-  int used = 0;
-  const int read =
-      std::sscanf(text.c_str(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d%n", &p.flags, &p.showState, &p.minX,
-                  &p.minY, &p.maxX, &p.maxY, &p.left, &p.top, &p.right, &p.bottom, &used);
-  if (read != 10 || static_cast<std::size_t>(used) != text.size()) return std::nullopt;
-  return p;
-}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
@@ -346,22 +337,10 @@ void CViewerApp::ShowMainWindow() {
   winkit::MdiFrame* frame = MainFrame();
   if (!frame) return;
   const std::string settings = std::string(kProfileKey) + "\\Settings";
-  unsigned show = startShowState;
-  if (const std::optional<std::string> text = GetProfile().GetString(settings, "WindowPos")) {
-    if (const std::optional<WindowPlacement> placement = ParseWindowPlacement(*text)) {
-      frame->setGeometry(placement->left, placement->top, placement->right - placement->left,
-                         placement->bottom - placement->top);
-      if (startShowState == 1) show = placement->showState;
-    }
-  }
-  if (show == 3) {
-    frame->showMaximized();
-  } else if (show == 2 || show == 6 || show == 7) {
-    frame->showMinimized();
-  } else {
-    frame->show();
-  }
-  frame->repaint();
+  std::optional<winkit::WindowPlacement> placement;
+  if (const std::optional<std::string> text = GetProfile().GetString(settings, "WindowPos"))
+    placement = winkit::ParseWindowPlacement(*text);
+  winkit::ShowPlaced(*frame, placement, startShowState);
 }
 
 bool CViewerApp::ProcessCommandLine(const CommandLine& line) {

@@ -23,6 +23,7 @@
 #include "winkit/cursors.h"
 #include "winkit/dialog_driver.h"
 #include "winkit/form.h"
+#include "winkit/placement.h"
 #include "winkit/resource.h"
 
 namespace mvshell {
@@ -313,14 +314,7 @@ void CMrvMainFrame::OnDirectoryOption() {
 }
 
 std::string CMrvMainFrame::PlacementText() const {
-  const bool maximised = isMaximized();
-  const unsigned show = maximised ? 3 : isMinimized() ? 2 : 1;
-  const QRect normal = maximised || isMinimized() ? normalGeometry() : geometry();
-  char text[160];
-  std::snprintf(text, sizeof text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", maximised ? 2u : 0u, show, -1,
-                -1, -1, -1, normal.left(), normal.top(), normal.left() + normal.width(),
-                normal.top() + normal.height());
-  return text;
+  return winkit::PlacementText(winkit::PlacementOf(*this));
 }
 
 void CMrvMainFrame::closeEvent(QCloseEvent* event) {

@@ -76,16 +76,6 @@ TEST(AddUnique, AppendsWhatTheListLacks) {
   EXPECT_EQ(AddUniqueFromIterator<int>(list, nullptr), 0);
 }
 
-TEST(WindowPlacement, OnlyTenNumbersMakeAPlacement) {
-  const auto placement = ParseWindowPlacement("0,3,-1,-1,-8,-30,10,20,810,620");
-  ASSERT_TRUE(placement.has_value());
-  EXPECT_EQ(placement->showState, 3u);
-  EXPECT_EQ(placement->right, 810);
-  for (const char* bad :
-       {"0,1,2,3,4,5,6,7,8", "0,1,2,3,4,5,6,7,8,9,10", "garbage", "", "0,1,2,3,4,5,6,7,8,9x"})
-    EXPECT_FALSE(ParseWindowPlacement(bad).has_value()) << bad;
-}
-
 TEST(CommandLine, FlagsFileAndRegistration) {
   const struct {
     std::vector<std::string> args;

@@ -12,6 +12,8 @@ namespace winkit {
 
 WINKIT_IMPLEMENT_DYNAMIC(Application, CommandTarget)
 
+void Beep(int, int) { QApplication::beep(); }
+
 bool NeedsOffscreen(const char* qpaPlatform, const char* display, const char* waylandDisplay) {
   auto unset = [](const char* v) { return !v || !*v; };
   return unset(qpaPlatform) && unset(display) && unset(waylandDisplay);

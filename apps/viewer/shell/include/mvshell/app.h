@@ -77,16 +77,6 @@ class CMrvBlankView : public winkit::View {
   void OnDraw(winkit::DC&) override {}
 };
 
-// A window placement as "WindowPos" holds it.
-struct WindowPlacement {
-  unsigned flags = 0;
-  unsigned showState = 1;
-  int minX = 0, minY = 0, maxX = 0, maxY = 0;
-  int left = 0, top = 0, right = 0, bottom = 0;
-};
-// Exactly ten comma-separated numbers; nothing otherwise.
-std::optional<WindowPlacement> ParseWindowPlacement(const std::string& text);
-
 // The command line as the program reads it.
 struct CommandLine {
   std::optional<std::string> file;

@@ -30,6 +30,9 @@ class MdiFrame;
 // WAYLAND_DISPLAY (null when unset).
 bool NeedsOffscreen(const char* qpaPlatform, const char* display, const char* waylandDisplay);
 
+// The system's beep. Qt cannot choose its pitch or length: the arguments say what was asked.
+void Beep(int hertz, int milliseconds);
+
 class QtProgram {
  public:
   QtProgram(int argc, char** argv);

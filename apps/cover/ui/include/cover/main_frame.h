@@ -1,0 +1,214 @@
+// The coverage checker's main window: the toolbar, the status bar, the project bar in the split
+// bar, the messages pane and the two floating spy bars; the broadcasts to every receiver; the
+// frame's own commands; and what the application core asks of the windows (CoverUi).
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cover/app.h"
+#include "cover/broadcast.h"
+#include "cover/docking.h"
+#include "cover/frame_link.h"
+#include "cover/report_templates.h"
+#include "cover/spy_windows.h"
+#include "winkit/app.h"
+#include "winkit/bars.h"
+#include "winkit/command.h"
+
+class CMvDynamicFile;
+
+// Command numbers of the frame.
+enum : uint32_t {
+  kCmdProperties = 32782,
+  kCmdSettings = 32792,
+  kCmdReport = 32803,
+  kCmdDdpSpy = 59396,
+  kCmdMcdcSpy = 32832,
+  kCmdProjectBar = 59398,
+  kCmdMessages = 32829,
+};
+
+// Texts of the frame (install/Locale/en/mvcover.str).
+enum : unsigned {
+  kTextProperties = 104,
+  kTextSettings = 105,
+  kTextDdpSpy = 148,
+  kTextToolbar = 149,
+  kTextMcdcSpy = 174,
+  kTextGenerateReport = 177,
+  kTextReport = 178,
+  kTextReportRunning = 197,
+  kTextReportDone = 198,
+};
+
+// The window kit's application of the checker: its texts are the checker's string table.
+class CCoverWinApp : public winkit::Application {
+ public:
+  using winkit::Application::Application;
+  std::string LoadString(uint32_t id) const override;
+};
+
+// The project bar's place in the frame: the docking bar titled "Project" that takes the frame's
+// commands while it has the focus, and receives broadcasts.
+class CProjectBarPane : public winkit::ControlBar,
+                        public winkit::CommandTarget,
+                        public CKvtReceiver {
+ public:
+  CProjectBarPane(winkit::MdiFrame& frame, const std::string& title);
+  // Whether the keyboard focus is inside the bar's active window.
+  virtual bool HasFocusWithin() const;
+  // The dynamic file leaves the project, as the bar's Delete takes it out.
+  virtual void RemoveDynamicFile(CMvDynamicFile* file) { (void)file; }
+};
+
+// The messages pane: the lines of the last load, one a row.
+class CMessagesPane : public winkit::DialogBar {
+ public:
+  static constexpr uint32_t kDialog = 149;
+  static constexpr int32_t kList = 1027;
+  explicit CMessagesPane(winkit::MdiFrame& frame);
+  void Clear();
+  void AddLine(const std::string& line);
+  std::vector<std::string> Lines() const;
+};
+
+// The properties window, made at first use: it shows the application's selection and
+// receives broadcasts while it is visible.
+class CPropertiesWindow : public QWidget, public CKvtReceiver {
+ public:
+  explicit CPropertiesWindow(QWidget* parent);
+  virtual void SetSelection(const std::vector<CMvMapObject*>& objects) { selection = objects; }
+  std::vector<CMvMapObject*> selection;
+};
+
+class CMainFrame : public CMainFrameEx,
+                   public CoverUi,
+                   public CKvtTextDisplay,
+                   public CObjectViews {
+ public:
+  // programDir: the program's directory, beside which the report templates are found.
+  CMainFrame(winkit::Application& app, const std::string& programDir);
+  ~CMainFrame() override;
+
+  // The application core the frame serves; before it starts.
+  void Attach(CCoverApp& app);
+  CCoverApp* CoverApp() const { return app_; }
+
+  // The bars, in order; false when one cannot be made.
+  bool OnCreate();
+
+  // ---- broadcasts
+  CKvtRoute Route();
+  // Every receiver in order, on the main thread (the caller waits); 0.
+  int BroadcastKvtMsg(int kind, CKvtMsg& message);
+  CCoverAppReceiver& AppReceiver() { return *appReceiver_; }
+  // The tests documents and registered views the application passes broadcasts on to.
+  std::function<std::vector<CKvtReceiver*>()> passOnTargets;
+  // The spy bars' figures' source (the application core's state).
+  std::function<SpyState()> spyState;
+
+  // ---- the frame's parts and commands
+  CProjectBarPane* GetProjectBar() const { return projectBar_; }
+  void ResizeProjectBar(int dx);
+  void OnSplitBarMoved(CSplitBar& bar, int dx) override;
+  winkit::ToolBar* ToolBar() const { return toolBar_; }
+  CMessagesPane* Messages() const { return messages_; }
+  CDdpSpyBar* DdpSpy() const { return ddpSpy_; }
+  CMcdcSpyBar* McdcSpy() const { return mcdcSpy_; }
+  CPropertiesWindow* Properties() const { return properties_; }
+  const CReportTemplates& ReportTemplates() const { return templates_; }
+  std::string StatusText() const;
+  // Dropped files: a ".dyn" the project has already is taken out of it first; then each is
+  // opened as the application opens files.
+  void DropFiles(const std::vector<std::string>& paths);
+  void OnProperties();
+  void OnSettings();
+  void OnReport();
+  // The profile's placement ("Settings", "WindowPos") written now.
+  void SavePlacement();
+  // Made in place of the settings sheet and the report dialog's writing until they are there.
+  std::function<void()> showSettings;
+  std::function<void(const std::string& templatePath, const std::string& output)> writeReport;
+
+  // ---- CoverUi
+  bool InitializeOle() override { return true; }
+  void AddTemplate(const CoverTemplate& row) override;
+  bool CreateMainFrame(uint32_t resource) override;
+  void ShowMainFrame() override;
+  int MessageBox(const SString& text, const SString& caption, int buttons, CoverIcon icon) override;
+  void SetWaitCursor(bool on) override;
+  void ClearMessages() override;
+  void AddMessage(const SString& line) override;
+  void Broadcast(const CoverBroadcast& message) override;
+  void RefreshSpyBars() override;
+  bool SaveModifiedDocuments() override;
+  bool SaveDynamicFiles() override { return true; }
+  bool SaveProject(bool ask) override;
+  void CloseAllDocuments() override;
+  void OpenDynamicFile(const std::string& path) override;
+  void OpenTraceFile(const std::string& path) override;
+  void ShowSource(const SString& path, bool show) override;
+  void ShowDecisions(bool show) override;
+  void* FindObjectView(CMvMapObject* object, int subKind) override;
+  void ShowAddress(const std::string& address, const std::string& title) override;
+  void CloseObjectDocuments(uint32_t templateResource, CMvMapObject* object) override;
+  void TestAdded(CMvTest* test) override;
+  void PostToMain(std::function<void()> call) override;
+  void SendToMain(std::function<void()> call) override;
+
+  // ---- CKvtTextDisplay
+  void ShowBox(const SString& text) override;
+  void SetStatusText(const SString& text) override;
+  void Beep(int hertz, int milliseconds) override;
+
+  // ---- CObjectViews
+  Sender KindOfSender(const void* sender) const override;
+  bool ActivateObjectView(CMvMapObject* object, int viewCode) override;
+  void OpenObjectDocument(uint32_t templateResource, const SString& name,
+                          CMvMapObject* object) override;
+  void ToggleSource(CMvMapObject* object) override;
+
+  // The document templates made so far, by resource (registered ones are the application's).
+  winkit::DocTemplate* Template(uint32_t resource) const;
+
+  // The list views that send view requests say what they are.
+  void SetSenderKind(const void* sender, Sender kind) { senders_[sender] = kind; }
+
+  bool RouteCommand(winkit::Command& command) override;
+  bool RouteUpdate(winkit::CmdUI& ui) override;
+
+ protected:
+  virtual CProjectBarPane* MakeProjectBar();
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void InstallCommands();
+  bool ProjectOpen() const;
+  bool HasMcdcData() const;
+  std::string Text(unsigned id) const;
+
+  CCoverApp* app_ = nullptr;
+  std::unique_ptr<CCoverAppReceiver> appReceiver_;
+  winkit::CommandTarget barRules_;  // the spy bars' toggles, before the kit's bar commands
+  winkit::ToolBar* toolBar_ = nullptr;
+  CProjectBarPane* projectBar_ = nullptr;
+  CMessagesPane* messages_ = nullptr;
+  CDdpSpyBar* ddpSpy_ = nullptr;
+  CMcdcSpyBar* mcdcSpy_ = nullptr;
+  QPointer<CPropertiesWindow> properties_;
+  CReportTemplates templates_;
+  std::vector<CoverTemplate> rows_;
+  std::map<uint32_t, winkit::DocTemplate*> docTemplates_;
+  std::vector<std::unique_ptr<winkit::DocTemplate>> heldTemplates_;
+  std::map<const void*, Sender> senders_;
+  int waitCursors_ = 0;
+};

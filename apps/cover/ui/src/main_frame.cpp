@@ -1,0 +1,465 @@
+#include "cover/main_frame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QThread>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "cover/helpers.h"
+#include "mvdata/dynamicfile.h"
+#include "mvdata/project.h"
+#include "nubbase/format.h"
+#include "winkit/app.h"
+#include "winkit/controls.h"
+#include "winkit/cursors.h"
+#include "winkit/dialog_driver.h"
+#include "winkit/document.h"
+#include "winkit/form.h"
+#include "winkit/placement.h"
+#include "winkit/resource.h"
+#include "winkit/runtime.h"
+
+// The frame's menus, keys, toolbar and forms; referring to them links them into the program.
+extern const winkit::CompiledResources mvcoverui_mvcover;
+
+namespace {
+
+// A relocation the linker must resolve, so the tables come into every program using the frame.
+[[maybe_unused]] const void* const volatile kResources = &mvcoverui_mvcover;
+
+constexpr const char* kBarStatePrefix = "BarState";
+constexpr const char* kPlacementEntry = "WindowPos";
+constexpr int kProjectBarWidth = 200;
+
+std::string Utf8(const SString& text) { return nub::ToUtf8(text); }
+
+}  // namespace
+
+std::string CCoverWinApp::LoadString(uint32_t id) const {
+  const std::string text = Utf8(LoadCoverText(id));
+  return text.empty() ? winkit::Application::LoadString(id) : text;
+}
+
+// ---- the frame's panes
+
+CProjectBarPane::CProjectBarPane(winkit::MdiFrame& frame, const std::string& title)
+    : winkit::ControlBar(frame, kCmdProjectBar, title) {
+  setWidget(new QWidget);
+  setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+}
+
+bool CProjectBarPane::HasFocusWithin() const {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus != nullptr && widget() != nullptr && widget()->isAncestorOf(focus);
+}
+
+CMessagesPane::CMessagesPane(winkit::MdiFrame& frame)
+    : winkit::DialogBar(frame, kCmdMessages, "Messages",
+                        new winkit::FormView(frame.App(), winkit::LoadTemplate(kDialog))) {
+  setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
+}
+
+void CMessagesPane::Clear() {
+  if (auto* list = static_cast<winkit::FormView*>(Form())->Controls().ControlAs<QListWidget>(kList))
+    list->clear();
+}
+
+void CMessagesPane::AddLine(const std::string& line) {
+  if (auto* list = static_cast<winkit::FormView*>(Form())->Controls().ControlAs<QListWidget>(kList))
+    list->addItem(QString::fromStdString(line));
+}
+
+std::vector<std::string> CMessagesPane::Lines() const {
+  std::vector<std::string> out;
+  if (auto* list = static_cast<winkit::FormView*>(Form())->Controls().ControlAs<QListWidget>(kList))
+    for (int row = 0; row < list->count(); ++row)
+      out.push_back(list->item(row)->text().toStdString());
+  return out;
+}
+
+CPropertiesWindow::CPropertiesWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
+  resize(300, 200);
+}
+
+// ---- CMainFrame
+
+CMainFrame::CMainFrame(winkit::Application& app, const std::string& programDir)
+    : CMainFrameEx(app), templates_(ListReportTemplates(programDir)) {
+  setAcceptDrops(true);
+  InstallCommands();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::Attach(CCoverApp& app) {
+  app_ = &app;
+  appReceiver_ = std::make_unique<CCoverAppReceiver>(app, *this, *this);
+  appReceiver_->objectViews = this;
+  appReceiver_->passOnTargets = [this] {
+    return passOnTargets ? passOnTargets() : std::vector<CKvtReceiver*>();
+  };
+  spyState = [this] { return CoverSpyState(*app_); };
+}
+
+std::string CMainFrame::Text(unsigned id) const { return Utf8(LoadCoverText(id)); }
+
+bool CMainFrame::ProjectOpen() const { return app_ && app_->GetProject(); }
+
+bool CMainFrame::HasMcdcData() const {
+  return ProjectOpen() && app_->GetProject()->GetBoolProp(u"api::%s::get_mcdc ") != 0;
+}
+
+bool CMainFrame::OnCreate() {
+  const std::optional<std::vector<uint32_t>> buttons =
+      winkit::ResourceRegistry::Process().FindToolbar(129);
+  if (!buttons) return false;
+  // 1. The toolbar, docked at the top; every side allowed.
+  toolBar_ = new winkit::ToolBar(*this, winkit::kIdToolBar, Text(kTextToolbar), *buttons, QImage());
+  AddControlBar(*toolBar_, winkit::DockSide::kTop);
+  // 2. The status bar: the prompt and the three lock keys.
+  CreateStatusBar({0, winkit::kIndicatorCaps, winkit::kIndicatorNum, winkit::kIndicatorScrl});
+  // 3. The project bar, in the split bar at the left edge.
+  projectBar_ = MakeProjectBar();
+  AddControlBar(*projectBar_, winkit::DockSide::kLeft);
+  if (CreateSplitBar(kAlignLeft) != 0) return false;
+  SplitBar()->SetHostedWidth(kProjectBarWidth);
+  DockControlBarEx(*projectBar_);
+  // 4. The messages pane at the bottom.
+  messages_ = new CMessagesPane(*this);
+  AddControlBar(*messages_, winkit::DockSide::kBottom);
+  // 5. and 6. The spy bars: not dockable, hidden, floating.
+  ddpSpy_ = new CDdpSpyBar(*this, Text(kTextDdpSpy));
+  mcdcSpy_ = new CMcdcSpyBar(*this, Text(kTextMcdcSpy));
+  const std::pair<CSpyBarWindow*, QPoint> spies[] = {{ddpSpy_, {200, 100}}, {mcdcSpy_, {400, 100}}};
+  for (const auto& [spy, at] : spies) {
+    spy->setAllowedAreas(Qt::NoDockWidgetArea);
+    spy->Figures().stateSource = [this] { return spyState ? spyState() : SpyState{}; };
+    AddControlBar(*spy, winkit::DockSide::kTop);
+    FloatControlBar(*spy, QRect(at, spy->Form().size()));
+    spy->hide();
+  }
+  // 7. The focus to the project bar; the saved layout; the spy bars hidden again.
+  projectBar_->setFocus();
+  LoadBarState(kBarStatePrefix);
+  CheckSplitBar();
+  ddpSpy_->hide();
+  mcdcSpy_->hide();
+  return true;
+}
+
+CProjectBarPane* CMainFrame::MakeProjectBar() { return new CProjectBarPane(*this, "Project"); }
+
+// ---- broadcasts
+
+CKvtRoute CMainFrame::Route() {
+  CKvtRoute route;
+  route.application = appReceiver_.get();
+  route.properties = properties_.data();
+  route.propertiesVisible = [this] { return properties_ && properties_->isVisible(); };
+  route.projectBar = projectBar_;
+  route.ddpSpy = ddpSpy_;
+  route.mcdcSpy = mcdcSpy_;
+  return route;
+}
+
+int CMainFrame::BroadcastKvtMsg(int kind, CKvtMsg& message) {
+  return ::BroadcastKvtMsg(*this, Route(), kind, message);
+}
+
+void CMainFrame::Broadcast(const CoverBroadcast& message) {
+  if (!app_) return;
+  SendToMain([&] { DispatchCoverBroadcast(Route(), *app_, message); });
+}
+
+void CMainFrame::RefreshSpyBars() {
+  const SpyState state = spyState ? spyState() : SpyState{};
+  if (ddpSpy_) ddpSpy_->ShowRun(state);
+  if (mcdcSpy_) mcdcSpy_->ShowRun(state);
+}
+
+// ---- CKvtTextDisplay
+
+void CMainFrame::ShowBox(const SString& text) {
+  winkit::AskMessage(App().Dialogs(), App().Title(), Utf8(text), winkit::kOk);
+}
+
+void CMainFrame::SetStatusText(const SString& text) {
+  if (Status()) Status()->SetPaneText(0, Utf8(text));
+}
+
+std::string CMainFrame::StatusText() const { return Status() ? Status()->PaneText(0) : ""; }
+
+void CMainFrame::Beep(int hertz, int milliseconds) { winkit::Beep(hertz, milliseconds); }
+
+// ---- the project bar
+
+void CMainFrame::ResizeProjectBar(int dx) {
+  if (SplitBar()) SplitBar()->SetHostedWidth(SplitBar()->HostedWidth() + dx);
+}
+
+void CMainFrame::OnSplitBarMoved(CSplitBar&, int dx) { ResizeProjectBar(dx); }
+
+bool CMainFrame::RouteCommand(winkit::Command& command) {
+  if (projectBar_ && projectBar_->HasFocusWithin() && projectBar_->RouteCommand(command))
+    return true;
+  if (barRules_.RouteCommand(command)) return true;
+  return CMainFrameEx::RouteCommand(command);
+}
+
+bool CMainFrame::RouteUpdate(winkit::CmdUI& ui) {
+  if (projectBar_ && projectBar_->HasFocusWithin() && projectBar_->RouteUpdate(ui)) return true;
+  if (barRules_.RouteUpdate(ui)) return true;
+  return CMainFrameEx::RouteUpdate(ui);
+}
+
+// ---- commands
+
+void CMainFrame::InstallCommands() {
+  OnCommand(kCmdProperties, [this](winkit::Command&) { OnProperties(); });
+  OnCommand(kCmdSettings, [this](winkit::Command&) { OnSettings(); });
+  OnUpdate(kCmdSettings, [this](winkit::CmdUI& ui) { ui.Enable(ProjectOpen()); });
+  OnCommand(kCmdReport, [this](winkit::Command&) { OnReport(); });
+  OnUpdate(kCmdReport,
+           [this](winkit::CmdUI& ui) { ui.Enable(ProjectOpen() && !templates_.Empty()); });
+  // The bar toggles: the kit's show and hide with a check; the spy bars only with a project that
+  // runs tests (MC/DC Spy: and has MC/DC data).
+  for (uint32_t id : {kCmdDdpSpy, kCmdMcdcSpy, kCmdProjectBar, kCmdMessages}) {
+    barRules_.OnCommand(id, [this, id](winkit::Command&) {
+      if (winkit::ControlBar* bar = FindControlBar(id)) ShowControlBar(*bar, bar->isHidden());
+      if (id == kCmdProjectBar && SplitBar()) SplitBar()->RecalcLayout();
+    });
+    barRules_.OnUpdate(id, [this, id](winkit::CmdUI& ui) {
+      winkit::ControlBar* bar = FindControlBar(id);
+      ui.SetCheck(bar && !bar->isHidden() ? 1 : 0);
+      const bool tests = ProjectOpen() && app_->GetProject()->ModuleActivated(u"test") != 0;
+      if (id == kCmdDdpSpy) ui.Enable(tests);
+      if (id == kCmdMcdcSpy) ui.Enable(tests && HasMcdcData());
+    });
+  }
+}
+
+void CMainFrame::OnProperties() {
+  if (!properties_) {
+    properties_ = new CPropertiesWindow(this);
+    properties_->setWindowTitle(QString::fromStdString(Text(kTextProperties)));
+    properties_->move(geometry().center() - properties_->rect().center());
+  }
+  properties_->show();
+  properties_->raise();
+  if (app_) properties_->SetSelection(app_->Selection());
+}
+
+void CMainFrame::OnSettings() {
+  if (ProjectOpen() && showSettings) showSettings();
+}
+
+void CMainFrame::OnReport() {
+  if (!ProjectOpen() || templates_.Empty()) return;
+  winkit::Question question =
+      winkit::Question::Of(winkit::QuestionKind::kSaveFile, Text(kTextGenerateReport));
+  question.text = Utf8(app_->ProjectTitle(kTextReport));
+  question.filter = templates_.filter;
+  question.defaultSuffix = templates_.suffixes.front();
+  const std::optional<std::string> output = winkit::AskFile(App().Dialogs(), question);
+  if (!output) return;
+  // The template of the chosen name's suffix, else the first.
+  size_t index = 0;
+  for (size_t i = 0; i < templates_.suffixes.size(); ++i)
+    if (QString::fromStdString(std::filesystem::path(*output).extension().string())
+            .compare(QString::fromStdString(templates_.suffixes[i]), Qt::CaseInsensitive) == 0) {
+      index = i;
+      break;
+    }
+  CKvtErrorMsg running(kTextReportRunning, kShowStatus, this);
+  BroadcastKvtMsg(kBroadcastError, running);
+  if (writeReport) writeReport(templates_.paths[index], *output);
+  CKvtErrorMsg done(kTextReportDone, kShowStatus, this);
+  BroadcastKvtMsg(kBroadcastError, done);
+}
+
+// ---- dropped files
+
+void CMainFrame::DropFiles(const std::vector<std::string>& paths) {
+  activateWindow();
+  for (const std::string& path : paths) {
+    const SPathName name(nub::FromUtf8(path).c_str());
+    if (ProjectOpen() && IsDynFile(name) && projectBar_) {
+      if (CMvDynamicFile* file = app_->GetProject()->FindDynamicFile(name.c_str()))
+        projectBar_->RemoveDynamicFile(file);
+    }
+    if (app_) app_->OpenDocumentFile(path);
+  }
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+  event->acceptProposedAction();
+  DropFiles(paths);
+}
+
+// ---- closing
+
+void CMainFrame::SavePlacement() {
+  App().GetProfile().SetString(App().profileKey + "\\Settings", kPlacementEntry,
+                               winkit::PlacementText(winkit::PlacementOf(*this)));
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  SaveBarState(kBarStatePrefix);
+  SavePlacement();
+  if (app_ && !app_->CloseProject()) {
+    event->ignore();
+    return;
+  }
+  // The documents went with the project: the kit's closing finds nothing left to save.
+  CMainFrameEx::closeEvent(event);
+}
+
+// ---- CoverUi
+
+void CMainFrame::AddTemplate(const CoverTemplate& row) {
+  rows_.push_back(row);
+  winkit::ClassRegistry& classes = App().Classes();
+  const winkit::RuntimeClass* document = classes.Find(row.documentClass);
+  const winkit::RuntimeClass* frame = classes.Find(row.frameClass);
+  const winkit::RuntimeClass* view = classes.Find(row.viewClass);
+  // The documents and views come with their windows; a row whose classes are not there yet
+  // makes no template.
+  if (!document || !frame || !view) return;
+  auto made = std::make_unique<winkit::DocTemplate>(
+      App(), row.resource, Utf8(LoadCoverText(row.resource)), *document, *frame, *view);
+  made->menuId = row.menu != 0 ? row.menu : row.resource;
+  winkit::DocTemplate* kept = made.get();
+  if (row.registered)
+    App().AddDocTemplate(std::move(made));
+  else
+    heldTemplates_.push_back(std::move(made));
+  docTemplates_[row.resource] = kept;
+}
+
+winkit::DocTemplate* CMainFrame::Template(uint32_t resource) const {
+  const auto it = docTemplates_.find(resource);
+  return it == docTemplates_.end() ? nullptr : it->second;
+}
+
+bool CMainFrame::CreateMainFrame(uint32_t resource) {
+  LoadFrame(resource);
+  setWindowTitle(QString::fromStdString(App().Title()));
+  return OnCreate();
+}
+
+void CMainFrame::ShowMainFrame() {
+  std::optional<winkit::WindowPlacement> placement;
+  if (const std::optional<std::string> text =
+          App().GetProfile().GetString(App().profileKey + "\\Settings", kPlacementEntry))
+    placement = winkit::ParseWindowPlacement(*text);
+  if (!placement) resize(800, 600);
+  winkit::ShowPlaced(*this, placement, 1);
+}
+
+int CMainFrame::MessageBox(const SString& text, const SString& caption, int buttons, CoverIcon) {
+  return winkit::AskMessage(App().Dialogs(), Utf8(caption), Utf8(text), buttons);
+}
+
+void CMainFrame::SetWaitCursor(bool on) {
+  if (on) {
+    ++waitCursors_;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else if (waitCursors_ > 0) {
+    --waitCursors_;
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void CMainFrame::ClearMessages() {
+  if (messages_) messages_->Clear();
+}
+
+void CMainFrame::AddMessage(const SString& line) {
+  if (messages_) messages_->AddLine(Utf8(line));
+}
+
+bool CMainFrame::SaveModifiedDocuments() { return App().SaveAllModified(); }
+
+bool CMainFrame::SaveProject(bool) { return true; }
+
+void CMainFrame::CloseAllDocuments() {
+  App().CloseAllDocuments();
+  for (const auto& held : heldTemplates_)
+    while (!held->Documents().empty()) held->Documents().front()->OnCloseDocument();
+  if (mcdcSpy_) mcdcSpy_->hide();
+}
+
+void CMainFrame::OpenDynamicFile(const std::string& path) {
+  if (winkit::DocTemplate* dyn = Template(129)) dyn->OpenDocumentFile(path);
+}
+
+void CMainFrame::OpenTraceFile(const std::string& path) { (void)path; }
+
+void CMainFrame::ShowSource(const SString& path, bool) {
+  if (winkit::DocTemplate* source = Template(133)) source->OpenDocumentFile(Utf8(path));
+}
+
+void CMainFrame::ShowDecisions(bool) {
+  if (winkit::DocTemplate* decisions = Template(134))
+    decisions->OpenDocumentFile(Utf8(kDecisionShowName));
+}
+
+void* CMainFrame::FindObjectView(CMvMapObject*, int) { return nullptr; }
+
+void CMainFrame::ShowAddress(const std::string& address, const std::string& title) {
+  winkit::DocTemplate* html = Template(138);
+  winkit::Document* opened = html ? html->OpenDocumentFile(address) : nullptr;
+  if (opened && !title.empty()) opened->SetTitle(title);
+}
+
+void CMainFrame::CloseObjectDocuments(uint32_t, CMvMapObject*) {}
+
+void CMainFrame::TestAdded(CMvTest*) {}
+
+void CMainFrame::PostToMain(std::function<void()> call) {
+  QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+}
+
+void CMainFrame::SendToMain(std::function<void()> call) {
+  if (QThread::currentThread() == thread()) {
+    call();
+    return;
+  }
+  QMetaObject::invokeMethod(this, std::move(call), Qt::BlockingQueuedConnection);
+}
+
+// ---- CObjectViews
+
+CObjectViews::Sender CMainFrame::KindOfSender(const void* sender) const {
+  const auto it = senders_.find(sender);
+  return it == senders_.end() ? Sender::kOther : it->second;
+}
+
+bool CMainFrame::ActivateObjectView(CMvMapObject* object, int viewCode) {
+  return FindObjectView(object, viewCode) != nullptr;
+}
+
+void CMainFrame::OpenObjectDocument(uint32_t templateResource, const SString& name, CMvMapObject*) {
+  if (winkit::DocTemplate* docTemplate = Template(templateResource))
+    docTemplate->OpenDocumentFile(Utf8(name));
+}
+
+void CMainFrame::ToggleSource(CMvMapObject*) {
+  if (app_) app_->ShowSource(SString(kSourceShowName), false);
+}

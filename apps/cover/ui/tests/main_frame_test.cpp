@@ -1,0 +1,541 @@
+// The main window offscreen: its bars in order, the placement and bar layout kept in the
+// profile, the frame's commands and their enabling, dropped files, texts shown by their flags,
+// the split bar's grip and docking, and pictures of the window and the spy bars beside the
+// recorded painting of their gauges.
+#include "cover/main_frame.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cover_fixture.h"
+#include "coverage_fixture.h"
+#include "mrv_test/support.h"
+#include "mvdata/dynamicfile.h"
+#include "mvdata/project.h"
+#include "mvdata/sourcefile.h"
+#include "mvdata/statement.h"
+#include "winkit/dialog_driver.h"
+#include "winkit/placement.h"
+#include "winkit/test_env.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// A project bar that says what it was asked.
+class LoggingProjectBar : public CProjectBarPane {
+ public:
+  LoggingProjectBar(winkit::MdiFrame& frame, Strings& log)
+      : CProjectBarPane(frame, "Project"), log_(log) {}
+  void RemoveDynamicFile(CMvDynamicFile* file) override {
+    log_.push_back("remove " + nub::ToUtf8(file->GetPathName()));
+  }
+
+ private:
+  Strings& log_;
+};
+
+class LoggingFrame : public CMainFrame {
+ public:
+  LoggingFrame(winkit::Application& app, const std::string& programDir)
+      : CMainFrame(app, programDir) {}
+  void OpenDynamicFile(const std::string& path) override { log.push_back("open " + path); }
+  Strings log;
+
+ protected:
+  CProjectBarPane* MakeProjectBar() override { return new LoggingProjectBar(*this, log); }
+};
+
+class MainFrameTest : public mrv::test::CoverFixture {
+ protected:
+  void SetUp() override {
+    CoverFixture::SetUp();
+    std::filesystem::create_directories(scratch_ / "bin");
+    std::filesystem::create_directories(scratch_ / "models/Coverwise");
+    profile_ = std::make_unique<winkit::Profile>(*settings_);
+    auto& env = winkit::test::WidgetEnv::Get();
+    windows_ = std::make_unique<CCoverWinApp>("Coverwise", dialogs_, *profile_, env.Fonts(),
+                                              env.Metrics());
+    windows_->profileKey = kCoverProfileKey;
+  }
+  void TearDown() override {
+    if (app_) app_->ExitInstance();
+    windows_.reset();
+    app_.reset();
+    CoverFixture::TearDown();
+  }
+
+  // The frame made and the application started with the arguments.
+  LoggingFrame& Start(const std::vector<std::string>& args = {}) {
+    auto made = std::make_unique<LoggingFrame>(*windows_, scratch_ / "bin");
+    frame_ = made.get();
+    windows_->SetMainFrame(std::move(made));
+    app_ = std::make_unique<CCoverApp>(*frame_, *settings_, scratch_ / "bin/mvcover");
+    frame_->Attach(*app_);
+    EXPECT_TRUE(app_->InitInstance(args));
+    Pump();
+    return *frame_;
+  }
+  static void Pump() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+  bool Enabled(uint32_t id) { return windows_->QueryState(id).enabled; }
+  std::optional<std::string> Setting(const std::string& key, const std::string& name) {
+    return profile_->GetString(std::string(kCoverProfileKey) + "\\" + key, name);
+  }
+  // A picture of the widget, kept in $WINKIT_ARTIFACTS when set, else in the scratch folder.
+  QImage Picture(QWidget& widget, const std::string& name) {
+    const char* env = std::getenv("WINKIT_ARTIFACTS");
+    const std::string dir = env && *env ? env : scratch_.Path().string();
+    std::filesystem::create_directories(dir);
+    QImage picture = widget.grab().toImage();
+    EXPECT_TRUE(picture.save(QString::fromStdString(dir + "/" + name), "PNG"));
+    return picture;
+  }
+
+  winkit::ScriptedDialogDriver dialogs_{
+      [](const std::string& name) { ADD_FAILURE() << "unexpected question " << name; }};
+  std::unique_ptr<winkit::Profile> profile_;
+  std::unique_ptr<CCoverWinApp> windows_;
+  std::unique_ptr<CCoverApp> app_;
+  LoggingFrame* frame_ = nullptr;
+};
+
+std::string LineText(const CSpyBarWindow& bar, int32_t id) {
+  if (auto* edit = bar.Form().Controls().ControlAs<QLineEdit>(id))
+    return edit->text().toStdString();
+  if (auto* label = bar.Form().Controls().ControlAs<QLabel>(id)) return label->text().toStdString();
+  return "?";
+}
+
+TEST_F(MainFrameTest, MakesItsBarsInOrderWithTheSpyBarsHidden) {
+  LoggingFrame& frame = Start();
+  ASSERT_NE(frame.ToolBar(), nullptr);
+  EXPECT_EQ(frame.ToolBar()->windowTitle().toStdString(), "Toolbar");
+  EXPECT_NE(frame.ToolBar()->Button(32788), nullptr);  // Go
+  EXPECT_EQ(frame.ToolBar()->Side(), winkit::DockSide::kTop);
+  ASSERT_NE(frame.Status(), nullptr);
+  EXPECT_EQ(frame.Status()->Count(), 4u);
+  ASSERT_NE(frame.SplitBar(), nullptr);
+  EXPECT_EQ(frame.SplitBar()->Hosted(), frame.GetProjectBar());
+  EXPECT_TRUE(frame.SplitBar()->isVisible());
+  EXPECT_EQ(frame.SplitBar()->width(), frame.SplitBar()->HostedWidth() + kSplitGrip);
+  EXPECT_EQ(frame.Messages()->Side(), winkit::DockSide::kBottom);
+  EXPECT_EQ(frame.Messages()->windowTitle().toStdString(), "Messages");
+  for (CSpyBarWindow* spy : {static_cast<CSpyBarWindow*>(frame.DdpSpy()),
+                             static_cast<CSpyBarWindow*>(frame.McdcSpy())}) {
+    EXPECT_TRUE(spy->isHidden());
+    EXPECT_TRUE(spy->isFloating());
+    EXPECT_EQ(spy->allowedAreas(), Qt::NoDockWidgetArea);
+  }
+  EXPECT_EQ(frame.DdpSpy()->windowTitle().toStdString(), "DDP Spy");
+  EXPECT_EQ(frame.McdcSpy()->windowTitle().toStdString(), "MCDC Spy");
+  EXPECT_NE(frame.DumpMenuBar().find("popup \"&Test\"\n  item 32788 \"&Go\"\n"), std::string::npos)
+      << frame.DumpMenuBar();
+}
+
+TEST_F(MainFrameTest, PlacementOfTenNumbersOnlyAndKeptAtClosing) {
+  struct Case {
+    const char* stored;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {"0,1,-1,-1,-1,-1,10,20,650,500", QRect(10, 20, 640, 480)},
+      {"0,1,-1,-1,-1,-1,10,20,650", QRect()},  // nine numbers: the default placement
+  };
+  for (const Case& c : cases) {
+    profile_->SetString(std::string(kCoverProfileKey) + "\\Settings", "WindowPos", c.stored);
+    LoggingFrame& frame = Start();
+    // The second start restores the layout the first saved: the project bar stays in the
+    // split bar.
+    EXPECT_EQ(frame.SplitBar()->Hosted(), frame.GetProjectBar()) << c.stored;
+    if (c.expected.isValid()) {
+      EXPECT_EQ(frame.geometry(), c.expected) << c.stored;
+    } else {
+      EXPECT_EQ(frame.size(), QSize(800, 600)) << c.stored;
+    }
+    ASSERT_TRUE(frame.close());
+    const std::optional<std::string> written = Setting("Settings", "WindowPos");
+    ASSERT_TRUE(written.has_value());
+    ASSERT_TRUE(winkit::ParseWindowPlacement(*written).has_value()) << *written;
+    EXPECT_EQ(winkit::PlacementText(winkit::PlacementOf(frame)), *written);
+    EXPECT_FALSE(
+        profile_->UserValueNames(std::string(kCoverProfileKey) + "\\BarState-Summary").empty());
+    app_->ExitInstance();
+    windows_->SetMainFrame(nullptr);
+    app_.reset();
+  }
+}
+
+TEST_F(MainFrameTest, BarTogglesAndTheirEnabling) {
+  Start();
+  struct Case {
+    const char* what;
+    std::string project;  // "" for none
+    bool ddp, mcdc;
+  };
+  const Case cases[] = {
+      {"no project", "", false, false},
+      {"C project", WriteProject("c.wkp", "test"), true, true},
+      {"Java project: no MC/DC data", WriteProject("j.wkp", "test", "", "java"), true, false},
+  };
+  for (const Case& c : cases) {
+    if (!c.project.empty()) {
+      ASSERT_TRUE(app_->LoadProject(c.project)) << c.what;
+    }
+    EXPECT_EQ(Enabled(kCmdDdpSpy), c.ddp) << c.what;
+    EXPECT_EQ(Enabled(kCmdMcdcSpy), c.mcdc) << c.what;
+    EXPECT_TRUE(Enabled(kCmdProjectBar)) << c.what;
+    EXPECT_TRUE(Enabled(kCmdMessages)) << c.what;
+    EXPECT_EQ(Enabled(kCmdSettings), !c.project.empty()) << c.what;
+  }
+  // The toggles show and hide their bar, with a check while it shows.
+  EXPECT_EQ(windows_->QueryState(kCmdMessages).check, 1);
+  windows_->SendCommand(kCmdMessages);
+  EXPECT_TRUE(frame_->Messages()->isHidden());
+  EXPECT_EQ(windows_->QueryState(kCmdMessages).check, 0);
+  windows_->SendCommand(kCmdDdpSpy);
+  EXPECT_FALSE(frame_->DdpSpy()->isHidden());
+  EXPECT_EQ(windows_->QueryState(kCmdDdpSpy).check, 1);
+}
+
+TEST_F(MainFrameTest, AHiddenProjectBarTakesNoRoom) {
+  LoggingFrame& frame = Start();
+  const int width = frame.SplitBar()->width();
+  windows_->SendCommand(kCmdProjectBar);
+  Pump();
+  EXPECT_TRUE(frame.SplitBar()->isHidden());
+  windows_->SendCommand(kCmdProjectBar);
+  Pump();
+  EXPECT_FALSE(frame.SplitBar()->isHidden());
+  EXPECT_EQ(frame.SplitBar()->width(), width);
+}
+
+TEST_F(MainFrameTest, ReportNeedsAProjectAndATemplate) {
+  const std::string project = WriteProject("demo.wkp", "test");
+  // An empty models directory: never.
+  Start({project});
+  EXPECT_FALSE(Enabled(kCmdReport));
+  app_->ExitInstance();
+  windows_->SetMainFrame(nullptr);
+  app_.reset();
+
+  scratch_.Write("models/Coverwise/report.htm", "^start_document^");
+  scratch_.Write("models/Coverwise/report.txt", "^start_document^");
+  LoggingFrame& frame = Start();
+  EXPECT_FALSE(Enabled(kCmdReport));  // no project yet
+  ASSERT_TRUE(app_->LoadProject(project));
+  EXPECT_TRUE(Enabled(kCmdReport));
+  Strings written;
+  frame.writeReport = [&](const std::string& from, const std::string& to) {
+    written = {frame.StatusText(), from, to};
+  };
+  const std::string output = scratch_ / "out.txt";
+  dialogs_.Expect(winkit::QuestionKind::kSaveFile, "Generate Report", winkit::Answer::Path(output));
+  windows_->SendCommand(kCmdReport);
+  EXPECT_EQ(written, (Strings{"Report generation in progress ...",
+                              (scratch_ / "models/Coverwise/report.txt"), output}));
+  EXPECT_EQ(frame.StatusText(), "Report generated");
+  ASSERT_EQ(dialogs_.Asked().size(), 1u);
+  EXPECT_EQ(dialogs_.Asked()[0].text, "demo");
+  EXPECT_EQ(dialogs_.Asked()[0].filter, "report (*.htm)|*.htm|report (*.txt)|*.txt||");
+}
+
+TEST_F(MainFrameTest, ADroppedDynamicFileTheProjectHasIsTakenOutFirst) {
+  LoggingFrame& frame = Start({WriteProject("demo.wkp", "test")});
+  const std::string known = scratch_ / "runs.dyn";
+  app_->GetProject()->LinkDynamicFile(
+      new CMvDynamicFile(SPathName(nub::FromUtf8(known).c_str()), u"CURRENT_VERSION"));
+  const std::string other = scratch_ / "new.dyn";
+  frame.DropFiles({known, other});
+  EXPECT_EQ(frame.log, (Strings{"remove " + known, "open " + known, "open " + other}));
+}
+
+TEST_F(MainFrameTest, ATextWithFlagsThreeShowsABoxAndTheStatusLine) {
+  LoggingFrame& frame = Start();
+  dialogs_.Expect(winkit::QuestionKind::kMessage, "Coverwise", winkit::Answer::Button(1));
+  CKvtErrorMsg message(193, kShowBox | kShowStatus, SString(u"prog"), SString(u"cannot start"));
+  EXPECT_EQ(frame.BroadcastKvtMsg(kBroadcastError, message), 0);
+  ASSERT_EQ(dialogs_.Asked().size(), 1u);
+  EXPECT_EQ(dialogs_.Asked()[0].text, "prog\nError: cannot start");
+  EXPECT_EQ(frame.StatusText(), "prog\nError: cannot start");
+}
+
+TEST_F(MainFrameTest, BroadcastsFromAWorkerWaitForTheMainThread) {
+  LoggingFrame& frame = Start();
+  // A receiver the application passes broadcasts on to, noting the thread it ran on.
+  struct Noting : CKvtReceiver {
+    std::atomic<bool> handled{false};
+    std::thread::id on;
+    int ReceiveKvtMsg(int, CKvtMsg&) override {
+      on = std::this_thread::get_id();
+      handled = true;
+      return 0;
+    }
+  } noting;
+  frame.passOnTargets = [&] { return std::vector<CKvtReceiver*>{&noting}; };
+  std::atomic<bool> done{false};
+  std::atomic<bool> handledAtReturn{false};
+  std::thread::id postedOn;
+  std::thread worker([&] {
+    CKvtErrorMsg message(198, kShowStatus);
+    frame.BroadcastKvtMsg(kBroadcastError, message);
+    handledAtReturn = noting.handled.load();
+    frame.PostToMain([&] { postedOn = std::this_thread::get_id(); });
+    done = true;
+  });
+  while (!done) QApplication::processEvents();
+  worker.join();
+  Pump();
+  EXPECT_TRUE(handledAtReturn);
+  EXPECT_EQ(noting.on, std::this_thread::get_id());
+  EXPECT_EQ(frame.StatusText(), "Report generated");
+  EXPECT_EQ(postedOn, std::this_thread::get_id());
+  frame.passOnTargets = nullptr;
+}
+
+TEST_F(MainFrameTest, PropertiesWindowMadeOnceGetsTheSelectionAndBroadcastsWhileShown) {
+  LoggingFrame& frame = Start();
+  EXPECT_EQ(frame.Properties(), nullptr);
+  windows_->SendCommand(kCmdProperties);
+  ASSERT_NE(frame.Properties(), nullptr);
+  CPropertiesWindow* made = frame.Properties();
+  EXPECT_EQ(made->windowTitle().toStdString(), "Properties");
+  windows_->SendCommand(kCmdProperties);
+  EXPECT_EQ(frame.Properties(), made);
+  CKvtRoute route = frame.Route();
+  EXPECT_EQ(route.properties, made);
+  EXPECT_TRUE(route.propertiesVisible());
+  made->hide();
+  EXPECT_FALSE(route.propertiesVisible());
+}
+
+TEST_F(MainFrameTest, GripDragResizesTheProjectBarAndACancelKeepsIt) {
+  LoggingFrame& frame = Start();
+  CSplitBar& split = *frame.SplitBar();
+  const int width = split.HostedWidth();
+  const int grip = split.width() - 2;
+  for (bool escape : {true, false}) {
+    split.GripPress(grip);
+    split.GripMove(grip + 30);
+    ASSERT_TRUE(split.Tracking());
+    if (escape) {
+      split.GripCancel();
+      EXPECT_EQ(split.HostedWidth(), width);
+    } else {
+      split.GripRelease();
+      EXPECT_EQ(split.HostedWidth(), width + 30);
+    }
+    EXPECT_FALSE(split.Tracking());
+  }
+  // Each position is drawn and erased: four inversions a drag, at offsets 0, 0, 30, 30.
+  const std::string dump = split.TrackerDump();
+  EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 8) << dump;
+}
+
+TEST_F(MainFrameTest, AFloatedProjectBarReturnsToTheSplitBarOnADoubleClick) {
+  LoggingFrame& frame = Start();
+  EXPECT_EQ(frame.CreateSplitBar(kAlignTop), -1);
+  CSplitDockContext* context = frame.DockContext(*frame.GetProjectBar());
+  ASSERT_NE(context, nullptr);
+  context->ToggleDocking();
+  Pump();
+  EXPECT_TRUE(frame.GetProjectBar()->isFloating());
+  EXPECT_EQ(frame.SplitBar()->Hosted(), nullptr);
+  EXPECT_TRUE(frame.SplitBar()->isHidden());
+  EXPECT_EQ(frame.GetProjectBar()->pos(), QPoint(20, 20));
+  // Docked by the kit at another edge meanwhile: a double-click still brings it back.
+  frame.DockControlBar(*frame.GetProjectBar(), winkit::DockSide::kRight);
+  frame.GetProjectBar()->setFloating(true);
+  context->ToggleDocking();
+  Pump();
+  EXPECT_EQ(frame.SplitBar()->Hosted(), frame.GetProjectBar());
+  EXPECT_FALSE(frame.GetProjectBar()->isFloating());
+  EXPECT_FALSE(frame.SplitBar()->isHidden());
+}
+
+// The spy bars during a run: 99.99 shown as such, filling the DDP gauge to the whole percent
+// and the MC/DC gauge to the figure; a global of 100 leaves the improvement nothing to fill.
+TEST_F(MainFrameTest, SpyBarPicturesFollowTheirRecordedGauges) {
+  LoggingFrame& frame = Start();
+  struct Case {
+    CSpyBarWindow* bar;
+    double filled;  // per cent of the gauge's height
+    const char* picture;
+  };
+  const Case cases[] = {{frame.DdpSpy(), 99, "mvcover_ddp_spy.png"},
+                        {frame.McdcSpy(), 99.99, "mvcover_mcdc_spy.png"}};
+  for (const Case& c : cases) {
+    c.bar->show();
+    c.bar->SetValues(99.99, 99.99, 0);
+    Pump();
+    const SpyBarControls& ids =
+        c.bar == frame.DdpSpy() ? CDdpSpyBar::kControls : CMcdcSpyBar::kControls;
+    EXPECT_EQ(LineText(*c.bar, ids.globalText), "99.99");
+    CGaugeControl& gauge = *c.bar->Gauges()[0];
+    const int height = gauge.height();
+    ASSERT_GT(height, 0);
+    const int edge = height - static_cast<int>(std::trunc(height * c.filled / 100));
+    const std::string w = std::to_string(gauge.width());
+    const std::string h = std::to_string(height);
+    const std::string e = std::to_string(edge);
+    const std::string dump = gauge.RecordPaint();
+    const size_t second = dump.find('\n') + 1;
+    EXPECT_EQ(dump.rfind("FillSolidRect 0 0 " + w + " " + e + " ", 0), 0u) << dump;
+    EXPECT_EQ(dump.find("FillSolidRect 0 " + e + " " + w + " " + h + " "), second) << dump;
+    // The picture shows the fill where the dump puts it.
+    const QImage picture = Picture(*c.bar, c.picture);
+    const QPoint inside = gauge.mapTo(c.bar, QPoint(gauge.width() / 2, height - 1));
+    const QPoint above = gauge.mapTo(c.bar, QPoint(gauge.width() / 2, 0));
+    EXPECT_EQ(picture.pixelColor(inside), QApplication::palette().color(QPalette::Highlight));
+    EXPECT_EQ(picture.pixelColor(above).rgb() == picture.pixelColor(inside).rgb(), c.filled == 100);
+  }
+  frame.DdpSpy()->SetGlobal(100);
+  EXPECT_EQ(LineText(*frame.DdpSpy(), CDdpSpyBar::kControls.scaleTop), "0.00 %");
+  EXPECT_EQ(LineText(*frame.DdpSpy(), CDdpSpyBar::kControls.scaleMiddle), "0.00 %");
+  frame.DdpSpy()->SetValues(100, 0, 5);
+  const std::string improvement = frame.DdpSpy()->Gauges()[2]->RecordPaint();
+  EXPECT_EQ(std::count(improvement.begin(), improvement.end(), '\n'), 1) << improvement;
+}
+
+TEST_F(MainFrameTest, WithoutStaticDdpsTheRunShowsZero) {
+  LoggingFrame& frame = Start();
+  mrv::test::CoverageModel model;
+  CMvTest* test = model.Test(u"T1");
+  frame.spyState = [&] { return SpyState{&model.project, test, true, false}; };
+  frame.RefreshSpyBars();
+  for (CSpyBarWindow* bar : {static_cast<CSpyBarWindow*>(frame.DdpSpy()),
+                             static_cast<CSpyBarWindow*>(frame.McdcSpy())}) {
+    const SpyBarControls& ids =
+        bar == frame.DdpSpy() ? CDdpSpyBar::kControls : CMcdcSpyBar::kControls;
+    EXPECT_EQ(LineText(*bar, ids.globalText), "0.00");
+    EXPECT_EQ(LineText(*bar, ids.currentText), "0.00");
+  }
+  frame.spyState = nullptr;
+}
+
+TEST_F(MainFrameTest, PictureOfTheMainWindowWithAProject) {
+  LoggingFrame& frame = Start({WriteProject("demo.wkp", "test")});
+  ASSERT_NE(app_->GetProject(), nullptr);
+  frame.AddMessage(SString(u"WARNING: a line of the load"));
+  frame.DdpSpy()->show();
+  frame.RefreshSpyBars();
+  Pump();
+  const QImage picture = Picture(frame, "mvcover_main.png");
+  EXPECT_EQ(picture.size(), frame.size());
+  ASSERT_FALSE(frame.Messages()->Lines().empty());
+  EXPECT_EQ(frame.Messages()->Lines().back(), "WARNING: a line of the load");
+  // A project without DDPs: the global gauge is empty, as its dump says.
+  EXPECT_EQ(LineText(*frame.DdpSpy(), CDdpSpyBar::kControls.globalText), "0.00");
+  const std::string dump = frame.DdpSpy()->Gauges()[0]->RecordPaint();
+  EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 1) << dump;
+}
+
+}  // namespace
+
+namespace {
+
+// The spy-totals flag stays on while a run has imported nothing: the bars keep the project's
+// totals; once the test has data they show its share.
+TEST_F(MainFrameTest, ARunThatImportedNothingLeavesTheTotals) {
+  LoggingFrame& frame = Start();
+  mrv::test::CoverageModel model;
+  auto* source = new CMvSourceFile(SPathName(u"/prj/f.c"), 0, u"", 10);
+  model.project.LinkSourceFile(source);
+  model.function->LinkSourceFile(source);
+  for (int i = 1; i <= 4; ++i) (new CMvBranch(i))->LinkSrc(model.statement);
+  CMvTest* test = model.Test(u"T1");
+  model.function->GetStatementExec(test)->AddDdpValueInPosition(0, 1);
+  model.project.RefreshCoverage();
+  ASSERT_EQ(model.project.GetStaticDDP(), 4);
+  const char* expected = "25.00";
+  for (bool totals : {true, false}) {
+    frame.spyState = [&] { return SpyState{&model.project, test, true, totals}; };
+    frame.RefreshSpyBars();
+    EXPECT_EQ(LineText(*frame.DdpSpy(), CDdpSpyBar::kControls.globalText), expected);
+    EXPECT_EQ(LineText(*frame.DdpSpy(), CDdpSpyBar::kControls.currentText),
+              totals ? "0.00" : expected);
+  }
+  frame.spyState = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The kit's own drags: a bar pulled out of the split bar floats where it was dropped; docked by
+// the kit at any edge, it goes back into the split bar.
+TEST_F(MainFrameTest, TheKitsDragsEndInTheSplitBarsDocking) {
+  LoggingFrame& frame = Start();
+  CProjectBarPane& bar = *frame.GetProjectBar();
+  bar.setFloating(true);
+  Pump();
+  EXPECT_EQ(frame.SplitBar()->Hosted(), nullptr);
+  EXPECT_EQ(bar.parentWidget(), &frame);
+  EXPECT_TRUE(bar.isFloating());
+  EXPECT_EQ(frame.DockContext(bar)->Memory().place, SplitPlace::kFloating);
+  frame.addDockWidget(Qt::RightDockWidgetArea, &bar);
+  Pump();
+  EXPECT_EQ(frame.SplitBar()->Hosted(), &bar);
+  EXPECT_FALSE(bar.isFloating());
+  EXPECT_FALSE(frame.SplitBar()->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+// The grip's own events: only the left button starts a drag; the right button or Escape ends it
+// with the width unchanged, a release applies it.
+TEST_F(MainFrameTest, GripEventsDragAndCancel) {
+  LoggingFrame& frame = Start();
+  CSplitBar& split = *frame.SplitBar();
+  QWidget* grip = nullptr;
+  for (QWidget* child : split.widget()->findChildren<QWidget*>())
+    if (child->cursor().shape() == Qt::SizeHorCursor) grip = child;
+  ASSERT_NE(grip, nullptr);
+  const int width = split.HostedWidth();
+  auto mouse = [&](QEvent::Type type, int dx, Qt::MouseButton button) {
+    const QPointF local(2 + dx, 10);
+    QMouseEvent event(type, local, grip->mapToGlobal(local), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+    QApplication::sendEvent(grip, &event);
+  };
+  struct Case {
+    const char* end;
+    int width;
+  };
+  for (const Case& c : {Case{"right", width}, Case{"escape", width}, Case{"release", width + 25}}) {
+    mouse(QEvent::MouseButtonPress, 0, Qt::LeftButton);
+    ASSERT_TRUE(split.Tracking()) << c.end;
+    mouse(QEvent::MouseMove, 25, Qt::LeftButton);
+    const std::string end = c.end;
+    if (end == "right") {
+      mouse(QEvent::MouseButtonPress, 25, Qt::RightButton);
+    } else if (end == "escape") {
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(grip, &key);
+    } else {
+      mouse(QEvent::MouseButtonRelease, 25, Qt::LeftButton);
+    }
+    EXPECT_FALSE(split.Tracking()) << c.end;
+    EXPECT_EQ(split.HostedWidth(), c.width) << c.end;
+  }
+  // A right press alone starts nothing.
+  mouse(QEvent::MouseButtonPress, 0, Qt::RightButton);
+  EXPECT_FALSE(split.Tracking());
+}
+
+}  // namespace
