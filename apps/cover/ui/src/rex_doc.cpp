@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "cover/app.h"
+#include "hostproj/project.h"
 #include "mvdata/component.h"
 #include "mvdata/dynamicfile.h"
+#include "mvdata/dynfile.h"
 #include "mvdata/project.h"
 #include "mvdata/test.h"
 #include "nubbase/format.h"
@@ -22,6 +24,43 @@ int KindOf(const CMvMapObject* object) { return object ? object->GetKind() : -1;
 std::string Utf8(const SString& text) { return nub::ToUtf8(text); }
 
 SString FileTail(const CMvDynamicFile* file) { return SString(file->GetPathName().GetTail()); }
+
+constexpr const char16_t* kDynamicFilesName = u"Dynamic Files";
+constexpr const char16_t* kDynamicFilesFilter = u"*.dyn";
+constexpr unsigned kTextAlreadyInProject = 190;
+
+// The project's root folder of dynamic files; null when there is none.
+CFolder* DynamicFilesFolder(const CProject& project) {
+  CFolder* found = nullptr;
+  project.MapRoots(
+      [](CEntity* entity, void* data) -> long {
+        auto* folder = dynamic_cast<CFolder*>(entity);
+        if (!folder || folder->GetExtensions() != kDynamicFilesFilter) return 0;
+        *static_cast<CFolder**>(data) = folder;
+        return 1;
+      },
+      &found);
+  return found;
+}
+
+// The folder's file reference that matches: by path name, or by name (last path element).
+CFileRef* FindFileRef(const CFolder& folder, const std::u16string& text, bool byName) {
+  struct Search {
+    const std::u16string& text;
+    bool byName;
+    CFileRef* found = nullptr;
+  } search{text, byName};
+  folder.MapElements(
+      [](CEntity* entity, void* data) -> long {
+        auto* ref = dynamic_cast<CFileRef*>(entity);
+        auto* s = static_cast<Search*>(data);
+        if (!ref || (s->byName ? ref->GetName() : ref->GetPathName()) != s->text) return 0;
+        s->found = ref;
+        return 1;
+      },
+      &search);
+  return search.found;
+}
 
 std::vector<CMvTest*> TestsOf(const std::vector<CMvMapObject*>& objects) {
   std::vector<CMvTest*> tests;
@@ -74,9 +113,7 @@ bool CRexDoc::IsAllTests() const {
   return object && host && object == host->GetProject();
 }
 
-bool CRexDoc::HasDynamicFile() const {
-  return !IsAllTests() && KindOf(object) == kKindDynamicFile;
-}
+bool CRexDoc::HasDynamicFile() const { return !IsAllTests() && KindOf(object) == kKindDynamicFile; }
 
 CMvDynamicFile* CRexDoc::DynamicFile() const {
   return HasDynamicFile() ? static_cast<CMvDynamicFile*>(object) : nullptr;
@@ -163,6 +200,76 @@ bool CRexDoc::OnNewDocument() {
 void CRexDoc::OnCloseDocument() {
   object = nullptr;
   CCvwkDocument::OnCloseDocument();
+}
+
+bool CRexDoc::OnSaveDocument(const std::string& path) {
+  CCvwkHost* host = Host();
+  CMvDynamicFile* file = DynamicFile();
+  CMvProject* project = host ? host->GetProject() : nullptr;
+  if (!file || !project) return false;
+  const bool modified = file->IsModified();
+  const bool pseudoName = file->HasPseudoName();
+  const bool added = file->IsAdded();
+  CProjectBase* workbench = host->GetWorkbenchProject();
+  CProject* tree = workbench ? workbench->GetProject() : nullptr;
+  const SString newPath = nub::FromUtf8(path);
+  const auto saved = [&] {
+    file->ResetModified();
+    file->ResetPseudoName();
+    file->ResetAdded();
+    CKvtMsg refresh(kBroadcastRefresh, KvtSender{this});
+    refresh.objects.push_back(file);
+    host->BroadcastKvtMsg(kBroadcastRefresh, refresh);
+  };
+  if (added || modified) {
+    const SPathName oldName = file->pathName;
+    file->pathName = SPathName(newPath);
+    if (added && tree) {
+      CFolder* folder = DynamicFilesFolder(*tree);
+      if (!folder) {
+        folder = new CFolder(kDynamicFilesName);
+        folder->SetExtensions(kDynamicFilesFilter);
+        workbench->AddEntity(folder);
+        tree->LinkRoot(folder);
+      }
+      // The reference keeps the path as given (the project file's form of it).
+      if (FindFileRef(*folder, newPath, false)) {
+        file->pathName = oldName;
+        SString text = LoadCoverText(kTextAlreadyInProject);
+        if (const size_t at = text.find(u"%s"); at != SString::npos) text.replace(at, 2, newPath);
+        host->ShowError(text);
+        return false;
+      }
+      project->SetModified();
+      auto* ref = new CFileRef(newPath.c_str());
+      workbench->AddEntity(ref);
+      ref->LinkFolder(folder);
+    } else if (added) {
+      project->SetModified();
+    }
+    saved();
+  } else if (pseudoName) {
+    // A Save As of a file without changes: its reference follows it.
+    if (tree) {
+      CFolder* folder = DynamicFilesFolder(*tree);
+      CFileRef* ref = folder ? FindFileRef(*folder, file->pathName.GetTail(), true) : nullptr;
+      if (!ref) return false;
+      ref->SetPathName(newPath.c_str());
+    }
+    file->pathName = SPathName(newPath);
+    project->SetModified();
+    saved();
+  }
+  CDynFile writer{SPathName(newPath)};
+  writer.LinkToProject(project);
+  writer.SetDynamicFile(file);
+  if (writer.Save() != 0) {
+    if (modified) file->SetModified();
+    if (pseudoName) file->SetPseudoName();
+    if (added) file->SetAdded();
+    return false;
+  }
+  return true;
 }
 
 bool CRexDoc::SaveModified() { return HasDynamicFile() ? CCvwkDocument::SaveModified() : true; }
@@ -276,7 +383,8 @@ void CRexDoc::PasteTests(std::vector<CMvMapObject*>& tests) {
 
 bool CRexDoc::DropTests(const std::vector<CMvTest*>& tests, int effect) {
   CCvwkHost* host = Host();
-  CMvDynamicFile* file = KindOf(object) == kKindDynamicFile && !IsAllTests() ? DynamicFile() : nullptr;
+  CMvDynamicFile* file =
+      KindOf(object) == kKindDynamicFile && !IsAllTests() ? DynamicFile() : nullptr;
   if (!host || !file || !host->GetProject()) return false;
   CKvtMsg removed(kBroadcastItemsRemoved, KvtSender{this});
   CKvtMsg added(kBroadcastObjectsAdded, KvtSender{this});
@@ -301,8 +409,7 @@ bool CRexDoc::DropTests(const std::vector<CMvTest*>& tests, int effect) {
   }
   file->SetModified();
   host->RefreshProjectCoverage();
-  if (effect == 2 && !tests.empty())
-    host->BroadcastKvtMsg(kBroadcastItemsRemoved, removed);
+  if (effect == 2 && !tests.empty()) host->BroadcastKvtMsg(kBroadcastItemsRemoved, removed);
   host->BroadcastKvtMsg(kBroadcastObjectsAdded, added);
   CKvtMsg refresh(kBroadcastRefresh, KvtSender{this});
   refresh.objects.push_back(file);

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cover/child_frame.h"
 #include "coverage_fixture.h"
+#include "hostproj/project.h"
 #include "mrv_test/support.h"
 #include "nubbase/format.h"
 #include "platform/settings.h"
@@ -41,7 +43,8 @@ WINKIT_IMPLEMENT_DYNCREATE(NoteView, winkit::View)
 // broadcasts noted as "kind:objects/items".
 class HostFrame : public winkit::MdiFrame, public CCvwkHost {
  public:
-  HostFrame(winkit::Application& app, CMvProject& project) : winkit::MdiFrame(app), project_(project) {}
+  HostFrame(winkit::Application& app, CMvProject& project)
+      : winkit::MdiFrame(app), project_(project) {}
   CMvProject* GetProject() const override { return &project_; }
   std::vector<CMvMapObject*>& Selection() override { return selection; }
   void RefreshProjectCoverage() override { ++refreshes; }
@@ -59,6 +62,8 @@ class HostFrame : public winkit::MdiFrame, public CCvwkHost {
     return test;
   }
   CTestClipboard& TestClipboard() override { return clipboard; }
+  CProjectBase* GetWorkbenchProject() const override { return workbench; }
+  void ShowError(const SString& text) override { errors.push_back(Utf8(text)); }
 
   std::vector<CMvMapObject*> selection;
   std::vector<int> kinds;
@@ -67,6 +72,8 @@ class HostFrame : public winkit::MdiFrame, public CCvwkHost {
   int refreshes = 0;
   int spyRefreshes = 0;
   CTestClipboard clipboard;
+  CProjectBase* workbench = nullptr;
+  std::vector<std::string> errors;
 
  private:
   CMvProject& project_;
@@ -108,7 +115,8 @@ class RexDocTest : public ::testing::Test {
   }
   static std::vector<std::string> Names(const CMvDynamicFile* file) {
     std::vector<std::string> out;
-    for (MvPosition p = file->GetFirstTestPosition(); p;) out.push_back(Utf8(file->GetNextTest(p)->name));
+    for (MvPosition p = file->GetFirstTestPosition(); p;)
+      out.push_back(Utf8(file->GetNextTest(p)->name));
     return out;
   }
   static NoteView& ViewOf(CRexDoc& doc) { return *dynamic_cast<NoteView*>(doc.Views().front()); }
@@ -308,6 +316,90 @@ TEST_F(RexDocTest, DroppedTestsAreCopiedOrMovedWithTheirBroadcastsInOrder) {
   // Only a dynamic file's document takes a drop.
   doc.SetObject(&model_.project);
   EXPECT_FALSE(doc.DropTests({kept}, 1));
+}
+
+// The references of the workbench project's dynamic-files folder: "folder name:path".
+std::vector<std::string> DynamicFileRefs(const CProjectBase& base) {
+  std::vector<std::string> out;
+  base.GetProject()->MapRoots(
+      [](CEntity* entity, void* data) -> long {
+        auto* folder = dynamic_cast<CFolder*>(entity);
+        if (!folder || folder->GetExtensions() != u"*.dyn") return 0;
+        struct Pass {
+          std::vector<std::string>* out;
+          std::string name;
+        } pass{static_cast<std::vector<std::string>*>(data), nub::ToUtf8(folder->GetName())};
+        folder->MapElements(
+            [](CEntity* element, void* p) -> long {
+              auto* ref = dynamic_cast<CFileRef*>(element);
+              auto* pass = static_cast<Pass*>(p);
+              if (ref) pass->out->push_back(pass->name + ":" + nub::ToUtf8(ref->GetPathName()));
+              return 0;
+            },
+            &pass);
+        return 0;
+      },
+      &out);
+  return out;
+}
+
+TEST_F(RexDocTest, SavingANewFileRecordsItOnceInTheWorkbenchProject) {
+  CProjectBase workbench;
+  workbench.AddEntity(new CProject(u"p.wkp"));
+  host_->workbench = &workbench;
+  CRexDoc& doc = New();
+  CMvDynamicFile* file = doc.DynamicFile();
+  model_.Test(u"t", file);
+  const std::string path = scratch_ / "new.dyn";
+  ASSERT_TRUE(doc.OnSaveDocument(path));
+  EXPECT_FALSE(file->IsModified() || file->HasPseudoName() || file->IsAdded());
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(host_->kinds.back(), kBroadcastRefresh);
+  EXPECT_TRUE(model_.project.IsModified());
+  // The project file holds the reference when read back.
+  const std::string wkp = scratch_ / "p.wkp";
+  ASSERT_EQ(workbench.Save(nub::FromUtf8(wkp).c_str()), 0);
+  CProjectBase loaded;
+  ASSERT_EQ(loaded.Load(nub::FromUtf8(wkp).c_str()), 0);
+  EXPECT_EQ(DynamicFileRefs(loaded), (std::vector<std::string>{"Dynamic Files:" + path}));
+
+  // A second new file under the same path is refused and keeps its name and flags.
+  CRexDoc& other = New();
+  CMvDynamicFile* second = other.DynamicFile();
+  const SString oldName = SString(second->GetPathName());
+  EXPECT_FALSE(other.OnSaveDocument(path));
+  EXPECT_EQ(SString(second->GetPathName()), oldName);
+  EXPECT_TRUE(second->IsAdded() && second->IsModified());
+  ASSERT_EQ(host_->errors.size(), 1U);
+  EXPECT_EQ(host_->errors.front(),
+            path + "\nThis file already exists in the project. Save it with a different name.");
+  EXPECT_EQ(DynamicFileRefs(workbench).size(), 1U);
+}
+
+TEST_F(RexDocTest, SaveAsOfAnUnchangedFileOutsideTheWorkbenchProjectChangesNothing) {
+  CProjectBase workbench;
+  workbench.AddEntity(new CProject(u"p.wkp"));
+  host_->workbench = &workbench;
+  CRexDoc& doc = New();
+  doc.SetObject(model_.file);
+  model_.file->SetPseudoName();  // as Save As sets it
+  const std::string path = scratch_ / "elsewhere.dyn";
+  EXPECT_FALSE(doc.OnSaveDocument(path));
+  EXPECT_EQ(Utf8(SString(model_.file->GetPathName())), "c:\\runs\\first.dyn");
+  EXPECT_TRUE(model_.file->HasPseudoName());
+  EXPECT_FALSE(model_.file->IsModified() || model_.file->IsAdded());
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(DynamicFileRefs(workbench).empty());
+}
+
+TEST_F(RexDocTest, AFailedWriteGivesTheFlagsBack) {
+  CRexDoc& doc = New();
+  CMvDynamicFile* file = doc.DynamicFile();
+  const std::string path = scratch_ / "missing/x.dyn";
+  EXPECT_FALSE(doc.OnSaveDocument(path));
+  EXPECT_TRUE(file->IsModified() && file->HasPseudoName() && file->IsAdded());
+  // Without a workbench project the file has taken the new name and the project is modified.
+  EXPECT_TRUE(model_.project.IsModified());
 }
 
 }  // namespace

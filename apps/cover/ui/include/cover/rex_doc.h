@@ -12,6 +12,7 @@
 #include "winkit/document.h"
 #include "winkit/runtime.h"
 
+class CProjectBase;
 class CMvDynamicFile;
 class CMvMapObject;
 class CMvProject;
@@ -60,6 +61,10 @@ class CCvwkHost {
   // A new test in the file with the project's defaults; null when none was made.
   virtual CMvTest* NewTest(CMvDynamicFile* file) = 0;
   virtual CTestClipboard& TestClipboard() = 0;
+  // The workbench project the results project belongs to; null without one.
+  virtual CProjectBase* GetWorkbenchProject() const = 0;
+  // A failure told in a message box with the error icon.
+  virtual void ShowError(const SString& text) = 0;
 };
 
 // A broadcast as the hint object of a view update.
@@ -114,6 +119,9 @@ class CRexDoc : public CCvwkDocument {
   void PasteTests(std::vector<CMvMapObject*>& tests);
 
   bool OnNewDocument() override;
+  // Writes the shown dynamic file; a new one is first recorded in the workbench project's
+  // "Dynamic Files" folder. The file's save flags come back when the write fails.
+  bool OnSaveDocument(const std::string& path) override;
   void OnCloseDocument() override;
   bool SaveModified() override;
   // Without an object the text as it is; else "Test" and the mode's part, cut before "]".
