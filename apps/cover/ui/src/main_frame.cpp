@@ -62,30 +62,6 @@ bool CProjectBarPane::HasFocusWithin() const {
   return focus != nullptr && widget() != nullptr && widget()->isAncestorOf(focus);
 }
 
-CMessagesPane::CMessagesPane(winkit::MdiFrame& frame)
-    : winkit::DialogBar(frame, kCmdMessages, "Messages",
-                        new winkit::FormView(frame.App(), winkit::LoadTemplate(kDialog))) {
-  setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
-}
-
-void CMessagesPane::Clear() {
-  if (auto* list = static_cast<winkit::FormView*>(Form())->Controls().ControlAs<QListWidget>(kList))
-    list->clear();
-}
-
-void CMessagesPane::AddLine(const std::string& line) {
-  if (auto* list = static_cast<winkit::FormView*>(Form())->Controls().ControlAs<QListWidget>(kList))
-    list->addItem(QString::fromStdString(line));
-}
-
-std::vector<std::string> CMessagesPane::Lines() const {
-  std::vector<std::string> out;
-  if (auto* list = static_cast<winkit::FormView*>(Form())->Controls().ControlAs<QListWidget>(kList))
-    for (int row = 0; row < list->count(); ++row)
-      out.push_back(list->item(row)->text().toStdString());
-  return out;
-}
-
 CPropertiesWindow::CPropertiesWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
   resize(300, 200);
 }
@@ -134,7 +110,8 @@ bool CMainFrame::OnCreate() {
   SplitBar()->SetHostedWidth(kProjectBarWidth);
   DockControlBarEx(*projectBar_);
   // 4. The messages pane at the bottom.
-  messages_ = new CMessagesPane(*this);
+  messages_ = new CMessagesBar(*this, kCmdMessages, "Messages");
+  messages_->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
   AddControlBar(*messages_, winkit::DockSide::kBottom);
   // 5. and 6. The spy bars: not dockable, hidden, floating.
   ddpSpy_ = new CDdpSpyBar(*this, Text(kTextDdpSpy));
@@ -391,7 +368,7 @@ void CMainFrame::ClearMessages() {
 }
 
 void CMainFrame::AddMessage(const SString& line) {
-  if (messages_) messages_->AddLine(Utf8(line));
+  if (messages_) messages_->AddMessageText(line);
 }
 
 bool CMainFrame::SaveModifiedDocuments() { return App().SaveAllModified(); }

@@ -23,10 +23,11 @@ bool BeginsWith(const std::wstring& text, const wchar_t* prefix) {
 
 // ---- list
 
-CMessageListBox::CMessageListBox(winkit::Application& app, winkit::ListBox& list)
+CMessageListBox::CMessageListBox(winkit::Application& app, winkit::ListBox& list, bool popup)
     : app_(app), list_(list) {
   list_.SetOwnerDraw(app.Fonts(), app.Metrics(),
                      [this](winkit::DC& dc, const winkit::DrawItem& item) { Draw(dc, item); });
+  if (!popup) return;
   list_.setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(&list_, &QWidget::customContextMenuRequested, &list_,
                    [this](const QPoint& at) { ShowPopup(list_.mapToGlobal(at)); });
@@ -88,6 +89,8 @@ CMessageBar::CMessageBar(winkit::MdiFrame& frame, const std::string& title)
     list = new winkit::ListBox(form_);
   }
   list_ = std::make_unique<CMessageListBox>(frame.App(), *list);
+  log_ = std::make_unique<CMessageLog>(*list_, kErrorPrefixId, kWarningPrefixId,
+                                       [](unsigned id) { return mvviewer::LoadViewerString(id); });
   // The bar's size is its own, not the template's.
   form_->setMinimumSize(0, 0);
   form_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -99,7 +102,7 @@ void CMessageBar::PlaceList(QSize size) {
   size = size.expandedTo(QSize(kMinWidth, kMinHeight));
   list_->List().setGeometry(kMargin, kMargin, size.width() - 2 * kMargin,
                             size.height() - 2 * kMargin);
-  UpdateExtent();
+  log_->UpdateExtent();
 }
 
 void CMessageBar::AddMessageId(unsigned code) { AddMessage(code, kMessageById, {}); }
@@ -120,40 +123,57 @@ int CMessageBar::AddErrorList(CIterator<const CErrorRecord*>& records) {
 }
 
 void CMessageBar::AddMessage(unsigned code, int16_t kind, const std::wstring& text) {
+  log_->AddMessage(code, kind, text);
+}
+
+void CMessageBar::Clear() { log_->Clear(); }
+
+// ---- lines
+
+CMessageLog::CMessageLog(CMessageListBox& list, unsigned errorPrefix, unsigned warningPrefix,
+                         Loader load)
+    : list_(list),
+      errorPrefix_(errorPrefix),
+      warningPrefix_(warningPrefix),
+      load_(std::move(load)) {}
+
+void CMessageLog::AddMessage(unsigned code, int16_t kind, const std::wstring& text) {
   codes_.push_back(code);
   kinds_.push_back(kind);
   texts_.push_back(text);
   int16_t lineKind = kind;
   std::wstring line;
   if (kind == kMessageError) {
-    line = mvviewer::LoadViewerString(kErrorPrefixId);
+    line = load_(errorPrefix_);
   } else if (kind == kMessageWarning) {
-    line = mvviewer::LoadViewerString(kWarningPrefixId);
+    line = load_(warningPrefix_);
   } else if (BeginsWith(text, L"WARNING")) {
     lineKind = kMessageWarning;
   } else if (BeginsWith(text, L"ERROR")) {
     lineKind = kMessageError;
   }
-  if (code != 0) line += mvviewer::LoadViewerString(code);
+  if (code != 0) line += load_(code);
   line += text;
   std::erase(line, L'\n');
-  list_->AddLine(Narrow(line), lineKind);
+  list_.AddLine(Narrow(line), lineKind);
+  const int last = list_.Count() - 1;
+  if (lastLineOnTop_)
+    list_.List().scrollToItem(list_.List().item(last), QAbstractItemView::PositionAtTop);
   // The widest line by characters; its width is measured again each time.
-  const int last = list_->Count() - 1;
-  const auto length = [this](int row) { return list_->List().item(row)->text().size(); };
+  const auto length = [this](int row) { return list_.List().item(row)->text().size(); };
   if (widest_ < 0 || length(last) > length(widest_)) widest_ = last;
   UpdateExtent();
 }
 
-void CMessageBar::UpdateExtent() {
-  if (widest_ < 0 || widest_ >= list_->Count()) return;
-  const QFontMetrics metrics(list_->List().font());
-  list_->List().SetHorizontalExtent(
-      metrics.horizontalAdvance(QString::fromStdString(list_->LineText(widest_))));
+void CMessageLog::UpdateExtent() {
+  if (widest_ < 0 || widest_ >= list_.Count()) return;
+  const QFontMetrics metrics(list_.List().font());
+  list_.List().SetHorizontalExtent(
+      metrics.horizontalAdvance(QString::fromStdString(list_.LineText(widest_))));
 }
 
-void CMessageBar::Clear() {
-  list_->Clear();
+void CMessageLog::Clear() {
+  list_.Clear();
   widest_ = -1;  // the next line is the first again
   codes_.clear();
   kinds_.clear();

@@ -3,6 +3,7 @@
 // they come from, texts to show carry their resource and display flags.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -46,6 +47,8 @@ class CKvtMsg {
   void* data = nullptr;
   const void* owner = nullptr;  // the application when it sends
   std::vector<CMvMapObject*> objects;
+  // A removal (kind 10): the project bar's tree items of the removed objects, which are gone.
+  std::vector<std::uintptr_t> items;
   int spare = 0;
 };
 

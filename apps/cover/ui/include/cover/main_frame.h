@@ -16,6 +16,7 @@
 #include "cover/broadcast.h"
 #include "cover/docking.h"
 #include "cover/frame_link.h"
+#include "cover/messages_bar.h"
 #include "cover/report_templates.h"
 #include "cover/spy_windows.h"
 #include "winkit/app.h"
@@ -68,17 +69,6 @@ class CProjectBarPane : public winkit::ControlBar,
   virtual void RemoveDynamicFile(CMvDynamicFile* file) { (void)file; }
 };
 
-// The messages pane: the lines of the last load, one a row.
-class CMessagesPane : public winkit::DialogBar {
- public:
-  static constexpr uint32_t kDialog = 149;
-  static constexpr int32_t kList = 1027;
-  explicit CMessagesPane(winkit::MdiFrame& frame);
-  void Clear();
-  void AddLine(const std::string& line);
-  std::vector<std::string> Lines() const;
-};
-
 // The properties window, made at first use: it shows the application's selection and
 // receives broadcasts while it is visible.
 class CPropertiesWindow : public QWidget, public CKvtReceiver {
@@ -119,7 +109,7 @@ class CMainFrame : public CMainFrameEx,
   void ResizeProjectBar(int dx);
   void OnSplitBarMoved(CSplitBar& bar, int dx) override;
   winkit::ToolBar* ToolBar() const { return toolBar_; }
-  CMessagesPane* Messages() const { return messages_; }
+  CMessagesBar* Messages() const { return messages_; }
   CDdpSpyBar* DdpSpy() const { return ddpSpy_; }
   CMcdcSpyBar* McdcSpy() const { return mcdcSpy_; }
   CPropertiesWindow* Properties() const { return properties_; }
@@ -201,7 +191,7 @@ class CMainFrame : public CMainFrameEx,
   winkit::CommandTarget barRules_;  // the spy bars' toggles, before the kit's bar commands
   winkit::ToolBar* toolBar_ = nullptr;
   CProjectBarPane* projectBar_ = nullptr;
-  CMessagesPane* messages_ = nullptr;
+  CMessagesBar* messages_ = nullptr;
   CDdpSpyBar* ddpSpy_ = nullptr;
   CMcdcSpyBar* mcdcSpy_ = nullptr;
   QPointer<CPropertiesWindow> properties_;

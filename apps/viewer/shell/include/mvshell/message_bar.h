@@ -6,6 +6,8 @@
 
 #include <QPoint>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,8 @@ class CMessageListBox {
  public:
   static constexpr uint32_t kControl = 1027;
   static constexpr uint32_t kPopupMenu = 150;
-  CMessageListBox(winkit::Application& app, winkit::ListBox& list);
+  // Without popup a right-button click on the list does nothing.
+  CMessageListBox(winkit::Application& app, winkit::ListBox& list, bool popup = true);
   void AddLine(const std::string& text, int16_t kind);
   void Clear();
   int Count() const;
@@ -46,6 +49,40 @@ class CMessageListBox {
   winkit::Application& app_;
   winkit::ListBox& list_;
   std::vector<int16_t> kinds_;
+};
+
+// The lines of a messages list and what they came from: one entry per line in three parallel
+// arrays (resource number, kind, text). A line is the kind's prefix (errors and warnings), the
+// resource's text and the text, without line feeds; a plain text beginning with "WARNING" or
+// "ERROR" is listed as a warning or an error. The list's extent follows the widest line.
+class CMessageLog {
+ public:
+  using Loader = std::function<std::wstring(unsigned)>;
+  // The prefixes are resource numbers read through load, as every resource text is.
+  CMessageLog(CMessageListBox& list, unsigned errorPrefix, unsigned warningPrefix, Loader load);
+
+  void AddMessage(unsigned code, int16_t kind, const std::wstring& text);
+  void Clear();
+  void UpdateExtent();
+  // After each line the list scrolls so that the new line is the top visible line (else it
+  // scrolls to the bottom).
+  void SetLastLineOnTop(bool on) { lastLineOnTop_ = on; }
+
+  const std::vector<unsigned>& Codes() const { return codes_; }
+  const std::vector<int16_t>& Kinds() const { return kinds_; }
+  const std::vector<std::wstring>& Texts() const { return texts_; }
+  int WidestLine() const { return widest_; }
+
+ private:
+  CMessageListBox& list_;
+  unsigned errorPrefix_;
+  unsigned warningPrefix_;
+  Loader load_;
+  bool lastLineOnTop_ = false;
+  std::vector<unsigned> codes_;
+  std::vector<int16_t> kinds_;
+  std::vector<std::wstring> texts_;
+  int widest_ = -1;
 };
 
 class CMessageBar : public winkit::SizingBar {
@@ -67,22 +104,18 @@ class CMessageBar : public winkit::SizingBar {
   void Clear();
   bool IsEmpty() const;
 
-  const std::vector<unsigned>& Codes() const { return codes_; }
-  const std::vector<int16_t>& Kinds() const { return kinds_; }
-  const std::vector<std::wstring>& Texts() const { return texts_; }
+  const std::vector<unsigned>& Codes() const { return log_->Codes(); }
+  const std::vector<int16_t>& Kinds() const { return log_->Kinds(); }
+  const std::vector<std::wstring>& Texts() const { return log_->Texts(); }
   CMessageListBox& ListBox() { return *list_; }
-  int WidestLine() const { return widest_; }
+  int WidestLine() const { return log_->WidestLine(); }
 
  private:
-  void UpdateExtent();
   void PlaceList(QSize size);
 
-  std::vector<unsigned> codes_;
-  std::vector<int16_t> kinds_;
-  std::vector<std::wstring> texts_;
   winkit::FormView* form_;
   std::unique_ptr<CMessageListBox> list_;
-  int widest_ = -1;
+  std::unique_ptr<CMessageLog> log_;
 };
 
 }  // namespace mvshell
