@@ -23,6 +23,7 @@
 #include "mvplugin/cmdserver.h"
 #include "mvplugin/datamodel.h"
 #include "mvplugin/dataserver.h"
+#include "mvplugin/preferences.h"
 #include "mvplugin/qualitymodels.h"
 #include "mvplugin/wrappers.h"
 #include "nubbase/format.h"
@@ -299,8 +300,9 @@ bool CMrvController::OnCmdMsg(int command, TsoCmdUI* ui) {
       case 32790:
         if (build) build->StartCoverageChecker(ActiveProject());
         break;
+      case 32791: RunOptionsDialog(ActiveProject()); break;
       default:
-        // 32776 (the selection dialog) and 32791 (the options) open dialogs made elsewhere.
+        // 32776: the selection dialog comes with its own work.
         break;
     }
   }

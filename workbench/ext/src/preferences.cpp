@@ -1,5 +1,6 @@
 #include "mvplugin/preferences.h"
 
+#include "hostcommon/ateler.h"
 #include "mvdata/apibase.h"
 #include "mvdata/metricbase.h"
 #include "mvdata/project.h"
@@ -8,6 +9,7 @@
 #include "mvplugin/extension.h"
 #include "platform/format.h"
 #include "platform/settings.h"
+#include "winkit/dialog_driver.h"
 
 namespace {
 
@@ -132,4 +134,22 @@ int CMrvOptionServer::AddPages(IStdModel* projectModel, IStdPageCollector* colle
   }
   collector->AddPage(static_cast<IStdOptionPage*>(options));
   return collector->AddPage(static_cast<IStdOptionPage*>(limits));
+}
+
+int RunOptionsDialog(IStdModel* projectModel) {
+  winkit::DialogDriver* dialogs = WkxGetDialogDriver();
+  if (!dialogs) return winkit::kIdCancel;
+  auto* page = new CPageOptions;
+  page->AddRef();
+  page->SetInstance(MrvInstance());
+  page->SetProjectModel(projectModel);
+  int answer = winkit::kIdCancel;
+  if (page->Create() && page->OnSetActive()) {
+    answer =
+        dialogs->Ask(winkit::Question::Of(winkit::QuestionKind::kModal, page->GetCaption())).button;
+    if (answer == winkit::kIdOk) page->OnApply();
+  }
+  page->Destroy();
+  page->Release();
+  return answer;
 }

@@ -40,6 +40,11 @@ class CPageOptions : public TsoOptionPage {
   int m_nLeftFrame = 0;
 };
 
+// "HTML Reports" on its own as a modal dialog on the project model's options (the controller's
+// Options command): filled from them, saved back on OK. The dialog's end code; Cancel (2) when
+// there is no dialog driver to ask.
+int RunOptionsDialog(IStdModel* projectModel);
+
 // "Metric limits": the "PATH" bound in the digits-only box 1054.
 class CMetricLimitsOption : public TsoOptionPage {
  public:

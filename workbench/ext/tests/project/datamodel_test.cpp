@@ -585,6 +585,26 @@ TEST_F(Options, ReportRepresentationFollowsTheRadioGroup) {
   EXPECT_EQ(HtmlRep(), "Java");
 }
 
+// The Options command's dialog: the page alone, filled from the project's options and saved
+// back on OK only. A stored text it does not know leaves the page's choice, Java applets, which
+// OK then stores.
+TEST_F(Options, OptionsDialogSavesOnOkOnly) {
+  PrjProjectModel* project = Open(WriteProject(dir_, "dialog", {{"MRV:STATE", {"ok"}}}));
+  CMorvanePreferencesManager* reports = Reports(project);
+  ASSERT_NE(reports, nullptr);
+  for (const int button : {winkit::kIdCancel, winkit::kIdOk}) {
+    reports->SetValue(kMrvHtmlReports, u"DisplayRep", u"flash");
+    winkit::ScriptedDialogDriver dialogs([](const std::string&) {});
+    dialogs.Expect(winkit::QuestionKind::kModal, "HTML Reports", winkit::Answer::Button(button));
+    bench().SetDialogDriver(&dialogs);
+    EXPECT_EQ(RunOptionsDialog(project), button);
+    bench().SetDialogDriver(nullptr);
+    EXPECT_TRUE(dialogs.Finished());
+    EXPECT_EQ(reports->GetDisplayRep(), SString(button == winkit::kIdOk ? u"java" : u"flash"));
+  }
+  reports->SetValue(kMrvHtmlReports, u"DisplayRep", u"java");
+}
+
 TEST_F(Options, LimitGoesToEveryLoadedProjectWithTheMetric) {
   PrjProjectModel* first = Open(WriteProject(dir_, "first", {{"MRV:STATE", {"ok"}}}));
   PrjProjectModel* second = Open(WriteProject(dir_, "second", {{"MRV:STATE", {"ok"}}}));
