@@ -11,6 +11,7 @@
 
 #include "hostcommon/ateler.h"
 #include "hostcommon/interfaces.h"
+#include "hostcommon/models.h"
 #include "mvplugin/dataserver.h"
 #include "mvplugin/tclwndinterp.h"
 #include "nubbase/format.h"
@@ -410,7 +411,7 @@ void CTclObjTree::SetInsertModel(Tcl_Interp* interp, Tcl_Obj* list) {
       const std::string* value = nullptr;
       if (word == "-parentmodel" || word == "-modelitem") value = ValueAfter(words, i);
       if (!value) continue;
-      IStdModel* named = MrvModelOfHandle(interp, value->c_str());
+      IStdModel* named = TsoModelOfTclHandle(interp, value->c_str());
       if (word == "-parentmodel")
         parentModel = named;
       else

@@ -159,17 +159,13 @@ void CTclModelList::Add(IStdModel* model) {
   m_models.push_back(model);
 }
 
-IStdModel* MrvModelOfHandle(Tcl_Interp* interp, const char* handle) {
-  return TsoModelOfTclHandle(interp, handle);
-}
-
 std::vector<IStdModel*> MrvModelsOfHandles(Tcl_Interp* interp, Tcl_Obj* list) {
   std::vector<IStdModel*> models;
   int count = 0;
   Tcl_Obj** elements = nullptr;
   if (!list || Tcl_ListObjGetElements(nullptr, list, &count, &elements) != TCL_OK) return models;
   for (int i = 0; i < count; ++i)
-    if (IStdModel* model = MrvModelOfHandle(interp, Tcl_GetString(elements[i])))
+    if (IStdModel* model = TsoModelOfTclHandle(interp, Tcl_GetString(elements[i])))
       models.push_back(model);
   return models;
 }

@@ -79,8 +79,6 @@ class CTclModelList {
 // object, or an object no Tcl server of the workbench has a model for, are skipped. No reference
 // is added. A value that is no list gives none.
 std::vector<IStdModel*> MrvModelsOfHandles(Tcl_Interp* interp, Tcl_Obj* list);
-// The model of one handle; null for none.
-IStdModel* MrvModelOfHandle(Tcl_Interp* interp, const char* handle);
 // The Tcl identifiers of the models as a new Tcl list (models without identity are left out).
 Tcl_Obj* MrvModelIdList(const std::vector<IStdModel*>& models);
 

@@ -373,12 +373,12 @@ IStdModel* CWorkbench::ModelOfScript(const std::string& script, std::string& err
     error = handle;
     return nullptr;
   }
-  if (TclGetObject(m_interp, handle.c_str(), nullptr, nullptr, nullptr) != TCL_OK) {
-    error = Tcl_GetStringResult(m_interp);
-    return nullptr;
-  }
   if (IStdModel* model = TsoModelOfTclHandle(m_interp, handle.c_str())) return model;
-  error = "no model for \"" + handle + "\"";
+  // Why not: the bridge's message for a handle it does not know, else ours.
+  if (TclGetObject(m_interp, handle.c_str(), nullptr, nullptr, nullptr) != TCL_OK)
+    error = Tcl_GetStringResult(m_interp);
+  else
+    error = "no model for \"" + handle + "\"";
   return nullptr;
 }
 
