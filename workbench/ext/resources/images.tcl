@@ -1,10 +1,10 @@
 # Writes the extension's images as PNG files into the folder given: the strip 1000 (25 images of
 # 16 x 16 side by side, pure green where transparent), the icons 1002 (quality-model file),
-# 1003 (dynamic-results file) and 129 (the build tool), 16 x 16 with an alpha channel, and the
-# bitmaps 1001 (the check boxes of tree widgets: an empty box, then a checked one, pure red where
-# transparent) and the build buttons 1021 (Build), 1046 (Rebuild All), 1003 (Start Viewer, in
-# bitmap1003.png: icon 1003 has the plain name), 1023 (Stop) and 1025 (Start Coverwise), light grey
-# 192 192 192 where transparent.
+# 1003 (dynamic-results file), 129 (the build tool) and 1029 (the Tests and Components panes),
+# 16 x 16 with an alpha channel, and the bitmaps 1001 (the check boxes of tree widgets: an empty
+# box, then a checked one, pure red where transparent) and the build buttons 1021 (Build), 1046
+# (Rebuild All), 1003 (Start Viewer, in bitmap1003.png: icon 1003 has the plain name), 1023 (Stop)
+# and 1025 (Start Coverwise), light grey 192 192 192 where transparent.
 #   tclsh images.tcl <folder>
 # Each image is a shape of one colour with a dark outline; the table below is the only source.
 
@@ -18,7 +18,10 @@ set strip {
   bar {60 160 60}       diamond {200 90 0}    square {100 100 220}  triangle {80 40 160}
   disc {130 130 130}
 }
-set icons {1002 {diamond {30 120 200}} 1003 {square {200 100 30}} 129 {triangle {40 150 60}}}
+set icons {
+  1002 {diamond {30 120 200}} 1003 {square {200 100 30}} 129 {triangle {40 150 60}}
+  1029 {bar {60 130 170}}
+}
 # Button bitmaps: file name, shape and colour, drawn on their transparent colour.
 set buttons {
   1021 {triangle {0 110 200}}  1046 {triangle {180 60 160}}  bitmap1003 {disc {40 140 200}}

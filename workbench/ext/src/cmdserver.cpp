@@ -11,6 +11,7 @@
 #include "mvplugin/controller.h"
 #include "mvplugin/dataserver.h"
 #include "mvplugin/extension.h"
+#include "mvplugin/panes.h"
 #include "mvplugin/qualitymodels.h"
 #include "mvplugin/wrappers.h"
 #include "nubbase/format.h"
@@ -220,11 +221,15 @@ MrvQualityModelModel* CMrvCmdServer::FindQualityModel(IStdModel* model) {
     return object ? object->GetQualityModel() : nullptr;
   }
   if (kind == kMrvQualityModelKind) return dynamic_cast<MrvQualityModelModel*>(model);
-  return nullptr;
+  // A folder of the Quality pane: its owners up to the quality model.
+  while (MrvRefFolderOf(model)) model = model->GetOwner();
+  return MapObjectKind(model) == kMrvQualityModelKind ? dynamic_cast<MrvQualityModelModel*>(model)
+                                                      : nullptr;
 }
 
 int CMrvCmdServer::GetQualityObjectKind(IStdModel* model) {
   if (!model) model = FirstSelected();
+  if (CRefFolderModel* folder = MrvRefFolderOf(model)) return folder->GetFilterKind();
   const int kind = MapObjectKind(model);
   return IsQualityObjectKind(kind) || kind == kMrvQualityModelKind ? kind : -1;
 }

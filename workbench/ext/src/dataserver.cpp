@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "hostcommon/commands.h"
@@ -23,6 +24,7 @@
 #include "mvplugin/filedatamodels.h"
 #include "mvplugin/mapfileserver.h"
 #include "mvplugin/objectmodels.h"
+#include "mvplugin/panes.h"
 #include "mvplugin/preferences.h"
 #include "mvplugin/propserver.h"
 #include "mvplugin/qualitymodels.h"
@@ -39,6 +41,12 @@ namespace {
 CMrvDataServer* g_server = nullptr;
 
 std::vector<IStdObserver*>& AwaitingRefresh() {
+  static std::vector<IStdObserver*> observers;
+  return observers;
+}
+
+// Those being told at idle time.
+std::vector<IStdObserver*>& TellingRefresh() {
   static std::vector<IStdObserver*> observers;
   return observers;
 }
@@ -249,8 +257,14 @@ int CMrvDataServer::CountProjectsWith(const char16_t* module) const {
 IStdComponent* CMrvDataServer::ShowPane(const char* ident) {
   IAteler* ateler = WkxGetAtelerInterface();
   if (!ateler) return nullptr;
-  IStdComponent* pane =
-      new TsoComponent<IStdBrowserServer>(m_pWorker, IID_IStdBrowserServer, ident);
+  const std::string_view name(ident);
+  IStdComponent* pane = nullptr;
+  if (name == "QUALITY")
+    pane = new CRefFwServer(m_pWorker);
+  else if (name == "TESTS")
+    pane = new CTestsFwServer(m_pWorker);
+  else
+    pane = new CComponentsFwServer(m_pWorker);
   pane->AddRef();
   ateler->AddBrowserServer(pane);
   if (pane->Release() == 0) return nullptr;
@@ -452,17 +466,19 @@ void MrvAwaitRefresh(IStdObserver* observer) {
 }
 
 void MrvForgetRefresh(IStdObserver* observer) {
-  std::vector<IStdObserver*>& list = AwaitingRefresh();
-  list.erase(std::remove(list.begin(), list.end(), observer), list.end());
+  for (std::vector<IStdObserver*>* list : {&AwaitingRefresh(), &TellingRefresh()})
+    list->erase(std::remove(list->begin(), list->end(), observer), list->end());
 }
 
 int CMrvDataServer::OnIdle(long) {
-  // Taken one at a time: an observer told may end another still waiting.
-  std::vector<IStdObserver*>& list = AwaitingRefresh();
+  // Taken one at a time: an observer told may end another still waiting. Those that queue again
+  // meanwhile wait for the next idle time.
+  AwaitingRefresh().swap(TellingRefresh());
+  std::vector<IStdObserver*>& list = TellingRefresh();
   while (!list.empty()) {
     IStdObserver* observer = list.front();
     list.erase(list.begin());
-    auto* message = new TsoNotification(kTsoMsgLeaves);
+    auto* message = new TsoNotification(kTsoMsgLeaves, kMrvIdleRefresh);
     message->AddRef();
     observer->OnUpdate(observer->GetModel(), message);
     message->Release();

@@ -3,22 +3,32 @@
 #include "mvplugin/propertypages.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "hostcommon/commands.h"
+#include "hostcommon/project.h"
+#include "hostproj/project.h"
+#include "mrv_test/support.h"
 #include "mvdata/component.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/metricbase.h"
 #include "mvdata/project.h"
+#include "mvdata/qualitymodel.h"
+#include "mvdata/qualitymodelfile.h"
 #include "mvdata/qualityobject.h"
 #include "mvdata/sourcefile.h"
 #include "mvdata/statement.h"
 #include "mvdata/statementexec.h"
 #include "mvdata/test.h"
+#include "mvplugin/filedatamodels.h"
+#include "mvplugin/qualitymodels.h"
 #include "mvplugin/wrappers.h"
+#include "nubbase/format.h"
 
 namespace {
 
@@ -335,6 +345,63 @@ TEST(QualityPage, CriterionHasNoMnemonicAndDescriptionsKeepSingleLineFeeds) {
   ASSERT_EQ(other.command->Undo(), 0);
   EXPECT_EQ(q.loc.name, u"lines");
   EXPECT_EQ(q.loc.mnemonic, u"LOC");
+}
+
+// A quality model whose ".ref" file's data model is loaded and writable: its own metric's boxes
+// are editable, a metric over a basic metric stays read-only, and a file that cannot be written
+// makes every box read-only again.
+TEST(QualityPage, EditableModelLeavesItsOwnMetricsBoxesEditable) {
+  CMvBasicMetric basic{901, u"VG", u"cyclomatic", u"paths", 3};
+  auto* file = new CMvQualityModelFile(SPathName(u"/prj/q.ref"), u"");
+  auto* quality = new CMvQualityModel;
+  auto* vg = new CMvFunctionMetric(u"", u"", 0, 0, 10, 13, u"VG", u"");
+  auto* loc = new CMvFunctionMetric(u"lines", u"counted", 1, 0, 10, 13, u"LOC", u"");
+  file->LinkQualityModel(quality);
+  vg->SetBasicMetric(&basic);
+  quality->LinkMetric(vg);
+  quality->LinkMetric(loc);
+  mrv::test::ScratchDir dir("mvplugin_pages_ref");
+  const std::string path = dir.Write("q.ref", "");
+  CProjectBase base;
+  auto* project = new CProject(u"/prj/p.wkp");
+  auto* ref = new CFileRef(nub::FromUtf8(path).c_str());
+  base.AddEntity(project);
+  base.AddEntity(ref);
+  project->LinkRoot(ref);
+  auto* fileModel = new PrjFileRefModel(ref);
+  fileModel->AddRef();
+  {
+    PrjDataModel record(fileModel, nullptr);
+    MrvRefDataModel data(&record);
+    MrvWrapAs<MrvQualityModelFileModel>(file)->SetFileDataModel(&data);
+    ASSERT_EQ(data.Load(), 0);
+    ASSERT_EQ(MrvMapObjectModel::FromEntity(loc)->IsEditable(0), 1);
+
+    PageRef own = Make<CQualityObjPage>();
+    EXPECT_EQ(Show(*own, loc).Dump(), "1036 \"LOC\"\n1038 \"lines\"\n1040 \"counted\"\n");
+    own->Controls()->SetText(1040, "counted\r\nper file");
+    Sheet sheet;
+    ASSERT_EQ(sheet.Apply(*own), 0);
+    EXPECT_EQ(sheet.command->GetChildCount(), 1);
+    ASSERT_EQ(sheet.command->Execute(), 0);
+    EXPECT_EQ(loc->description, u"counted\nper file");
+
+    PageRef over = Make<CQualityObjPage>();
+    EXPECT_EQ(Show(*over, vg).Dump(),
+              "1036 \"VG\" read-only\n1038 \"cyclomatic\" read-only\n1040 \"paths\" read-only\n");
+
+    // Root writes anything: the read-only file case needs another user.
+    if (geteuid() != 0) {
+      ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+      data.Load();
+      PageRef fixed = Make<CQualityObjPage>();
+      EXPECT_EQ(Show(*fixed, loc).Dump(),
+                "1036 \"LOC\" read-only\n1038 \"lines\" read-only\n1040 \"counted\\r\\nper file\" "
+                "read-only\n");
+    }
+  }
+  fileModel->Release();
+  delete file;
 }
 
 TEST(Pages, WithoutModelNothingIsShownOrApplied) {

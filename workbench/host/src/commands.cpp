@@ -1,6 +1,7 @@
 #include "hostcommon/commands.h"
 
 #include "hostcommon/models.h"
+#include "hostcommon/trees.h"
 
 namespace {
 
@@ -99,16 +100,37 @@ TsoCreateCmd::TsoCreateCmd(IStdModel* model, TsoCommand* parent)
   SetActionText("Create");
 }
 
-int TsoCreateCmd::DoExecute() { return Connect(Editable(), true); }
-int TsoCreateCmd::DoUndo() { return Connect(Editable(), false); }
+// The owner is asked while the model is in its data: once out, it may have none.
+int TsoCreateCmd::DoExecute() {
+  const int rc = Connect(Editable(), true);
+  if (rc == 0) TsoNotifyOwner(GetModel()->GetOwner(), GetModel(), kTsoMsgChildAdded);
+  return rc;
+}
+
+int TsoCreateCmd::DoUndo() {
+  IStdModel* owner = GetModel() ? GetModel()->GetOwner() : nullptr;
+  const int rc = Connect(Editable(), false);
+  if (rc == 0) TsoNotifyOwner(owner, GetModel(), kTsoMsgChildTaken);
+  return rc;
+}
 
 TsoDeleteCmd::TsoDeleteCmd(IStdModel* model, TsoCommand* parent)
     : TsoCommand(model, parent, kTsoMsgLeaves) {
   SetActionText("Delete");
 }
 
-int TsoDeleteCmd::DoExecute() { return Connect(Editable(), false); }
-int TsoDeleteCmd::DoUndo() { return Connect(Editable(), true); }
+int TsoDeleteCmd::DoExecute() {
+  IStdModel* owner = GetModel() ? GetModel()->GetOwner() : nullptr;
+  const int rc = Connect(Editable(), false);
+  if (rc == 0) TsoNotifyOwner(owner, GetModel(), kTsoMsgChildRemoved);
+  return rc;
+}
+
+int TsoDeleteCmd::DoUndo() {
+  const int rc = Connect(Editable(), true);
+  if (rc == 0) TsoNotifyOwner(GetModel()->GetOwner(), GetModel(), kTsoMsgChildBack);
+  return rc;
+}
 
 TsoSetRef::TsoSetRef(IStdModel* model, IStdModel* target, int kind, bool flag, int a, int b,
                      TsoCommand* parent)
@@ -124,6 +146,18 @@ TsoSetRef::TsoSetRef(IStdModel* model, IStdModel* target, int kind, bool flag, i
 
 TsoSetRef::~TsoSetRef() {
   if (m_pTarget) m_pTarget->Release();
+}
+
+int TsoSetRef::Execute() {
+  const int rc = TsoCommand::Execute();
+  if (rc == 0 && GetModel()) GetModel()->UpdateAllObservers(nullptr, this);
+  return rc;
+}
+
+int TsoSetRef::Undo() {
+  const int rc = TsoCommand::Undo();
+  if (rc == 0 && GetModel()) GetModel()->UpdateAllObservers(nullptr, this);
+  return rc;
 }
 
 void* TsoSetRef::Target() const {

@@ -119,10 +119,14 @@ void TsoDefModel::UpdateAllObservers(IStdObserver* sender, IStdMessage* message)
   }
 }
 
+// One at a time: an observer told may let others go (a tree item its children), which then
+// leave the list instead of being told after they died.
 void TsoDefModel::CloseAllObservers() {
-  std::vector<IStdObserver*> copy;
-  copy.swap(m_observers);
-  for (IStdObserver* observer : copy) observer->OnCloseModel(this);
+  while (!m_observers.empty()) {
+    IStdObserver* observer = m_observers.front();
+    m_observers.erase(m_observers.begin());
+    observer->OnCloseModel(this);
+  }
 }
 
 const TsoUmlInfo* TsoDefModel::GetUmlInfo() const {

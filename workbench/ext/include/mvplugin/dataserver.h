@@ -117,8 +117,9 @@ class CMrvDataServer : public IStdDataServer,
 };
 
 // Observers whose panes refresh at the next idle time: each is told a 1035 notification with its
-// own model. An observer that dies leaves the list (its destructor calls MrvForgetRefresh), so
-// idle time never calls a freed one.
+// own model and the value kMrvIdleRefresh (panes.h), once; one that queues again while told waits
+// for the next idle time. An observer that dies leaves the list (its destructor calls
+// MrvForgetRefresh), so idle time never calls a freed one.
 void MrvAwaitRefresh(IStdObserver* observer);
 void MrvForgetRefresh(IStdObserver* observer);
 

@@ -9,6 +9,7 @@
 
 #include "hostcommon/extension.h"
 #include "hostcommon/launcher.h"
+#include "hostcommon/trees.h"
 #include "hostproj/project.h"
 #include "mvdata/projectreflect.h"
 #include "nubbase/format.h"
@@ -274,7 +275,42 @@ bool CWorkbench::OpenProject(const std::string& path, std::string& error) {
   m_projects->Add(opened->model);
   m_active = opened->model;
   for (const std::unique_ptr<PrjDataModel>& r : opened->records) MakeDataModels(r.get());
+  opened->opened = true;
+  // Panes shown meanwhile (the data servers add them) get the project's tree now it is loaded.
+  const std::vector<IStdComponent*> panes = m_panes;
+  for (IStdComponent* pane : panes) MakeTree(pane, opened);
   return true;
+}
+
+void CWorkbench::MakeTree(IStdComponent* pane, OpenProjectRecord* record) {
+  for (const PaneTree& tree : m_trees)
+    if (tree.pane == pane && tree.project == record->model) return;
+  void* face = nullptr;
+  if (pane->QueryInterface(IID_IStdBrowserServer, &face) != S_OK || !face) return;
+  auto* browser = static_cast<IStdBrowserServer*>(face);
+  IStdObserver* root = browser->CreateObserver(record->records.front().get());
+  browser->Release();
+  if (!root) return;
+  root->AddRef();
+  m_trees.push_back({pane, record->model, root});
+  record->model->AddObserver(root);
+  root->OnUpdate(record->model, nullptr);
+}
+
+void CWorkbench::DropTrees(IStdComponent* pane, PrjProjectModel* project) {
+  std::vector<PaneTree> dropped;
+  for (auto it = m_trees.begin(); it != m_trees.end();) {
+    if ((pane && it->pane == pane) || (project && it->project == project)) {
+      dropped.push_back(*it);
+      it = m_trees.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const PaneTree& tree : dropped) {
+    tree.project->RemoveObserver(tree.root);
+    tree.root->Release();
+  }
 }
 
 void CWorkbench::MakeDataModels(PrjDataModel* record) {
@@ -300,6 +336,7 @@ void CWorkbench::CloseProject(PrjProjectModel* project) {
   OpenProjectRecord* record = RecordOf(project);
   if (!record) return;
   TsoNotify(project, kTsoMsgLeaves);
+  DropTrees(nullptr, project);
   // Commands and the selection may name the project's models: they go first.
   m_undo.Clear();
   for (PrjModel* model : record->models) m_selection->Remove(model);
@@ -328,6 +365,23 @@ void CWorkbench::CloseProject(PrjProjectModel* project) {
   m_open.erase(std::find_if(
       m_open.begin(), m_open.end(),
       [record](const std::unique_ptr<OpenProjectRecord>& r) { return r.get() == record; }));
+}
+
+// Each pane with its title and icon file, then its trees by project, one item a line.
+void CWorkbench::DumpPanes(std::string& out) const {
+  for (IStdComponent* pane : m_panes) {
+    void* face = nullptr;
+    if (pane->QueryInterface(IID_IStdBrowserServer, &face) != S_OK || !face) continue;
+    auto* browser = static_cast<IStdBrowserServer*>(face);
+    out += std::string("  ") + pane->GetIdent() + " \"" + browser->GetTitle() + "\" " +
+           plat::path::BaseName(browser->GetIcon()) + "\n";
+    browser->Release();
+    for (const PaneTree& tree : m_trees) {
+      if (tree.pane != pane) continue;
+      out += "    " + Narrow(tree.project->GetName()) + ":\n";
+      if (auto* top = dynamic_cast<TsoTreeObserver*>(tree.root)) top->Dump(out, 3);
+    }
+  }
 }
 
 PrjModel* CWorkbench::FindModel(const std::string& path) const {
@@ -440,6 +494,8 @@ int CWorkbench::AddBrowserServer(IStdComponent* server) {
   server->AddRef();
   m_panes.push_back(server);
   Event(std::string("pane shown: ") + server->GetIdent());
+  for (const std::unique_ptr<OpenProjectRecord>& record : m_open)
+    if (record->opened) MakeTree(server, record.get());
   return 0;
 }
 
@@ -447,6 +503,7 @@ int CWorkbench::RemoveBrowserServer(IStdComponent* server) {
   auto it = std::find(m_panes.begin(), m_panes.end(), server);
   if (it == m_panes.end()) return -1;
   m_panes.erase(it);
+  DropTrees(server, nullptr);
   Event(std::string("pane removed: ") + server->GetIdent());
   server->Release();
   return 0;
@@ -713,6 +770,7 @@ std::string CWorkbench::Dump(const std::string& section) const {
     out += "panes";
     for (IStdComponent* pane : m_panes) out += std::string(" ") + pane->GetIdent();
     out += "\n";
+    DumpPanes(out);
   }
   if (section == "commands") DumpCommands(out);
   if (all || section == "envs") {

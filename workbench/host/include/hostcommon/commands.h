@@ -64,7 +64,8 @@ class TsoPropertiesCmd : public TsoCommand {
   int Undo() override;
 };
 
-// Brings a disconnected model (back) into its data: Reconnect; undone by Deconnect.
+// Brings a disconnected model (back) into its data: Reconnect; undone by Deconnect. Its owner's
+// observers hear that the child was added (1028) or taken away by the undo (1031).
 class TsoCreateCmd : public TsoCommand {
  public:
   TsoCreateCmd(IStdModel* model, TsoCommand* parent);
@@ -74,7 +75,8 @@ class TsoCreateCmd : public TsoCommand {
   int DoUndo() override;
 };
 
-// Takes a model out of its data: Deconnect; undone by Reconnect.
+// Takes a model out of its data: Deconnect; undone by Reconnect. Its owner's observers hear that
+// the child was removed (1029) or came back by the undo (1033).
 class TsoDeleteCmd : public TsoCommand {
  public:
   TsoDeleteCmd(IStdModel* model, TsoCommand* parent);
@@ -85,12 +87,17 @@ class TsoDeleteCmd : public TsoCommand {
 };
 
 // Links the model to target through reference kind (LinkRef with the target's wrapped object,
-// or the target itself when it wraps none); undone by UnlinkRef.
+// or the target itself when it wraps none); undone by UnlinkRef. The model's observers hear it
+// (1050) after it ran and after its undo.
 class TsoSetRef : public TsoCommand {
  public:
   TsoSetRef(IStdModel* model, IStdModel* target, int kind, bool flag, int a = -1, int b = -1,
             TsoCommand* parent = nullptr);
   ~TsoSetRef() override;
+  int Execute() override;
+  int Undo() override;
+  IStdModel* GetTarget() const { return m_pTarget; }
+  int GetRefKind() const { return m_nRefKind; }
 
  protected:
   int DoExecute() override;

@@ -93,8 +93,16 @@ class IStdMapFileServer : public IStdComponent {
   virtual const TsoStrings& GetMapFiles() = 0;
 };
 
-// A browser pane; the workbench shows it between AddBrowserServer and RemoveBrowserServer.
-class IStdBrowserServer : public IStdComponent {};
+// A browser pane; the workbench shows it between AddBrowserServer and RemoveBrowserServer, with
+// one tree per project node, whose top observer the server makes.
+class IStdBrowserServer : public IStdComponent {
+ public:
+  // A new top observer of the project node's tree (count 0: the workbench adds the reference).
+  virtual IStdObserver* CreateObserver(PrjDataModel* node) = 0;
+  virtual const char* GetTitle() = 0;
+  // The pane's 16 x 16 icon: a PNG file.
+  virtual std::string GetIcon() = 0;
+};
 // Adds its pages to a property sheet being built for the selection.
 class IStdPropertiesServer : public IStdComponent {
  public:

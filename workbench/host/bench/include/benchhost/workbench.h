@@ -192,6 +192,13 @@ class CWorkbench : public IWkxHost,
     PrjProjectModel* model = nullptr;
     std::vector<PrjModel*> models;  // the tree's models in tree order, the project's first
     std::vector<std::unique_ptr<PrjDataModel>> records;  // the project's first
+    bool opened = false;  // its data models made and loaded
+  };
+  // A pane's tree of one project: its top observer, held, observing the project's model.
+  struct PaneTree {
+    IStdComponent* pane;
+    PrjProjectModel* project;
+    IStdObserver* root;
   };
   struct Tab {
     std::string name;
@@ -233,6 +240,11 @@ class CWorkbench : public IWkxHost,
 
   OpenProjectRecord* RecordOf(PrjProjectModel* project);
   void MakeDataModels(PrjDataModel* record);
+  // The pane's tree for the project (none when the pane is no browser server or makes no
+  // observer), filled at once; DropTrees lets the trees of a pane or a project go.
+  void MakeTree(IStdComponent* pane, OpenProjectRecord* record);
+  void DropTrees(IStdComponent* pane, PrjProjectModel* project);
+  void DumpPanes(std::string& out) const;
   void AddImage(std::string source, const std::vector<std::uint32_t>& pixels);
   void Event(std::string text) { m_events.push_back(std::move(text)); }
   Tab& Front();
@@ -249,6 +261,7 @@ class CWorkbench : public IWkxHost,
   std::vector<Extension> m_extensions;
   std::vector<IStdComponent*> m_components;
   std::vector<IStdComponent*> m_panes;
+  std::vector<PaneTree> m_trees;
   std::vector<IStdIdle*> m_idlers;
   std::vector<TclServer> m_tclServers;
   std::vector<IStdTclEnv*> m_envs;
