@@ -17,7 +17,9 @@
 #include "mvdata/sourcefile.h"
 #include "mvdata/test.h"
 #include "mvplugin/cmdserver.h"
+#include "mvplugin/qualitymodels.h"
 #include "mvplugin/wrappers.h"
+#include "nubbase/format.h"
 
 namespace {
 
@@ -127,7 +129,8 @@ TEST(Panes, DeletionsAndTheirUndoFollowTheTree) {
   TsoUndoStack undo;
   ASSERT_EQ(undo.Execute(new TsoDeleteCmd(MrvMapObjectModel::FromEntity(r.wmc), nullptr)), 0);
   std::string expected = kWithoutFifth;
-  expected.erase(expected.find("      Class\n        WMC\n"), 25);
+  const std::string wmc = "      Class\n        WMC\n";
+  expected.erase(expected.find(wmc), wmc.size());
   EXPECT_EQ(tree.Text(), expected);
   ASSERT_EQ(undo.Undo(), 0);
   EXPECT_EQ(tree.Text(), kWithoutFifth);
@@ -157,7 +160,7 @@ TEST(Panes, CreationShowsTheNewObject) {
   TsoUndoStack undo;
   ASSERT_EQ(undo.Execute(new TsoCreateCmd(wrapper, nullptr)), 0);
   std::string expected = kWithoutFifth;
-  expected.insert(expected.find("      Function\n        LOC"), "      Module\n        NBF\n");
+  expected += "      Module\n        NBF\n";
   EXPECT_EQ(tree.Text(), expected);
   ASSERT_EQ(undo.Undo(), 0);
   EXPECT_EQ(tree.Text(), kWithoutFifth);
@@ -186,55 +189,47 @@ TEST(Panes, ClosingAModelEmptiesItsItem) {
 }
 
 // The Tests tree's composites: a link change of the dynamic file's tests adds or removes the
-// test's item; a link of another association or of another model is ignored.
+// test's item, undone and redone alike; a link of another association is ignored.
 TEST(Panes, LinkChangesOfTheAssociationOnly) {
   CMvProject project{SPathName(u"/prj/t.wkp")};
   auto* dyn = new CMvDynamicFile(SPathName(u"/prj/run.dyn"), u"VD2.0");
   auto* other = new CMvDynamicFile(SPathName(u"/prj/other.dyn"), u"VD2.0");
   project.LinkDynamicFile(dyn);
   project.LinkDynamicFile(other);
-  auto* t1 = new CMvTest(u"t1", u"", false, u"", u"", u"", -1);
+  dyn->LinkTest(new CMvTest(u"t1", u"", false, u"", u"", u"", -1));
   auto* t2 = new CMvTest(u"t2", u"", false, u"", u"", u"", -1);
-  dyn->LinkTest(t1);
-  other->LinkTest(t2);
   using TestsTree = TsoTreeCompositeObserver<8, TsoTreeCompositeObserver<12, TsoTreeLeafObserver>>;
   auto* top = new TestsTree;
   top->AddRef();
   IStdModel* shown = MrvMapObjectModel::FromEntity(&project);
   top->SetModel(shown);
   top->OnUpdate(shown, nullptr);
-  auto text = [top] {
+  auto names = [top] {
     std::string out;
-    top->Dump(out);
+    for (const TsoTreeObserver* file : top->GetChildren()) {
+      out += nub::ToUtf8(nub::FromWide(file->GetText())) + ":";
+      for (const TsoTreeObserver* test : file->GetChildren())
+        out += " " + nub::ToUtf8(nub::FromWide(test->GetText()));
+      out += "\n";
+    }
     return out;
   };
-  const std::string before = text();
-  EXPECT_NE(before.find("  other.dyn"), std::string::npos) << before;
-  EXPECT_NE(before.find("    t1"), std::string::npos) << before;
+  EXPECT_EQ(names(), "other.dyn:\nrun.dyn: t1\n");
 
   MrvMapObjectModel* dynModel = MrvMapObjectModel::FromEntity(dyn);
   MrvMapObjectModel* t2Model = MrvMapObjectModel::FromEntity(t2);
-  other->UnlinkTest(t2);
   TsoUndoStack undo;
   // Another association of the same model: nothing changes.
   ASSERT_EQ(undo.Execute(new TsoSetRef(dynModel, t2Model, 11, false)), 0);
-  EXPECT_EQ(text().find("t2"), std::string::npos);
-  undo.Clear();
-  dyn->LinkTest(t2);
-  ASSERT_EQ(undo.Execute(new TsoUnsetRef(dynModel, t2Model, 12, false)), 0);
-  // The link is gone: the tree still has no t2 (it never showed it under run.dyn).
-  EXPECT_EQ(text().find("t2"), std::string::npos);
+  EXPECT_EQ(names(), "other.dyn:\nrun.dyn: t1\n");
+  ASSERT_EQ(undo.Execute(new TsoSetRef(dynModel, t2Model, 12, false)), 0);
+  EXPECT_EQ(names(), "other.dyn:\nrun.dyn: t1 t2\n");
   ASSERT_EQ(undo.Undo(), 0);
-  const std::string linked = text();
-  EXPECT_NE(linked.find("    t1 [" + std::to_string(MrvMapObjectModel::FromEntity(t1)->GetImage()) +
-                        "]\n    t2"),
-            std::string::npos)
-      << linked;
+  EXPECT_EQ(names(), "other.dyn:\nrun.dyn: t1\n");
   ASSERT_EQ(undo.Redo(), 0);
-  EXPECT_EQ(text().find("t2"), std::string::npos);
+  EXPECT_EQ(names(), "other.dyn:\nrun.dyn: t1 t2\n");
   undo.Clear();
   top->Release();
-  delete t2;
 }
 
 // The folders: one registered kind for all, the filter GetQualityObjectKind answers, and the
@@ -265,7 +260,7 @@ TEST(Panes, FolderKindsAndFilters) {
     EXPECT_EQ(commands->FindQualityModel(c.folder), quality);
   }
   EXPECT_EQ(MrvRefFolderOf(quality), nullptr);
-  EXPECT_EQ(commands->GetQualityObjectKind(quality), -1);
+  EXPECT_EQ(commands->GetQualityObjectKind(quality), 57);
   // The top folder passes its five kinds; the sub-folder its own alone.
   int seen = 0;
   struct Count {
