@@ -52,6 +52,6 @@ SCN
 "$MRV_INSTALL_DIR/bin/benchhost" --extension "$MRV_INSTALL_DIR/lib/libmvplugin.so" \
   --transcript "$work/out.txt" "$work/projects.scn" > "$work/stdout"
 [ ! -s "$work/stdout" ] || { echo "standard output:"; cat "$work/stdout"; exit 1; }
-sed "s|$work|WORK|g" "$work/out.txt" > "$work/actual.txt"
+sed -e "s|$work|WORK|g" -e "s|$MRV_SOURCE_DIR|SRC|g" "$work/out.txt" > "$work/actual.txt"
 diff -u "$golden" "$work/actual.txt"
 echo ok

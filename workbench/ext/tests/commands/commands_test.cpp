@@ -532,9 +532,10 @@ TEST_F(QualityCommands, CreatedObjectsAskToBeShown) {
     Heard().clear();
     EXPECT_EQ(bench().RunCommand(Global(32797)), 1);
     std::vector<std::string> heard;
-    // The creation command's own notices (the object leaving and coming back) come first.
+    // The creation command's own notices (the object leaving and coming back, its quality
+    // model hearing of its new child) come first.
     for (const std::string& kind : Heard())
-      if (kind != "1035" && kind != "1036") heard.push_back(kind);
+      if (kind != "1035" && kind != "1036" && kind != "1028") heard.push_back(kind);
     EXPECT_EQ(heard, c.heard);
   }
   MrvMapObjectModel::RemoveUao(&Listen);

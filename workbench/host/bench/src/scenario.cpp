@@ -129,6 +129,12 @@ bool CScenarioPlayer::Run(const std::vector<std::string>& words, std::string& er
     if (!found) error = "no model \"" + path + "\"";
     return found;
   };
+  // A project-tree path, or "tcl:<script>" for the model of the object whose handle the script
+  // answers.
+  auto any = [&](const std::string& name) -> IStdModel* {
+    if (name.rfind("tcl:", 0) == 0) return bench_.ModelOfScript(name.substr(4), error);
+    return model(name);
+  };
 
   if (word == "open") {
     if (!needs(1, 1, " <project-file>")) return false;
@@ -158,7 +164,7 @@ bool CScenarioPlayer::Run(const std::vector<std::string>& words, std::string& er
     if (!needs(0, 64, " <model>...")) return false;
     if (argc == 0) bench_.Reset(1);
     for (size_t i = 1; i < words.size(); ++i) {
-      PrjModel* target = model(words[i]);
+      IStdModel* target = any(words[i]);
       if (!target) return false;
       bench_.Select(target, i == 1 ? 1 : 0);
     }
@@ -214,8 +220,7 @@ bool CScenarioPlayer::Run(const std::vector<std::string>& words, std::string& er
     return true;
   }
   if (word == "drop") {
-    // drop <models> on <model> [ctrl]: a model is a project-tree path, or "tcl:<script>" for the
-    // model of the object whose handle the script answers.
+    // drop <models> on <model> [ctrl]
     const auto on = std::find(words.begin() + 1, words.end(), "on");
     const size_t rest = static_cast<size_t>(words.end() - on);
     const bool ctrl = rest == 3 && words.back() == "ctrl";
@@ -223,10 +228,6 @@ bool CScenarioPlayer::Run(const std::vector<std::string>& words, std::string& er
       error = "usage: drop <models> on <model> [ctrl]";
       return false;
     }
-    auto any = [&](const std::string& name) -> IStdModel* {
-      if (name.rfind("tcl:", 0) == 0) return bench_.ModelOfScript(name.substr(4), error);
-      return model(name);
-    };
     DropData data;
     for (auto it = words.begin() + 1; it != on; ++it) {
       IStdModel* dropped = any(*it);
