@@ -341,6 +341,31 @@ TEST_F(ProjectDataModel, PanesFollowTheProjects) {
   bench().CloseProject(audit);
 }
 
+// The Tests and Components trees fill only while the active project has "test": a project opened
+// after one with tests (and so active) waits for the idle refresh, which fills it once the
+// project with tests is active again; waiting again meanwhile does not keep idle time busy.
+TEST_F(ProjectDataModel, TestTreesWaitForTheIdleRefresh) {
+  PrjProjectModel* tests = Open(WriteProject(dir_, "withtests", {{"MRV:MODULES", {"test"}}}));
+  PrjProjectModel* plain = Open(WriteProject(dir_, "plain", {{"MRV:STATE", {"ok"}}}));
+  ASSERT_EQ(bench().GetActiveProject(), plain);
+  auto trees = [this] {
+    const std::string dump = bench().Dump("panes");
+    return dump.substr(0, dump.find("  COMPONENTS \""));
+  };
+  const std::string waiting = trees();
+  EXPECT_NE(waiting.find("    withtests.wkp:\n      withtests.wkp [-1]\n"), std::string::npos)
+      << waiting;
+  EXPECT_NE(waiting.find("    plain.wkp:\n       [-1]\n"), std::string::npos) << waiting;
+  bench().Idle();
+  EXPECT_EQ(trees(), waiting);
+  bench().SetActiveProject(tests);
+  bench().Idle();
+  EXPECT_NE(trees().find("    plain.wkp:\n      plain.wkp [-1]\n"), std::string::npos)
+      << trees();
+  bench().CloseProject(plain);
+  bench().CloseProject(tests);
+}
+
 // A results file of a project comes back (1036; its suffix in any case): each of the project's data
 // models is queued once and the next idle time reloads each once.
 TEST_F(ProjectDataModel, ResultsFileChangesReloadAtIdle) {
