@@ -153,8 +153,9 @@ void CRefContainerObserver::OnUpdate(IStdModel* model, IStdMessage* message) {
         const bool general = m_table[i].name == nullptr;
         // Without the project's text the table ends after Function.
         if (general && fifth.empty()) break;
-        auto* sub = new CRefQualityObjectFolderModel(
-            folder->GetOwner(), general ? fifth : m_table[i].name, m_nAssocKind, m_table[i].subKind);
+        auto* sub =
+            new CRefQualityObjectFolderModel(folder->GetOwner(), general ? fifth : m_table[i].name,
+                                             m_nAssocKind, m_table[i].subKind);
         sub->AddRef();
         m_subFolders.push_back(sub);
       }

@@ -249,7 +249,7 @@ TEST(Panes, FolderKindsAndFilters) {
     int kind;
     bool empty;
   } cases[] = {
-      {&metrics, 47, false}, {&criteria, 22, false}, {&factors, 29, false},
+      {&metrics, 47, false},  {&criteria, 22, false}, {&factors, 29, false},
       {&function, 38, false}, {&module, 53, true},
   };
   for (const auto& c : cases) {

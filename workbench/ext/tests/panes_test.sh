@@ -52,6 +52,10 @@ command delete
 dump panes
 undo
 dump panes
+# The results file changes: the project's results load again and the tree shows the new ones.
+touch run.dyn
+idle
+dump panes
 close tests.wkp
 dump panes
 SCN

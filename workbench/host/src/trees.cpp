@@ -135,10 +135,9 @@ TsoTreeObserver* TsoTreeObserver::FindChild(IStdModel* model) const {
 }
 
 void TsoTreeObserver::SortChildren() {
-  std::stable_sort(m_children.begin(), m_children.end(),
-                   [](const TsoTreeObserver* a, const TsoTreeObserver* b) {
-                     return a->m_text < b->m_text;
-                   });
+  std::stable_sort(
+      m_children.begin(), m_children.end(),
+      [](const TsoTreeObserver* a, const TsoTreeObserver* b) { return a->m_text < b->m_text; });
 }
 
 void TsoTreeObserver::Dump(std::string& out, int depth) const {
@@ -169,7 +168,8 @@ void TsoTreeCompositeBase::OnUpdate(IStdModel* model, IStdMessage* message) {
   switch (message->GetType()) {
     case kTsoMsgLinkChanged: {
       auto* link = dynamic_cast<TsoSetRef*>(message);
-      if (!link || !shown || link->GetModel() != shown || link->GetRefKind() != m_nAssocKind) return;
+      if (!link || !shown || link->GetModel() != shown || link->GetRefKind() != m_nAssocKind)
+        return;
       IStdModel* target = link->GetTarget();
       if (TsoMapRefHas(shown, m_nAssocKind, target)) {
         if (ShowChild(target)) SortChildren();

@@ -160,14 +160,14 @@ TEST(Commands, PropertiesRunChildrenInOrderAndUndoInReverse) {
   owner->AddObserver(&watcher);
   ASSERT_EQ(stack.Execute(properties), 0);
   // Each link change is told (1050) as it runs, the whole edit (1030) after them.
-  EXPECT_EQ(log, (std::vector<std::string>{"prepare Edit", "unlink 152", "observer 1050",
-                                           "reconnect", "link 152 none -1 -1", "observer 1050",
-                                           "observer 1030"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"prepare Edit", "unlink 152", "observer 1050", "reconnect",
+                                      "link 152 none -1 -1", "observer 1050", "observer 1030"}));
   log.clear();
   ASSERT_EQ(stack.Undo(), 0);
-  EXPECT_EQ(log, (std::vector<std::string>{"unlink 152", "observer 1050", "deconnect",
-                                           "link 152 none -1 -1", "observer 1050",
-                                           "observer 1030"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"unlink 152", "observer 1050", "deconnect",
+                                      "link 152 none -1 -1", "observer 1050", "observer 1030"}));
   owner->RemoveObserver(&watcher);
   stack.Clear();
   owner->Release();

@@ -360,8 +360,7 @@ TEST_F(ProjectDataModel, TestTreesWaitForTheIdleRefresh) {
   EXPECT_EQ(trees(), waiting);
   bench().SetActiveProject(tests);
   bench().Idle();
-  EXPECT_NE(trees().find("    plain.wkp:\n      plain.wkp [-1]\n"), std::string::npos)
-      << trees();
+  EXPECT_NE(trees().find("    plain.wkp:\n      plain.wkp [-1]\n"), std::string::npos) << trees();
   bench().CloseProject(plain);
   bench().CloseProject(tests);
 }

@@ -192,7 +192,8 @@ class CWorkbench : public IWkxHost,
     PrjProjectModel* model = nullptr;
     std::vector<PrjModel*> models;  // the tree's models in tree order, the project's first
     std::vector<std::unique_ptr<PrjDataModel>> records;  // the project's first
-    bool opened = false;  // its data models made and loaded
+    // Its data models made and loaded.
+    bool opened = false;
   };
   // A pane's tree of one project: its top observer, held, observing the project's model.
   struct PaneTree {
