@@ -67,7 +67,7 @@ bool TsoFilteredFolderModel::Passes(IStdModel* child) const {
 }
 
 long TsoFilteredFolderModel::MapRef(int kind, StdMapRefProc proc, void* data) const {
-  IStdModel* owner = const_cast<TsoFilteredFolderModel*>(this)->GetOwner();
+  IStdModel* owner = Owner();
   if (!owner || !proc) return 0;
   struct Filter {
     const TsoFilteredFolderModel* folder;

@@ -365,6 +365,30 @@ TEST_F(ProjectDataModel, TestTreesWaitForTheIdleRefresh) {
   bench().CloseProject(tests);
 }
 
+// Closing the results project's wrapper empties the project's Quality tree; the pane stays.
+TEST_F(ProjectDataModel, ClosingTheResultsProjectEmptiesTheQualityTree) {
+  dir_.Write("model.ref", mrv::test::ReadFile(std::string(MRV_INSTALL_DIR) + "/ref/default.ref"));
+  PrjProjectModel* project = Open(WriteProject(dir_, "quality",
+                                               {{"MRV:STATE", {"ok"}},
+                                                {"MRV:STATE_audit", {"ok"}},
+                                                {"MRV:MODULES", {"audit"}},
+                                                {"MRV:LANGUAGE", {"c"}},
+                                                {"MRV:DATA_DIR", {"."}}},
+                                               {"model.ref"}));
+  const std::string shown = bench().Dump("panes");
+  EXPECT_NE(shown.find("      quality.wkp [-1]\n        model.ref ["), std::string::npos) << shown;
+  EXPECT_NE(shown.find("            Metric [4]\n              Function [-1]\n"), std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find("Module"), std::string::npos) << shown;
+  MrvDataModel* model = DataModelOf(project);
+  ASSERT_NE(model, nullptr);
+  MrvMapObjectModel::FromEntity(model->GetMrvProject())->CloseAllObservers();
+  EXPECT_EQ(bench().Dump("panes"),
+            "panes QUALITY\n  QUALITY \"Quality\" 1002.png\n    quality.wkp:\n      quality.wkp "
+            "[-1]\n");
+  bench().CloseProject(project);
+}
+
 // A results file of a project comes back (1036; its suffix in any case): each of the project's data
 // models is queued once and the next idle time reloads each once.
 TEST_F(ProjectDataModel, ResultsFileChangesReloadAtIdle) {

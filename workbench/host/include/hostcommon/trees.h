@@ -145,6 +145,9 @@ class TsoFolderModel : public TsoModel {
   // The framework's own folder kind ("Folder Model"), registered by the first folder made.
   static int m_nFolderMdlKind;
 
+ protected:
+  IStdModel* Owner() const { return m_pOwner; }
+
  private:
   IStdModel* m_pOwner;
   std::wstring m_name;
