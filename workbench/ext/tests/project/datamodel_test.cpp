@@ -348,7 +348,7 @@ TEST_F(ProjectDataModel, TestTreesWaitForTheIdleRefresh) {
   PrjProjectModel* tests = Open(WriteProject(dir_, "withtests", {{"MRV:MODULES", {"test"}}}));
   PrjProjectModel* plain = Open(WriteProject(dir_, "plain", {{"MRV:STATE", {"ok"}}}));
   ASSERT_EQ(bench().GetActiveProject(), plain);
-  auto trees = [this] {
+  auto trees = [] {
     const std::string dump = bench().Dump("panes");
     return dump.substr(0, dump.find("  COMPONENTS \""));
   };
