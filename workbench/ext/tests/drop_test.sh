@@ -4,6 +4,7 @@
 # carries no test is refused. Nothing goes to the standard output.
 set -euo pipefail
 source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+source "$MRV_SOURCE_DIR/workbench/ext/tests/benchplay.sh"
 mrv_scratch work
 golden="$MRV_SOURCE_DIR/workbench/ext/tests/data/drop.golden"
 cp "$MRV_SOURCE_DIR/tools/merge/tests/data/a.dyn" "$work/run.dyn"
@@ -45,10 +46,5 @@ drop "tcl:dyn other.dyn" "tcl:test other.dyn T1" on "tcl:dyn run.dyn"
 tcl "tests run.dyn"
 close tests.wkp
 SCN
-"$MRV_INSTALL_DIR/bin/benchhost" --extension "$MRV_INSTALL_DIR/lib/libmvplugin.so" \
-  --transcript "$work/out.txt" "$work/drop.scn" > "$work/stdout"
-[ ! -s "$work/stdout" ] || { echo "standard output:"; cat "$work/stdout"; exit 1; }
-# The load's report belongs to the project test; here only what the drops did.
-grep -v '^  MRV: ' "$work/out.txt" | sed "s|$work|WORK|g" > "$work/actual.txt"
-diff -u "$golden" "$work/actual.txt"
+bench_play "$work/drop.scn" "$golden" --without-load-report
 echo ok

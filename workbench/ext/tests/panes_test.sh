@@ -5,6 +5,7 @@
 # Nothing goes to the standard output.
 set -euo pipefail
 source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+source "$MRV_SOURCE_DIR/workbench/ext/tests/benchplay.sh"
 mrv_scratch work
 golden="$MRV_SOURCE_DIR/workbench/ext/tests/data/panes.golden"
 cp "$MRV_INSTALL_DIR/ref/default.ref" "$work/model.ref"
@@ -59,10 +60,5 @@ dump panes
 close tests.wkp
 dump panes
 SCN
-"$MRV_INSTALL_DIR/bin/benchhost" --extension "$MRV_INSTALL_DIR/lib/libmvplugin.so" \
-  --transcript "$work/out.txt" "$work/panes.scn" > "$work/stdout"
-[ ! -s "$work/stdout" ] || { echo "standard output:"; cat "$work/stdout"; exit 1; }
-# The load's report belongs to the project test; here only the panes.
-grep -v '^  MRV: ' "$work/out.txt" | sed "s|$work|WORK|g" > "$work/actual.txt"
-diff -u "$golden" "$work/actual.txt"
+bench_play "$work/panes.scn" "$golden" --without-load-report
 echo ok

@@ -6,6 +6,7 @@
 # output.
 set -euo pipefail
 source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+source "$MRV_SOURCE_DIR/workbench/ext/tests/benchplay.sh"
 mrv_scratch work
 golden="$MRV_SOURCE_DIR/workbench/ext/tests/data/project.golden"
 
@@ -49,9 +50,5 @@ close unbuilt.wkp
 close built.wkp
 dump panes
 SCN
-"$MRV_INSTALL_DIR/bin/benchhost" --extension "$MRV_INSTALL_DIR/lib/libmvplugin.so" \
-  --transcript "$work/out.txt" "$work/projects.scn" > "$work/stdout"
-[ ! -s "$work/stdout" ] || { echo "standard output:"; cat "$work/stdout"; exit 1; }
-sed -e "s|$work|WORK|g" -e "s|$MRV_SOURCE_DIR|SRC|g" "$work/out.txt" > "$work/actual.txt"
-diff -u "$golden" "$work/actual.txt"
+bench_play "$work/projects.scn" "$golden"
 echo ok

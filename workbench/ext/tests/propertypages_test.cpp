@@ -10,10 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "fixture/reffile.h"
 #include "hostcommon/commands.h"
-#include "hostcommon/project.h"
-#include "hostproj/project.h"
-#include "mrv_test/support.h"
 #include "mvdata/component.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/metricbase.h"
@@ -28,7 +26,6 @@
 #include "mvplugin/filedatamodels.h"
 #include "mvplugin/qualitymodels.h"
 #include "mvplugin/wrappers.h"
-#include "nubbase/format.h"
 
 namespace {
 
@@ -360,19 +357,9 @@ TEST(QualityPage, EditableModelLeavesItsOwnMetricsBoxesEditable) {
   vg->SetBasicMetric(&basic);
   quality->LinkMetric(vg);
   quality->LinkMetric(loc);
-  mrv::test::ScratchDir dir("mvplugin_pages_ref");
-  const std::string path = dir.Write("q.ref", "");
-  CProjectBase base;
-  auto* project = new CProject(u"/prj/p.wkp");
-  auto* ref = new CFileRef(nub::FromUtf8(path).c_str());
-  base.AddEntity(project);
-  base.AddEntity(ref);
-  project->LinkRoot(ref);
-  auto* fileModel = new PrjFileRefModel(ref);
-  fileModel->AddRef();
+  RefFileRecord ref("mvplugin_pages_ref");
   {
-    PrjDataModel record(fileModel, nullptr);
-    MrvRefDataModel data(&record);
+    MrvRefDataModel data(ref.record.get());
     MrvWrapAs<MrvQualityModelFileModel>(file)->SetFileDataModel(&data);
     ASSERT_EQ(data.Load(), 0);
     ASSERT_EQ(MrvMapObjectModel::FromEntity(loc)->IsEditable(0), 1);
@@ -392,7 +379,7 @@ TEST(QualityPage, EditableModelLeavesItsOwnMetricsBoxesEditable) {
 
     // Root writes anything: the read-only file case needs another user.
     if (geteuid() != 0) {
-      ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+      ASSERT_EQ(chmod(ref.path.c_str(), 0444), 0);
       data.Load();
       PageRef fixed = Make<CQualityObjPage>();
       EXPECT_EQ(Show(*fixed, loc).Dump(),
@@ -400,7 +387,6 @@ TEST(QualityPage, EditableModelLeavesItsOwnMetricsBoxesEditable) {
                 "read-only\n");
     }
   }
-  fileModel->Release();
   delete file;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture/reffile.h"
 #include "hostcommon/project.h"
 #include "hostproj/project.h"
 #include "mrv_test/support.h"
@@ -141,19 +142,11 @@ TEST(QualityModels, RenamesAndMnemonics) {
 // Editability and the modified state go through the quality model to the file's data model.
 TEST(QualityModels, EditableThroughTheFilesDataModel) {
   Quality q;
-  mrv::test::ScratchDir dir("mvplugin_ref");
-  const std::string path = dir.Write("q.ref", "");
-  CProjectBase base;
-  auto* project = new CProject(u"/prj/p.wkp");
-  auto* ref = new CFileRef(nub::FromUtf8(path).c_str());
-  base.AddEntity(project);
-  base.AddEntity(ref);
-  project->LinkRoot(ref);
-  auto* fileModel = new PrjFileRefModel(ref);
-  fileModel->AddRef();
+  RefFileRecord ref("mvplugin_ref");
+  const std::string& path = ref.path;
+  mrv::test::ScratchDir& dir = ref.dir;
   {
-    PrjDataModel record(fileModel, nullptr);
-    MrvRefDataModel data(&record);
+    MrvRefDataModel data(ref.record.get());
     auto* file = MrvWrapAs<MrvQualityModelFileModel>(q.file);
     auto* model = MrvWrapAs<MrvQualityModelModel>(q.model);
     auto* loc = MrvWrapAs<MrvMetricModel>(q.loc);
@@ -198,7 +191,6 @@ TEST(QualityModels, EditableThroughTheFilesDataModel) {
   // The data model went: the wrapper forgot it.
   EXPECT_EQ(MrvWrapAs<MrvQualityModelFileModel>(q.file)->GetFileDataModel(), nullptr);
   EXPECT_EQ(MrvWrapAs<MrvMetricModel>(q.vg)->IsEditable(0), 0);
-  fileModel->Release();
 }
 
 // The basic metric lists the quality models of the metrics on it; a metric that leaves the model
