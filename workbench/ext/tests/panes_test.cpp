@@ -177,10 +177,13 @@ TEST(Panes, EmptyQualityModelShowsEmptyFolders) {
   EXPECT_EQ(tree.Text(), "e.ref\n  \n    Factor\n    Criteria\n    Metric\n");
 }
 
-// Closing the quality-model file's wrapper empties its item, which stays.
+// Closing a wrapper empties its item, which stays: the quality model's (whose folders observe it
+// too, and go with its item's children) and the quality-model file's.
 TEST(Panes, ClosingAModelEmptiesItsItem) {
   Results r;
   Tree tree(r.project);
+  MrvMapObjectModel::FromEntity(r.model)->CloseAllObservers();
+  EXPECT_EQ(tree.Text(), "q.ref\n  \n");
   MrvMapObjectModel* file = MrvMapObjectModel::FromEntity(r.file);
   file->CloseAllObservers();
   ASSERT_EQ(tree.top->GetChildren().size(), 1u);

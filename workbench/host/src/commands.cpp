@@ -72,6 +72,11 @@ int TsoCommand::Undo() {
   return DoUndo();
 }
 
+int TsoCommand::TellModel(int rc) {
+  if (rc == 0 && m_pModel) m_pModel->UpdateAllObservers(nullptr, this);
+  return rc;
+}
+
 IStdEditableModel* TsoCommand::Editable() const {
   return Face<IStdEditableModel>(m_pModel, IID_IStdEditableModel);
 }
@@ -83,17 +88,8 @@ TsoPropertiesCmd::TsoPropertiesCmd(IStdModel* model, TsoCommand* parent)
   SetActionText("Properties");
 }
 
-int TsoPropertiesCmd::Execute() {
-  const int rc = TsoCommand::Execute();
-  if (rc == 0 && GetModel()) GetModel()->UpdateAllObservers(nullptr, this);
-  return rc;
-}
-
-int TsoPropertiesCmd::Undo() {
-  const int rc = TsoCommand::Undo();
-  if (rc == 0 && GetModel()) GetModel()->UpdateAllObservers(nullptr, this);
-  return rc;
-}
+int TsoPropertiesCmd::Execute() { return TellModel(TsoCommand::Execute()); }
+int TsoPropertiesCmd::Undo() { return TellModel(TsoCommand::Undo()); }
 
 TsoCreateCmd::TsoCreateCmd(IStdModel* model, TsoCommand* parent)
     : TsoCommand(model, parent, kTsoMsgCreated) {
@@ -148,17 +144,8 @@ TsoSetRef::~TsoSetRef() {
   if (m_pTarget) m_pTarget->Release();
 }
 
-int TsoSetRef::Execute() {
-  const int rc = TsoCommand::Execute();
-  if (rc == 0 && GetModel()) GetModel()->UpdateAllObservers(nullptr, this);
-  return rc;
-}
-
-int TsoSetRef::Undo() {
-  const int rc = TsoCommand::Undo();
-  if (rc == 0 && GetModel()) GetModel()->UpdateAllObservers(nullptr, this);
-  return rc;
-}
+int TsoSetRef::Execute() { return TellModel(TsoCommand::Execute()); }
+int TsoSetRef::Undo() { return TellModel(TsoCommand::Undo()); }
 
 void* TsoSetRef::Target() const {
   if (auto* wrapper = Face<IStdWrapperModel>(m_pTarget, IID_IStdWrapperModel))

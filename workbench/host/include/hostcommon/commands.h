@@ -47,6 +47,8 @@ class TsoCommand : public IStdCommand {
   virtual int DoUndo() { return 0; }
   // The model's editable face, null when it has none.
   IStdEditableModel* Editable() const;
+  // After a step that answered rc: on success the model's observers hear the command; rc.
+  int TellModel(int rc);
 
  private:
   unsigned long m_cRef = 0;
