@@ -19,6 +19,7 @@
 #include "mvdata/qualitymodel.h"
 #include "mvdata/qualitymodelfile.h"
 #include "mvdata/qualityobject.h"
+#include "mvplugin/editors.h"
 #include "mvplugin/wrappers.h"
 #include "mvqmodel/refeddoc.h"
 #include "mvqmodel/refviews.h"
@@ -122,13 +123,18 @@ TEST_F(Editors, OneLibraryWideEditorThatNoReleaseEnds) {
   EXPECT_EQ(editor().GetEditorTemplate(3), nullptr);
 }
 
-// The one test that initialises the library: the first call registers, the second only records
-// the extension and the icon. Then the registered command opens the windows.
+// The one test that initialises the library, as mvplugin's editor manager does it from the
+// installation's list: the first call registers, the second only records the extension and the
+// icon. Then the registered command opens the windows.
 TEST_F(Editors, InitializeRegistersOnceAndTheCommandOpensTheWindows) {
   ASSERT_EQ(editor().GetHelpContext(), nullptr);
   CExtension one, two;
   const int images = bench_.GetCount();
-  editor().Initialize(&bench_, &one);
+  TsoEdManager::DeleteInstance();
+  TsoEdManager* manager = TsoEdManager::GetInstance();
+  manager->LoadEditors("Morvane\\6.6\\MrvExt");
+  EXPECT_EQ(manager->GetEditor(Wrap(quality_.file), &one, nullptr), CreateEditor());
+  TsoEdManager::DeleteInstance();
   EXPECT_EQ(editor().GetExtension(), &one);
   EXPECT_EQ(bench_.GetCount(), images + 1);
   EXPECT_EQ(HelpOwnerInfo().image, images);
