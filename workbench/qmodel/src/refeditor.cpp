@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "hostcommon/ateler.h"
-#include "hostcommon/models.h"
 #include "hostcommon/commands.h"
+#include "hostcommon/models.h"
 #include "mvdata/project.h"
 #include "mvdata/qualitymodel.h"
 #include "mvplugin/datamodel.h"
@@ -27,7 +27,8 @@ WINKIT_IMPLEMENT_DYNCREATE(CRefEdChildFrame, winkit::ChildFrame)
 
 namespace {
 
-constexpr const char* kRefEditorKey = "Software\\Harlund\\Morvane\\6.6\\MrvExt\\Editors\\Ref Editor";
+constexpr const char* kRefEditorKey =
+    "Software\\Harlund\\Morvane\\6.6\\MrvExt\\Editors\\Ref Editor";
 constexpr int kDefaultListLimit = 2000;
 
 // The workbench's further help identifier, answered with the help context itself.
@@ -209,9 +210,9 @@ CRefDocTemplate* CRefEditor::GetEditorTemplate(int index) {
   if (!app) return nullptr;
   const NubResourceScope resources(RefEdResourceHandle());
   const EditorKind& kind = kKinds[index];
-  m_templates[index] = std::make_unique<CRefDocTemplate>(
-      *app, kind.resourceId, LoadText(kind.resourceId), *kind.document,
-      CRefEdChildFrame::kClass, *kind.view);
+  m_templates[index] =
+      std::make_unique<CRefDocTemplate>(*app, kind.resourceId, LoadText(kind.resourceId),
+                                        *kind.document, CRefEdChildFrame::kClass, *kind.view);
   return m_templates[index].get();
 }
 
@@ -250,8 +251,11 @@ void CRefEditor::CloseEditors() {
     for (const std::unique_ptr<winkit::Document>& doc : docTemplate->Documents())
       documents.push_back(doc.get());
     for (winkit::Document* doc : documents) {
+      // The frames go now, not at the next event: the library may be on its way out.
+      const std::vector<winkit::ChildFrame*> frames = doc->Frames();
       doc->autoDelete = true;
       doc->OnCloseDocument();
+      for (winkit::ChildFrame* frame : frames) delete frame;
     }
     docTemplate.reset();
   }

@@ -76,7 +76,7 @@ class Editors : public EditorTest {
   static CRefEditor& editor() { return CRefEditor::Get(); }
   static IStdModel* Wrap(CMvMapObject* object) { return MrvMapObjectModel::FromEntity(object); }
   CMvMapObject* FirstOf(int kind) const {
-    return kind == kRefEdMetric ? static_cast<CMvMapObject*>(vg)
+    return kind == kRefEdMetric     ? static_cast<CMvMapObject*>(vg)
            : kind == kRefEdCriteria ? static_cast<CMvMapObject*>(read)
                                     : static_cast<CMvMapObject*>(maint);
   }
@@ -163,8 +163,9 @@ TEST_F(Editors, InitializeRegistersOnceAndTheCommandOpensTheWindows) {
 
   const int command = bench_.FindCommand("MrvRefEd", kRefEdOpenCommand);
   ASSERT_NE(command, 0);
-  EXPECT_NE(bench_.Dump("commands").find("Open the Ref Editor big windows\\nRef Editor  windows"
-                                         "\\n&Ref Editor"),
+  EXPECT_NE(bench_.Dump("commands")
+                .find("Open the Ref Editor big windows\\nRef Editor  windows"
+                      "\\n&Ref Editor"),
             std::string::npos)
       << bench_.Dump("commands");
   EXPECT_EQ(bench_.CommandState(command), 1);
@@ -188,12 +189,8 @@ TEST_F(Editors, TheListLimitIsTheValuesLeadingDigits) {
     const char* settings;
     int limit;
   } rows[] = {
-      {"List limit=500\n", 500},
-      {"List limit=12abc\n", 12},
-      {"List limit=abc\n", 0},
-      {"List limit=\n", 0},
-      {"Other=5\n", 2000},
-      {nullptr, 2000},  // no key
+      {"List limit=500\n", 500}, {"List limit=12abc\n", 12}, {"List limit=abc\n", 0},
+      {"List limit=\n", 0},      {"Other=5\n", 2000},        {nullptr, 2000},  // no key
   };
   for (const auto& row : rows) {
     std::string text = "[Software\\Harlund\\Morvane\\6.6\\Ref]\nMetricsFile=x\n";
@@ -279,6 +276,10 @@ TEST_F(Editors, OneWindowPerDocumentSizedByItsForm) {
   bench_.Select(Wrap(quality_.model), 1);
   editor().OpenEditors(nullptr);
   EXPECT_EQ(Windows(), "[Factor] maint|[Criteria] read|[Metric] VG: cyclomatic");
+  // The library's end takes the windows at once, not at the next event.
+  editor().CloseEditors();
+  EXPECT_TRUE(windows_->MainFrame().MdiArea().subWindowList().isEmpty());
+  EXPECT_EQ(DocOf(kRefEdMetric), nullptr);
 }
 
 }  // namespace

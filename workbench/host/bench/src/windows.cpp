@@ -14,7 +14,8 @@ winkit::Answer CWindows::Dialogs::Ask(const winkit::Question& question) {
 
 CWindows::CWindows(const winkit::QtFonts& fonts, const winkit::FontMetrics& metrics,
                    winkit::Profile& profile)
-    : m_app(std::make_unique<winkit::Application>("Workbench", m_dialogs, profile, fonts, metrics)) {
+    : m_app(
+          std::make_unique<winkit::Application>("Workbench", m_dialogs, profile, fonts, metrics)) {
   m_app->SetMainFrame(std::make_unique<winkit::MdiFrame>(*m_app));
   MainFrame().resize(1024, 768);
   MainFrame().show();

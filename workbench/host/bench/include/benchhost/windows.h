@@ -12,8 +12,8 @@ namespace benchhost {
 
 class CWindows {
  public:
-  // Questions of the windows go to the workbench's dialog driver of the moment (WkxGetDialogDriver),
-  // else they are answered as a console program without a display answers them.
+  // Questions of the windows go to the workbench's dialog driver of the moment, else get the
+  // answers of a console program without a display.
   CWindows(const winkit::QtFonts& fonts, const winkit::FontMetrics& metrics,
            winkit::Profile& profile);
   CWindows(const CWindows&) = delete;
