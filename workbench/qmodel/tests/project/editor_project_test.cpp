@@ -42,13 +42,7 @@ TEST(EditorInProject, ActivatingTheQualityModelFileOpensTheEditorsOnItsProject) 
   std::string model;
   ASSERT_TRUE(plat::ReadWholeFile(std::string(MRV_INSTALL_DIR) + "/ref/default.ref", model));
   dir.Write("model.ref", model);
-  const std::string path = WriteBenchProject(dir, "quality",
-                                             {{"MRV:STATE", {"ok"}},
-                                              {"MRV:STATE_audit", {"ok"}},
-                                              {"MRV:MODULES", {"audit"}},
-                                              {"MRV:LANGUAGE", {"c"}},
-                                              {"MRV:DATA_DIR", {"."}}},
-                                             {"model.ref"});
+  const std::string path = WriteBenchProject(dir, "quality", BenchAuditProps(), {"model.ref"});
   std::string error;
   ASSERT_TRUE(bench.OpenProject(path, error)) << error;
   MrvDataModel* data = MrvDataModel::GetDataModel(bench.GetActiveProject());
