@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "mvplugin/dataserver.h"
-#include "nubbase/resource.h"
+#include "nubbase/resourcescope.h"
 
 namespace {
 
@@ -38,23 +38,6 @@ __attribute__((constructor)) void OnLoad() {
 
 __attribute__((destructor)) void OnUnload() { g_instance = nullptr; }
 
-// The string table, freed when the library goes. Made after the base library's resource state
-// (asked first), so that its destructor runs before that state's own at exit.
-class CStringTable {
- public:
-  CStringTable() {
-    NubGetResourceHandle();
-    m_pModule = NubLoadLocaleTable(u"mvplugin.str");
-  }
-  CStringTable(const CStringTable&) = delete;
-  CStringTable& operator=(const CStringTable&) = delete;
-  ~CStringTable() { NubFreeLibrary(m_pModule); }
-  NubModule* Get() const { return m_pModule; }
-
- private:
-  NubModule* m_pModule = nullptr;
-};
-
 // The server of the key, made on first request.
 CMrvDataServer* ServerOf(const std::wstring& key) {
   CMrvDataServer*& server = TheModule().servers[key];
@@ -67,15 +50,11 @@ CMrvDataServer* ServerOf(const std::wstring& key) {
 void* MrvInstance() { return g_instance; }
 
 NubModule* MrvResourceHandle() {
-  static const CStringTable table;
+  static const NubLocaleTable table(u"mvplugin.str");
   return table.Get();
 }
 
-CMrvResources::CMrvResources() : m_pSaved(NubGetResourceHandle()) {
-  if (NubModule* own = MrvResourceHandle()) NubSetResourceHandle(own);
-}
-
-CMrvResources::~CMrvResources() { NubSetResourceHandle(m_pSaved); }
+CMrvResources::CMrvResources() : NubResourceScope(MrvResourceHandle()) {}
 
 void MrvForgetServer(CMrvDataServer* server) {
   for (auto it = TheModule().servers.begin(); it != TheModule().servers.end();)

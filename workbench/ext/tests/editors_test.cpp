@@ -103,11 +103,17 @@ TEST(Editors, NothingFromTheUserSettings) {
   std::ofstream(user) << "[SOFTWARE\\Harlund\\Morvane\\6.6\\MrvExt\\Editors\\U Editor]\n"
                          "Pathname=tests/libmvedfixture.so\nClass=UserOnly\n";
   const std::string key = "SOFTWARE\\Harlund\\Morvane\\6.6\\MrvExt\\Editors";
-  EXPECT_EQ(plat::SettingsStore::Instance().SubKeys(key), std::vector<std::string>{"U Editor"});
+  // The installation lists the quality-model editor.
+  EXPECT_EQ(plat::SettingsStore::Instance().SubKeys(key),
+            (std::vector<std::string>{"Ref Editor", "U Editor"}));
   TsoEdManager manager;
   manager.LoadEditors("Morvane\\6.6\\MrvExt");
   EXPECT_EQ(manager.Find("UserOnly"), nullptr);
-  EXPECT_EQ(manager.GetEntryCount(), 0);
+  EXPECT_EQ(manager.GetEntryCount(), 1);
+  const CEditorDllRef* editor = manager.Find("MrvQualityModelFileModel");
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->GetPath(), "lib/libmvqmodel.so");
+  EXPECT_EQ(CEditorDllRef::LibraryName(editor->GetPath()), "lib/libmvqmodelu.so");
   std::filesystem::remove(user);
 }
 

@@ -13,6 +13,11 @@
 #include "mvqmodel/refedview.h"
 #include "nubbase/format.h"
 
+WINKIT_IMPLEMENT_DYNAMIC(CRefEdDoc, winkit::Document)
+WINKIT_IMPLEMENT_DYNCREATE(CRefMetricDoc, CRefEdDoc)
+WINKIT_IMPLEMENT_DYNCREATE(CRefCriteriaDoc, CRefEdDoc)
+WINKIT_IMPLEMENT_DYNCREATE(CRefFactorDoc, CRefEdDoc)
+
 namespace {
 
 constexpr uint32_t kIdFileSave = 57603;

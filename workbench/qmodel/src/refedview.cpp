@@ -23,6 +23,8 @@
 #include "winkit/app.h"
 #include "winkit/frame.h"
 
+WINKIT_IMPLEMENT_DYNAMIC(CRefEdView, winkit::View)
+
 CRefEdView* CRefEdView::s_pLastActivated = nullptr;
 
 namespace {
@@ -104,7 +106,8 @@ bool CRefEdView::Create(winkit::Application& app) {
   m_pApp = &app;
   m_form = std::make_unique<winkit::FormControls>(*this, winkit::LoadTemplate(m_nTemplate),
                                                   app.Fonts(), app.Metrics());
-  setMinimumSize(size());
+  m_totalSize = size();
+  setMinimumSize(m_totalSize);
   for (size_t i = 0; i < m_form->Size(); ++i)
     if (QWidget* control = m_form->At(i).second) Watch(*control);
   return true;

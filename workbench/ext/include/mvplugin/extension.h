@@ -3,9 +3,9 @@
 
 #include "hostcommon/interfaces.h"
 #include "hostcommon/models.h"
+#include "nubbase/resourcescope.h"
 
 class CMrvDataServer;
-struct NubModule;
 
 // The worker holds its data server with a reference.
 class CMvExtWorker : public TsoWorker {
@@ -31,15 +31,9 @@ NubModule* MrvResourceHandle();
 // Makes the extension's texts the base library's resource module for its lifetime and puts the
 // previous one back (an entry from the workbench that loads resources); without a table of its
 // own, the current module stays.
-class CMrvResources {
+class CMrvResources : public NubResourceScope {
  public:
   CMrvResources();
-  CMrvResources(const CMrvResources&) = delete;
-  CMrvResources& operator=(const CMrvResources&) = delete;
-  ~CMrvResources();
-
- private:
-  NubModule* m_pSaved;
 };
 
 // A data server that dies leaves the server map, so that a later request makes a new one.

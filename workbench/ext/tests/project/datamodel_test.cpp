@@ -112,13 +112,7 @@ TEST_F(ProjectDataModel, LoadReportsTheBuildAndItsLog) {
 // loaded line.
 TEST_F(ProjectDataModel, ErrorsOfTheLoadComeBeforeTheLoadedLine) {
   dir_.Write("model.ref", "this is not a quality model {\n");
-  const std::string path = WriteProject(dir_, "badref",
-                                        {{"MRV:STATE", {"ok"}},
-                                         {"MRV:STATE_audit", {"ok"}},
-                                         {"MRV:MODULES", {"audit"}},
-                                         {"MRV:LANGUAGE", {"c"}},
-                                         {"MRV:DATA_DIR", {"."}}},
-                                        {"model.ref"});
+  const std::string path = WriteProject(dir_, "badref", BenchAuditProps(), {"model.ref"});
   Open(path);
   const std::vector<std::string> lines = MrvLines();
   ASSERT_GE(lines.size(), 4u) << ::testing::PrintToString(lines);

@@ -11,10 +11,12 @@
 #include <QEventLoop>
 
 #include "benchhost/scenario.h"
+#include "benchhost/windows.h"
 #include "benchhost/workbench.h"
 #include "hostcommon/launcher.h"
 #include "platform/file.h"
 #include "platform/path.h"
+#include "platform/settings.h"
 #include "winkit/app.h"
 
 namespace {
@@ -51,10 +53,18 @@ int main(int argc, char** argv) {
     return false;
   });
 
+  // The extensions' document windows open in the main frame; it outlives the workbench, whose
+  // end unloads the libraries that close their windows.
+  winkit::QtFonts fonts;
+  winkit::QtFontMetrics metrics(fonts);
+  winkit::Profile profile(plat::SettingsStore::Instance());
+  benchhost::CWindows windows(fonts, metrics, profile);
+
   std::ostringstream out;
   int rc = 0;
   {
     benchhost::CWorkbench bench(plat::path::InstallDir());
+    bench.SetWindowApplication(&windows.App());
     for (const std::string& library : extensions) {
       std::string error;
       if (!bench.LoadExtension(library, error)) {

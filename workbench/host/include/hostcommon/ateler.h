@@ -11,8 +11,9 @@
 
 class PrjProjectModel;
 namespace winkit {
+class Application;
 class DialogDriver;
-}
+}  // namespace winkit
 
 // Start-up: the components an extension registers.
 class IAtelerRegistration {
@@ -161,6 +162,9 @@ class IAtelerFrame {
  public:
   virtual ~IAtelerFrame() = default;
   virtual int RegisterWizard(const char* name, IStdExtension* extension, int flags) = 0;
+  // The window-kit application whose MDI main frame holds the extensions' document windows
+  // (their templates are made on it); null while the workbench shows no windows.
+  virtual winkit::Application* GetWindowApplication() = 0;
 };
 
 // The object a program installs to answer the accessors.

@@ -24,6 +24,7 @@ inline constexpr int kRefMsgRefresh1 = 1037;
 inline constexpr int kRefMsgRefresh2 = 1042;
 
 class CRefEdDoc : public winkit::Document, public TsoObserver {
+  WINKIT_DECLARE_DYNAMIC(CRefEdDoc)
  public:
   CRefEdDoc();
   ~CRefEdDoc() override;
@@ -72,6 +73,7 @@ class CRefEdDoc : public winkit::Document, public TsoObserver {
 };
 
 class CRefMetricDoc final : public CRefEdDoc {
+  WINKIT_DECLARE_DYNAMIC(CRefMetricDoc)
  public:
   bool IsMetricDoc() const override { return true; }
   bool CanShow(IStdModel* model) const override;
@@ -79,6 +81,7 @@ class CRefMetricDoc final : public CRefEdDoc {
 };
 
 class CRefCriteriaDoc final : public CRefEdDoc {
+  WINKIT_DECLARE_DYNAMIC(CRefCriteriaDoc)
  public:
   bool IsCriteriaDoc() const override { return true; }
   bool CanShow(IStdModel* model) const override;
@@ -86,6 +89,7 @@ class CRefCriteriaDoc final : public CRefEdDoc {
 };
 
 class CRefFactorDoc final : public CRefEdDoc {
+  WINKIT_DECLARE_DYNAMIC(CRefFactorDoc)
  public:
   bool IsFactorDoc() const override { return true; }
   bool CanShow(IStdModel* model) const override;

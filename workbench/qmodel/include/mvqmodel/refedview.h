@@ -26,6 +26,7 @@ inline constexpr uint32_t kMetricViewTemplate = 109;
 inline constexpr uint32_t kExpressionButtonBitmap = 1028;
 
 class CRefEdView : public winkit::View {
+  WINKIT_DECLARE_DYNAMIC(CRefEdView)
  public:
   explicit CRefEdView(uint32_t templateId);
   ~CRefEdView() override;
@@ -36,6 +37,8 @@ class CRefEdView : public winkit::View {
   bool Create(winkit::Application& app);
   const winkit::FormControls* Controls() const { return m_form.get(); }
   QWidget* Control(int32_t id) const { return m_form ? m_form->Control(id) : nullptr; }
+  // The form's size; empty before Create.
+  QSize GetTotalSize() const { return m_totalSize; }
   CRefEdDoc* GetRefDocument() const;
   // The frame icon's resource and the expression button's control of a template.
   static uint32_t IconOfTemplate(uint32_t templateId);
@@ -89,6 +92,7 @@ class CRefEdView : public winkit::View {
   uint32_t m_nTemplate;
   winkit::Application* m_pApp = nullptr;
   std::unique_ptr<winkit::FormControls> m_form;
+  QSize m_totalSize;
   QPushButton* m_pExpressionButton = nullptr;
   // A child of the view.
   CRefLayout* m_pLayout = nullptr;

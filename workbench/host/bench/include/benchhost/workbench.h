@@ -70,6 +70,9 @@ class CWorkbench : public IWkxHost,
   int Touch(const std::u16string& path);
   void SetSaveAnswer(int answer) { m_saveAnswer = answer; }
   void SetDialogDriver(winkit::DialogDriver* driver) { m_dialogs = driver; }
+  // The application (with its MDI main frame) in which extensions open their document windows;
+  // null: none. The caller keeps it alive while it is set.
+  void SetWindowApplication(winkit::Application* app) { m_windows = app; }
 
   // What the services did since the last call (output lines, saves, panes, Tcl errors), one line
   // each.
@@ -178,6 +181,7 @@ class CWorkbench : public IWkxHost,
 
   // IAtelerFrame
   int RegisterWizard(const char* name, IStdExtension* extension, int flags) override;
+  winkit::Application* GetWindowApplication() override { return m_windows; }
 
  private:
   struct Extension {
@@ -255,6 +259,7 @@ class CWorkbench : public IWkxHost,
 
   std::string m_installDir;
   winkit::DialogDriver* m_dialogs = nullptr;
+  winkit::Application* m_windows = nullptr;
   IWkxHost* m_previousHost = nullptr;
   Tcl_Interp* m_interp = nullptr;
   std::unique_ptr<HostEnv> m_env;

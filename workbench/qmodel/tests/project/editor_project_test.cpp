@@ -1,0 +1,91 @@
+// The editor in a project: mvplugin loaded into a bench workbench with windows loads the editor
+// from the installation's list when the quality-model file is activated, and the editor opens on
+// the quality model of the file's project. One workbench for the program: the extension starts
+// once per process.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <memory>
+#include <string>
+
+#include "benchhost/windows.h"
+#include "benchproject.h"
+#include "mvdata/project.h"
+#include "mvplugin/datamodel.h"
+#include "mvplugin/objectmodels.h"
+#include "mvplugin/qualitymodels.h"
+#include "mvqmodel/refeddoc.h"
+#include "mvqmodel/refeditor.h"
+#include "platform/file.h"
+#include "platform/settings.h"
+#include "winkit/command.h"
+#include "winkit/test_env.h"
+
+namespace {
+
+[[maybe_unused]] winkit::test::WidgetEnv* const kQt =
+    winkit::test::WidgetEnv::Register("mvqmodel_project_tests");
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new BenchEnvironment);
+
+TEST(EditorInProject, ActivatingTheQualityModelFileOpensTheEditorsOnItsProject) {
+  benchhost::CWorkbench& bench = *BenchWorkbench();
+  mrv::test::ScratchDir dir("mvqmodel_project");
+  plat::SettingsStore store("", dir / "user.ini");
+  winkit::Profile profile(store);
+  benchhost::CWindows windows(winkit::test::WidgetEnv::Get().Fonts(),
+                              winkit::test::WidgetEnv::Get().Metrics(), profile);
+  bench.SetWindowApplication(&windows.App());
+
+  std::string model;
+  ASSERT_TRUE(plat::ReadWholeFile(std::string(MRV_INSTALL_DIR) + "/ref/default.ref", model));
+  dir.Write("model.ref", model);
+  const std::string path = WriteBenchProject(dir, "quality", BenchAuditProps(), {"model.ref"});
+  std::string error;
+  ASSERT_TRUE(bench.OpenProject(path, error)) << error;
+  MrvDataModel* data = MrvDataModel::GetDataModel(bench.GetActiveProject());
+  ASSERT_NE(data, nullptr);
+  CMvProject* project = data->GetMrvProject();
+  ASSERT_NE(project, nullptr);
+  auto* projectModel = dynamic_cast<MrvProjectModel*>(MrvMapObjectModel::FromEntity(project));
+  ASSERT_NE(projectModel, nullptr);
+  MrvQualityModelFileModel* file = projectModel->GetQualityModelFile();
+  ASSERT_NE(file, nullptr);
+  ASSERT_NE(file->GetFileDataModel(), nullptr);
+
+  // Nothing selected: the file's project gives the quality model.
+  bench.Reset(0);
+  EXPECT_EQ(file->OnActivate(), 1);
+  std::string titles;
+  for (QMdiSubWindow* frame : windows.MainFrame().MdiArea().subWindowList()) {
+    titles += frame->windowTitle().toStdString().substr(0, 15) + "|";
+  }
+  EXPECT_EQ(titles, "[Factor] MAINTA|[Criteria] ANAL|[Metric] COMF: |");
+  CRefEditor& editor = CRefEditor::Get();
+  ASSERT_NE(editor.GetHelpContext(), nullptr);  // initialised by the editor manager
+  CRefDocTemplate* metrics = editor.GetEditorTemplate(kRefEdMetric);
+  ASSERT_NE(metrics, nullptr);
+  ASSERT_EQ(metrics->Documents().size(), 1u);
+  auto* doc = dynamic_cast<CRefEdDoc*>(metrics->Documents().front().get());
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetContextModel(), file);
+  EXPECT_NE(doc->GetQualityModel(), nullptr);
+
+  // File Save writes the quality-model file through its data model.
+  dir.Write("model.ref", "");
+  bench.TakeEvents();
+  winkit::Command save(57603);
+  EXPECT_TRUE(doc->RouteCommand(save));
+  std::string saved;
+  ASSERT_TRUE(plat::ReadWholeFile(dir / "model.ref", saved));
+  EXPECT_NE(saved.find("ANALYSABILITY"), std::string::npos) << saved;
+
+  editor.CloseEditors();
+  bench.SetWindowApplication(nullptr);
+  bench.CloseProject(bench.GetActiveProject());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
