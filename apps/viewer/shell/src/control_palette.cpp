@@ -145,6 +145,14 @@ bool CElementTreeCtrl::eventFilter(QObject* watched, QEvent* event) {
       OnClick(mouse->position().toPoint(), mouse->modifiers());
     return false;
   }
+  if (watched == &tree_ && type == QEvent::FocusIn) {
+    // Qt gives a tree without a caret its first item when it takes the focus; that is no
+    // request of the user's.
+    const FlagScope quiet(quiet_);
+    const FlagScope again(redispatching_);
+    QApplication::sendEvent(&tree_, event);
+    return true;
+  }
   if (watched == &tree_ && type == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
     {
@@ -171,6 +179,7 @@ void CElementTreeCtrl::Toggle(winkit::TreeItem item) {
 
 bool CElementTreeCtrl::OnSelChanging(winkit::TreeItem to) {
   if (internalChange_) return true;
+  if (quiet_) return false;
   if (pressing_ && (pressModifiers_ & Qt::ShiftModifier)) return false;
   if (to != winkit::kTreeRoot) Send(kNotifyCurrentElement, ElementOf(to), 0);
   return false;

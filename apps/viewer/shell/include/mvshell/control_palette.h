@@ -85,6 +85,7 @@ class CElementTreeCtrl : public QObject {
   bool internalChange_ = false;
   bool pressing_ = false;       // inside the tree's own handling of a button press
   bool redispatching_ = false;  // an event handed on to the tree's own handling
+  bool quiet_ = false;          // caret changes refused without a notification
   Qt::KeyboardModifiers pressModifiers_;
   winkit::IdTable<CDomainElement> elements_;
   std::unordered_map<const CDomainElement*, winkit::TreeItem> items_;
