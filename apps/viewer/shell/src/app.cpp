@@ -176,6 +176,8 @@ CViewerApp::CViewerApp(std::string title, winkit::DialogDriver& dialogs, winkit:
       programDir_(std::move(programDir)),
       settings_(Classes(), kProfileKey, programDir_) {
   profileKey = kProfileKey;
+  // The embedded document's template names its frame class.
+  Classes().Add(COleChildWnd::kClass);
 }
 
 std::string CViewerApp::LoadString(uint32_t id) const {
