@@ -316,21 +316,34 @@ TEST_F(Palette, FindUnmarkedAroundAnElementOrTheCaret) {
 }
 
 TEST_F(Palette, EdgeDraggingAndFloatingKeepTheLimits) {
-  // Docked at the left, the free edge dragged.
-  struct Drag {
-    int to;
-    int width;
+  // The free edge pressed and the mouse let go the given distance further.
+  const auto drag = [this](QPoint delta) {
+    QWidget& content = palette_->Form();
+    const QPoint edge = palette_->Side() == winkit::DockSide::kLeft
+                            ? QPoint(content.width() - 2, 40)
+                            : QPoint(40, content.height() - 2);
+    ASSERT_TRUE(palette_->OnEdge(edge));
+    QTest::mousePress(&content, Qt::LeftButton, {}, edge);
+    QTest::mouseRelease(&content, Qt::LeftButton, {}, edge + delta);
+    Pump();
   };
-  for (const Drag& d : {Drag{800, 600}, Drag{100, 150}}) {
-    palette_->SetDockedSize(d.to);
-    EXPECT_EQ(palette_->DockedWidth(), d.width) << d.to;
-  }
+  ASSERT_EQ(palette_->Side(), winkit::DockSide::kLeft);
+  ASSERT_EQ(palette_->DockedWidth(), 150);
+  drag(QPoint(650, 0));  // to 800 wide
+  EXPECT_EQ(palette_->DockedWidth(), 600);
+  drag(QPoint(-500, 0));  // to 100 wide
+  EXPECT_EQ(palette_->DockedWidth(), 150);
   frame_->DockControlBar(*palette_, winkit::DockSide::kTop);
-  palette_->SetDockedSize(500);
+  Pump();
+  EXPECT_EQ(Tree().x(), 120);  // side by side
+  drag(QPoint(0, 400));
   EXPECT_EQ(palette_->DockedHeight(), 300);
   frame_->FloatControlBar(*palette_, QRect(100, 100, 50, 50));
   palette_->SetFloatingSize(QSize(50, 50));
   EXPECT_EQ(palette_->FloatingSize(), QSize(150, 150));
+  EXPECT_TRUE(palette_->Stacked());
+  Pump();
+  EXPECT_EQ(Tree().x(), 10);
 }
 
 TEST_F(Palette, StackedAndSideBySideLayoutsOfTheControls) {
