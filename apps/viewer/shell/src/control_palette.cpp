@@ -108,7 +108,8 @@ bool CElementTreeCtrl::IsMarked(winkit::TreeItem item) const {
 }
 
 void CElementTreeCtrl::ShowSelection(const CViewerNotification& record) {
-  for (const auto& [element, item] : items_) tree_.SetItemImage(item, kImageUnmarked, kImageUnmarked);
+  for (const auto& [element, item] : items_)
+    tree_.SetItemImage(item, kImageUnmarked, kImageUnmarked);
   for (const CDomainElement* element : record.m_elements) SetElementMark(element, true);
 }
 
@@ -244,9 +245,9 @@ bool CControlPalette::RouteCommand(winkit::Command& command) {
   if (IsNotificationId(command.Id())) {
     CEnvironment* env = Environment();
     const auto* record = command.Record<CViewerNotification>();
-    if (!env || !AcceptsNotification(record ? record->m_pSenderDoc : nullptr,
-                                     env->GetCurrentDocument(), command.Id(),
-                                     env->FrozenFilterSwitch()))
+    if (!env ||
+        !AcceptsNotification(record ? record->m_pSenderDoc : nullptr, env->GetCurrentDocument(),
+                             command.Id(), env->FrozenFilterSwitch()))
       return false;
     return HandleOwnCommand(command);
   }
@@ -292,7 +293,8 @@ void CControlPalette::FillCombo() {
   const FlagScope filling(filling_);
   combo_->clear();
   CEnvironment* env = Environment();
-  const std::vector<CMrvDocument*> documents = env ? env->GetWorkspaceDocuments() : std::vector<CMrvDocument*>{};
+  const std::vector<CMrvDocument*> documents =
+      env ? env->GetWorkspaceDocuments() : std::vector<CMrvDocument*>{};
   for (CMrvDocument* document : documents)
     combo_->addItem(QString::fromStdString(document->GetTitleText()),
                     QVariant::fromValue<qulonglong>(document->Id()));
@@ -403,7 +405,8 @@ winkit::TreeItem CControlPalette::FindUnmarked(winkit::TreeItem from, bool forwa
                                                const std::vector<CDomainElement*>& skipped) const {
   const winkit::TreeCtrl& tree = tree_->Tree();
   for (winkit::TreeItem item = forward ? tree.NextVisible(from) : tree.PrevVisible(from);
-       item != winkit::kTreeRoot; item = forward ? tree.NextVisible(item) : tree.PrevVisible(item)) {
+       item != winkit::kTreeRoot;
+       item = forward ? tree.NextVisible(item) : tree.PrevVisible(item)) {
     if (tree_->IsMarked(item)) continue;
     if (std::find(skipped.begin(), skipped.end(), tree_->ElementOf(item)) == skipped.end())
       return item;

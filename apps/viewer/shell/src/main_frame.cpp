@@ -365,7 +365,8 @@ void CMrvMainFrame::InstallCommands() {
       ui.SetRadio(palette_ && palette_->selectionOnly == only);
     });
   }
-  for (const uint32_t id : {CControlPalette::kCmdNextElement, CControlPalette::kCmdPreviousElement}) {
+  for (const uint32_t id :
+       {CControlPalette::kCmdNextElement, CControlPalette::kCmdPreviousElement}) {
     OnCommand(id, [this](winkit::Command& command) {
       if (palette_) palette_->RouteCommand(command);
     });

@@ -32,7 +32,8 @@ bool CMrvSplitterWnd::SplitColumn(int widthBefore) {
   const int paneWidth = Columns().sizes().value(0);
   const int after = paneWidth - widthBefore - Columns().handleWidth();
   if (widthBefore < kMinColumnWidth || after < kMinColumnWidth) return false;
-  winkit::View* made = winkit::Splitter::CreateView(0, *companion, *pane->GetDocument(), widthBefore);
+  winkit::View* made =
+      winkit::Splitter::CreateView(0, *companion, *pane->GetDocument(), widthBefore);
   if (!made) return false;
   Columns().setSizes({widthBefore, after});
   if (CCompanionView* other = CompanionOf(made)) other->LinkCompanion(*pane);

@@ -95,9 +95,9 @@ class Palette : public EditingSession {
     return heard;
   }
   void ExpandAll() {
-    for (const char* group : {"Outer", "Inner"}) Tree().Expand(palette_->ElementTree().FindItem(
-                                                       ws->FindElementByName(Wide(group), L"")),
-                                                   true);
+    for (const char* group : {"Outer", "Inner"})
+      Tree().Expand(palette_->ElementTree().FindItem(ws->FindElementByName(Wide(group), L"")),
+                    true);
   }
 
   CEnvProject* project_ = nullptr;
@@ -213,8 +213,8 @@ TEST_F(Palette, NextAndPreviousInWorkspaceAndSelectionModes) {
   };
   // a e Outer(Inner(b c*) d*), from a: the next shown item is e; the next marked ones c, d.
   const std::vector<Step> steps = {
-      {false, false, ""},       {false, true, "33003:|e"}, {true, true, "33003:|c"},
-      {true, true, "33003:|d"}, {true, true, ""},          {true, false, "33003:|c"},
+      {false, false, ""},         {false, true, "33003:|e"}, {true, true, "33003:|c"},
+      {true, true, "33003:|d"},   {true, true, ""},          {true, false, "33003:|c"},
       {false, false, "33003:|b"},
   };
   for (const Step& step : steps) {

@@ -24,7 +24,7 @@ class CDomainElement;
 namespace winkit {
 class Application;
 class FormView;
-}
+}  // namespace winkit
 
 namespace mvshell {
 
