@@ -15,6 +15,7 @@
 #include "mvshell/environment.h"
 #include "mvshell/main_frame.h"
 #include "mvshell/paths.h"
+#include "mvshell/restore.h"
 #include "mvviewer/elements.h"
 #include "mvviewer/workspace.h"
 #include "winkit/cursors.h"
@@ -27,17 +28,10 @@ namespace {
 
 constexpr winkit::Color kMaskWhite = 0xFFFFFF;
 
-// Holds a flag on for a scope.
-class FlagScope {
+// A flag held on for a scope.
+class FlagScope : public CValueRestore<bool> {
  public:
-  explicit FlagScope(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
-  ~FlagScope() { flag_ = saved_; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& flag_;
-  bool saved_;
+  explicit FlagScope(bool& flag) : CValueRestore<bool>(flag, true) {}
 };
 
 // Holds the widget's painting off for a scope.

@@ -19,10 +19,6 @@ namespace {
 
 using namespace mvshell;
 
-void Pump() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-
 // What the views were told, in order: "<view>:link <class>" and "<view>:unlink".
 std::vector<std::string>& Links() {
   static std::vector<std::string> links;
