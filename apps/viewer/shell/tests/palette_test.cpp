@@ -49,6 +49,11 @@ class Palette : public EditingSession {
       document->heard.push_back("33007:" + Narrow(element->GetName()) + "=" +
                                 std::to_string(record->m_nFlag));
     });
+    document->OnCommand(kNotifyActivated, [this](winkit::Command& c) {
+      const auto* record = c.Record<CViewerNotification>();
+      const auto* sender = record ? dynamic_cast<CMrvDocument*>(record->m_pSenderDoc) : nullptr;
+      document->heard.push_back("33006:" + (sender ? sender->GetTitleText() : std::string()));
+    });
     Activate(document);
     Pump();
   }
@@ -249,8 +254,13 @@ TEST_F(Palette, ChoosingTheCurrentDocumentAgainLeavesTheTree) {
   env->SendNotification(kNotifyDocuments);
   ASSERT_EQ(palette_->Combo().count(), 2);
   const winkit::TreeItem before = Tree().FirstChild(winkit::kTreeRoot);
+  Heard();
   // The combo's entry of the current document, chosen again.
   emit palette_->Combo().activated(0);
+  // The session follows it with the document's selection and current element.
+  const std::vector<std::string> heard = Heard();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.front(), "33006:" + document->GetTitleText());
   EXPECT_EQ(palette_->CurrentDocument(), document);
   EXPECT_EQ(Tree().FirstChild(winkit::kTreeRoot), before);  // not rebuilt
   emit palette_->Combo().activated(1);
