@@ -126,6 +126,12 @@ class StepSnapshot : public mvshell::CUndoSnapshot {
 // pressed (Cancel without a text).
 winkit::Answer GroupNameAnswer(std::optional<std::string> typed, std::vector<std::string>& presets);
 
+// A project file in dir naming the sources, with the analyzer's results for them under
+// dir/data and the installation's quality model; its path, or empty when the analyzer is not
+// installed or fails on a source.
+std::string WriteAnalyzedProject(const mrv::test::ScratchDir& dir,
+                                 const std::vector<std::string>& sources);
+
 class ShellEnv : public ::testing::Environment {
  public:
   void SetUp() override;

@@ -14,6 +14,7 @@
 #include "mvviewer/request.h"
 #include "mvviewer/text.h"
 #include "mvviewer/workspace.h"
+#include "mvviews/component_workspace.h"
 #include "mvviews/snapshot.h"
 #include "winkit/dialog_driver.h"
 #include "winkit/frame.h"
@@ -505,8 +506,21 @@ void CDomainDocument::InstallCommands() {
     }
     ui.Enable(offered);
   });
-  for (const uint32_t id : {kCmdSelectAll, kCmdComplement, kCmdSelectFromProperties})
+  OnCommand(kCmdComponentWorkspace, [this](winkit::Command&) { EditComponents(); });
+  for (const uint32_t id :
+       {kCmdSelectAll, kCmdComplement, kCmdSelectFromProperties, kCmdComponentWorkspace})
     OnUpdate(id, always);
+}
+
+void CDomainDocument::EditComponents() {
+  CEnvironment* env = GetEnvironment();
+  if (!env || !m_pWorkspace) return;
+  CComponentWorkspaceDlg dialog(App(), env->GetCurrentProject(), App().MainFrame());
+  dialog.SetWorkspace(m_pWorkspace);
+  if (dialog.DoModal() != winkit::kIdOk) return;
+  winkit::WaitCursor wait;
+  env->PushUndo(mvshell::Narrow(mvviewer::LoadViewerString(kStringUndoEditWorkspace)), this);
+  SetComponents(dialog.GetResultList());
 }
 
 }  // namespace mvviews

@@ -1,0 +1,289 @@
+// The component table of a workspace window: its columns (the sort column first and once), the
+// rows with groups, external components and long names switched, kept widths, sorting by header
+// clicks, and the notifications a click sends.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mvshell/app.h"
+#include "mvshell/environment.h"
+#include "mvshell/notification.h"
+#include "mvshell/paths.h"
+#include "mvviewer/project.h"
+#include "mvviewer/workspace.h"
+#include "mvviews/component_list.h"
+#include "mvviews/session.h"
+#include "mvviews/workspace_document.h"
+#include "shell_env.h"
+#include "winkit/recording.h"
+#include "workspace_fixture.h"
+
+namespace mvshell_test {
+namespace {
+
+using namespace mvshell;
+using mvviews::CDomainComponentListTable;
+using mvviews::CDomainDocument;
+
+// The texts a table draws, a line per row ("|" between cells), after a line of its headers.
+std::string Drawn(CDomainComponentListTable& table) {
+  std::string out;
+  for (int column = 0; column < table.GetListCtrl().ColumnCount(); ++column)
+    out += (column ? "|" : "") + table.GetColumnHeading(column);
+  winkit::FixedFontMetrics metrics;
+  winkit::RecordingDC dc(winkit::DeviceInfo{}, metrics);
+  table.OnDraw(dc);
+  std::istringstream dump(dc.Dump());
+  std::string line;
+  std::string y;
+  while (std::getline(dump, line)) {
+    if (line.rfind("TextOut ", 0) != 0 && line.rfind("ExtTextOut ", 0) != 0) continue;
+    std::istringstream fields(line);
+    std::string call;
+    std::string x;
+    std::string rowY;
+    fields >> call >> x >> rowY;
+    const std::string text = line.substr(line.find('"') + 1, line.rfind('"') - line.find('"') - 1);
+    out += (rowY == y ? "|" : "\n") + text;
+    y = rowY;
+  }
+  return out;
+}
+
+// A session whose project holds the functions "K/m", a, b, c and the external x (numbered 1 to
+// 5 in that order), and a workspace over them with the group G (b, K/m) and, at top level, a, c
+// and x.
+class ComponentLists : public ShellTest {
+ protected:
+  void SetUp() override {
+    MakeApp();
+    env = app_->GetEnvironment();
+    mvviews::InstallResultViews(*env);
+    functions = app_->GetTemplate(kTemplateFunctionWorkspace);
+    functions->documentClass = &CDomainDocument::kClass;
+    functions->viewClass = &CDomainComponentListTable::kClass;
+    auto owned = std::make_unique<CEnvProject>(*env, L"/q/p.avp");
+    project = owned.get();
+    env->AddProject(std::move(owned));
+    env->SetCurrentProject(project, false);
+    one = model.SourceFile(L"/src/one.c");
+    for (const char16_t* name : {u"a", u"b", u"c", u"K/m"}) project->AddFunction(model.Function(name, one));
+    project->AddFunction(model.Function(u"x", nullptr, true));
+    project->BuildDefaultColumns();
+    ws = model.Over({F("K/m"), F("a"), F("b"), F("c"), F("x")}).release();
+    project->AddWorkspace(ws);
+    group = model.GroupOf(*ws, {E("b"), E("K/m")});
+    group->SetName(L"G");
+    Fields({"Name", "File"});
+  }
+  void TearDown() override {
+    for (const auto& held : functions->Documents()) held->SetModifiedFlag(false);
+    while (!functions->Documents().empty()) functions->Documents().front()->OnCloseDocument();
+    if (env->IsLiveWorkspace(ws)) env->DeleteWorkspace(ws);
+    // The functions are the fixture's.
+    project->ClearComponents();
+  }
+  void Fields(std::vector<std::string> fields) {
+    app_->GetDisplaySettings().GetColumnNameList(kWorkspaceKindFunction) = std::move(fields);
+  }
+  CComponent* F(const std::string& name) const { return project->FindFunction(Wide(name)); }
+  CDomainElement* E(const std::string& name) const {
+    return ws->FindElementByName(Wide(name), L"");
+  }
+  CDomainComponentListTable& Open() {
+    env->SetCurrentWorkspace(ws);
+    winkit::Document* opened = functions->OpenDocumentFile(std::nullopt, true);
+    EXPECT_NE(opened, nullptr);
+    document = dynamic_cast<CDomainDocument*>(opened);
+    env->SetCurrentDocument(document);
+    auto* table = dynamic_cast<CDomainComponentListTable*>(opened->Views().front());
+    QWidget* frame = app_->MainFrame();
+    frame->resize(900, 700);
+    frame->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
+    table->window()->show();
+    if (QWidget* child = table->parentWidget()) child->resize(700, 500);
+    return *table;
+  }
+  static void Run(CDomainComponentListTable& table, uint32_t id) {
+    winkit::Command command(id);
+    EXPECT_TRUE(table.RouteCommand(command)) << id;
+  }
+  static int ColumnOf(CDomainComponentListTable& table, const std::string& name) {
+    for (int column = 0; column < table.GetListCtrl().ColumnCount(); ++column)
+      if (table.GetColumnHeading(column).rfind(name, 0) == 0) return column;
+    return -1;
+  }
+
+  workspace_test::WorkspaceModel model;
+  mvshell::CEnvironment* env = nullptr;
+  CViewerDocTemplate* functions = nullptr;
+  CEnvProject* project = nullptr;
+  CViewerSourceFile* one = nullptr;
+  CWorkSpace* ws = nullptr;
+  CDomainElement* group = nullptr;
+  CDomainDocument* document = nullptr;
+};
+
+TEST_F(ComponentLists, TheSortColumnComesFirstOnceAndHeaderClicksStepItsOrder) {
+  Fields({"Name", "File", "No.", "Unknown"});
+  CDomainComponentListTable& table = Open();
+  EXPECT_EQ(Drawn(table),
+            "No. =>|Name|File\n"
+            "2|a|one.c\n4|c|one.c\n5|x| \n6|G| ");
+  EXPECT_EQ(table.GetDisplayFields(), (std::vector<std::string>{"Name", "File", "No.", "Unknown"}));
+  std::wstring first;
+  std::wstring second;
+  table.GetItemNames(first, second);
+  EXPECT_EQ(Narrow(first), "No.");
+
+  // Clicks on "Name": ascending (by code value, the external component last), descending, then
+  // unsorted with no marker left.
+  const int name = ColumnOf(table, "Name");
+  table.SortByColumn(name);
+  EXPECT_EQ(Drawn(table), "No.|Name =>|File\n6|G| \n2|a|one.c\n4|c|one.c\n5|x| ");
+  table.SortByColumn(name);
+  EXPECT_EQ(Drawn(table), "No.|Name <=|File\n5|x| \n4|c|one.c\n2|a|one.c\n6|G| ");
+  table.SortByColumn(name);
+  EXPECT_EQ(Drawn(table).substr(0, 13), "No.|Name|File");
+  EXPECT_EQ(table.GetSortColumn(), nullptr);
+  table.GetItemNames(first, second);
+  EXPECT_EQ(first, L"");
+
+  // A sort chosen in the Selector bar goes first.
+  table.SelectItemNames(L"File", L"");
+  EXPECT_EQ(Drawn(table).substr(0, 26), "File =>|Name|No.\none.c|a|2");
+}
+
+TEST_F(ComponentLists, GroupsExternalsAndLongNamesChangeTheRows) {
+  CDomainComponentListTable& table = Open();
+  struct Case {
+    const char* what;
+    uint32_t command;
+    std::string rows;
+  };
+  // Each toggle applies to the state the row before left.
+  const std::vector<Case> cases = {
+      {"groups as single rows", 0, "No. =>|Name|File\n2|a|one.c\n4|c|one.c\n5|x| \n6|G| "},
+      {"groups off: their members as rows", mvviews::kCmdShowGroups,
+       "No. =>|Name|File\n1|K/m|one.c\n2|a|one.c\n3|b|one.c\n4|c|one.c\n5|x| "},
+      {"long names off: the method only", mvviews::kCmdLongNames,
+       "No. =>|Name|File\n1|m|one.c\n2|a|one.c\n3|b|one.c\n4|c|one.c\n5|x| "},
+      {"externals hidden", mvviews::kCmdExternalComponents,
+       "No. =>|Name|File\n1|m|one.c\n2|a|one.c\n3|b|one.c\n4|c|one.c"},
+      {"groups on again", mvviews::kCmdShowGroups, "No. =>|Name|File\n2|a|one.c\n4|c|one.c\n6|G| "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.command) Run(table, c.command);
+    EXPECT_EQ(Drawn(table), c.rows);
+  }
+  // The flags are what the view keeps in a saved state, and what it reads back.
+  const std::string state = table.SaveState();
+  EXPECT_EQ(state, std::string("\1\0\0\0\0\0\0\0\0\0\0\0", 12));
+  ASSERT_TRUE(table.LoadState(std::string("\0\0\0\0\1\0\0\0\1\0\0\0", 12)));
+  EXPECT_EQ(table.GetShowGroups(), 0);
+  EXPECT_EQ(table.GetShowExternals(), 1);
+  EXPECT_EQ(table.GetLongNames(), 1);
+  EXPECT_FALSE(table.LoadState("short"));
+}
+
+TEST_F(ComponentLists, TheOptionsSetTheFlagsAndComplementLeavesHiddenRowsOut) {
+  // The external components are hidden by the display option.
+  app_->GetDisplaySettings().SetOption(mvviews::kOptionFunctionExternals, 0);
+  app_->GetDisplaySettings().SetOption(mvviews::kOptionFunctionGroups, 0);
+  CDomainComponentListTable& table = Open();
+  EXPECT_EQ(table.GetShowExternals(), 0);
+  EXPECT_EQ(table.GetShowGroups(), 0);
+  EXPECT_EQ(table.GetLongNames(), 1);
+  std::vector<CDomainElement*> some = {E("a")};
+  env->SendWith(kNotifySelection, document, nullptr, &some);
+  Run(table, mvviews::kCmdComplement);
+  std::string names;
+  for (const CDomainElement* element : *document->GetElementList())
+    names += Narrow(element->GetName()) + " ";
+  EXPECT_EQ(names, "K/m b c ");
+  // The table shows the document's new selection.
+  EXPECT_EQ(table.GetListCtrl().SelectedRows(), (std::vector<int>{0, 2, 3}));
+}
+
+TEST_F(ComponentLists, AResizedColumnKeepsItsWidthWhenTheFieldsChange) {
+  CDomainComponentListTable& table = Open();
+  const int file = ColumnOf(table, "File");
+  table.GetListCtrl().setColumnWidth(file, 217);
+  const int measured = table.GetListCtrl().columnWidth(ColumnOf(table, "Name"));
+  const std::vector<std::string> fields = {"Line", "File", "Name"};
+  table.SetColumns(&fields, nullptr);
+  EXPECT_EQ(Drawn(table).substr(0, 21), "No. =>|Line|File|Name");
+  EXPECT_EQ(table.GetListCtrl().columnWidth(ColumnOf(table, "File")), 217);
+  EXPECT_EQ(table.GetListCtrl().columnWidth(ColumnOf(table, "Name")), measured);
+}
+
+TEST_F(ComponentLists, ARowClickSendsOneSelectionAndOneFocusNotificationWithoutEcho) {
+  CDomainComponentListTable& table = Open();
+  // A second window on the workspace logs what reaches it.
+  auto* logger = dynamic_cast<LogWorkspaceDocument*>(functions->OpenDocumentFileWith(
+      std::nullopt, &LogWorkspaceDocument::kClass, &CMrvBlankView::kClass, nullptr, true));
+  ASSERT_NE(logger, nullptr);
+  logger->name = "log";
+  env->SetCurrentDocument(document);
+  Log().clear();
+  winkit::ReportList& list = table.GetListCtrl();
+  const QRect row = list.RowRect(1);
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+  std::vector<std::string> heard = Log();
+  std::sort(heard.begin(), heard.end());
+  EXPECT_EQ(heard, (std::vector<std::string>{"log:33003", "log:33007"}));
+  ASSERT_EQ(document->GetElementList()->size(), 1u);
+  EXPECT_EQ(Narrow(document->GetElementList()->front()->GetName()), "c");
+  EXPECT_EQ(Narrow(document->GetCurrentElement()->GetName()), "c");
+  EXPECT_EQ(list.SelectedRows(), (std::vector<int>{1}));
+  // A selection another view of the document made is shown without being sent back.
+  Log().clear();
+  std::vector<CDomainElement*> both = {E("a"), group};
+  env->SendWith(kNotifySelection, document, nullptr, &both);
+  EXPECT_EQ(list.SelectedRows(), (std::vector<int>{0, 3}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"log:33002"}));
+}
+
+TEST_F(ComponentLists, TheLevelColumnHoldsTheGraphBuilderWhileShown) {
+  Fields({"Name", "Level"});
+  CDomainComponentListTable& table = Open();
+  EXPECT_TRUE(table.HoldsGraphBuilder());
+  EXPECT_EQ(env->GraphBuilders().GetReferenceCount(ws), 1);
+  const std::vector<std::string> fields = {"Name"};
+  table.SetColumns(&fields, nullptr);
+  EXPECT_FALSE(table.HoldsGraphBuilder());
+  EXPECT_EQ(env->GraphBuilders().GetReferenceCount(ws), 0);
+}
+
+TEST_F(ComponentLists, TheSelectorTreeOffersTheSortKeysAndTheTextCarriesColumnNames) {
+  CDomainComponentListTable& table = Open();
+  CSelectorNode root;
+  table.FillSelectorTree(root);
+  // Without a quality model only the fixed columns with a sort key are offered.
+  ASSERT_EQ(root.Children().size(), 1u);
+  std::vector<std::wstring> names;
+  root.Children().front()->GetChildNames(names);
+  std::string joined;
+  for (const std::wstring& name : names) joined += Narrow(name) + ";";
+  EXPECT_EQ(Narrow(root.Children().front()->Name()), "Properties");
+  EXPECT_EQ(joined, "Number;Alphabetical;File;Class;Level;");
+  EXPECT_EQ(Narrow(root.Children().front()->Children()[1]->Label()), "Name");
+
+  table.SortByColumn(ColumnOf(table, "Name"));
+  std::string text;
+  table.GetContentsAsText(text, true);
+  EXPECT_EQ(text.substr(0, text.find("\r\n") + 2), "No.\tName\tFile\r\n");
+  EXPECT_EQ(table.GetOptionPages()[1], 301u);
+}
+
+}  // namespace
+}  // namespace mvshell_test
