@@ -104,6 +104,23 @@ winkit::Answer GroupNameAnswer(std::optional<std::string> typed,
   return answer;
 }
 
+winkit::Dialog* ShownDialog() {
+  return dynamic_cast<winkit::Dialog*>(QApplication::activeModalWidget());
+}
+void Press(winkit::Dialog& dialog, int32_t button) {
+  static_cast<QAbstractButton*>(dialog.Control(button))->click();
+}
+void Type(winkit::Dialog& dialog, int32_t edit, const std::string& text) {
+  dialog.Controls().ControlAs<QLineEdit>(edit)->setText(QString::fromStdString(text));
+}
+std::vector<std::string> Lines(const QListWidget& list, bool selectedOnly) {
+  std::vector<std::string> lines;
+  for (int row = 0; row < list.count(); ++row)
+    if (!selectedOnly || list.item(row)->isSelected())
+      lines.push_back(list.item(row)->text().toStdString());
+  return lines;
+}
+
 std::string WriteAnalyzedProject(const mrv::test::ScratchDir& dir,
                                  const std::vector<std::string>& sources) {
   const std::filesystem::path install(MRV_INSTALL_DIR);
