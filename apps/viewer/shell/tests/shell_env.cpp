@@ -122,7 +122,8 @@ std::vector<std::string> Lines(const QListWidget& list, bool selectedOnly) {
 }
 
 std::string WriteAnalyzedProject(const mrv::test::ScratchDir& dir,
-                                 const std::vector<std::string>& sources) {
+                                 const std::vector<std::string>& sources,
+                                 const std::string& options) {
   const std::filesystem::path install(MRV_INSTALL_DIR);
   const std::filesystem::path analyzer = install / "bin" / "mrv_c";
   if (!std::filesystem::exists(analyzer)) return {};
@@ -133,7 +134,7 @@ std::string WriteAnalyzedProject(const mrv::test::ScratchDir& dir,
     const std::filesystem::path path(source);
     wkp += "fileref " + std::to_string(reference++) + " 0 0 0 \"" + source + "\" \"\"\n";
     const std::string command = "cd '" + (dir / "data") + "' && '" + analyzer.string() +
-                                "' -nodate -o '" + path.stem().string() + ".sta' '" + source +
+                                "' " + options + " -nodate -o '" + path.stem().string() + ".sta' '" + source +
                                 "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return {};
   }

@@ -136,11 +136,12 @@ void Type(winkit::Dialog& dialog, int32_t edit, const std::string& text);
 // A list box's lines, or only its selected ones, in list order.
 std::vector<std::string> Lines(const QListWidget& list, bool selectedOnly);
 
-// A project file in dir naming the sources, with the analyzer's results for them under
-// dir/data and the installation's quality model; its path, or empty when the analyzer is not
-// installed or fails on a source.
+// A project file in dir naming the sources, with the analyzer's results for them (options: its
+// further arguments) under dir/data and the installation's quality model; its path, or empty
+// when the analyzer is not installed or fails on a source.
 std::string WriteAnalyzedProject(const mrv::test::ScratchDir& dir,
-                                 const std::vector<std::string>& sources);
+                                 const std::vector<std::string>& sources,
+                                 const std::string& options = "");
 
 class ShellEnv : public ::testing::Environment {
  public:

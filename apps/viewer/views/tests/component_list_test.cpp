@@ -6,12 +6,15 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "mvdata/apibase.h"
 #include "mvshell/app.h"
 #include "mvshell/environment.h"
 #include "mvshell/notification.h"
@@ -22,6 +25,7 @@
 #include "mvviews/session.h"
 #include "mvviews/workspace_document.h"
 #include "shell_env.h"
+#include "nubbase/format.h"
 #include "winkit/recording.h"
 #include "workspace_fixture.h"
 
@@ -283,6 +287,111 @@ TEST_F(ComponentLists, TheSelectorTreeOffersTheSortKeysAndTheTextCarriesColumnNa
   table.GetContentsAsText(text, true);
   EXPECT_EQ(text.substr(0, text.find("\r\n") + 2), "No.\tName\tFile\r\n");
   EXPECT_EQ(table.GetOptionPages()[1], 301u);
+}
+
+}  // namespace
+}  // namespace mvshell_test
+
+namespace mvshell_test {
+namespace {
+
+// The table of a new function workspace over the analyzer's results of real sources, and the
+// same workspace saved and opened again.
+class ComponentListsOnRealCode : public ShellTest {
+ protected:
+  static void SetUpTestSuite() {
+    examplesDir_ = new mrv::test::ScratchDir("mvviews_examples");
+    std::vector<std::string> sources;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(MRV_SOURCE_DIR) / "examples"))
+      if (entry.path().extension() == ".c") sources.push_back(entry.path().string());
+    examples_ = WriteAnalyzedProject(*examplesDir_, sources);
+    const std::string sqlite = SqliteSource();
+    if (sqlite.empty()) return;
+    sqliteDir_ = new mrv::test::ScratchDir("mvviews_sqlite");
+    sqlite_ = WriteAnalyzedProject(*sqliteDir_, {sqlite}, "-dial c99");
+  }
+  static void TearDownTestSuite() {
+    delete examplesDir_;
+    delete sqliteDir_;
+    examplesDir_ = sqliteDir_ = nullptr;
+  }
+  // The amalgamation's path, or empty when it cannot be had.
+  static std::string SqliteSource() {
+    mrv::test::ScratchDir work("mvviews_fetch");
+    const std::string out = work / "path";
+    const std::string command = "bash '" + std::string(MRV_SOURCE_DIR) +
+                                "/scripts/fetch-sqlite.sh' > '" + out + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return {};
+    std::string path = mrv::test::ReadFile(out);
+    while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+    return path;
+  }
+  void SetUp() override {
+    CMvApiBase::m_BinPath =
+        SPathName(nub::FromUtf8(std::string(MRV_INSTALL_DIR) + "/bin/x").c_str());
+    MakeApp();
+    app_->LoadDisplaySettings();
+    env = app_->GetEnvironment();
+    mvviews::InstallResultViews(*env);
+    CViewerDocTemplate* functions = app_->GetTemplate(kTemplateFunctionWorkspace);
+    functions->documentClass = &CDomainDocument::kClass;
+    functions->viewClass = &CDomainComponentListTable::kClass;
+  }
+  void TearDown() override { CMvApiBase::m_BinPath = SPathName(); }
+
+  static CDomainComponentListTable* TableOf(CMrvDocument* document) {
+    return document ? dynamic_cast<CDomainComponentListTable*>(document->Views().front())
+                    : nullptr;
+  }
+  // One row per function of the project; the rows come back the same from the saved file.
+  void CheckRowsAndSaveAs(const std::string& project, const mrv::test::ScratchDir& dir) {
+    ASSERT_TRUE(env->OpenProject(project, true));
+    CEnvProject* opened = env->GetCurrentProject();
+    ASSERT_GT(opened->GetFunctionCount(), 0);
+    const std::vector<CMrvDocument*> documents = env->GetWorkspaceDocuments();
+    ASSERT_EQ(documents.size(), 1u);
+    CDomainComponentListTable* table = TableOf(documents.front());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetListCtrl().ItemCount(), opened->GetFunctionCount());
+    std::vector<std::string> names;
+    for (int row = 0; row < table->GetListCtrl().ItemCount(); ++row)
+      names.push_back(table->GetListCtrl().ItemText(row, 1));
+    std::vector<std::string> functions;
+    for (int i = 1; i <= opened->GetFunctionCount(); ++i)
+      functions.push_back(Narrow(opened->GetFunction(i)->GetName()));
+    std::sort(names.begin(), names.end());
+    std::sort(functions.begin(), functions.end());
+    EXPECT_EQ(names, functions);
+    std::string before;
+    table->GetContentsAsText(before, true);
+
+    auto* document = dynamic_cast<CDomainDocument*>(documents.front());
+    const std::string saved = dir / "all.mws";
+    ASSERT_TRUE(document->DoSave(saved, true));
+    document->OnCloseDocument();
+    CDomainComponentListTable* reopened = TableOf(env->OpenWorkspaceByPath(saved, 0));
+    ASSERT_NE(reopened, nullptr);
+    std::string after;
+    reopened->GetContentsAsText(after, true);
+    EXPECT_EQ(after, before);
+  }
+
+  mvshell::CEnvironment* env = nullptr;
+  static inline mrv::test::ScratchDir* examplesDir_ = nullptr;
+  static inline mrv::test::ScratchDir* sqliteDir_ = nullptr;
+  static inline std::string examples_;
+  static inline std::string sqlite_;
+};
+
+TEST_F(ComponentListsOnRealCode, TheExamplesGiveOneRowPerFunctionBeforeAndAfterSaving) {
+  if (examples_.empty()) GTEST_SKIP() << "no analyzer results";
+  CheckRowsAndSaveAs(examples_, *examplesDir_);
+}
+
+TEST_F(ComponentListsOnRealCode, SqliteGivesOneRowPerFunctionBeforeAndAfterSaving) {
+  if (sqlite_.empty()) GTEST_SKIP() << "the SQLite amalgamation or its analysis cannot be had";
+  CheckRowsAndSaveAs(sqlite_, *sqliteDir_);
 }
 
 }  // namespace
