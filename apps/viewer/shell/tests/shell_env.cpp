@@ -133,9 +133,9 @@ std::string WriteAnalyzedProject(const mrv::test::ScratchDir& dir,
   for (const std::string& source : sources) {
     const std::filesystem::path path(source);
     wkp += "fileref " + std::to_string(reference++) + " 0 0 0 \"" + source + "\" \"\"\n";
-    const std::string command = "cd '" + (dir / "data") + "' && '" + analyzer.string() +
-                                "' " + options + " -nodate -o '" + path.stem().string() + ".sta' '" + source +
-                                "' >/dev/null 2>&1";
+    const std::string command = "cd '" + (dir / "data") + "' && '" + analyzer.string() + "' " +
+                                options + " -nodate -o '" + path.stem().string() + ".sta' '" +
+                                source + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return {};
   }
   wkp += "fileref " + std::to_string(reference) + " 0 0 0 \"" +

@@ -186,7 +186,8 @@ void CDomainComponentListTable::OnUpdate(winkit::View* sender, int64_t hint,
   if (initializing_) return;
   const mvshell::CEnvironment* env = Environment();
   if (!env) return;
-  std::vector<std::string> fields = env->App().GetDisplaySettings().GetColumnNameList(WorkspaceKind());
+  std::vector<std::string> fields =
+      env->App().GetDisplaySettings().GetColumnNameList(WorkspaceKind());
   SetColumns(&fields, &NumberField());
 }
 
@@ -194,7 +195,8 @@ void CDomainComponentListTable::Refill() {
   LoadOptions();
   const mvshell::CEnvironment* env = Environment();
   if (!env) return;
-  std::vector<std::string> fields = env->App().GetDisplaySettings().GetColumnNameList(WorkspaceKind());
+  std::vector<std::string> fields =
+      env->App().GetDisplaySettings().GetColumnNameList(WorkspaceKind());
   SetColumns(&fields, &NumberField());
 }
 

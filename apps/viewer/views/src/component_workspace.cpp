@@ -111,7 +111,8 @@ void CComponentWorkspaceDlg::ListAll(const std::vector<CComponent*>& inWorkspace
   workspace->clear();
   const std::unordered_set<const CComponent*> held(inWorkspace.begin(), inWorkspace.end());
   for (CComponent* component : ProjectComponents())
-    (held.count(component) ? workspace : project)->addItem(QString::fromStdString(NameOf(component)));
+    (held.count(component) ? workspace : project)
+        ->addItem(QString::fromStdString(NameOf(component)));
   project->setUpdatesEnabled(true);
   workspace->setUpdatesEnabled(true);
 }
@@ -240,7 +241,8 @@ CSetOperationsDlg::CSetOperationsDlg(winkit::Application& app, CViewerProject* p
 
 bool CSetOperationsDlg::OnInitDialog() {
   const bool loaded = winkit::Dialog::OnInitDialog();
-  mvshell::SetListBoxHorizontalExtent(*this, kListOtherWorkspaces, std::string(kExtentLetters, 'M'));
+  mvshell::SetListBoxHorizontalExtent(*this, kListOtherWorkspaces,
+                                      std::string(kExtentLetters, 'M'));
   listed_.clear();
   auto* list = Controls().ControlAs<QListWidget>(kListOtherWorkspaces);
   if (!list || !project_ || !workspace_) return loaded;

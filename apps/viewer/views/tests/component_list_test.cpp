@@ -24,8 +24,8 @@
 #include "mvviews/component_list.h"
 #include "mvviews/session.h"
 #include "mvviews/workspace_document.h"
-#include "shell_env.h"
 #include "nubbase/format.h"
+#include "shell_env.h"
 #include "winkit/recording.h"
 #include "workspace_fixture.h"
 
@@ -78,7 +78,8 @@ class ComponentLists : public ShellTest {
     env->AddProject(std::move(owned));
     env->SetCurrentProject(project, false);
     one = model.SourceFile(L"/src/one.c");
-    for (const char16_t* name : {u"a", u"b", u"c", u"K/m"}) project->AddFunction(model.Function(name, one));
+    for (const char16_t* name : {u"a", u"b", u"c", u"K/m"})
+      project->AddFunction(model.Function(name, one));
     project->AddFunction(model.Function(u"x", nullptr, true));
     project->BuildDefaultColumns();
     ws = model.Over({F("K/m"), F("a"), F("b"), F("c"), F("x")}).release();
@@ -341,8 +342,7 @@ class ComponentListsOnRealCode : public ShellTest {
   void TearDown() override { CMvApiBase::m_BinPath = SPathName(); }
 
   static CDomainComponentListTable* TableOf(CMrvDocument* document) {
-    return document ? dynamic_cast<CDomainComponentListTable*>(document->Views().front())
-                    : nullptr;
+    return document ? dynamic_cast<CDomainComponentListTable*>(document->Views().front()) : nullptr;
   }
   // One row per function of the project; the rows come back the same from the saved file.
   void CheckRowsAndSaveAs(const std::string& project, const mrv::test::ScratchDir& dir) {

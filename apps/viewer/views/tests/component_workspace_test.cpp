@@ -60,7 +60,8 @@ class ComponentWorkspaces : public ShellTest {
     project = owned.get();
     env->AddProject(std::move(owned));
     env->SetCurrentProject(project, false);
-    for (const char16_t* name : {u"d", u"c", u"b", u"a"}) project->AddFunction(model.Function(name));
+    for (const char16_t* name : {u"d", u"c", u"b", u"a"})
+      project->AddFunction(model.Function(name));
     for (const char16_t* name : {u"L", u"K"}) project->AddClass(model.Class(name));
     edited = Workspace("Edited", {F("a"), F("b")});
     Workspace("Other", {F("b"), F("c")});
@@ -88,9 +89,11 @@ class ComponentWorkspaces : public ShellTest {
   static std::string Lists() {
     winkit::Dialog* dialog = ShownDialog();
     if (!dialog) return "no dialog";
-    return Joined(Lines(*dialog->Controls().ControlAs<QListWidget>(kListProjectComponents), false)) +
+    return Joined(
+               Lines(*dialog->Controls().ControlAs<QListWidget>(kListProjectComponents), false)) +
            " | " +
-           Joined(Lines(*dialog->Controls().ControlAs<QListWidget>(kListWorkspaceComponents), false));
+           Joined(
+               Lines(*dialog->Controls().ControlAs<QListWidget>(kListWorkspaceComponents), false));
   }
   // "Component workspace" runs the steps in the shown dialog and ends with the button.
   void Expect(std::function<void(winkit::Dialog&)> steps, int32_t button) {
