@@ -26,8 +26,6 @@ WINKIT_IMPLEMENT_DYNCREATE(CDomainComponentListTable, mvshell::CMrvListView)
 
 namespace {
 
-constexpr int kWorkspaceKindFunction = 4;
-constexpr int kWorkspaceKindClass = 2;
 constexpr unsigned kStringHeadingProperties = 16068;
 constexpr unsigned kStringHeadingMetric = 16004;
 constexpr unsigned kStringHeadingCriterion = 16005;
@@ -67,14 +65,6 @@ std::string HeaderText(const CListColumn& column) {
 // A list's column format from a column's text alignment (0 left, 2 right).
 int ListFormatOf(const CListColumn& column) {
   return mvshell::TextAlignToColumnFormat(column.GetFormat());
-}
-
-template <class T>
-std::vector<T*> Drain(CIterator<T*>* raw) {
-  std::unique_ptr<CIterator<T*>> it(raw);
-  std::vector<T*> out;
-  while (it && it->HasNext()) out.push_back(it->Next());
-  return out;
 }
 
 void PutU32(std::string& out, uint32_t value) {
@@ -186,18 +176,14 @@ void CDomainComponentListTable::OnUpdate(winkit::View* sender, int64_t hint,
   if (initializing_) return;
   const mvshell::CEnvironment* env = Environment();
   if (!env) return;
-  std::vector<std::string> fields =
-      env->App().GetDisplaySettings().GetColumnNameList(WorkspaceKind());
-  SetColumns(&fields, &NumberField());
+  SetColumns(&env->App().GetDisplaySettings().GetColumnNameList(WorkspaceKind()), &NumberField());
 }
 
 void CDomainComponentListTable::Refill() {
   LoadOptions();
   const mvshell::CEnvironment* env = Environment();
   if (!env) return;
-  std::vector<std::string> fields =
-      env->App().GetDisplaySettings().GetColumnNameList(WorkspaceKind());
-  SetColumns(&fields, &NumberField());
+  SetColumns(&env->App().GetDisplaySettings().GetColumnNameList(WorkspaceKind()), &NumberField());
 }
 
 bool CDomainComponentListTable::ShowsLevel() const {
@@ -325,7 +311,7 @@ std::vector<CDomainElement*> CDomainComponentListTable::ShownElements() const {
   if (!workspace) return shown;
   std::vector<CDomainElement*> rows;
   if (showGroups_) {
-    rows = Drain(workspace->NewTopElementIterator());
+    rows = DrainNewIterator(workspace->NewTopElementIterator());
   } else if (std::unique_ptr<CWorkSpace::ElementList> leaves = workspace->GetLeafElementList()) {
     rows = std::move(*leaves);
   }
@@ -518,9 +504,7 @@ void CDomainComponentListTable::InstallHandlers() {
     if (ShowsLevel()) HoldGraphBuilder(false);
     sortColumn_.reset();
     columns_.clear();
-    std::vector<std::string> fields =
-        env->App().GetDisplaySettings().GetColumnNameList(WorkspaceKind());
-    SetColumns(&fields, nullptr);
+    SetColumns(&env->App().GetDisplaySettings().GetColumnNameList(WorkspaceKind()), nullptr);
   });
 }
 

@@ -23,14 +23,6 @@ namespace {
 // The lists scroll as wide as eighty capital letters.
 constexpr std::size_t kExtentLetters = 80;
 
-template <class T>
-std::vector<T*> Drain(CIterator<T*>* raw) {
-  std::unique_ptr<CIterator<T*>> it(raw);
-  std::vector<T*> out;
-  while (it && it->HasNext()) out.push_back(it->Next());
-  return out;
-}
-
 std::string NameOf(const CComponent* component) { return mvshell::Narrow(component->GetName()); }
 
 std::vector<std::string> Texts(const QListWidget& list, bool selectedOnly) {
@@ -94,9 +86,10 @@ std::vector<CComponent*> CComponentWorkspaceDlg::ProjectComponents() const {
   std::vector<CComponent*> out;
   if (!project_ || !workspace_) return out;
   if (workspace_->GetKind() == kWorkspaceKindFunction) {
-    for (CFunction* function : Drain(project_->NewFunctionIterator())) out.push_back(function);
+    for (CFunction* function : DrainNewIterator(project_->NewFunctionIterator()))
+      out.push_back(function);
   } else {
-    for (CClass* owner : Drain(project_->NewClassIterator())) out.push_back(owner);
+    for (CClass* owner : DrainNewIterator(project_->NewClassIterator())) out.push_back(owner);
   }
   return out;
 }
@@ -122,7 +115,7 @@ bool CComponentWorkspaceDlg::OnInitDialog() {
   for (const int32_t id : {kListProjectComponents, kListWorkspaceComponents})
     mvshell::SetListBoxHorizontalExtent(*this, id, std::string(kExtentLetters, 'M'));
   std::vector<CComponent*> held;
-  if (workspace_) held = Drain(workspace_->NewComponentIterator());
+  if (workspace_) held = DrainNewIterator(workspace_->NewComponentIterator());
   ListAll(held);
   return loaded;
 }
@@ -184,13 +177,13 @@ void CComponentWorkspaceDlg::Query() {
     made = std::move(query.request);
   }
   ownRequest_ = std::move(made);
-  MoveComponentsIn(Drain(workspace_->SelectElements(ownRequest_.get())));
+  MoveComponentsIn(DrainNewIterator(workspace_->SelectElements(ownRequest_.get())));
 }
 
 void CComponentWorkspaceDlg::ExecQuery() {
   CRequest* request = GetRequest();
   if (!request || !workspace_) return;
-  ListAll(Drain(workspace_->SelectElements(request)));
+  ListAll(DrainNewIterator(workspace_->SelectElements(request)));
 }
 
 void CComponentWorkspaceDlg::SetOperation(int operation) {
@@ -247,7 +240,7 @@ bool CSetOperationsDlg::OnInitDialog() {
   auto* list = Controls().ControlAs<QListWidget>(kListOtherWorkspaces);
   if (!list || !project_ || !workspace_) return loaded;
   list->clear();
-  for (CWorkSpace* other : Drain(project_->NewWorkspaceIterator())) {
+  for (CWorkSpace* other : DrainNewIterator(project_->NewWorkspaceIterator())) {
     if (other == workspace_ || other->GetKind() != workspace_->GetKind()) continue;
     winkit::AddListRow(*list, mvshell::Narrow(other->GetName()), listed_.size() + 1);
     listed_.push_back(other);

@@ -25,6 +25,7 @@
 #include "mvviews/session.h"
 #include "mvviews/workspace_document.h"
 #include "nubbase/format.h"
+#include "project_session.h"
 #include "shell_env.h"
 #include "winkit/recording.h"
 #include "workspace_fixture.h"
@@ -64,41 +65,24 @@ std::string Drawn(CDomainComponentListTable& table) {
 // A session whose project holds the functions "K/m", a, b, c and the external x (numbered 1 to
 // 5 in that order), and a workspace over them with the group G (b, K/m) and, at top level, a, c
 // and x.
-class ComponentLists : public ShellTest {
+class ComponentLists : public ProjectSession {
  protected:
   void SetUp() override {
-    MakeApp();
-    env = app_->GetEnvironment();
-    mvviews::InstallResultViews(*env);
-    functions = app_->GetTemplate(kTemplateFunctionWorkspace);
-    functions->documentClass = &CDomainDocument::kClass;
+    ProjectSession::SetUp();
     functions->viewClass = &CDomainComponentListTable::kClass;
-    auto owned = std::make_unique<CEnvProject>(*env, L"/q/p.avp");
-    project = owned.get();
-    env->AddProject(std::move(owned));
-    env->SetCurrentProject(project, false);
     one = model.SourceFile(L"/src/one.c");
     for (const char16_t* name : {u"a", u"b", u"c", u"K/m"})
       project->AddFunction(model.Function(name, one));
     project->AddFunction(model.Function(u"x", nullptr, true));
     project->BuildDefaultColumns();
-    ws = model.Over({F("K/m"), F("a"), F("b"), F("c"), F("x")}).release();
-    project->AddWorkspace(ws);
+    ws = Workspace("W", {F("K/m"), F("a"), F("b"), F("c"), F("x")});
     group = model.GroupOf(*ws, {E("b"), E("K/m")});
     group->SetName(L"G");
     Fields({"Name", "File"});
   }
-  void TearDown() override {
-    for (const auto& held : functions->Documents()) held->SetModifiedFlag(false);
-    while (!functions->Documents().empty()) functions->Documents().front()->OnCloseDocument();
-    if (env->IsLiveWorkspace(ws)) env->DeleteWorkspace(ws);
-    // The functions are the fixture's.
-    project->ClearComponents();
-  }
   void Fields(std::vector<std::string> fields) {
     app_->GetDisplaySettings().GetColumnNameList(kWorkspaceKindFunction) = std::move(fields);
   }
-  CComponent* F(const std::string& name) const { return project->FindFunction(Wide(name)); }
   CDomainElement* E(const std::string& name) const {
     return ws->FindElementByName(Wide(name), L"");
   }
@@ -127,10 +111,6 @@ class ComponentLists : public ShellTest {
     return -1;
   }
 
-  workspace_test::WorkspaceModel model;
-  mvshell::CEnvironment* env = nullptr;
-  CViewerDocTemplate* functions = nullptr;
-  CEnvProject* project = nullptr;
   CViewerSourceFile* one = nullptr;
   CWorkSpace* ws = nullptr;
   CDomainElement* group = nullptr;

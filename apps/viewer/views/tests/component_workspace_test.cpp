@@ -23,6 +23,7 @@
 #include "mvviews/component_workspace.h"
 #include "mvviews/session.h"
 #include "mvviews/workspace_document.h"
+#include "project_session.h"
 #include "shell_env.h"
 #include "workspace_fixture.h"
 
@@ -48,18 +49,10 @@ std::string Names(const std::vector<CComponent*>& components) {
 // A session whose project holds the functions a to d and the classes K and L, and the function
 // workspaces Edited (a, b), Other (b, c), Disjoint (d) and Empty, and the class workspace Types
 // (K).
-class ComponentWorkspaces : public ShellTest {
+class ComponentWorkspaces : public ProjectSession {
  protected:
   void SetUp() override {
-    MakeApp();
-    env = app_->GetEnvironment();
-    mvviews::InstallResultViews(*env);
-    functions = app_->GetTemplate(kTemplateFunctionWorkspace);
-    functions->documentClass = &CDomainDocument::kClass;
-    auto owned = std::make_unique<CEnvProject>(*env, L"/q/p.avp");
-    project = owned.get();
-    env->AddProject(std::move(owned));
-    env->SetCurrentProject(project, false);
+    ProjectSession::SetUp();
     for (const char16_t* name : {u"d", u"c", u"b", u"a"})
       project->AddFunction(model.Function(name));
     for (const char16_t* name : {u"L", u"K"}) project->AddClass(model.Class(name));
@@ -68,22 +61,6 @@ class ComponentWorkspaces : public ShellTest {
     Workspace("Types", {project->FindClass(L"K")}, kWorkspaceKindClass);
     Workspace("Disjoint", {F("d")});
     Workspace("Empty", {});
-  }
-  void TearDown() override {
-    for (const auto& held : functions->Documents()) held->SetModifiedFlag(false);
-    while (!functions->Documents().empty()) functions->Documents().front()->OnCloseDocument();
-    for (CWorkSpace* made : made_)
-      if (env->IsLiveWorkspace(made)) env->DeleteWorkspace(made);
-    project->ClearComponents();
-  }
-  CComponent* F(const std::string& name) const { return project->FindFunction(Wide(name)); }
-  CWorkSpace* Workspace(const std::string& title, std::vector<CComponent*> components,
-                        int kind = kWorkspaceKindFunction) {
-    CWorkSpace* workspace = model.Over(std::move(components), kind).release();
-    workspace->SetTitle(Wide(title));
-    project->AddWorkspace(workspace);
-    made_.push_back(workspace);
-    return workspace;
   }
   // The two lists of the dialog shown now, as "project | workspace".
   static std::string Lists() {
@@ -129,15 +106,8 @@ class ComponentWorkspaces : public ShellTest {
     return code;
   }
 
-  workspace_test::WorkspaceModel model;
-  mvshell::CEnvironment* env = nullptr;
-  CViewerDocTemplate* functions = nullptr;
-  CEnvProject* project = nullptr;
   CWorkSpace* edited = nullptr;
   std::string result;
-
- private:
-  std::vector<CWorkSpace*> made_;
 };
 
 TEST_F(ComponentWorkspaces, NamesMoveBetweenTheListsAndOkGivesTheWorkspaceListInProjectOrder) {
