@@ -172,15 +172,15 @@ void CDomainComponentListTable::OnInitialUpdate() {
 
 void CDomainComponentListTable::OnUpdate(winkit::View* sender, int64_t hint,
                                          winkit::Object* hintObject) {
-  CListViewEx::OnUpdate(sender, hint, hintObject);
-  if (initializing_) return;
-  const mvshell::CEnvironment* env = Environment();
-  if (!env) return;
-  SetColumns(&env->App().GetDisplaySettings().GetColumnNameList(WorkspaceKind()), &NumberField());
+  // The base's update fills through Refill, which then keeps the options as they are.
+  updating_ = true;
+  mvshell::CMrvListView::OnUpdate(sender, hint, hintObject);
+  updating_ = false;
 }
 
 void CDomainComponentListTable::Refill() {
-  LoadOptions();
+  if (initializing_) return;
+  if (!updating_) LoadOptions();
   const mvshell::CEnvironment* env = Environment();
   if (!env) return;
   SetColumns(&env->App().GetDisplaySettings().GetColumnNameList(WorkspaceKind()), &NumberField());

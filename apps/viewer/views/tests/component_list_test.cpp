@@ -188,6 +188,10 @@ TEST_F(ComponentLists, TheOptionsSetTheFlagsAndComplementLeavesHiddenRowsOut) {
   EXPECT_EQ(table.GetShowExternals(), 0);
   EXPECT_EQ(table.GetShowGroups(), 0);
   EXPECT_EQ(table.GetLongNames(), 1);
+  // An update of the document's views keeps the flags the table has.
+  app_->GetDisplaySettings().SetOption(mvviews::kOptionFunctionExternals, 1);
+  document->UpdateAllViews(nullptr);
+  EXPECT_EQ(table.GetShowExternals(), 0);
   std::vector<CDomainElement*> some = {E("a")};
   env->SendWith(kNotifySelection, document, nullptr, &some);
   Run(table, mvviews::kCmdComplement);

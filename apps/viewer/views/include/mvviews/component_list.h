@@ -116,6 +116,7 @@ class CDomainComponentListTable : public mvshell::CMrvListView {
   int sortFromColumns_ = 1;
   bool levelHeld_ = false;
   bool initializing_ = false;
+  bool updating_ = false;
 };
 
 }  // namespace mvviews
