@@ -337,6 +337,11 @@ void CMrvListView::DeleteAllItemsAndColumns() {
   items_.Clear();
 }
 
+void CMrvListView::DeleteAllRows() {
+  GetListCtrl().DeleteAllItems();
+  items_.Clear();
+}
+
 CObject* CMrvListView::GetRowObject(int row) const {
   return items_.Find(GetListCtrl().ItemData(row));
 }

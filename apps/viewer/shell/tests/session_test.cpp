@@ -32,28 +32,12 @@ using namespace mvshell;
 class Session : public ShellTest {
  protected:
   static void SetUpTestSuite() {
-    const fs::path install(MRV_INSTALL_DIR);
-    const fs::path analyzer = install / "bin" / "mrv_c";
-    if (!fs::exists(analyzer)) return;
     dir_ = new mrv::test::ScratchDir("mvviewshell_project");
-    fs::create_directories(dir_->Path() / "data");
-    std::string wkp = "MORVANE PROJECT FILE 1\nproject \"" + (*dir_ / "demo.wkp") + "\"\n";
-    int reference = 2;
-    for (const auto& entry : fs::directory_iterator(fs::path(MRV_SOURCE_DIR) / "examples")) {
-      if (entry.path().extension() != ".c") continue;
-      wkp += "fileref " + std::to_string(reference++) + " 0 0 0 \"" + entry.path().string() +
-             "\" \"\"\n";
-      const std::string command = "cd '" + (*dir_ / "data") + "' && '" + analyzer.string() +
-                                  "' -nodate -o '" + entry.path().stem().string() + ".sta' '" +
-                                  entry.path().string() + "' >/dev/null 2>&1";
-      if (std::system(command.c_str()) != 0) return;
-    }
-    wkp += "fileref " + std::to_string(reference) + " 0 0 0 \"" +
-           (install / "ref" / "default.ref").string() + "\" \"\"\n" +
-           "prop 1 0 \"@MRV:DATA_DIR\" \"data\"\nprop 1 0 \"@MRV:LANGUAGE\" \"c\"\n"
-           "prop 1 0 \"@MRV:MODULES\" \"audit\"\nprop 1 0 \"@MRV:STATE_audit\" \"ok\"\n";
-    project_ = dir_->Write("demo.wkp", wkp);
-    upper_ = dir_->Write("DEMO.AVP", wkp);
+    std::vector<std::string> sources;
+    for (const auto& entry : fs::directory_iterator(fs::path(MRV_SOURCE_DIR) / "examples"))
+      if (entry.path().extension() == ".c") sources.push_back(entry.path().string());
+    project_ = WriteAnalyzedProject(*dir_, sources);
+    if (!project_.empty()) upper_ = dir_->Write("DEMO.AVP", mrv::test::ReadFile(project_));
   }
   static void TearDownTestSuite() {
     delete dir_;

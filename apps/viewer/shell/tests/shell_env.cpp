@@ -108,6 +108,47 @@ winkit::Answer GroupNameAnswer(std::optional<std::string> typed,
   return answer;
 }
 
+winkit::Dialog* ShownDialog() {
+  return dynamic_cast<winkit::Dialog*>(QApplication::activeModalWidget());
+}
+void Press(winkit::Dialog& dialog, int32_t button) {
+  static_cast<QAbstractButton*>(dialog.Control(button))->click();
+}
+void Type(winkit::Dialog& dialog, int32_t edit, const std::string& text) {
+  dialog.Controls().ControlAs<QLineEdit>(edit)->setText(QString::fromStdString(text));
+}
+std::vector<std::string> Lines(const QListWidget& list, bool selectedOnly) {
+  std::vector<std::string> lines;
+  for (int row = 0; row < list.count(); ++row)
+    if (!selectedOnly || list.item(row)->isSelected())
+      lines.push_back(list.item(row)->text().toStdString());
+  return lines;
+}
+
+std::string WriteAnalyzedProject(const mrv::test::ScratchDir& dir,
+                                 const std::vector<std::string>& sources,
+                                 const std::string& options) {
+  const std::filesystem::path install(MRV_INSTALL_DIR);
+  const std::filesystem::path analyzer = install / "bin" / "mrv_c";
+  if (!std::filesystem::exists(analyzer)) return {};
+  std::filesystem::create_directories(dir.Path() / "data");
+  std::string wkp = "MORVANE PROJECT FILE 1\nproject \"" + (dir / "demo.wkp") + "\"\n";
+  int reference = 2;
+  for (const std::string& source : sources) {
+    const std::filesystem::path path(source);
+    wkp += "fileref " + std::to_string(reference++) + " 0 0 0 \"" + source + "\" \"\"\n";
+    const std::string command = "cd '" + (dir / "data") + "' && '" + analyzer.string() + "' " +
+                                options + " -nodate -o '" + path.stem().string() + ".sta' '" +
+                                source + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return {};
+  }
+  wkp += "fileref " + std::to_string(reference) + " 0 0 0 \"" +
+         (install / "ref" / "default.ref").string() + "\" \"\"\n" +
+         "prop 1 0 \"@MRV:DATA_DIR\" \"data\"\nprop 1 0 \"@MRV:LANGUAGE\" \"c\"\n"
+         "prop 1 0 \"@MRV:MODULES\" \"audit\"\nprop 1 0 \"@MRV:STATE_audit\" \"ok\"\n";
+  return dir.Write("demo.wkp", wkp);
+}
+
 void ShellEnv::SetUp() {
   char name[] = "mvviewshell_tests";
   char* argv[] = {name, nullptr};

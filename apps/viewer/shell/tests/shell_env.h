@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +19,7 @@
 #include "mvshell/view_context.h"
 #include "platform/settings.h"
 #include "winkit/dialog_driver.h"
+#include "winkit/form.h"
 #include "winkit/profile.h"
 #include "winkit/qt_dc.h"
 #include "workspace_fixture.h"
@@ -130,6 +133,20 @@ class StepSnapshot : public mvshell::CUndoSnapshot {
 // The "Group name" dialog as a user answers it: the preset is noted, the text typed, then OK
 // pressed (Cancel without a text).
 winkit::Answer GroupNameAnswer(std::optional<std::string> typed, std::vector<std::string>& presets);
+
+// The modal dialog shown now (a script's steps run in it), or null.
+winkit::Dialog* ShownDialog();
+void Press(winkit::Dialog& dialog, int32_t button);
+void Type(winkit::Dialog& dialog, int32_t edit, const std::string& text);
+// A list box's lines, or only its selected ones, in list order.
+std::vector<std::string> Lines(const QListWidget& list, bool selectedOnly);
+
+// A project file in dir naming the sources, with the analyzer's results for them (options: its
+// further arguments) under dir/data and the installation's quality model; its path, or empty
+// when the analyzer is not installed or fails on a source.
+std::string WriteAnalyzedProject(const mrv::test::ScratchDir& dir,
+                                 const std::vector<std::string>& sources,
+                                 const std::string& options = "");
 
 class ShellEnv : public ::testing::Environment {
  public:

@@ -24,12 +24,6 @@ constexpr int kFilesWithFunctions = 4;
 // The lists scroll as wide as eighty capital letters.
 constexpr std::size_t kExtentLetters = 80;
 
-template <class T>
-std::vector<T*> Drained(CIterator<T*>* raw) {
-  const std::unique_ptr<CIterator<T*>> items(raw);
-  return items ? DrainIterator(*items) : std::vector<T*>{};
-}
-
 // Fills a list with the objects' names, row data the index + 1, selecting those in chosen.
 template <class T>
 void FillList(mvshell::CQueryDialog& dialog, int32_t id, const std::vector<T*>& objects,
@@ -65,8 +59,8 @@ std::vector<T*> Selected(const mvshell::CQueryDialog& dialog, int32_t id,
 CComponentQuerySource CComponentQuerySource::Of(CViewerProject& project) {
   CComponentQuerySource source;
   source.quality = project.GetQualityModel();
-  source.files = Drained(project.GetSourceFiles().NewSourceFileList(kFilesWithFunctions));
-  source.classes = Drained(project.NewClassIterator());
+  source.files = DrainNewIterator(project.GetSourceFiles().NewSourceFileList(kFilesWithFunctions));
+  source.classes = DrainNewIterator(project.NewClassIterator());
   return source;
 }
 
@@ -84,8 +78,8 @@ bool CComponentQueryDlg::OnInitDialog() {
   std::vector<CClass*> shownClasses;
   if (shown) {
     ShowRequest(*shown);
-    shownFiles = Drained(shown->NewFileIterator());
-    shownClasses = Drained(shown->NewClassIterator());
+    shownFiles = DrainNewIterator(shown->NewFileIterator());
+    shownClasses = DrainNewIterator(shown->NewClassIterator());
   }
   const bool loaded = mvshell::CQueryDialog::OnInitDialog();
   FillList(*this, kListQueryFiles, source_.files, shownFiles);

@@ -7,6 +7,7 @@
 #include "mvshell/environment.h"
 #include "mvviewer/project.h"
 #include "mvviewer/workspace.h"
+#include "mvviews/component_list.h"
 #include "mvviews/component_query.h"
 #include "mvviews/snapshot.h"
 #include "mvviews/workspace_document.h"
@@ -17,6 +18,7 @@ namespace mvviews {
 void InstallResultViews(mvshell::CEnvironment& env) {
   // The workspace templates, made after the session, find the document class by its name.
   env.App().Classes().Add(CDomainDocument::kClass);
+  env.App().Classes().Add(CDomainComponentListTable::kClass);
   env.SetSnapshotMaker([] { return std::make_unique<CElementSnapshot>(); });
   env.componentQuery = [&env](mvshell::CMrvDocument& document) -> CFunctionRequest* {
     CWorkSpace* workspace = document.GetWorkspace();

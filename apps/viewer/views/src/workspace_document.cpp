@@ -14,6 +14,7 @@
 #include "mvviewer/request.h"
 #include "mvviewer/text.h"
 #include "mvviewer/workspace.h"
+#include "mvviews/component_workspace.h"
 #include "mvviews/snapshot.h"
 #include "winkit/dialog_driver.h"
 #include "winkit/frame.h"
@@ -28,15 +29,6 @@ WINKIT_IMPLEMENT_DYNCREATE(CDomainDocument, mvshell::CMrvDocument)
 namespace {
 
 constexpr unsigned kStringUndo = 17010;
-constexpr int kWorkspaceKindFunction = 4;
-
-template <class T>
-std::vector<T*> Drain(CIterator<T*>* raw) {
-  std::unique_ptr<CIterator<T*>> it(raw);
-  std::vector<T*> out;
-  while (it && it->HasNext()) out.push_back(it->Next());
-  return out;
-}
 
 bool Holds(const std::vector<CDomainElement*>& list, const CDomainElement* element) {
   return std::find(list.begin(), list.end(), element) != list.end();
@@ -297,14 +289,14 @@ bool CDomainDocument::SelectionHasTopElement() const {
 
 bool CDomainDocument::HasTopGroup() const {
   if (!m_pWorkspace) return false;
-  for (CDomainElement* top : Drain(m_pWorkspace->NewTopElementIterator()))
+  for (CDomainElement* top : DrainNewIterator(m_pWorkspace->NewTopElementIterator()))
     if (m_pWorkspace->IsGroup(top)) return true;
   return false;
 }
 
 bool CDomainDocument::HasComponentOfLanguage(const std::wstring& language) const {
   if (!m_pWorkspace) return false;
-  for (CComponent* component : Drain(m_pWorkspace->NewComponentIterator())) {
+  for (CComponent* component : DrainNewIterator(m_pWorkspace->NewComponentIterator())) {
     const CLanguagePattern* pattern = component->GetLanguagePattern();
     if (pattern && pattern->GetName() == language) return true;
   }
@@ -329,7 +321,7 @@ void CDomainDocument::SendEditing(uint32_t id, bool withSelection) {
 void CDomainDocument::ComplementSelection() {
   if (!m_pWorkspace) return;
   std::vector<CDomainElement*> complement;
-  for (CDomainElement* element : Drain(m_pWorkspace->NewElementTreeIterator()))
+  for (CDomainElement* element : DrainNewIterator(m_pWorkspace->NewElementTreeIterator()))
     if (!Holds(m_selection, element)) complement.push_back(element);
   BroadcastSelection(complement);
 }
@@ -343,7 +335,7 @@ void CDomainDocument::SelectRelatives(bool calling, bool called, int depth) {
     const bool use = active && active->GetKind() == mvshell::kDocumentKindClass &&
                      env->App().GetDisplaySettings().GetOption(kOptionUseGraphSelection) > 0;
     const auto append = [&list](CIterator<CDomainElement*>* found) {
-      for (CDomainElement* element : Drain(found))
+      for (CDomainElement* element : DrainNewIterator(found))
         if (!Holds(list, element)) list.push_back(element);
     };
     if (calling) append(m_pWorkspace->NewCallerTreeIterator(current, depth, use));
@@ -357,16 +349,17 @@ void CDomainDocument::SelectRecursive() {
   if (!m_pWorkspace || !env) return;
   // Building the graph gives every element its call level.
   env->GraphBuilders().GetOrCreate(*m_pWorkspace, 0);
-  std::vector<CDomainElement*> recursive = Drain(m_pWorkspace->NewBackLinkElementIterator());
+  std::vector<CDomainElement*> recursive =
+      DrainNewIterator(m_pWorkspace->NewBackLinkElementIterator());
   env->GraphBuilders().Release(m_pWorkspace);
   BroadcastSelection(recursive);
 }
 
 void CDomainDocument::SelectByRequest(CRequest* request) {
   if (!m_pWorkspace) return;
-  const std::vector<CComponent*> matched = Drain(m_pWorkspace->SelectElements(request));
+  const std::vector<CComponent*> matched = DrainNewIterator(m_pWorkspace->SelectElements(request));
   std::vector<CDomainElement*> list;
-  for (CDomainElement* top : Drain(m_pWorkspace->NewTopElementIterator())) {
+  for (CDomainElement* top : DrainNewIterator(m_pWorkspace->NewTopElementIterator())) {
     if (m_pWorkspace->IsGroup(top)) continue;
     if (std::find(matched.begin(), matched.end(), top->GetComponent()) != matched.end())
       list.push_back(top);
@@ -414,7 +407,7 @@ int CDomainDocument::SetComponents(const std::vector<CComponent*>& list) {
 void CDomainDocument::InstallCommands() {
   const auto always = [](winkit::CmdUI& ui) { ui.Enable(true); };
   OnCommand(kCmdSelectAll, [this](winkit::Command&) {
-    if (m_pWorkspace) BroadcastSelection(Drain(m_pWorkspace->NewTopElementIterator()));
+    if (m_pWorkspace) BroadcastSelection(DrainNewIterator(m_pWorkspace->NewTopElementIterator()));
   });
   OnCommand(kCmdComplement, [this](winkit::Command&) { ComplementSelection(); });
   OnCommand(kCmdDeselect, [this](winkit::Command&) { BroadcastSelection({}); });
@@ -505,8 +498,21 @@ void CDomainDocument::InstallCommands() {
     }
     ui.Enable(offered);
   });
-  for (const uint32_t id : {kCmdSelectAll, kCmdComplement, kCmdSelectFromProperties})
+  OnCommand(kCmdComponentWorkspace, [this](winkit::Command&) { EditComponents(); });
+  for (const uint32_t id :
+       {kCmdSelectAll, kCmdComplement, kCmdSelectFromProperties, kCmdComponentWorkspace})
     OnUpdate(id, always);
+}
+
+void CDomainDocument::EditComponents() {
+  CEnvironment* env = GetEnvironment();
+  if (!env || !m_pWorkspace) return;
+  CComponentWorkspaceDlg dialog(App(), env->GetCurrentProject(), App().MainFrame());
+  dialog.SetWorkspace(m_pWorkspace);
+  if (dialog.DoModal() != winkit::kIdOk) return;
+  winkit::WaitCursor wait;
+  env->PushUndo(mvshell::Narrow(mvviewer::LoadViewerString(kStringUndoEditWorkspace)), this);
+  SetComponents(dialog.GetResultList());
 }
 
 }  // namespace mvviews

@@ -35,23 +35,6 @@ using namespace mvshell;
 
 std::string Shape(const CWorkSpace& workspace) { return Narrow(workspace_test::Shape(workspace)); }
 
-winkit::Dialog* ShownDialog() {
-  return dynamic_cast<winkit::Dialog*>(QApplication::activeModalWidget());
-}
-void Press(winkit::Dialog& dialog, int32_t button) {
-  static_cast<QAbstractButton*>(dialog.Control(button))->click();
-}
-void Type(winkit::Dialog& dialog, int32_t edit, const std::string& text) {
-  dialog.Controls().ControlAs<QLineEdit>(edit)->setText(QString::fromStdString(text));
-}
-std::vector<std::string> Lines(const QListWidget& list, bool selectedOnly) {
-  std::vector<std::string> lines;
-  for (int row = 0; row < list.count(); ++row)
-    if (!selectedOnly || list.item(row)->isSelected())
-      lines.push_back(list.item(row)->text().toStdString());
-  return lines;
-}
-
 // The session with the result views installed, a third source file (no functions), the
 // function metric "lines" and the class metric "methods", and classes K and an external X.
 class ResultViews : public EditingSession {

@@ -59,6 +59,13 @@ std::vector<T> DrainIterator(CIterator<T>& it) {
   return out;
 }
 
+// The elements of an iterator handed over by a New... call (null: none), which goes after.
+template <class T>
+std::vector<T> DrainNewIterator(CIterator<T>* raw) {
+  const std::unique_ptr<CIterator<T>> it(raw);
+  return it ? DrainIterator(*it) : std::vector<T>{};
+}
+
 // Walks a vector by index: either one of the model's, as it is at each step, or one made for the
 // iterator, which it then owns.
 template <class T>

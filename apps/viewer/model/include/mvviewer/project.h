@@ -330,6 +330,8 @@ class CListColumn : public CObject {
   int GetSortOrder() const { return sortOrder_; }
   // 0 -> 1 -> 2 -> 0.
   void NextSortOrder() { sortOrder_ = (sortOrder_ + 1) % 3; }
+  // Any value outside 0 to 2 counts as 0.
+  void SetSortOrder(int order) { sortOrder_ = order >= 0 && order <= 2 ? order : 0; }
 
  protected:
   // The ascending comparison of the column; ties are broken by name.

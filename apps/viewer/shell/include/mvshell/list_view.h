@@ -179,6 +179,8 @@ class CMrvListView : public CListViewEx,
 
   // The rows' objects are let go with the rows.
   void DeleteAllItemsAndColumns() override;
+  // The rows only; the columns stay.
+  void DeleteAllRows();
   // The row objects: a table holds each row's object here and gives the list its id.
   uint64_t HoldItemData(CObject* object);
   CObject* GetItemObject(uint64_t data) const { return items_.Find(data); }

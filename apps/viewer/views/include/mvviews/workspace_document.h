@@ -86,6 +86,8 @@ class CDomainDocument : public mvshell::CMrvDocument {
   // Every top-level element of the workspace that is not a group and whose component the
   // request selects, broadcast as the selection.
   void SelectByRequest(CRequest* request);
+  // "Component workspace", then the chosen components after an undo step.
+  void EditComponents();
 
  private:
   void Construct();

@@ -1,0 +1,382 @@
+// The component table of a workspace window: its columns (the sort column first and once), the
+// rows with groups, external components and long names switched, kept widths, sorting by header
+// clicks, and the notifications a click sends.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mvdata/apibase.h"
+#include "mvshell/app.h"
+#include "mvshell/environment.h"
+#include "mvshell/notification.h"
+#include "mvshell/paths.h"
+#include "mvviewer/project.h"
+#include "mvviewer/workspace.h"
+#include "mvviews/component_list.h"
+#include "mvviews/session.h"
+#include "mvviews/workspace_document.h"
+#include "nubbase/format.h"
+#include "project_session.h"
+#include "shell_env.h"
+#include "winkit/recording.h"
+#include "workspace_fixture.h"
+
+namespace mvshell_test {
+namespace {
+
+using namespace mvshell;
+using mvviews::CDomainComponentListTable;
+using mvviews::CDomainDocument;
+
+// The texts a table draws, a line per row ("|" between cells), after a line of its headers.
+std::string Drawn(CDomainComponentListTable& table) {
+  std::string out;
+  for (int column = 0; column < table.GetListCtrl().ColumnCount(); ++column)
+    out += (column ? "|" : "") + table.GetColumnHeading(column);
+  winkit::FixedFontMetrics metrics;
+  winkit::RecordingDC dc(winkit::DeviceInfo{}, metrics);
+  table.OnDraw(dc);
+  std::istringstream dump(dc.Dump());
+  std::string line;
+  std::string y;
+  while (std::getline(dump, line)) {
+    if (line.rfind("TextOut ", 0) != 0 && line.rfind("ExtTextOut ", 0) != 0) continue;
+    std::istringstream fields(line);
+    std::string call;
+    std::string x;
+    std::string rowY;
+    fields >> call >> x >> rowY;
+    const std::string text = line.substr(line.find('"') + 1, line.rfind('"') - line.find('"') - 1);
+    out += (rowY == y ? "|" : "\n") + text;
+    y = rowY;
+  }
+  return out;
+}
+
+// A session whose project holds the functions "K/m", a, b, c and the external x (numbered 1 to
+// 5 in that order), and a workspace over them with the group G (b, K/m) and, at top level, a, c
+// and x.
+class ComponentLists : public ProjectSession {
+ protected:
+  void SetUp() override {
+    ProjectSession::SetUp();
+    functions->viewClass = &CDomainComponentListTable::kClass;
+    one = model.SourceFile(L"/src/one.c");
+    for (const char16_t* name : {u"a", u"b", u"c", u"K/m"})
+      project->AddFunction(model.Function(name, one));
+    project->AddFunction(model.Function(u"x", nullptr, true));
+    project->BuildDefaultColumns();
+    ws = Workspace("W", {F("K/m"), F("a"), F("b"), F("c"), F("x")});
+    group = model.GroupOf(*ws, {E("b"), E("K/m")});
+    group->SetName(L"G");
+    Fields({"Name", "File"});
+  }
+  void Fields(std::vector<std::string> fields) {
+    app_->GetDisplaySettings().GetColumnNameList(kWorkspaceKindFunction) = std::move(fields);
+  }
+  CDomainElement* E(const std::string& name) const {
+    return ws->FindElementByName(Wide(name), L"");
+  }
+  CDomainComponentListTable& Open() {
+    env->SetCurrentWorkspace(ws);
+    winkit::Document* opened = functions->OpenDocumentFile(std::nullopt, true);
+    EXPECT_NE(opened, nullptr);
+    document = dynamic_cast<CDomainDocument*>(opened);
+    env->SetCurrentDocument(document);
+    auto* table = dynamic_cast<CDomainComponentListTable*>(opened->Views().front());
+    QWidget* frame = app_->MainFrame();
+    frame->resize(900, 700);
+    frame->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
+    table->window()->show();
+    if (QWidget* child = table->parentWidget()) child->resize(700, 500);
+    return *table;
+  }
+  static void Run(CDomainComponentListTable& table, uint32_t id) {
+    winkit::Command command(id);
+    EXPECT_TRUE(table.RouteCommand(command)) << id;
+  }
+  static int ColumnOf(CDomainComponentListTable& table, const std::string& name) {
+    for (int column = 0; column < table.GetListCtrl().ColumnCount(); ++column)
+      if (table.GetColumnHeading(column).rfind(name, 0) == 0) return column;
+    return -1;
+  }
+
+  CViewerSourceFile* one = nullptr;
+  CWorkSpace* ws = nullptr;
+  CDomainElement* group = nullptr;
+  CDomainDocument* document = nullptr;
+};
+
+TEST_F(ComponentLists, TheSortColumnComesFirstOnceAndHeaderClicksStepItsOrder) {
+  Fields({"Name", "File", "No.", "Unknown"});
+  CDomainComponentListTable& table = Open();
+  EXPECT_EQ(Drawn(table),
+            "No. =>|Name|File\n"
+            "2|a|one.c\n4|c|one.c\n5|x| \n6|G| ");
+  EXPECT_EQ(table.GetDisplayFields(), (std::vector<std::string>{"Name", "File", "No.", "Unknown"}));
+  std::wstring first;
+  std::wstring second;
+  table.GetItemNames(first, second);
+  EXPECT_EQ(Narrow(first), "No.");
+
+  // Clicks on "Name": ascending (by code value, the external component last), descending, then
+  // unsorted with no marker left.
+  const int name = ColumnOf(table, "Name");
+  table.SortByColumn(name);
+  EXPECT_EQ(Drawn(table), "No.|Name =>|File\n6|G| \n2|a|one.c\n4|c|one.c\n5|x| ");
+  table.SortByColumn(name);
+  EXPECT_EQ(Drawn(table), "No.|Name <=|File\n5|x| \n4|c|one.c\n2|a|one.c\n6|G| ");
+  table.SortByColumn(name);
+  EXPECT_EQ(Drawn(table).substr(0, 13), "No.|Name|File");
+  EXPECT_EQ(table.GetSortColumn(), nullptr);
+  table.GetItemNames(first, second);
+  EXPECT_EQ(first, L"");
+
+  // A sort chosen in the Selector bar goes first.
+  table.SelectItemNames(L"File", L"");
+  EXPECT_EQ(Drawn(table).substr(0, 26), "File =>|Name|No.\none.c|a|2");
+}
+
+TEST_F(ComponentLists, GroupsExternalsAndLongNamesChangeTheRows) {
+  CDomainComponentListTable& table = Open();
+  struct Case {
+    const char* what;
+    uint32_t command;
+    std::string rows;
+  };
+  // Each toggle applies to the state the row before left.
+  const std::vector<Case> cases = {
+      {"groups as single rows", 0, "No. =>|Name|File\n2|a|one.c\n4|c|one.c\n5|x| \n6|G| "},
+      {"groups off: their members as rows", mvviews::kCmdShowGroups,
+       "No. =>|Name|File\n1|K/m|one.c\n2|a|one.c\n3|b|one.c\n4|c|one.c\n5|x| "},
+      {"long names off: the method only", mvviews::kCmdLongNames,
+       "No. =>|Name|File\n1|m|one.c\n2|a|one.c\n3|b|one.c\n4|c|one.c\n5|x| "},
+      {"externals hidden", mvviews::kCmdExternalComponents,
+       "No. =>|Name|File\n1|m|one.c\n2|a|one.c\n3|b|one.c\n4|c|one.c"},
+      {"groups on again", mvviews::kCmdShowGroups, "No. =>|Name|File\n2|a|one.c\n4|c|one.c\n6|G| "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.command) Run(table, c.command);
+    EXPECT_EQ(Drawn(table), c.rows);
+  }
+  // The flags are what the view keeps in a saved state, and what it reads back.
+  const std::string state = table.SaveState();
+  EXPECT_EQ(state, std::string("\1\0\0\0\0\0\0\0\0\0\0\0", 12));
+  ASSERT_TRUE(table.LoadState(std::string("\0\0\0\0\1\0\0\0\1\0\0\0", 12)));
+  EXPECT_EQ(table.GetShowGroups(), 0);
+  EXPECT_EQ(table.GetShowExternals(), 1);
+  EXPECT_EQ(table.GetLongNames(), 1);
+  EXPECT_FALSE(table.LoadState("short"));
+}
+
+TEST_F(ComponentLists, TheOptionsSetTheFlagsAndComplementLeavesHiddenRowsOut) {
+  // The external components are hidden by the display option.
+  app_->GetDisplaySettings().SetOption(mvviews::kOptionFunctionExternals, 0);
+  app_->GetDisplaySettings().SetOption(mvviews::kOptionFunctionGroups, 0);
+  CDomainComponentListTable& table = Open();
+  EXPECT_EQ(table.GetShowExternals(), 0);
+  EXPECT_EQ(table.GetShowGroups(), 0);
+  EXPECT_EQ(table.GetLongNames(), 1);
+  // An update of the document's views keeps the flags the table has.
+  app_->GetDisplaySettings().SetOption(mvviews::kOptionFunctionExternals, 1);
+  document->UpdateAllViews(nullptr);
+  EXPECT_EQ(table.GetShowExternals(), 0);
+  std::vector<CDomainElement*> some = {E("a")};
+  env->SendWith(kNotifySelection, document, nullptr, &some);
+  Run(table, mvviews::kCmdComplement);
+  std::string names;
+  for (const CDomainElement* element : *document->GetElementList())
+    names += Narrow(element->GetName()) + " ";
+  EXPECT_EQ(names, "K/m b c ");
+  // The table shows the document's new selection.
+  EXPECT_EQ(table.GetListCtrl().SelectedRows(), (std::vector<int>{0, 2, 3}));
+}
+
+TEST_F(ComponentLists, AResizedColumnKeepsItsWidthWhenTheFieldsChange) {
+  CDomainComponentListTable& table = Open();
+  const int file = ColumnOf(table, "File");
+  table.GetListCtrl().setColumnWidth(file, 217);
+  const int measured = table.GetListCtrl().columnWidth(ColumnOf(table, "Name"));
+  const std::vector<std::string> fields = {"Line", "File", "Name"};
+  table.SetColumns(&fields, nullptr);
+  EXPECT_EQ(Drawn(table).substr(0, 21), "No. =>|Line|File|Name");
+  EXPECT_EQ(table.GetListCtrl().columnWidth(ColumnOf(table, "File")), 217);
+  EXPECT_EQ(table.GetListCtrl().columnWidth(ColumnOf(table, "Name")), measured);
+}
+
+TEST_F(ComponentLists, ARowClickSendsOneSelectionAndOneFocusNotificationWithoutEcho) {
+  CDomainComponentListTable& table = Open();
+  // A second window on the workspace logs what reaches it.
+  auto* logger = dynamic_cast<LogWorkspaceDocument*>(functions->OpenDocumentFileWith(
+      std::nullopt, &LogWorkspaceDocument::kClass, &CMrvBlankView::kClass, nullptr, true));
+  ASSERT_NE(logger, nullptr);
+  logger->name = "log";
+  env->SetCurrentDocument(document);
+  Log().clear();
+  winkit::ReportList& list = table.GetListCtrl();
+  const QRect row = list.RowRect(1);
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+  std::vector<std::string> heard = Log();
+  std::sort(heard.begin(), heard.end());
+  EXPECT_EQ(heard, (std::vector<std::string>{"log:33003", "log:33007"}));
+  ASSERT_EQ(document->GetElementList()->size(), 1u);
+  EXPECT_EQ(Narrow(document->GetElementList()->front()->GetName()), "c");
+  EXPECT_EQ(Narrow(document->GetCurrentElement()->GetName()), "c");
+  EXPECT_EQ(list.SelectedRows(), (std::vector<int>{1}));
+  // A selection another view of the document made is shown without being sent back.
+  Log().clear();
+  std::vector<CDomainElement*> both = {E("a"), group};
+  env->SendWith(kNotifySelection, document, nullptr, &both);
+  EXPECT_EQ(list.SelectedRows(), (std::vector<int>{0, 3}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"log:33002"}));
+}
+
+TEST_F(ComponentLists, TheLevelColumnHoldsTheGraphBuilderWhileShown) {
+  Fields({"Name", "Level"});
+  CDomainComponentListTable& table = Open();
+  EXPECT_TRUE(table.HoldsGraphBuilder());
+  EXPECT_EQ(env->GraphBuilders().GetReferenceCount(ws), 1);
+  const std::vector<std::string> fields = {"Name"};
+  table.SetColumns(&fields, nullptr);
+  EXPECT_FALSE(table.HoldsGraphBuilder());
+  EXPECT_EQ(env->GraphBuilders().GetReferenceCount(ws), 0);
+}
+
+TEST_F(ComponentLists, TheSelectorTreeOffersTheSortKeysAndTheTextCarriesColumnNames) {
+  CDomainComponentListTable& table = Open();
+  CSelectorNode root;
+  table.FillSelectorTree(root);
+  // Without a quality model only the fixed columns with a sort key are offered.
+  ASSERT_EQ(root.Children().size(), 1u);
+  std::vector<std::wstring> names;
+  root.Children().front()->GetChildNames(names);
+  std::string joined;
+  for (const std::wstring& name : names) joined += Narrow(name) + ";";
+  EXPECT_EQ(Narrow(root.Children().front()->Name()), "Properties");
+  EXPECT_EQ(joined, "Number;Alphabetical;File;Class;Level;");
+  EXPECT_EQ(Narrow(root.Children().front()->Children()[1]->Label()), "Name");
+
+  table.SortByColumn(ColumnOf(table, "Name"));
+  std::string text;
+  table.GetContentsAsText(text, true);
+  EXPECT_EQ(text.substr(0, text.find("\r\n") + 2), "No.\tName\tFile\r\n");
+  EXPECT_EQ(table.GetOptionPages()[1], 301u);
+}
+
+}  // namespace
+}  // namespace mvshell_test
+
+namespace mvshell_test {
+namespace {
+
+// The table of a new function workspace over the analyzer's results of real sources, and the
+// same workspace saved and opened again.
+class ComponentListsOnRealCode : public ShellTest {
+ protected:
+  static void SetUpTestSuite() {
+    examplesDir_ = new mrv::test::ScratchDir("mvviews_examples");
+    std::vector<std::string> sources;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(MRV_SOURCE_DIR) / "examples"))
+      if (entry.path().extension() == ".c") sources.push_back(entry.path().string());
+    examples_ = WriteAnalyzedProject(*examplesDir_, sources);
+    const std::string sqlite = SqliteSource();
+    if (sqlite.empty()) return;
+    sqliteDir_ = new mrv::test::ScratchDir("mvviews_sqlite");
+    sqlite_ = WriteAnalyzedProject(*sqliteDir_, {sqlite}, "-dial c99");
+  }
+  static void TearDownTestSuite() {
+    delete examplesDir_;
+    delete sqliteDir_;
+    examplesDir_ = sqliteDir_ = nullptr;
+  }
+  // The amalgamation's path, or empty when it cannot be had.
+  static std::string SqliteSource() {
+    mrv::test::ScratchDir work("mvviews_fetch");
+    const std::string out = work / "path";
+    const std::string command = "bash '" + std::string(MRV_SOURCE_DIR) +
+                                "/scripts/fetch-sqlite.sh' > '" + out + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return {};
+    std::string path = mrv::test::ReadFile(out);
+    while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+    return path;
+  }
+  void SetUp() override {
+    CMvApiBase::m_BinPath =
+        SPathName(nub::FromUtf8(std::string(MRV_INSTALL_DIR) + "/bin/x").c_str());
+    MakeApp();
+    app_->LoadDisplaySettings();
+    env = app_->GetEnvironment();
+    mvviews::InstallResultViews(*env);
+    CViewerDocTemplate* functions = app_->GetTemplate(kTemplateFunctionWorkspace);
+    functions->documentClass = &CDomainDocument::kClass;
+    functions->viewClass = &CDomainComponentListTable::kClass;
+  }
+  void TearDown() override { CMvApiBase::m_BinPath = SPathName(); }
+
+  static CDomainComponentListTable* TableOf(CMrvDocument* document) {
+    return document ? dynamic_cast<CDomainComponentListTable*>(document->Views().front()) : nullptr;
+  }
+  // One row per function of the project; the rows come back the same from the saved file.
+  void CheckRowsAndSaveAs(const std::string& project, const mrv::test::ScratchDir& dir) {
+    ASSERT_TRUE(env->OpenProject(project, true));
+    CEnvProject* opened = env->GetCurrentProject();
+    ASSERT_GT(opened->GetFunctionCount(), 0);
+    const std::vector<CMrvDocument*> documents = env->GetWorkspaceDocuments();
+    ASSERT_EQ(documents.size(), 1u);
+    CDomainComponentListTable* table = TableOf(documents.front());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetListCtrl().ItemCount(), opened->GetFunctionCount());
+    std::vector<std::string> names;
+    for (int row = 0; row < table->GetListCtrl().ItemCount(); ++row)
+      names.push_back(table->GetListCtrl().ItemText(row, 1));
+    std::vector<std::string> functions;
+    for (int i = 1; i <= opened->GetFunctionCount(); ++i)
+      functions.push_back(Narrow(opened->GetFunction(i)->GetName()));
+    std::sort(names.begin(), names.end());
+    std::sort(functions.begin(), functions.end());
+    EXPECT_EQ(names, functions);
+    std::string before;
+    table->GetContentsAsText(before, true);
+
+    auto* document = dynamic_cast<CDomainDocument*>(documents.front());
+    const std::string saved = dir / "all.mws";
+    ASSERT_TRUE(document->DoSave(saved, true));
+    document->OnCloseDocument();
+    CDomainComponentListTable* reopened = TableOf(env->OpenWorkspaceByPath(saved, 0));
+    ASSERT_NE(reopened, nullptr);
+    std::string after;
+    reopened->GetContentsAsText(after, true);
+    EXPECT_EQ(after, before);
+  }
+
+  mvshell::CEnvironment* env = nullptr;
+  static inline mrv::test::ScratchDir* examplesDir_ = nullptr;
+  static inline mrv::test::ScratchDir* sqliteDir_ = nullptr;
+  static inline std::string examples_;
+  static inline std::string sqlite_;
+};
+
+TEST_F(ComponentListsOnRealCode, TheExamplesGiveOneRowPerFunctionBeforeAndAfterSaving) {
+  if (examples_.empty()) GTEST_SKIP() << "no analyzer results";
+  CheckRowsAndSaveAs(examples_, *examplesDir_);
+}
+
+TEST_F(ComponentListsOnRealCode, SqliteGivesOneRowPerFunctionBeforeAndAfterSaving) {
+  if (sqlite_.empty()) GTEST_SKIP() << "the SQLite amalgamation or its analysis cannot be had";
+  CheckRowsAndSaveAs(sqlite_, *sqliteDir_);
+}
+
+}  // namespace
+}  // namespace mvshell_test

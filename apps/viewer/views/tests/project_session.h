@@ -1,0 +1,66 @@
+// A viewer session with the result views installed, the function template's windows made as
+// workspace documents, and a current project of its own that lists the model fixture's
+// components (they stay the fixture's: the project lets them go at the end).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mvshell/app.h"
+#include "mvshell/environment.h"
+#include "mvshell/paths.h"
+#include "mvviewer/project.h"
+#include "mvviewer/workspace.h"
+#include "mvviews/session.h"
+#include "mvviews/workspace_document.h"
+#include "shell_env.h"
+#include "workspace_fixture.h"
+
+namespace mvshell_test {
+
+class ProjectSession : public ShellTest {
+ protected:
+  void SetUp() override {
+    MakeApp();
+    env = app_->GetEnvironment();
+    mvviews::InstallResultViews(*env);
+    functions = app_->GetTemplate(mvshell::kTemplateFunctionWorkspace);
+    functions->documentClass = &mvviews::CDomainDocument::kClass;
+    auto owned = std::make_unique<CEnvProject>(*env, L"/q/p.avp");
+    project = owned.get();
+    env->AddProject(std::move(owned));
+    env->SetCurrentProject(project, false);
+  }
+  void TearDown() override {
+    for (const auto& held : functions->Documents()) held->SetModifiedFlag(false);
+    while (!functions->Documents().empty()) functions->Documents().front()->OnCloseDocument();
+    // Closing the last window on a workspace deleted it.
+    for (CWorkSpace* made : made_)
+      if (env->IsLiveWorkspace(made)) env->DeleteWorkspace(made);
+    project->ClearComponents();
+  }
+  CComponent* F(const std::string& name) const {
+    return project->FindFunction(mvshell::Wide(name));
+  }
+  // A workspace of the project over the components.
+  CWorkSpace* Workspace(const std::string& title, std::vector<CComponent*> components,
+                        int kind = kWorkspaceKindFunction) {
+    CWorkSpace* workspace = model.Over(std::move(components), kind).release();
+    workspace->SetTitle(mvshell::Wide(title));
+    project->AddWorkspace(workspace);
+    made_.push_back(workspace);
+    return workspace;
+  }
+
+  workspace_test::WorkspaceModel model;
+  mvshell::CEnvironment* env = nullptr;
+  mvshell::CViewerDocTemplate* functions = nullptr;
+  CEnvProject* project = nullptr;
+
+ private:
+  std::vector<CWorkSpace*> made_;
+};
+
+}  // namespace mvshell_test
