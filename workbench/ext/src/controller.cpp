@@ -24,9 +24,9 @@
 #include "mvplugin/datamodel.h"
 #include "mvplugin/dataserver.h"
 #include "mvplugin/preferences.h"
+#include "mvplugin/qualitymodels.h"
 #include "mvplugin/selectfc.h"
 #include "mvplugin/tclglue.h"
-#include "mvplugin/qualitymodels.h"
 #include "mvplugin/wrappers.h"
 #include "nubbase/format.h"
 #include "platform/file.h"
@@ -361,7 +361,8 @@ void CMrvController::OnScriptMenu(int command) {
 }
 
 void CMrvController::OnKiviat() {
-  const std::string id = MrvWrappedObjectTclId(GetCmdServer()->GetUniqSelectedModel(), MrvState().tclContext);
+  const std::string id =
+      MrvWrappedObjectTclId(GetCmdServer()->GetUniqSelectedModel(), MrvState().tclContext);
   IAtelerTcl* tcl = WkxGetAtelerTclInterface();
   if (!tcl || id.empty()) return;
   const std::string script =

@@ -48,7 +48,8 @@ std::optional<std::string> AskPath(const winkit::Question& question) {
 
 int FileOpenDialog(void*, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   if (objc != 1 && objc != 3 && objc != 5)
-    return TclUsage(interp, "FileOpenDialog", " [-filter <visibilityfilter>] [-initial <filename>]");
+    return TclUsage(interp, "FileOpenDialog",
+                    " [-filter <visibilityfilter>] [-initial <filename>]");
   std::string filter;
   std::string initial;
   ReadOptions(objc, objv, {{"-filter", &filter}, {"-initial", &initial}});

@@ -20,8 +20,8 @@
 #include "mvplugin/tclglue.h"
 #include "mvplugin/wrappers.h"
 #include "nubbase/format.h"
-#include "platform/format.h"
 #include "nubbase/strings.h"
+#include "platform/format.h"
 #include "tclbridge/tclbridge.h"
 #include "winkit/dialog_driver.h"
 #include "winkit/form.h"
@@ -153,8 +153,7 @@ int CSelectFCDlg::DoModal() {
 void CSelectFCDlg::OnInitDialog() {
   static_cast<QRadioButton*>(Control(m_nScope == 0 ? kFunctionScope : kClassScope))
       ->setChecked(true);
-  static_cast<QRadioButton*>(Control(m_nKind == 0 ? kCriteriaKind : kFactorKind))
-      ->setChecked(true);
+  static_cast<QRadioButton*>(Control(m_nKind == 0 ? kCriteriaKind : kFactorKind))->setChecked(true);
   static_cast<QRadioButton*>(Control(m_nTarget == 0 ? kExistingTab : kNewTab))->setChecked(true);
   m_pRequest->setText(QString::fromStdString(m_requestName));
   FillNames();
@@ -290,9 +289,8 @@ std::string& CSelectFCDlg::BuildRequestScript(std::string& script, int tclContex
   const std::string category =
       MrvWrappedObjectTclId(MrvMapObjectModel::FromEntity(m_pCategory), tclContext);
   // Every argument is one word: the name reaches SelectFC as typed, whatever it holds.
-  script = "source [file join $ScriptsDirectory SelectFC.tcl]\nSelectFC " +
-           TclWord(m_requestName) + (m_nTarget == 0 ? " 1 " : " 0 ") + TclWord(object) + " " +
-           TclWord(category);
+  script = "source [file join $ScriptsDirectory SelectFC.tcl]\nSelectFC " + TclWord(m_requestName) +
+           (m_nTarget == 0 ? " 1 " : " 0 ") + TclWord(object) + " " + TclWord(category);
   ++RequestCounter();
   return script;
 }

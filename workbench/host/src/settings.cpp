@@ -25,38 +25,26 @@ void TsoToolSettingsPage::SetContext(IStdModels* models) {
   }
 }
 
-IStdModel* TsoToolSettingsPage::GetContextModel() const {
-  return m_context.Item(0);
-}
+IStdModel* TsoToolSettingsPage::GetContextModel() const { return m_context.Item(0); }
 
 // ---- TsoSettingsSheet
 
 TsoSettingsSheet::~TsoSettingsSheet() {
-  std::vector<IStdPage*> pages;
-  pages.swap(m_pages);
-  for (IStdPage* page : pages)
+  for (int i = 0; i < GetCount(); ++i) {
+    IStdPage* page = Item(i);
     if (TsoPropertyPage* window = page->GetPage()) window->Destroy();
-  for (IStdPage* page : pages) {
     if (auto* setting = dynamic_cast<IStdSettingPage*>(page)) setting->SetSheet(nullptr);
-    page->Release();
   }
 }
 
 int TsoSettingsSheet::AddPage(IStdPage* page) {
-  if (!page) return -1;
-  page->AddRef();
-  m_pages.push_back(page);
+  if (TsoPageList::AddPage(page) != 0) return -1;
   if (auto* setting = dynamic_cast<IStdSettingPage*>(page)) setting->SetSheet(this);
   return 0;
 }
 
-IStdPage* TsoSettingsSheet::Item(int index) const {
-  if (index < 0 || index >= GetCount()) return nullptr;
-  return m_pages[static_cast<size_t>(index)];
-}
-
 void TsoSettingsSheet::SetContext(IStdModels* models) {
-  for (IStdPage* page : m_pages) page->SetContext(models);
+  for (int i = 0; i < GetCount(); ++i) Item(i)->SetContext(models);
 }
 
 TsoToolSettingsPage* TsoSettingsSheet::SettingPage(int index) const {
@@ -64,7 +52,7 @@ TsoToolSettingsPage* TsoSettingsSheet::SettingPage(int index) const {
 }
 
 bool TsoSettingsSheet::Start() {
-  if (m_pages.empty() || m_nActive >= 0) return false;
+  if (GetCount() == 0 || m_nActive >= 0) return false;
   m_bOKEnabled = true;
   m_result = kRunning;
   return SetActivePage(0);

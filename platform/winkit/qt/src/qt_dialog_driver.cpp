@@ -37,8 +37,8 @@ int AskMessageBox(QWidget* parent, const Question& q) {
     case kIconInformation: icon = QMessageBox::Information; break;
     default: break;
   }
-  QMessageBox box(icon, QString::fromStdString(q.name),
-                  QString::fromStdString(q.text), buttons, parent);
+  QMessageBox box(icon, QString::fromStdString(q.name), QString::fromStdString(q.text), buttons,
+                  parent);
   switch (box.exec()) {
     case QMessageBox::Ok: return kIdOk;
     case QMessageBox::Yes: return kIdYes;

@@ -5,10 +5,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "../fixture/tclvars.h"
 #include "dialog_fixture.h"
 #include "mrv_test/support.h"
 #include "mvdata/apibase.h"
@@ -44,7 +45,7 @@ class SelectFC : public DialogTest {
     ASSERT_NE(model, nullptr);
     quality_ = model->GetApiRoot()->GetDefaultProject()->GetQualityModel();
     ASSERT_NE(quality_, nullptr);
-    Tcl_UnsetVar(bench().GetInterp(), "::MorvaneScriptCalls", TCL_GLOBAL_ONLY);
+    ScriptCalls();
   }
   template <class T>
   T* Add(const char16_t* name, std::vector<const char16_t*> categories) {
@@ -94,16 +95,9 @@ class SelectFC : public DialogTest {
       rows.push_back((row == list->currentIndex() ? "> " : "") + list->itemText(row).toStdString());
     return rows;
   }
+  // What the installation's scripts recorded since the last call.
   std::vector<std::string> ScriptCalls() {
-    std::vector<std::string> calls;
-    Tcl_Interp* interp = bench().GetInterp();
-    if (Tcl_Obj* list = Tcl_GetVar2Ex(interp, "::MorvaneScriptCalls", nullptr, TCL_GLOBAL_ONLY)) {
-      int count = 0;
-      Tcl_Obj** items = nullptr;
-      Tcl_ListObjGetElements(interp, list, &count, &items);
-      for (int i = 0; i < count; ++i) calls.emplace_back(Tcl_GetString(items[i]));
-    }
-    return calls;
+    return TakeTclList(bench().GetInterp(), "::MorvaneScriptCalls");
   }
 
   mrv::test::ScratchDir dir_{"mvplugin_selectfc"};
@@ -122,8 +116,7 @@ TEST_F(SelectFC, CriteriaToFactorRefillsBothListsFromTheFirstEntries) {
         EXPECT_EQ(Rows(dialog, CSelectFCDlg::kValue), (Seq{"> FAIR", "GOOD", "POOR"}));
         dialog.Click(CSelectFCDlg::kFactorKind);
         EXPECT_EQ(Rows(dialog, CSelectFCDlg::kName), (Seq{"> MAINTAINABILITY"}));
-        EXPECT_EQ(Rows(dialog, CSelectFCDlg::kValue),
-                  (Seq{"> EXCELLENT", "FAIR", "GOOD", "POOR"}));
+        EXPECT_EQ(Rows(dialog, CSelectFCDlg::kValue), (Seq{"> EXCELLENT", "FAIR", "GOOD", "POOR"}));
         EXPECT_EQ(dialog.GetKind(), 1);
       },
       false);
@@ -235,10 +228,10 @@ TEST_F(SelectFC, OKSendsTheRequestAsTypedAndAdvancesTheNumber) {
   EXPECT_EQ(result, "42");
 
   // The next dialog proposes the next number; the existing tab answers 1.
-  Tcl_UnsetVar(bench().GetInterp(), "::MorvaneScriptCalls", TCL_GLOBAL_ONLY);
   Play([](CSelectFCDlg&) {}, true);
-  ASSERT_EQ(ScriptCalls().size(), 2U);
-  ASSERT_EQ(Tcl_SplitList(nullptr, ScriptCalls()[1].c_str(), &count, &words), TCL_OK);
+  const Seq next = ScriptCalls();
+  ASSERT_EQ(next.size(), 2U);
+  ASSERT_EQ(Tcl_SplitList(nullptr, next[1].c_str(), &count, &words), TCL_OK);
   EXPECT_STREQ(words[1], ("User Request " + std::to_string(counter + 1)).c_str());
   EXPECT_STREQ(words[2], "1");
   Tcl_Free(reinterpret_cast<char*>(words));

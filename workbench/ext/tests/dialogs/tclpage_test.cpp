@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../fixture/tclvars.h"
 #include "dialog_fixture.h"
 #include "hostcommon/settings.h"
 #include "mrv_test/support.h"
@@ -34,18 +35,7 @@ class TclPages : public DialogTest {
   }
 
   // What the page procedures recorded since the last call, one element a call.
-  static std::vector<std::string> Calls() {
-    Tcl_Interp* interp = GetBuildInterp();
-    std::vector<std::string> calls;
-    if (Tcl_Obj* list = Tcl_GetVar2Ex(interp, "::calls", nullptr, TCL_GLOBAL_ONLY)) {
-      int count = 0;
-      Tcl_Obj** items = nullptr;
-      Tcl_ListObjGetElements(interp, list, &count, &items);
-      for (int i = 0; i < count; ++i) calls.emplace_back(Tcl_GetString(items[i]));
-    }
-    Tcl_SetVar(interp, "::calls", "", TCL_GLOBAL_ONLY);
-    return calls;
-  }
+  static std::vector<std::string> Calls() { return TakeTclList(GetBuildInterp(), "::calls"); }
   CPageTcl* Page(int index) const { return dynamic_cast<CPageTcl*>(sheet_.Item(index)); }
   std::string Handle(int index) const { return Page(index)->GetHandle(); }
   static void Set(const char* name, const char* value) {
@@ -88,12 +78,12 @@ TEST_F(TclPages, AContextSetBeforeShowingRunsOnceRightAfterBuild) {
   sheet_.SetContext(&context_);
   EXPECT_EQ(Calls(), Seq{});
   ASSERT_TRUE(sheet_.Start());
-  EXPECT_EQ(Calls(), (Seq{"first build " + Handle(0), "first context " + projectId_,
-                            "first display"}));
+  EXPECT_EQ(Calls(),
+            (Seq{"first build " + Handle(0), "first context " + projectId_, "first display"}));
   EXPECT_TRUE(sheet_.IsOKEnabled());
   ASSERT_TRUE(sheet_.SetActivePage(1));
   EXPECT_EQ(Calls(), (Seq{"first validate", "second build " + Handle(1),
-                            "second context " + projectId_, "second display"}));
+                          "second context " + projectId_, "second display"}));
   // Built pages hear a new context at once.
   TsoModels none;
   sheet_.SetContext(&none);
@@ -124,9 +114,12 @@ TEST_F(TclPages, DisableButtonReadsItsFlagAsABoolean) {
     const char* script;
     bool enabled;
   };
-  const Row rows[] = {{"DisableButton 1", false}, {"DisableButton no", true},
-                      {"DisableButton maybe", false}, {"DisableButton false", true},
-                      {"DisableButton", false}, {"DisableButton 0 1", true},
+  const Row rows[] = {{"DisableButton 1", false},
+                      {"DisableButton no", true},
+                      {"DisableButton maybe", false},
+                      {"DisableButton false", true},
+                      {"DisableButton", false},
+                      {"DisableButton 0 1", true},
                       {"DisableButton {[set ::pasted 1]}", false}};
   Tcl_Interp* interp = GetBuildInterp();
   Tcl_UnsetVar(interp, "::pasted", TCL_GLOBAL_ONLY);

@@ -56,21 +56,16 @@ class TsoToolSettingsPage : public TsoPropertyPage, public IStdSettingPage {
   TsoSettingsSheet* m_pSheet = nullptr;
 };
 
-class TsoSettingsSheet : public IStdPageCollector {
+class TsoSettingsSheet : public TsoPageList {
  public:
   enum Result : int { kRunning = 0, kOK = 1, kCancel = 2 };
 
   TsoSettingsSheet() = default;
-  TsoSettingsSheet(const TsoSettingsSheet&) = delete;
-  TsoSettingsSheet& operator=(const TsoSettingsSheet&) = delete;
   // The pages' windows go, then the pages' references.
   ~TsoSettingsSheet() override;
 
   // Keeps the page with a reference; a settings page learns its sheet. -1 for none.
   int AddPage(IStdPage* page) override;
-  int GetCount() const { return static_cast<int>(m_pages.size()); }
-  // Null outside the sheet.
-  IStdPage* Item(int index) const;
   // Gives every page the context (the project model the sheet is for).
   void SetContext(IStdModels* models);
 
@@ -96,7 +91,6 @@ class TsoSettingsSheet : public IStdPageCollector {
  private:
   TsoToolSettingsPage* SettingPage(int index) const;
 
-  std::vector<IStdPage*> m_pages;
   bool m_bOKEnabled = true;
   int m_nActive = -1;
   Result m_result = kRunning;

@@ -20,7 +20,13 @@ enum class QuestionKind { kMessage, kOpenFile, kSaveFile, kDirectory, kColor, kP
 std::string_view KindName(QuestionKind kind);
 
 // Message box buttons and answers.
-enum MessageButtons : int { kOk = 0, kOkCancel = 1, kYesNoCancel = 3, kYesNo = 4, kRetryCancel = 5 };
+enum MessageButtons : int {
+  kOk = 0,
+  kOkCancel = 1,
+  kYesNoCancel = 3,
+  kYesNo = 4,
+  kRetryCancel = 5
+};
 enum MessageAnswer : int { kIdOk = 1, kIdCancel = 2, kIdRetry = 4, kIdYes = 6, kIdNo = 7 };
 // Message box icons.
 enum MessageIcon : int {
