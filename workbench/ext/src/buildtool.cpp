@@ -14,7 +14,10 @@
 #include "mvmake/cmdline.h"
 #include "mvplugin/datamodel.h"
 #include "mvplugin/dataserver.h"
+#include "mvplugin/extension.h"
+#include "mvplugin/scriptdialogs.h"
 #include "mvplugin/tclglue.h"
+#include "mvplugin/tclpage.h"
 #include "mvplugin/tclwndinterp.h"
 #include "nubbase/strings.h"
 #include "platform/path.h"
@@ -95,6 +98,7 @@ CMrvBuild* CMrvBuild::Create() {
   // The workbench takes its reference on the environment; the creator adds the tool's first.
   if (IAtelerTcl* tcl = WkxGetAtelerTclInterface()) tcl->AddEnv(tool);
   tool->m_pWndInterp = std::make_unique<CTclWndInterp>(tool);
+  tool->m_pDialogs = std::make_unique<CScriptDialogPackage>(tool);
   Tcl_CreateObjCommand(tool->m_pInterp, "Settings", &CMrvBuild::SettingsCommand, tool, nullptr);
   EvalInBuildInterp("source [file join $::ScriptsDirectory gui settings settings.tcl]");
   return tool;
@@ -119,6 +123,7 @@ CMrvBuild::~CMrvBuild() {
   if (state.tool == this) state.tool = nullptr;
   // Its commands leave the interpreter before the interpreter goes.
   m_pWndInterp.reset();
+  m_pDialogs.reset();
   Tcl_DeleteInterp(m_pInterp);
 }
 
@@ -169,6 +174,19 @@ std::vector<std::string> CMrvBuild::GetSettingsPageNames(IStdModel* project) {
   std::vector<std::string> pages;
   GetSettingsPages("settings::get_pages " + TclWord(id), pages);
   return pages;
+}
+
+void CMrvBuild::CreateSettingsPages(IStdModel* project, IStdPageCollector* receiver) {
+  if (!receiver) return;
+  for (const std::string& ns : GetSettingsPageNames(project)) {
+    auto* page = new CPageTcl(this, ns);
+    page->SetWndInterp(m_pWndInterp.get());
+    page->SetInstance(MrvInstance());
+    // The receiver holds the page from now on.
+    page->AddRef();
+    receiver->AddPage(page);
+    page->Release();
+  }
 }
 
 // ---- builds

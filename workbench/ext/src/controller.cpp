@@ -25,10 +25,13 @@
 #include "mvplugin/dataserver.h"
 #include "mvplugin/preferences.h"
 #include "mvplugin/qualitymodels.h"
+#include "mvplugin/selectfc.h"
+#include "mvplugin/tclglue.h"
 #include "mvplugin/wrappers.h"
 #include "nubbase/format.h"
 #include "platform/file.h"
 #include "tclbridge/tclbridge.h"
+#include "winkit/dialog_driver.h"
 
 namespace {
 
@@ -301,9 +304,8 @@ bool CMrvController::OnCmdMsg(int command, TsoCmdUI* ui) {
         if (build) build->StartCoverageChecker(ActiveProject());
         break;
       case 32791: RunOptionsDialog(ActiveProject()); break;
-      default:
-        // 32776: the selection dialog comes with its own work.
-        break;
+      case 32776: OnSelectFromProperties(); break;
+      default: break;
     }
   }
   return true;
@@ -359,21 +361,23 @@ void CMrvController::OnScriptMenu(int command) {
 }
 
 void CMrvController::OnKiviat() {
-  IStdModel* model = GetCmdServer()->GetUniqSelectedModel();
-  if (!model) return;
-  IStdWrapperModel* wrapper = nullptr;
-  if (model->QueryInterface(IID_IStdWrapperModel, reinterpret_cast<void**>(&wrapper)) != S_OK)
-    return;
-  void* object = wrapper->GetWrappedObject();
-  wrapper->Release();
-  auto* tclModel = dynamic_cast<IStdTclModel*>(model);
-  if (!object || !tclModel) return;
-  const std::string id = TclApiGetAbsoluteId(object, tclModel->GetTclRtti(), MrvState().tclContext);
+  const std::string id =
+      MrvWrappedObjectTclId(GetCmdServer()->GetUniqSelectedModel(), MrvState().tclContext);
   IAtelerTcl* tcl = WkxGetAtelerTclInterface();
   if (!tcl || id.empty()) return;
   const std::string script =
       "source [file join $ScriptsDirectory Kiviat.tcl]\nOnKiviat " + TclWord(id) + "\n";
   tcl->Eval(0, script.c_str());
+}
+
+void CMrvController::OnSelectFromProperties() {
+  CSelectFCDlg dialog(nullptr);
+  if (m_pDataServer) dialog.SetDataModels(m_pDataServer->GetLoaded());
+  if (dialog.DoModal() != winkit::kIdOk) return;
+  std::string script;
+  dialog.BuildRequestScript(script, MrvState().tclContext);
+  IAtelerTcl* tcl = WkxGetAtelerTclInterface();
+  if (tcl && !script.empty()) tcl->Eval(0, script.c_str());
 }
 
 void CMrvController::OnBuild(bool rebuild) {

@@ -89,6 +89,19 @@ int GetSettingsPages(const std::string& script, std::vector<std::string>& pages)
 
 int GetModelTclId(IStdModel* model, std::string& id) { return TsoGetModelTclId(model, id); }
 
+std::string MrvWrappedObjectTclId(IStdModel* model, int context) {
+  IStdWrapperModel* wrapper = nullptr;
+  if (!model ||
+      model->QueryInterface(IID_IStdWrapperModel, reinterpret_cast<void**>(&wrapper)) != S_OK ||
+      !wrapper)
+    return {};
+  void* object = wrapper->GetWrappedObject();
+  wrapper->Release();
+  auto* tclModel = dynamic_cast<IStdTclModel*>(model);
+  if (!object || !tclModel) return {};
+  return TclApiGetAbsoluteId(object, tclModel->GetTclRtti(), context);
+}
+
 CMvQualityModelFile* GetFirstQualityModelFile(CMvApiBase* api) {
   CMvProject* project = FirstProject(api);
   return project ? project->GetQualityModelFile() : nullptr;

@@ -457,6 +457,11 @@ DialogTemplate LoadTemplate(uint32_t id) {
 
 int RunModal(Application& app, QDialog& dialog, const std::string& name,
              const std::function<void()>& init) {
+  return RunModal(app.Dialogs(), dialog, name, init);
+}
+
+int RunModal(DialogDriver& dialogs, QDialog& dialog, const std::string& name,
+             const std::function<void()>& init) {
   auto run = [&dialog, &init](const std::function<void()>& steps) {
     if (init) init();
     if (QWidget* owner = dialog.parentWidget()) {
@@ -469,7 +474,7 @@ int RunModal(Application& app, QDialog& dialog, const std::string& name,
   Question q = Question::Of(QuestionKind::kModal, name);
   q.run = [&run] { return run(nullptr); };
   q.runPlaying = [&run](std::function<void()> steps) { return run(steps); };
-  Answer a = app.Dialogs().Ask(q);
+  Answer a = dialogs.Ask(q);
   return a.result != 0 ? a.result : a.button;
 }
 

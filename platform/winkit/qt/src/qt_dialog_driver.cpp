@@ -26,14 +26,24 @@ int AskMessageBox(QWidget* parent, const Question& q) {
     case kOkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
     case kYesNoCancel: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
     case kYesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
+    case kRetryCancel: buttons = QMessageBox::Retry | QMessageBox::Cancel; break;
     default: break;
   }
-  QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(q.name),
-                  QString::fromStdString(q.text), buttons, parent);
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (q.icon) {
+    case kIconStop: icon = QMessageBox::Critical; break;
+    case kIconQuestion: icon = QMessageBox::Question; break;
+    case kIconWarning: icon = QMessageBox::Warning; break;
+    case kIconInformation: icon = QMessageBox::Information; break;
+    default: break;
+  }
+  QMessageBox box(icon, QString::fromStdString(q.name), QString::fromStdString(q.text), buttons,
+                  parent);
   switch (box.exec()) {
     case QMessageBox::Ok: return kIdOk;
     case QMessageBox::Yes: return kIdYes;
     case QMessageBox::No: return kIdNo;
+    case QMessageBox::Retry: return kIdRetry;
     default: return kIdCancel;
   }
 }

@@ -11,6 +11,7 @@
 #include "hostcommon/launcher.h"
 
 class CMvBuildCmn;
+class CScriptDialogPackage;
 class CTclWndInterp;
 struct Tcl_Obj;
 class PrjProjectModel;
@@ -45,6 +46,9 @@ class CMrvBuild : public IStdTool, public IStdTclEnv, public IProcessOwner {
   // The widget commands of the tool's environment, which its settings pages bind to themselves.
   CTclWndInterp* GetWndInterp() const { return m_pWndInterp.get(); }
 
+  // One Tcl page per page namespace the settings script names for the project, each with the
+  // tool's widget commands, handed to the receiver in order.
+  void CreateSettingsPages(IStdModel* project, IStdPageCollector* receiver) override;
   // The names of the project's settings pages, as the settings script answers them.
   std::vector<std::string> GetSettingsPageNames(IStdModel* project);
   // The page namespaces that "Settings" gave.
@@ -97,5 +101,6 @@ class CMrvBuild : public IStdTool, public IStdTclEnv, public IProcessOwner {
   PrjProjectModel* m_pProject = nullptr;
   Tcl_Interp* m_pInterp = nullptr;
   std::unique_ptr<CTclWndInterp> m_pWndInterp;
+  std::unique_ptr<CScriptDialogPackage> m_pDialogs;
   std::vector<int> m_buttons;
 };

@@ -31,6 +31,8 @@ class CMrvController : public TsoController {
  private:
   void OnScriptMenu(int command);
   void OnKiviat();
+  // Select from properties: the selection dialog, then its request script in the workbench.
+  void OnSelectFromProperties();
   void OnBuild(bool rebuild);
   void OnCreate(int command);
   bool IsEnabled(int command) const;

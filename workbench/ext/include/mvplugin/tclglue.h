@@ -33,6 +33,10 @@ int GetSettingsPages(const std::string& script, std::vector<std::string>& pages)
 // The handle by which scripts name the object behind the model: 1 with id set; 0, id left
 // alone, for a model without Tcl identity (no Tcl face, or Tcl kind -1).
 int GetModelTclId(IStdModel* model, std::string& id);
+// The absolute Tcl identifier of the object a wrapper model wraps, in the workbench's Tcl context
+// number for the extension (its wrapper's Tcl kind); "" for a model that wraps nothing or has no
+// Tcl face.
+std::string MrvWrappedObjectTclId(IStdModel* model, int context);
 // The quality-model file of the root's first results project; null without a project.
 CMvQualityModelFile* GetFirstQualityModelFile(CMvApiBase* api);
 // The dynamic file of that name in the root's first results project; null without a project.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../fixture/benchproject.h"
+#include "../fixture/tclvars.h"
 #include "benchhost/workbench.h"
 #include "mvdata/apibase.h"
 #include "mvdata/category.h"
@@ -55,16 +56,7 @@ class Commands : public ::testing::Test {
   static int State(int command) { return bench().CommandState(Global(command)); }
   // What the installation's scripts recorded since the last call.
   static std::vector<std::string> Calls() {
-    Tcl_Interp* interp = bench().GetInterp();
-    std::vector<std::string> calls;
-    if (Tcl_Obj* list = Tcl_GetVar2Ex(interp, "::MorvaneScriptCalls", nullptr, TCL_GLOBAL_ONLY)) {
-      int count = 0;
-      Tcl_Obj** items = nullptr;
-      Tcl_ListObjGetElements(interp, list, &count, &items);
-      for (int i = 0; i < count; ++i) calls.emplace_back(Tcl_GetString(items[i]));
-    }
-    Tcl_UnsetVar(interp, "::MorvaneScriptCalls", TCL_GLOBAL_ONLY);
-    return calls;
+    return TakeTclList(bench().GetInterp(), "::MorvaneScriptCalls");
   }
   PrjProjectModel* Open(const std::string& path) {
     std::string error;

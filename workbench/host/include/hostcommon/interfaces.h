@@ -108,7 +108,12 @@ class IStdPropertiesServer : public IStdComponent {
  public:
   virtual int AddPages(IStdModels* selection, IStdPageCollector* sheet) = 0;
 };
-class IStdTool : public IStdComponent {};
+class IStdPageCollector;
+// A tool of the workbench: it gives the tool settings sheet its pages for a project.
+class IStdTool : public IStdComponent {
+ public:
+  virtual void CreateSettingsPages(IStdModel* project, IStdPageCollector* receiver) = 0;
+};
 
 // An extension's commands: the workbench hands it the commands and enable questions of the
 // numbers it registered (the server's own numbers) and asks it for context-menu entries.

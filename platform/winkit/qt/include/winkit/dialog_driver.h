@@ -12,14 +12,30 @@
 
 #include "winkit/dc.h"
 
+class QWidget;
+
 namespace winkit {
 
 enum class QuestionKind { kMessage, kOpenFile, kSaveFile, kDirectory, kColor, kPageSetup, kModal };
 std::string_view KindName(QuestionKind kind);
 
 // Message box buttons and answers.
-enum MessageButtons : int { kOk = 0, kOkCancel = 1, kYesNoCancel = 3, kYesNo = 4 };
-enum MessageAnswer : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
+enum MessageButtons : int {
+  kOk = 0,
+  kOkCancel = 1,
+  kYesNoCancel = 3,
+  kYesNo = 4,
+  kRetryCancel = 5
+};
+enum MessageAnswer : int { kIdOk = 1, kIdCancel = 2, kIdRetry = 4, kIdYes = 6, kIdNo = 7 };
+// Message box icons.
+enum MessageIcon : int {
+  kNoIcon = 0,
+  kIconStop = 0x10,
+  kIconQuestion = 0x20,
+  kIconWarning = 0x30,
+  kIconInformation = 0x40
+};
 
 struct PageSetup {
   int32_t paperWidth = 21000;  // hundredths of a millimetre
@@ -33,6 +49,7 @@ struct Question {
   std::string name;  // the dialog's title (or template name for a modal dialog)
   std::string text;  // message text, or the starting path of a chooser
   int buttons = kOk;
+  int icon = kNoIcon;  // a message box's icon
   // File choosers: "text|pattern;pattern|...||", the suffix added to a name without one, and
   // whether the file must exist.
   std::string filter;
@@ -102,10 +119,10 @@ class DialogDriver {
 class QtDialogDriver : public DialogDriver {
  public:
   Answer Ask(const Question& question) override;
-  void SetParent(class QWidget* parent) { parent_ = parent; }
+  void SetParent(QWidget* parent) { parent_ = parent; }
 
  private:
-  class QWidget* parent_ = nullptr;
+  QWidget* parent_ = nullptr;
 };
 
 // The driver of a program that runs without a display (Qt's offscreen platform), where no

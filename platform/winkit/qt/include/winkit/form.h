@@ -22,6 +22,7 @@ class QListWidget;
 namespace winkit {
 
 class Application;
+class DialogDriver;
 class QtFonts;
 
 // Standard command numbers of dialog buttons.
@@ -125,6 +126,9 @@ DialogTemplate LoadTemplate(uint32_t id);
 // Runs a modal dialog through the application's DialogDriver under name: init runs first, the
 // dialog is centred on its parent, and a script may play steps in it. Its end code.
 int RunModal(Application& app, QDialog& dialog, const std::string& name,
+             const std::function<void()>& init);
+// The same through a driver of its own (a program without an Application).
+int RunModal(DialogDriver& dialogs, QDialog& dialog, const std::string& name,
              const std::function<void()>& init);
 
 // A modal dialog of a template. Its run goes through the application's DialogDriver. OK (1)
