@@ -69,6 +69,7 @@ class HostFrame : public winkit::MdiFrame, public CCvwkHost {
   CMvApiBase* GetApiBase() const override { return api; }
   bool IsRunOrBuildGoing() const override { return busy; }
   void ShowHelp(int context) override { helps.push_back(context); }
+  winkit::Clipboard& GetClipboard() override { return system; }
 
   std::vector<CMvMapObject*> selection;
   std::vector<int> kinds;
@@ -80,6 +81,7 @@ class HostFrame : public winkit::MdiFrame, public CCvwkHost {
   CMvApiBase* api = nullptr;
   bool busy = false;
   std::vector<int> helps;
+  winkit::Clipboard system;
   CTestClipboard clipboard;
   CProjectBase* workbench = nullptr;
   std::vector<std::string> errors;
