@@ -151,9 +151,10 @@ bool CCvwkDocument::IsAbout(const CMvMapObject* x) const {
 bool CCvwkDocument::GuardedSave(bool saveAs) {
   const std::string oldPath = GetPathName();
   const std::string oldTitle = GetTitle();
-  const auto restore = [&] {
-    SetPathName(oldPath);
-    SetTitle(oldTitle);
+  // The path set and the title kept as it was (a path name would give its own).
+  const auto setPath = [&](const std::string& path) {
+    SetPathName(path);
+    winkit::Document::SetTitle(oldTitle);
   };
   std::string path = oldPath;
   if (path.empty()) {
@@ -162,8 +163,7 @@ bool CCvwkDocument::GuardedSave(bool saveAs) {
     if (GetDocTemplate() &&
         GetDocTemplate()->GetDocString(extension, winkit::DocTemplate::kFilterExt))
       path += extension;
-    SetPathName(path);
-    SetTitle(oldTitle);
+    setPath(path);
   }
   FileState state = StateOf(path);
   for (;;) {
@@ -176,7 +176,7 @@ bool CCvwkDocument::GuardedSave(bool saveAs) {
           LoadCoverText(kTextReadOnly), {u"\nDo you want to save it with a different name?"});
       if (winkit::AskMessage(App().Dialogs(), App().Title(), Utf8(question),
                              winkit::kYesNoCancel) != winkit::kIdYes) {
-        restore();
+        setPath(oldPath);
         return false;
       }
     }
@@ -184,7 +184,7 @@ bool CCvwkDocument::GuardedSave(bool saveAs) {
     prompt.text = path;
     const std::optional<std::string> chosen = winkit::AskFile(App().Dialogs(), prompt);
     if (!chosen) {
-      restore();
+      setPath(oldPath);
       return false;
     }
     path = *chosen;
