@@ -113,7 +113,7 @@ CCvwkHost* CResView::Host() const { return GetResDoc() ? GetResDoc()->Host() : n
 bool CResView::HasMcdc() const {
   const CCvwkHost* host = Host();
   const CMvProject* project = host ? host->GetProject() : nullptr;
-  return project && project->GetBoolProp(u"api::%s::get_mcdc ") != 0;
+  return project && project->GetApiBase() && project->GetBoolProp(u"api::%s::get_mcdc ") != 0;
 }
 
 void CResView::OnInitialUpdate() {
