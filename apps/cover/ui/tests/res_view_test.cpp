@@ -63,7 +63,8 @@ class ResViewTest : public cover_test::CoverDocTest {
 TEST_F(ResViewTest, StaticResultsAndProjectFilesAreNotOpened) {
   CResView& view = Open(nullptr);
   CResDoc& doc = *view.GetResDoc();
-  for (const char* path : {"a.sta", "B.STA", "p.avp", "p.WKP"}) EXPECT_FALSE(doc.OnOpenDocument(path)) << path;
+  for (const char* path : {"a.sta", "B.STA", "p.avp", "p.WKP"})
+    EXPECT_FALSE(doc.OnOpenDocument(path)) << path;
   EXPECT_TRUE(doc.OnOpenDocument(kResShowMarker));
   EXPECT_TRUE(doc.OnOpenDocument("TEST_1"));
   EXPECT_EQ(template_->OpenDocumentFile(std::string("other.sta")), nullptr);
