@@ -32,13 +32,9 @@ class ResViewTest : public cover_test::CoverDocTest {
     model_.project.SetApiBase(&api_);
   }
   CResView& Open(CMvMapObject* object) {
-    auto* doc = dynamic_cast<CResDoc*>(template_->OpenDocumentFile(std::nullopt));
-    auto* view = dynamic_cast<CResView*>(doc->Views().front());
-    view->GetParentFrame()->resize(600, 300);
-    view->GetParentFrame()->show();
-    Pump();
-    doc->SetObject(object);
-    return *view;
+    auto& view = OpenView<CResView>(*template_);
+    view.GetResDoc()->SetObject(object);
+    return view;
   }
   // A function of the source file with its stored DDP coverage.
   CMvFunction* Function(const char16_t* name, float coverage, CMvSourceFile* file = nullptr) {
@@ -49,10 +45,7 @@ class ResViewTest : public cover_test::CoverDocTest {
     return f;
   }
   static std::vector<std::string> Column(const CResView& view, int column) {
-    std::vector<std::string> out;
-    for (int row = 0; row < view.GetListCtrl().ItemCount(); ++row)
-      out.push_back(view.GetListCtrl().ItemText(row, column));
-    return out;
+    return CoverDocTest::Column(view.GetListCtrl(), column);
   }
 
   CMvSourceFile* source_ = new CMvSourceFile(SPathName(u"src/main.c"), 0, u"", 10);
