@@ -68,6 +68,22 @@ CCvwkHost* CKvtListView::Host() const {
   return document ? document->Host() : nullptr;
 }
 
+const CKvtMsg* CKvtListView::MessageOf(const winkit::Object* hintObject) {
+  const auto* carried = dynamic_cast<const CKvtHint*>(hintObject);
+  return carried ? &carried->message : nullptr;
+}
+
+CMvMapObject* CKvtListView::ObjectToFollow(const CKvtMsg* message) const {
+  if (!m_bUpdateWithSelection || !message || message->sender == this || message->objects.empty())
+    return nullptr;
+  return message->objects.front();
+}
+
+bool CKvtListView::IsProject(const CMvMapObject* object) const {
+  const CCvwkHost* host = Host();
+  return object && host && object == host->GetProject();
+}
+
 bool CKvtListView::HasMcdc() const {
   const CCvwkHost* host = Host();
   const CMvProject* project = host ? host->GetProject() : nullptr;

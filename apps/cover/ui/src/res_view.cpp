@@ -111,22 +111,15 @@ void CResView::OnInitialUpdate() {
 }
 
 void CResView::OnUpdate(winkit::View* /*sender*/, int64_t hint, winkit::Object* hintObject) {
-  const auto* carried = dynamic_cast<const CKvtHint*>(hintObject);
-  const CKvtMsg* message = carried ? &carried->message : nullptr;
   switch (hint) {
     case kBroadcastProjectLoaded:
     case kBroadcastRefresh: Refill(); break;
-    case kBroadcastSelection: {
-      if (!m_bUpdateWithSelection || !message || message->sender == this ||
-          message->objects.empty())
-        break;
-      CMvMapObject* first = message->objects.front();
-      const CCvwkHost* host = Host();
-      const int kind = KindOf(first);
-      if ((host && first == host->GetProject()) || kind == kKindTest || kind == kKindSourceFile)
+    case kBroadcastSelection:
+      if (CMvMapObject* first = ObjectToFollow(MessageOf(hintObject));
+          first &&
+          (IsProject(first) || KindOf(first) == kKindTest || KindOf(first) == kKindSourceFile))
         GetResDoc()->SetObject(first);
       break;
-    }
     default: break;
   }
 }

@@ -122,8 +122,7 @@ void CRexView::OnInitialUpdate() {
 }
 
 void CRexView::OnUpdate(winkit::View* /*sender*/, int64_t hint, winkit::Object* hintObject) {
-  const auto* carried = dynamic_cast<const CKvtHint*>(hintObject);
-  const CKvtMsg* message = carried ? &carried->message : nullptr;
+  const CKvtMsg* message = MessageOf(hintObject);
   switch (hint) {
     case kBroadcastProjectLoaded:
     case kBroadcastItemsRemoved:
@@ -131,18 +130,12 @@ void CRexView::OnUpdate(winkit::View* /*sender*/, int64_t hint, winkit::Object* 
     case kBroadcastObjectsAdded:
       if (!message || message->sender != GetDocument()) Refill(message);
       break;
-    case kBroadcastSelection: {
-      if (!m_bUpdateWithSelection || !message || message->sender == this ||
-          message->objects.empty())
-        break;
-      CMvMapObject* first = message->objects.front();
-      const CCvwkHost* host = Host();
-      const int kind = KindOf(first);
-      if ((host && first == host->GetProject()) || kind == kKindFunction || kind == kKindMethod ||
-          kind == kKindDynamicFile)
+    case kBroadcastSelection:
+      if (CMvMapObject* first = ObjectToFollow(message);
+          first && (IsProject(first) || KindOf(first) == kKindFunction ||
+                    KindOf(first) == kKindMethod || KindOf(first) == kKindDynamicFile))
         GetRexDoc()->SetObject(first);
       break;
-    }
     default: break;
   }
 }

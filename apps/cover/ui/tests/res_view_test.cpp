@@ -159,4 +159,23 @@ TEST_F(ResViewTest, CopyPutsTheRowsAsTextAndTheFileCommandsStayOff) {
   EXPECT_EQ(carried.at(std::string(winkit::kUnicodeTextFormat)), "f\t0.00 %\r\n");
 }
 
+TEST_F(ResViewTest, FollowingTheSelectionShowsATestOrAFileButNotAFunction) {
+  CResView& view = Open(source_);
+  winkit::Command toggle(CKvtListView::kCmdUpdateWithSelection);
+  ASSERT_TRUE(view.RouteCommand(toggle));
+  CMvTest* test = model_.Test(u"t");
+  for (const auto& [object, shown] : std::vector<std::pair<CMvMapObject*, CMvMapObject*>>{
+           {model_.function, source_}, {test, test}, {&model_.project, &model_.project}}) {
+    CKvtMsg selection(kBroadcastSelection, KvtSender{this});
+    selection.objects = {object};
+    view.GetResDoc()->ReceiveKvtMsg(kBroadcastSelection, selection);
+    EXPECT_EQ(view.GetResDoc()->GetObject(), shown);
+  }
+  // Its own selection is not followed.
+  CKvtMsg own(kBroadcastSelection, KvtSender{&view});
+  own.objects = {source_};
+  view.GetResDoc()->ReceiveKvtMsg(kBroadcastSelection, own);
+  EXPECT_EQ(view.GetResDoc()->GetObject(), &model_.project);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "winkit/runtime.h"
 
 class CCvwkHost;
+class CKvtMsg;
 class CMvMapObject;
 class CKvtListView;
 
@@ -77,6 +78,12 @@ class CKvtListView : public CListViewEx {
   CCvwkHost* Host() const;
   // Whether the project has MC/DC data (asked anew each time).
   bool HasMcdc() const;
+  // The broadcast a view update carries as its hint object; null without one.
+  static const CKvtMsg* MessageOf(const winkit::Object* hintObject);
+  // A selection broadcast's first object, when the view follows the selection (32814) and another
+  // sender sent it; null otherwise.
+  CMvMapObject* ObjectToFollow(const CKvtMsg* message) const;
+  bool IsProject(const CMvMapObject* object) const;
   // Runs a drag of the data with the allowed effects (kDropCopy, kDropMove) and gives the effect
   // it ended with: the desktop's drag unless set otherwise (tests set it).
   std::function<int(const winkit::ClipboardFormats& data, int allowed)> doDragDrop;
