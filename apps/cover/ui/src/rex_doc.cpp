@@ -416,3 +416,9 @@ bool CRexDoc::DropTests(const std::vector<CMvTest*>& tests, int effect) {
   host->BroadcastKvtMsg(kBroadcastRefresh, refresh);
   return true;
 }
+
+bool CCvwkDocument::GuardedSave(bool) { return false; }
+
+bool CRexDoc::OnOpenDocument(const std::string& path) {
+  return CCvwkDocument::OnOpenDocument(path);
+}

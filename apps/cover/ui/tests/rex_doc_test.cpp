@@ -64,6 +64,11 @@ class HostFrame : public winkit::MdiFrame, public CCvwkHost {
   CTestClipboard& TestClipboard() override { return clipboard; }
   CProjectBase* GetWorkbenchProject() const override { return workbench; }
   void ShowError(const SString& text) override { errors.push_back(Utf8(text)); }
+  void AddMessage(const SString& line) override { messages.push_back(Utf8(line)); }
+  void SetWaitCursor(bool) override {}
+  CMvApiBase* GetApiBase() const override { return api; }
+  bool IsRunOrBuildGoing() const override { return busy; }
+  void ShowHelp(int context) override { helps.push_back(context); }
 
   std::vector<CMvMapObject*> selection;
   std::vector<int> kinds;
@@ -71,6 +76,10 @@ class HostFrame : public winkit::MdiFrame, public CCvwkHost {
   std::vector<std::vector<std::uintptr_t>> items;
   int refreshes = 0;
   int spyRefreshes = 0;
+  std::vector<std::string> messages;
+  CMvApiBase* api = nullptr;
+  bool busy = false;
+  std::vector<int> helps;
   CTestClipboard clipboard;
   CProjectBase* workbench = nullptr;
   std::vector<std::string> errors;

@@ -1,0 +1,96 @@
+// The test list: one row per test of the document's dynamic file, of the whole project or of a
+// function, with its coverage figures; the test commands while it is active; a drag source and a
+// drop target for tests; selection broadcasts.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cover/broadcast.h"
+#include "cover/kvt_list_view.h"
+#include "cover/rex_doc.h"
+#include "winkit/clipboard.h"
+
+class CMvTest;
+
+// Drop effects.
+inline constexpr int kDropNone = 0;
+inline constexpr int kDropCopy = 1;
+inline constexpr int kDropMove = 2;
+
+// The tests dragged over a test list (not owned).
+std::vector<CMvTest*>& DraggedTestsOfView();
+
+// Commands of the test list.
+enum : uint32_t {
+  kCmdEditCopy = 57634,
+  kCmdEditCut = 57635,
+  kCmdEditPaste = 57637,
+  kCmdDeleteTest = 32779,
+  kCmdResetTest = 32780,
+  kCmdMergeTests = 32825,
+  kCmdNewTest = 32795,
+  kCmdFileSave = 57603,
+  kCmdFileSaveAs = 57604,
+  kCmdHelp = 57670,
+};
+
+class CRexView : public CKvtListView, public CKvtReceiver {
+  WINKIT_DECLARE_DYNAMIC(CRexView)
+ public:
+  static constexpr int kHelpBase = 123;
+
+  CRexView();
+  ~CRexView() override;
+
+  CRexDoc* GetRexDoc() const;
+  // Whether the project has MC/DC data (asked anew each time).
+  bool HasMcdc() const;
+
+  void OnInitialUpdate() override;
+  void OnUpdate(winkit::View* sender, int64_t hint, winkit::Object* hintObject) override;
+  // The rows anew from the model; the message's first object is the test to select.
+  virtual void Refill(const CKvtMsg* message);
+  void OnItemClicked(int row) override;
+  void OnItemDoubleClicked(int row) override;
+  void CollectSelection() override;
+  void OnFocusGained() override;
+
+  // The rows' order by the 0-based column, times the direction.
+  static int CompareTests(CKvtListView& view, CMvMapObject* a, CMvMapObject* b, int column,
+                          int direction);
+
+  void OnCopy();
+  void OnCut();
+  void OnPaste();
+  void OnDelete();
+  void OnNewTest();
+  bool OnSave(bool saveAs);
+
+  // Drop target: the effect the data may have, kDropNone when refused.
+  int OnDragEnter(const winkit::ClipboardFormats& data, bool ctrl);
+  int OnDragOver(bool ctrl) const;
+  void OnDragLeave();
+  bool OnDrop(int effect);
+  // The effects a drag from this view allows (kDropCopy, with kDropMove for a dynamic file).
+  int AllowedDragEffects() const;
+
+  // Runs a drag of the data with the allowed effects and gives the effect it ended with; the
+  // desktop's drag unless set otherwise (tests set it).
+  std::function<int(const winkit::ClipboardFormats& data, int allowed)> doDragDrop;
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  CCvwkHost* Host() const;
+  bool SelectionOnlyTests() const;
+  void SendSelection(int kind, int viewCode, const std::vector<CMvMapObject*>& objects);
+  void PutRowsOnClipboard();
+};
