@@ -35,10 +35,9 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // A project bar that says what it was asked.
-class LoggingProjectBar : public CProjectBarPane {
+class LoggingProjectBar : public CProjectBar {
  public:
-  LoggingProjectBar(winkit::MdiFrame& frame, Strings& log)
-      : CProjectBarPane(frame, "Project"), log_(log) {}
+  LoggingProjectBar(winkit::MdiFrame& frame, Strings& log) : CProjectBar(frame), log_(log) {}
   void RemoveDynamicFile(CMvDynamicFile* file) override {
     log_.push_back("remove " + nub::ToUtf8(file->GetPathName()));
   }
@@ -55,7 +54,11 @@ class LoggingFrame : public CMainFrame {
   Strings log;
 
  protected:
-  CProjectBarPane* MakeProjectBar() override { return new LoggingProjectBar(*this, log); }
+  CProjectBar* MakeProjectBar() override {
+    auto* bar = new LoggingProjectBar(*this, log);
+    bar->Create();
+    return bar;
+  }
 };
 
 class MainFrameTest : public mrv::test::CoverFixture {
@@ -479,7 +482,7 @@ namespace {
 // the kit at any edge, it goes back into the split bar.
 TEST_F(MainFrameTest, TheKitsDragsEndInTheSplitBarsDocking) {
   LoggingFrame& frame = Start();
-  CProjectBarPane& bar = *frame.GetProjectBar();
+  CProjectBar& bar = *frame.GetProjectBar();
   bar.setFloating(true);
   Pump();
   EXPECT_EQ(frame.SplitBar()->Hosted(), nullptr);
