@@ -28,6 +28,7 @@
 #include "winkit/document.h"
 #include "winkit/form.h"
 #include "winkit/placement.h"
+#include "winkit/qt_clipboard.h"
 #include "winkit/resource.h"
 #include "winkit/runtime.h"
 
@@ -65,6 +66,8 @@ CMainFrame::CMainFrame(winkit::Application& app, const std::string& programDir)
     : CMainFrameEx(app), templates_(ListReportTemplates(programDir)) {
   setAcceptDrops(true);
   InstallCommands();
+  clipboardMirror_ = std::make_unique<winkit::QtClipboardMirror>(App().Fonts(), App().Metrics());
+  systemClipboard_.SetSink(clipboardMirror_.get());
   // The classes the templates name; one already known keeps its place.
   for (const winkit::RuntimeClass* made : {&CListFrame::kClass, &CRexDoc::kClass, &CRexView::kClass,
                                            &CResDoc::kClass, &CResView::kClass})

@@ -13,7 +13,7 @@
 #include "mvdata/sourcefile.h"
 #include "mvdata/test.h"
 #include "nubbase/format.h"
-#include "winkit/drag.h"
+#include "winkit/app.h"
 #include "winkit/frame.h"
 
 using winkit::TreeCtrl;
@@ -95,7 +95,7 @@ class CProjectBar::DropTarget : public winkit::DropTarget {
  public:
   explicit DropTarget(CProjectBar& bar) : bar_(bar) {}
   int OnDragEnter(const QMimeData& data, Qt::KeyboardModifiers keys, QPoint at) override {
-    return bar_.OnDragEnter(winkit::FormatsOfMime(data), keys & Qt::ControlModifier, at);
+    return bar_.OnDragEnter(FromMimeData(data), keys & Qt::ControlModifier, at);
   }
   int OnDragOver(const QMimeData&, Qt::KeyboardModifiers keys, QPoint at) override {
     return bar_.OnDragOver(keys & Qt::ControlModifier, at);
@@ -457,11 +457,7 @@ void CProjectBar::OnCopy() {
     if (CMvTest* copy = test->Copy()) copies.push_back(copy);
   }
   host->TestClipboard().Refill(std::move(copies));
-  const winkit::ClipboardFormats data = MakeTestData({}, names);
-  if (putOnClipboard)
-    putOnClipboard(data);
-  else
-    winkit::SetDesktopClipboard(data);
+  PutTextOnClipboard(host->GetClipboard(), this, names);
 }
 
 void CProjectBar::OnCut() {
@@ -478,11 +474,7 @@ void CProjectBar::OnCut() {
   }
   host->TestClipboard().Refill(cut);
   host->RefreshProjectCoverage();
-  const winkit::ClipboardFormats empty = MakeTestData({}, "");
-  if (putOnClipboard)
-    putOnClipboard(empty);
-  else
-    winkit::SetDesktopClipboard(empty);
+  PutTextOnClipboard(host->GetClipboard(), this, "");
   Broadcast(kBroadcastItemsRemoved, removed);
   Selection().clear();
   SendSelection(kBroadcastSelection, kViewTest, std::vector<CMvMapObject*>{});
@@ -628,7 +620,7 @@ void CProjectBar::BeginDrag(TreeItem item) {
   if (doDragDrop)
     doDragDrop(data, allowed);
   else
-    winkit::RunDrag(*tree, data, allowed);
+    RunDesktopDrag(*tree, Frame().App(), data, allowed);
 }
 
 CMvDynamicFile* CProjectBar::DropFileAt(QPoint at, bool testsToo) const {

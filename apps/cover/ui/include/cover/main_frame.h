@@ -155,6 +155,7 @@ class CMainFrame : public CMainFrameEx,
   CMvApiBase* GetApiBase() const override;
   bool IsRunOrBuildGoing() const override;
   void ShowHelp(int context) override;
+  winkit::Clipboard& GetClipboard() override { return systemClipboard_; }
   // What opens the help at a context (the help viewer); unset, help does nothing.
   std::function<void(int context)> helpHandler;
 
@@ -207,5 +208,7 @@ class CMainFrame : public CMainFrameEx,
   std::map<const void*, Sender> senders_;
   int waitCursors_ = 0;
   CTestClipboard clipboard_;
+  winkit::Clipboard systemClipboard_;
+  std::unique_ptr<winkit::ClipboardSink> clipboardMirror_;
   std::vector<CMvMapObject*> noSelection_;  // the selection without an application
 };

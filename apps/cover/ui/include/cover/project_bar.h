@@ -87,8 +87,6 @@ class CProjectBar : public CTreeTabBar, public winkit::CommandTarget, public CKv
   void SetHost(CCvwkHost* host) { host_ = host; }
   // Runs a drag of the data with the allowed effects; the desktop's unless set (tests set it).
   std::function<int(const winkit::ClipboardFormats& data, int allowed)> doDragDrop;
-  // Puts data on the system clipboard; the desktop's unless set.
-  std::function<void(const winkit::ClipboardFormats& data)> putOnClipboard;
 
  private:
   class DropTarget;

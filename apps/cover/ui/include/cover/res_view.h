@@ -3,13 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "cover/broadcast.h"
 #include "cover/kvt_list_view.h"
 #include "cover/rex_doc.h"
+#include "cover/test_drag.h"
 
 class CMvFctComponent;
+class CMvTest;
 
 // The path name under which the component list of the whole application is opened.
 inline constexpr const char* kResShowMarker = "@&@&@ CVWK RES SHOW @&@&@";
@@ -52,10 +55,10 @@ class CResView : public CKvtListView, public CKvtReceiver {
                                int direction);
   // A test's coverage of the function: its counters that are not zero, in percent of the
   // function's DDPs; 0 without a record or DDPs.
-  static double TestCoverage(const CMvTest& test, const CMvFctComponent& function);
+  static double TestCoverage(const CMvTest& test, CMvFctComponent& function);
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
+  // As CRexView's.
+  std::function<int(const winkit::ClipboardFormats& data, int allowed)> doDragDrop;
 
  private:
   CCvwkHost* Host() const;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cover/broadcast.h"
+#include "winkit/clipboard.h"
 #include "winkit/document.h"
 #include "winkit/runtime.h"
 
@@ -26,6 +27,9 @@ inline constexpr int kKindMethod = 46;
 inline constexpr int kKindProject = 56;
 inline constexpr int kKindSourceFile = 64;
 inline constexpr int kKindTest = 71;
+
+// The title cut to its first limit bytes, on a character boundary.
+void CutTitle(std::string& title, size_t limit);
 
 // The broadcast kind listing the project bar's tree items of removed objects.
 inline constexpr int kBroadcastItemsRemoved = 10;
@@ -75,6 +79,8 @@ class CCvwkHost {
   virtual bool IsRunOrBuildGoing() const = 0;
   // The application's help at the context.
   virtual void ShowHelp(int context) = 0;
+  // The process's clipboard, which hands its text on to the desktop's.
+  virtual winkit::Clipboard& GetClipboard() = 0;
 };
 
 // A broadcast as the hint object of a view update.

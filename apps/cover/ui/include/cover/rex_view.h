@@ -11,30 +11,22 @@
 #include "cover/broadcast.h"
 #include "cover/kvt_list_view.h"
 #include "cover/rex_doc.h"
+#include "cover/test_drag.h"
 #include "winkit/clipboard.h"
 
 class CMvTest;
-
-// Drop effects.
-inline constexpr int kDropNone = 0;
-inline constexpr int kDropCopy = 1;
-inline constexpr int kDropMove = 2;
 
 // The tests dragged over a test list (not owned).
 std::vector<CMvTest*>& DraggedTestsOfView();
 
 // Commands of the test list.
 enum : uint32_t {
-  kCmdEditCopy = 57634,
   kCmdEditCut = 57635,
   kCmdEditPaste = 57637,
   kCmdDeleteTest = 32779,
   kCmdResetTest = 32780,
   kCmdMergeTests = 32825,
   kCmdNewTest = 32795,
-  kCmdFileSave = 57603,
-  kCmdFileSaveAs = 57604,
-  kCmdHelp = 57670,
 };
 
 class CRexView : public CKvtListView, public CKvtReceiver {
@@ -82,15 +74,14 @@ class CRexView : public CKvtListView, public CKvtReceiver {
   std::function<int(const winkit::ClipboardFormats& data, int allowed)> doDragDrop;
 
  protected:
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dragLeaveEvent(QDragLeaveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  // The desktop's drags over the list.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   CCvwkHost* Host() const;
+  bool CanRunCommand() const;
   bool SelectionOnlyTests() const;
-  void SendSelection(int kind, int viewCode, const std::vector<CMvMapObject*>& objects);
+  void SendSelection(int kind, int viewCode, std::vector<CMvMapObject*> objects);
   void PutRowsOnClipboard();
+  void InstallCommands();
 };
