@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "cover/app.h"
+#include "cover/kvt_list_view.h"
 #include "cover/rex_view.h"
 #include "cover/test_drag.h"
 #include "hostproj/project.h"
@@ -174,10 +175,9 @@ TreeItem CProjectBar::Insert(TreeCtrl& tree, const std::string& text, CMvMapObje
 void CProjectBar::Forget(TreeCtrl& tree, TreeItem item) {
   for (TreeItem child = tree.FirstChild(item); child != kTreeRoot; child = tree.NextSibling(child))
     Forget(tree, child);
-  const uint64_t id = tree.ItemData(item);
-  if (CMvMapObject* object = objects_.Find(id); object && object->GetUserData() == item)
-    object->SetUserData(0);
-  objects_.Remove(id);
+  // The object may be gone already (a removal, a reload): only the table is touched. An
+  // object's word may keep a deleted item, which finds nothing (ids are not reused).
+  objects_.Remove(tree.ItemData(item));
 }
 
 void CProjectBar::DeleteItem(TreeCtrl& tree, TreeItem item) {
@@ -430,7 +430,7 @@ void CProjectBar::InstallCommands() {
     });
     OnUpdate(id, [this, id](winkit::CmdUI& ui) { ui.Enable(CommandEnabled(id)); });
   }
-  OnCommand(kCmdHelp, [this](winkit::Command&) {
+  OnCommand(CKvtListView::kCmdHelp, [this](winkit::Command&) {
     if (CCvwkHost* host = Host()) host->ShowHelp(kHelpContext);
   });
 }
