@@ -266,6 +266,32 @@ TEST_F(MainFrameTest, ADroppedDynamicFileTheProjectHasIsTakenOutFirst) {
   EXPECT_EQ(frame.log, (Strings{"remove " + known, "open " + known, "open " + other}));
 }
 
+// The project bar hears the core's broadcasts through the frame: filled at the load, a new
+// dynamic file shown, emptied at the close; its selections become the application's.
+TEST_F(MainFrameTest, TheProjectBarFollowsTheProjectThroughTheFrame) {
+  LoggingFrame& frame = Start({WriteProject("demo.wkp", "test")});
+  ASSERT_NE(app_->GetProject(), nullptr);
+  CProjectBar& bar = *frame.GetProjectBar();
+  winkit::TreeCtrl& tests = *bar.TestsTree();
+  const winkit::TreeItem suite = tests.FirstChild(winkit::kTreeRoot);
+  EXPECT_EQ(tests.ItemText(suite), "Test Suite");
+  EXPECT_EQ(bar.ComponentsTree()->ItemText(bar.ComponentsTree()->FirstChild(winkit::kTreeRoot)),
+            "Application");
+  auto* file = new CMvDynamicFile(SPathName(u"/runs/new.dyn"), u"CURRENT_VERSION");
+  app_->GetProject()->LinkDynamicFile(file);
+  CKvtMsg added(kBroadcastObjectsAdded);
+  added.objects.push_back(file);
+  frame.BroadcastKvtMsg(kBroadcastObjectsAdded, added);
+  EXPECT_TRUE(added.handled);
+  const winkit::TreeItem item = tests.FirstChild(suite);
+  ASSERT_NE(item, winkit::kTreeRoot);
+  EXPECT_EQ(tests.ItemText(item), "new.dyn");
+  bar.OnItemSelected(tests, item);
+  EXPECT_EQ(app_->Selection(), std::vector<CMvMapObject*>{file});
+  EXPECT_TRUE(app_->CloseProject());
+  EXPECT_EQ(tests.FirstChild(winkit::kTreeRoot), winkit::kTreeRoot);
+}
+
 TEST_F(MainFrameTest, ATextWithFlagsThreeShowsABoxAndTheStatusLine) {
   LoggingFrame& frame = Start();
   dialogs_.Expect(winkit::QuestionKind::kMessage, "Coverwise", winkit::Answer::Button(1));
