@@ -4,10 +4,12 @@
 #include <QFontDatabase>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QTabBar>
 
 #include "cover/app.h"
 #include "cover/docking.h"
 #include "nubbase/format.h"
+#include "winkit/recording.h"
 
 namespace {
 
@@ -244,4 +246,81 @@ bool CTreeTabBar::eventFilter(QObject* watched, QEvent* event) {
     }
     default: return false;
   }
+}
+
+// ---- what the bar shows
+
+namespace {
+
+winkit::Color ColorOf(const QColor& c) {
+  return winkit::Rgb(static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
+                     static_cast<uint8_t>(c.blue()));
+}
+
+winkit::Rect RectOf(const QRect& r, QPoint offset) {
+  return {r.left() + offset.x(), r.top() + offset.y(), r.right() + 1 + offset.x(),
+          r.bottom() + 1 + offset.y()};
+}
+
+}  // namespace
+
+void CTreeTabBar::Draw(winkit::DC& dc) const {
+  if (!tabs_) return;
+  const winkit::Brush frame{winkit::kBrushSolid, winkit::Rgb(0, 0, 0)};
+  const QPoint tabsAt = tabs_->pos();
+  dc.SetBkMode(1);  // transparent
+  for (int i = 0; i < tabs_->ItemCount(); ++i) {
+    const winkit::Rect r = RectOf(tabs_->Tabs().tabRect(i), tabsAt + tabs_->Tabs().pos());
+    if (i == tabs_->CurSel()) dc.FillSolidRect(r, winkit::Rgb(255, 255, 255));
+    dc.FrameRect(r, frame);
+    dc.TextOut({r.left + 6, r.top + 3}, tabs_->ItemText(i));
+  }
+  const winkit::TreeCtrl* page = GetActivePage();
+  if (!page) return;
+  const QPoint pageAt = tabsAt + page->pos();
+  dc.DrawSunkenEdge(RectOf(QRect(QPoint(0, 0), page->size()), pageAt));
+  const QPoint rowsAt = pageAt + page->viewport()->pos();
+  const winkit::Color highlight = ColorOf(page->palette().color(QPalette::Highlight));
+  const winkit::Color highlightText = ColorOf(page->palette().color(QPalette::HighlightedText));
+  const winkit::Color text = ColorOf(page->palette().color(QPalette::Text));
+  for (winkit::TreeItem item = page->FirstChild(winkit::kTreeRoot); item != winkit::kTreeRoot;
+       item = page->NextVisible(item)) {
+    // The row of the item: the tree's own layout.
+    QTreeWidgetItem* row = page->topLevelItem(0);
+    for (winkit::TreeItem i = page->FirstChild(winkit::kTreeRoot); i != item && row;
+         i = page->NextVisible(i))
+      row = page->itemBelow(row);
+    if (!row) break;
+    const QRect place = page->visualItemRect(row);
+    if (place.bottom() < 0 || place.top() > page->viewport()->height()) continue;
+    const winkit::Rect r = RectOf(place, rowsAt);
+    if (page->FirstChild(item) != winkit::kTreeRoot) {
+      // The expand box left of the label, with its minus or plus.
+      const int cx = r.left - page->indentation() / 2;
+      const int cy = static_cast<int>((r.top + r.bottom) / 2);
+      dc.FrameRect({cx - 4, cy - 4, cx + 5, cy + 5}, frame);
+      dc.MoveTo({cx - 2, cy});
+      dc.LineTo({cx + 3, cy});
+      if (!page->IsExpanded(item)) {
+        dc.MoveTo({cx, cy - 2});
+        dc.LineTo({cx, cy + 3});
+      }
+    }
+    const bool selected = page->IsSelected(item);
+    const std::string label = page->ItemText(item);
+    if (selected) {
+      const winkit::Size extent = dc.GetTextExtent(label);
+      dc.FillSolidRect({r.left, r.top, r.left + static_cast<int>(extent.cx) + 4, r.bottom},
+                       highlight);
+    }
+    dc.SetTextColor(selected ? highlightText : text);
+    dc.TextOut({r.left + 2, r.top + 1}, label);
+  }
+}
+
+std::string CTreeTabBar::RecordDraw() const {
+  const winkit::FixedFontMetrics metrics;
+  winkit::RecordingDC dc(winkit::DeviceInfo{}, metrics);
+  Draw(dc);
+  return dc.Dump();
 }

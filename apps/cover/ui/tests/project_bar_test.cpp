@@ -454,3 +454,66 @@ TEST_F(ProjectBarTest, DraggingAFunctionCarriesOnlyItsName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The texts a dump draws, in order.
+std::vector<std::string> DrawnTexts(const std::string& dump) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while ((at = dump.find("TextOut", at)) != std::string::npos) {
+    const size_t open = dump.find('"', at);
+    const size_t close = dump.find('"', open + 1);
+    out.push_back(dump.substr(open + 1, close - open - 1));
+    at = close;
+  }
+  return out;
+}
+
+TEST_F(ProjectBarTest, RecordedDrawingOfBothTabs) {
+  QApplication::processEvents();
+  bar_->OnSize(bar_->widget()->width(), bar_->widget()->height());
+  const std::string components = bar_->RecordDraw();
+  EXPECT_EQ(DrawnTexts(components),
+            (std::vector<std::string>{"Components", "Tests", "Application", "f.c"}));
+  // The selected root drawn highlighted, before its text; the file's box shows a plus.
+  const size_t root = components.find("\"Application\"");
+  EXPECT_NE(components.rfind("FillSolidRect", root), std::string::npos);
+  EXPECT_NE(components.find("DrawSunkenEdge"), std::string::npos);
+  ShowTests();
+  Tests().Expand(ItemOf(second_), true);
+  const std::string tests = bar_->RecordDraw();
+  EXPECT_EQ(DrawnTexts(tests), (std::vector<std::string>{"Components", "Tests", "Test Suite",
+                                                         "first.dyn", "second.dyn", "c",
+                                                         "Unnamed"}));
+  EXPECT_NE(tests, components);
+  // The whole drawing: the selected Tests tab, the sunken pages' area, the root highlighted, a
+  // plus on the collapsed file, a minus on the open ones.
+  EXPECT_EQ(tests,
+            "SetBkMode 1\n"
+            "FrameRect 5 7 105 33 0 0x00000000 0\n"
+            "TextOut 11 10 \"Components\"\n"
+            "FillSolidRect 105 7 159 33 0x00ffffff\n"
+            "FrameRect 105 7 159 33 0 0x00000000 0\n"
+            "TextOut 111 10 \"Tests\"\n"
+            "DrawSunkenEdge 7 35 193 372\n"
+            "FrameRect 14 39 23 48 0 0x00000000 0\n"
+            "MoveTo 16 43\nLineTo 21 43\n"
+            "FillSolidRect 28 36 132 50 0x00c68c30\n"
+            "SetTextColor 0x00ffffff\n"
+            "TextOut 30 37 \"Test Suite\"\n"
+            "FrameRect 34 53 43 62 0 0x00000000 0\n"
+            "MoveTo 36 57\nLineTo 41 57\nMoveTo 38 55\nLineTo 38 60\n"
+            "SetTextColor 0x00000000\n"
+            "TextOut 50 51 \"first.dyn\"\n"
+            "FrameRect 34 67 43 76 0 0x00000000 0\n"
+            "MoveTo 36 71\nLineTo 41 71\n"
+            "SetTextColor 0x00000000\n"
+            "TextOut 50 65 \"second.dyn\"\n"
+            "SetTextColor 0x00000000\n"
+            "TextOut 70 79 \"c\"\n"
+            "SetTextColor 0x00000000\n"
+            "TextOut 50 93 \"Unnamed\"\n");
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 
 #include "winkit/bars.h"
 #include "winkit/controls.h"
+#include "winkit/dc.h"
 #include "winkit/tab_ctrl.h"
 
 // What a dynamic layout asks (they combine).
@@ -84,6 +85,12 @@ class CTreeTabBar : public winkit::ControlBar {
   void OnLButtonUp(QPoint screen);
   void OnLButtonDblClk(QPoint screen);
   bool Dragging() const { return dragging_; }
+
+  // What the bar shows, in its client area's coordinates: the tabs with their texts, the frame
+  // of the pages' area and the active page's shown rows (expand boxes, texts, the selection).
+  void Draw(winkit::DC& dc) const;
+  // The same recorded with fixed font metrics, as a dump.
+  std::string RecordDraw() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
