@@ -113,7 +113,7 @@ CCvwkHost* CResView::Host() const { return GetResDoc() ? GetResDoc()->Host() : n
 bool CResView::HasMcdc() const {
   const CCvwkHost* host = Host();
   const CMvProject* project = host ? host->GetProject() : nullptr;
-  return project && project->GetBoolProp(u"api::%s::get_mcdc ") != 0;
+  return project && project->GetApiBase() && project->GetBoolProp(u"api::%s::get_mcdc ") != 0;
 }
 
 void CResView::OnInitialUpdate() {
@@ -150,12 +150,8 @@ void CResView::OnUpdate(winkit::View* /*sender*/, int64_t hint, winkit::Object* 
 }
 
 double CResView::TestCoverage(const CMvTest& test, CMvFctComponent& function) {
-  const CMvStatementExec* record = function.FindStatementExec(&test);
-  const int ddps = function.GetDDPsCount();
-  if (!record || ddps == 0) return 0;
-  const SVector<int>& counts = record->GetDDPCounts();
-  const auto run = std::count_if(counts.begin(), counts.end(), [](int n) { return n != 0; });
-  return static_cast<double>(run) * 100.0 / ddps;
+  // The model's figure: the counters not zero in percent of the DDPs, 0 without either.
+  return function.GetDDPCoverage(const_cast<CMvTest*>(&test));
 }
 
 void CResView::Refill() {

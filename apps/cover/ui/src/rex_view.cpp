@@ -120,7 +120,7 @@ CCvwkHost* CRexView::Host() const { return GetRexDoc() ? GetRexDoc()->Host() : n
 bool CRexView::HasMcdc() const {
   const CCvwkHost* host = Host();
   const CMvProject* project = host ? host->GetProject() : nullptr;
-  return project && project->GetBoolProp(u"api::%s::get_mcdc ") != 0;
+  return project && project->GetApiBase() && project->GetBoolProp(u"api::%s::get_mcdc ") != 0;
 }
 
 void CRexView::OnInitialUpdate() {

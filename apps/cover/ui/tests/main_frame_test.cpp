@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "cover/rex_view.h"
 #include "cover_fixture.h"
 #include "coverage_fixture.h"
 #include "mrv_test/support.h"
@@ -565,6 +566,46 @@ TEST_F(MainFrameTest, GripEventsDragAndCancel) {
   // A right press alone starts nothing.
   mouse(QEvent::MouseButtonPress, 0, Qt::RightButton);
   EXPECT_FALSE(split.Tracking());
+}
+
+}  // namespace
+
+namespace {
+
+// The frame serves the coverage documents: a new tests document finds it as its application,
+// broadcasts reach the documents, and a document about a removed object is closed first.
+TEST_F(MainFrameTest, TestsDocumentsAreServedAndClosedWithTheirObject) {
+  LoggingFrame& frame = Start({WriteProject("demo.wkp", "test")});
+  winkit::DocTemplate* tests = frame.Template(129);
+  ASSERT_NE(tests, nullptr);
+  auto* doc = dynamic_cast<CRexDoc*>(tests->OpenDocumentFile(std::nullopt));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->Host(), static_cast<CCvwkHost*>(&frame));
+  CMvDynamicFile* file = doc->DynamicFile();
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(app_->GetProject()->FindDynamicFile(file->GetPathName().c_str()), file);
+
+  // A kind-7 broadcast listing the file reaches the document, which takes the file's name.
+  file->pathName = SPathName(nub::FromUtf8(scratch_ / "renamed.dyn").c_str());
+  CKvtMsg refresh(kBroadcastRefresh);
+  refresh.objects = {file};
+  frame.BroadcastKvtMsg(kBroadcastRefresh, refresh);
+  EXPECT_EQ(doc->GetPathName(), scratch_ / "renamed.dyn");
+
+  // The help command of its view opens the help at the view's context.
+  std::vector<int> helps;
+  frame.helpHandler = [&](int context) { helps.push_back(context); };
+  winkit::Command help(CKvtListView::kCmdHelp);
+  ASSERT_TRUE(doc->Views().front()->RouteCommand(help));
+  EXPECT_EQ(helps, (std::vector<int>{CRexView::kHelpBase + 0x20000}));
+
+  // The file about to go: its document closes before anything reads it.
+  app_->Selection() = {file};
+  CKvtMsg removing(kBroadcastRemoving);
+  removing.objects = {file};
+  frame.BroadcastKvtMsg(kBroadcastRemoving, removing);
+  EXPECT_TRUE(tests->Documents().empty());
+  Pump();
 }
 
 }  // namespace
