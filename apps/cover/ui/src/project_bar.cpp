@@ -17,9 +17,9 @@
 #include "winkit/app.h"
 #include "winkit/frame.h"
 
+using winkit::kTreeRoot;
 using winkit::TreeCtrl;
 using winkit::TreeItem;
-using winkit::kTreeRoot;
 
 namespace {
 
@@ -128,9 +128,7 @@ int CProjectBar::Create() {
   return 1;
 }
 
-CCvwkHost* CProjectBar::Host() const {
-  return host_ ? host_ : dynamic_cast<CCvwkHost*>(&Frame());
-}
+CCvwkHost* CProjectBar::Host() const { return host_ ? host_ : dynamic_cast<CCvwkHost*>(&Frame()); }
 
 CMvProject* CProjectBar::Project() const {
   CCvwkHost* host = Host();
@@ -628,7 +626,8 @@ CMvDynamicFile* CProjectBar::DropFileAt(QPoint at, bool testsToo) const {
   if (!tree) return nullptr;
   CMvMapObject* object = ItemObject(*tree, tree->HitTest(at).item);
   if (KindOf(object) == kKindDynamicFile) return static_cast<CMvDynamicFile*>(object);
-  if (testsToo && KindOf(object) == kKindTest) return static_cast<CMvTest*>(object)->GetDynamicFile();
+  if (testsToo && KindOf(object) == kKindTest)
+    return static_cast<CMvTest*>(object)->GetDynamicFile();
   return nullptr;
 }
 
@@ -642,8 +641,9 @@ int CProjectBar::OnDragEnter(const winkit::ClipboardFormats& data, bool ctrl, QP
 int CProjectBar::OnDragOver(bool ctrl, QPoint at) {
   const CMvDynamicFile* target = DropFileAt(at, true);
   if (!target) return kDropNone;
-  const bool elsewhere = std::any_of(DraggedTests().begin(), DraggedTests().end(),
-                                     [&](const CMvTest* t) { return t->GetDynamicFile() != target; });
+  const bool elsewhere =
+      std::any_of(DraggedTests().begin(), DraggedTests().end(),
+                  [&](const CMvTest* t) { return t->GetDynamicFile() != target; });
   if (!elsewhere) return kDropNone;
   return ctrl ? kDropCopy : kDropMove;
 }

@@ -84,9 +84,8 @@ TEST_F(MpjDocTest, AnUnwritableFileGivesTheWarningAndKeepsTheProjectModified) {
   EXPECT_FALSE(doc_.OnSaveDocument(unwritable));
   EXPECT_TRUE(app_->GetProject()->IsModified());
   EXPECT_FALSE(std::filesystem::exists(unwritable));
-  EXPECT_EQ(ui_.Lines("box"),
-            Strings{"box Coverwise 0 1 Unable to save project file!\n"
-                    "(The file can not be opened for writing.)"});
+  EXPECT_EQ(ui_.Lines("box"), Strings{"box Coverwise 0 1 Unable to save project file!\n"
+                                      "(The file can not be opened for writing.)"});
 }
 
 TEST_F(MpjDocTest, WithoutAWorkbenchProjectNothingIsWrittenAndTheSaveFails) {

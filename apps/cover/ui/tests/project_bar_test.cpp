@@ -23,9 +23,9 @@
 
 namespace {
 
+using winkit::kTreeRoot;
 using winkit::TreeCtrl;
 using winkit::TreeItem;
-using winkit::kTreeRoot;
 
 std::string Utf8(const SString& text) { return nub::ToUtf8(text); }
 
@@ -147,8 +147,9 @@ TEST_F(ProjectBarTest, NewObjectsAndRetitlesReachTheTestsTree) {
   CKvtMsg added(kBroadcastObjectsAdded);
   host_->BroadcastKvtMsg(kBroadcastObjectsAdded, added);
   EXPECT_TRUE(added.handled);
-  EXPECT_EQ(Outline(Tests()), "+Test Suite\n  first.dyn\n    a\n    b\n    b2\n  second.dyn\n"
-                              "    c\n  Unnamed\n  third.dyn\n    d\n");
+  EXPECT_EQ(Outline(Tests()),
+            "+Test Suite\n  first.dyn\n    a\n    b\n    b2\n  second.dyn\n"
+            "    c\n  Unnamed\n  third.dyn\n    d\n");
   // Saved under a new name: the item follows; a test renamed too.
   second_->pathName = SPathName(u"/elsewhere/renamed.dyn");
   c_->name = u"c_new";
@@ -366,8 +367,7 @@ TEST_F(ProjectBarTest, DeletingAFileAndATestRemovesEachOnceAndItsWorkbenchRefere
   EXPECT_EQ(host_->items[2], (std::vector<std::uintptr_t>{fileItem, testItem}));
   EXPECT_FALSE(Tests().Exists(fileItem));
   EXPECT_FALSE(Tests().Exists(testItem));
-  EXPECT_EQ(model_.project.FindDynamicFile(SString(nub::FromUtf8(disk.string())).c_str()),
-            nullptr);
+  EXPECT_EQ(model_.project.FindDynamicFile(SString(nub::FromUtf8(disk.string())).c_str()), nullptr);
   EXPECT_EQ(Outline(Tests()), "+Test Suite\n  first.dyn\n    b\n  Unnamed\n");
   EXPECT_TRUE(model_.project.IsModified());  // the file was recorded in the workbench project
   EXPECT_EQ(folder->GetElementCount(), 0);
@@ -395,7 +395,8 @@ TEST_F(ProjectBarTest, DragEffectsAndDropsOnDynamicFilesOnly) {
       {&model_.project, false, kDropNone},
   };
   for (const Case& c : cases) {
-    const TreeItem item = c.over == &model_.project ? Tests().FirstChild(kTreeRoot) : ItemOf(c.over);
+    const TreeItem item =
+        c.over == &model_.project ? Tests().FirstChild(kTreeRoot) : ItemOf(c.over);
     EXPECT_EQ(bar_->OnDragEnter(data, c.ctrl, At(Tests(), item)), c.effect);
     EXPECT_EQ(bar_->OnDragOver(c.ctrl, At(Tests(), item)), c.effect);
   }
@@ -412,8 +413,9 @@ TEST_F(ProjectBarTest, DragEffectsAndDropsOnDynamicFilesOnly) {
   EXPECT_TRUE(Names(model_.file).empty());
   EXPECT_EQ(host_->kinds, (std::vector<int>{kBroadcastObjectsAdded, kBroadcastObjectsAdded}));
   EXPECT_TRUE(DraggedTests().empty());
-  EXPECT_EQ(Outline(Tests()), "+Test Suite\n  first.dyn\n  +second.dyn\n    c\n    a\n    b\n"
-                              "  Unnamed\n");
+  EXPECT_EQ(Outline(Tests()),
+            "+Test Suite\n  first.dyn\n  +second.dyn\n    c\n    a\n    b\n"
+            "  Unnamed\n");
   // Copied back: new names beside the originals' names.
   bar_->OnDragEnter(MakeTestData({c_}, "c"), true, At(Tests(), ItemOf(model_.file)));
   EXPECT_TRUE(bar_->OnDrop(kDropCopy, At(Tests(), ItemOf(model_.file))));
@@ -483,9 +485,9 @@ TEST_F(ProjectBarTest, RecordedDrawingOfBothTabs) {
   ShowTests();
   Tests().Expand(ItemOf(second_), true);
   const std::string tests = bar_->RecordDraw();
-  EXPECT_EQ(DrawnTexts(tests), (std::vector<std::string>{"Components", "Tests", "Test Suite",
-                                                         "first.dyn", "second.dyn", "c",
-                                                         "Unnamed"}));
+  EXPECT_EQ(DrawnTexts(tests),
+            (std::vector<std::string>{"Components", "Tests", "Test Suite", "first.dyn",
+                                      "second.dyn", "c", "Unnamed"}));
   EXPECT_NE(tests, components);
   // The whole drawing: the selected Tests tab, the sunken pages' area, the root highlighted, a
   // plus on the collapsed file, a minus on the open ones.

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTabBar>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,8 +65,7 @@ void DoubleClick(QWidget* widget, QPoint at) {
 class TreeTabBarTest : public ::testing::Test {
  protected:
   TreeTabBarTest() : store_("", scratch_ / "user.ini"), profile_(store_) {
-    app_ = std::make_unique<winkit::Application>("Coverwise", dialogs_, profile_, fonts_,
-                                                 metrics_);
+    app_ = std::make_unique<winkit::Application>("Coverwise", dialogs_, profile_, fonts_, metrics_);
     auto main = std::make_unique<CMainFrameEx>(*app_);
     frame_ = main.get();
     app_->SetMainFrame(std::move(main));
@@ -189,8 +188,9 @@ TEST_F(TreeTabBarTest, ItemHooksHearTheActivePagesSelectedItemFromTheFirstFiftyO
     const std::string p = std::to_string(page);
     if (page < 51) {
       // Moving from b onto a: asked about b, then told of a.
-      EXPECT_EQ(bar_->log, (std::vector<std::string>{"changing " + p + " b", "selected " + p + " a",
-                                                     "dblclk " + p + " a", "selected " + p + " a"}));
+      EXPECT_EQ(bar_->log,
+                (std::vector<std::string>{"changing " + p + " b", "selected " + p + " a",
+                                          "dblclk " + p + " a", "selected " + p + " a"}));
     } else {
       EXPECT_TRUE(bar_->log.empty());
     }

@@ -1,10 +1,10 @@
 #include "winkit/controls.h"
 
 #include <QDropEvent>
-#include <QMouseEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -565,14 +565,16 @@ void TreeCtrl::startDrag(Qt::DropActions actions) {
 
 namespace {
 Qt::DropAction ActionOf(int effect) {
-  return effect == kDropMove ? Qt::MoveAction : effect == kDropCopy ? Qt::CopyAction : Qt::IgnoreAction;
+  return effect == kDropMove   ? Qt::MoveAction
+         : effect == kDropCopy ? Qt::CopyAction
+                               : Qt::IgnoreAction;
 }
 }  // namespace
 
 void TreeCtrl::dragEnterEvent(QDragEnterEvent* event) {
   if (!dropTarget_) return QTreeWidget::dragEnterEvent(event);
-  dropEffect_ = dropTarget_->OnDragEnter(*event->mimeData(), event->modifiers(),
-                                         event->position().toPoint());
+  dropEffect_ =
+      dropTarget_->OnDragEnter(*event->mimeData(), event->modifiers(), event->position().toPoint());
   // Entered whatever the effect, so that moves over other items are asked too.
   event->setDropAction(ActionOf(dropEffect_));
   event->accept();
@@ -580,8 +582,8 @@ void TreeCtrl::dragEnterEvent(QDragEnterEvent* event) {
 
 void TreeCtrl::dragMoveEvent(QDragMoveEvent* event) {
   if (!dropTarget_) return QTreeWidget::dragMoveEvent(event);
-  dropEffect_ = dropTarget_->OnDragOver(*event->mimeData(), event->modifiers(),
-                                        event->position().toPoint());
+  dropEffect_ =
+      dropTarget_->OnDragOver(*event->mimeData(), event->modifiers(), event->position().toPoint());
   if (dropEffect_ == kDropNone) {
     event->ignore();
     return;

@@ -44,9 +44,8 @@ int TabCtrl::ItemCount() const { return tabs_->count(); }
 std::string TabCtrl::ItemText(int index) const { return tabs_->tabText(index).toStdString(); }
 
 uint64_t TabCtrl::ItemData(int index) const {
-  return index >= 0 && static_cast<size_t>(index) < data_.size()
-             ? data_[static_cast<size_t>(index)]
-             : 0;
+  return index >= 0 && static_cast<size_t>(index) < data_.size() ? data_[static_cast<size_t>(index)]
+                                                                 : 0;
 }
 
 // While the owner hears of a change before it is made, the tab it leaves.
