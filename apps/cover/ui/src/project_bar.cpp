@@ -28,7 +28,6 @@ constexpr unsigned kTextTests = 156;
 constexpr unsigned kTextApplication = 160;
 constexpr unsigned kTextTestSuite = 161;
 constexpr unsigned kTextUnnamed = 167;
-constexpr const char16_t* kDynamicFilesFilter = u"*.dyn";
 
 int KindOf(const CMvMapObject* object) { return object ? object->GetKind() : -1; }
 
@@ -43,45 +42,6 @@ std::string LastElement(const SString& path) {
 std::string DynamicFileText(const CMvDynamicFile* file) {
   const std::string name = LastElement(SString(file->GetPathName()));
   return name.empty() ? Text(kTextUnnamed) : name;
-}
-
-std::vector<CMvTest*> TestsOf(const std::vector<CMvMapObject*>& objects) {
-  std::vector<CMvTest*> tests;
-  for (CMvMapObject* object : objects)
-    if (KindOf(object) == kKindTest) tests.push_back(static_cast<CMvTest*>(object));
-  return tests;
-}
-
-// The workbench project's root folder of dynamic files; null when there is none.
-CFolder* DynamicFilesFolder(const CProject& project) {
-  CFolder* found = nullptr;
-  project.MapRoots(
-      [](CEntity* entity, void* data) -> long {
-        auto* folder = dynamic_cast<CFolder*>(entity);
-        if (!folder || folder->GetExtensions() != kDynamicFilesFilter) return 0;
-        *static_cast<CFolder**>(data) = folder;
-        return 1;
-      },
-      &found);
-  return found;
-}
-
-// The folder's first element of that name.
-CElement* ElementNamed(const CFolder& folder, const std::u16string& name) {
-  struct Search {
-    const std::u16string& name;
-    CElement* found = nullptr;
-  } search{name};
-  folder.MapElements(
-      [](CEntity* entity, void* data) -> long {
-        auto* element = dynamic_cast<CElement*>(entity);
-        auto* s = static_cast<Search*>(data);
-        if (!element || element->GetName() != s->name) return 0;
-        s->found = element;
-        return 1;
-      },
-      &search);
-  return search.found;
 }
 
 }  // namespace
@@ -521,7 +481,7 @@ void CProjectBar::DeleteDynamicFile(CMvDynamicFile* file, std::vector<std::uintp
   if (CProjectBase* workbench = host->GetWorkbenchProject())
     if (CProject* tree = workbench->GetProject())
       if (CFolder* folder = DynamicFilesFolder(*tree))
-        if (CElement* element = ElementNamed(*folder, file->GetPathName().GetTail())) {
+        if (CElement* element = FindFileRef(*folder, file->GetPathName().GetTail(), true)) {
           element->Detach();
           delete element;
         }

@@ -263,6 +263,38 @@ TEST_F(ProjectBarTest, CommandsAreEnabledByTheSelection) {
   EXPECT_FALSE(bar_->CommandEnabled(kCmdNewTest));
 }
 
+TEST_F(ProjectBarTest, NewTestResetAndHelpThroughTheCommandRoute) {
+  model_.project.binary = u"prog";
+  model_.project.workingDirectory = SPathName(u"/prj");
+  host_->selection = {second_};
+  winkit::Command newTest(kCmdNewTest);
+  ASSERT_TRUE(bar_->RouteCommand(newTest));
+  EXPECT_EQ(Names(second_), (std::vector<std::string>{"c", "TEST_1"}));
+  ASSERT_EQ(host_->kinds, std::vector<int>{kBroadcastObjectsAdded});
+  EXPECT_EQ(Utf8(static_cast<CMvTest*>(host_->objects.front().front())->name), "TEST_1");
+  EXPECT_EQ(host_->spyRefreshes, 1);
+  EXPECT_EQ(Outline(Tests()),
+            "+Test Suite\n  first.dyn\n    a\n    b\n  second.dyn\n    c\n    TEST_1\n  Unnamed\n");
+  // Reset: the selected tests, their files modified, a kind-7 broadcast of the selection.
+  Clear();
+  host_->selection = {a_};
+  winkit::Command reset(kCmdResetTest);
+  ASSERT_TRUE(bar_->RouteCommand(reset));
+  EXPECT_TRUE(model_.file->IsModified());
+  EXPECT_EQ(host_->kinds, std::vector<int>{kBroadcastRefresh});
+  EXPECT_EQ(host_->objects.front(), std::vector<CMvMapObject*>{a_});
+  // A command that is not enabled does nothing.
+  Clear();
+  host_->selection = {model_.function};
+  winkit::Command cut(kCmdEditCut);
+  bar_->RouteCommand(cut);
+  EXPECT_TRUE(host_->kinds.empty());
+  winkit::Command help(CKvtListView::kCmdHelp);
+  ASSERT_TRUE(bar_->RouteCommand(help));
+  EXPECT_EQ(host_->helps, std::vector<int>{65660});
+  EXPECT_EQ(bar_->HelpHitTest(), 65660);
+}
+
 TEST_F(ProjectBarTest, CopyPutsTheNamesJoinedAsTextAndCopiesTheTests) {
   host_->selection = {a_, b_};
   bar_->OnCopy();
