@@ -382,7 +382,9 @@ void CProjectBar::InstallCommands() {
       {kCmdEditPaste, &CProjectBar::OnPaste},     {kCmdDeleteTest, &CProjectBar::OnDelete},
       {kCmdResetTest, &CProjectBar::OnResetTest}, {kCmdNewTest, &CProjectBar::OnNewTest},
   };
-  for (const auto& [id, handler] : commands) {
+  for (const auto& command : commands) {
+    const uint32_t id = command.first;
+    const auto handler = command.second;
     OnCommand(id, [this, id, handler](winkit::Command&) {
       if (CommandEnabled(id)) (this->*handler)();
     });
