@@ -61,7 +61,6 @@ std::string DefaultFileName(const std::string& title) {
   return title.substr(0, title.find_first_of(" #%;/\\"));
 }
 
-
 }  // namespace
 
 CFolder* DynamicFilesFolder(const CProject& project) {
