@@ -42,7 +42,6 @@ namespace {
 
 constexpr const char* kBarStatePrefix = "BarState";
 constexpr const char* kPlacementEntry = "WindowPos";
-constexpr int kProjectBarWidth = 200;
 constexpr uint32_t kTestsTemplate = 129;
 constexpr uint32_t kComponentsTemplate = 131;
 
@@ -56,17 +55,6 @@ std::string CCoverWinApp::LoadString(uint32_t id) const {
 }
 
 // ---- the frame's panes
-
-CProjectBarPane::CProjectBarPane(winkit::MdiFrame& frame, const std::string& title)
-    : winkit::ControlBar(frame, kCmdProjectBar, title) {
-  setWidget(new QWidget);
-  setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-}
-
-bool CProjectBarPane::HasFocusWithin() const {
-  const QWidget* focus = QApplication::focusWidget();
-  return focus != nullptr && widget() != nullptr && widget()->isAncestorOf(focus);
-}
 
 CPropertiesWindow::CPropertiesWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
   resize(300, 200);
@@ -124,9 +112,10 @@ bool CMainFrame::OnCreate() {
   CreateStatusBar({0, winkit::kIndicatorCaps, winkit::kIndicatorNum, winkit::kIndicatorScrl});
   // 3. The project bar, in the split bar at the left edge.
   projectBar_ = MakeProjectBar();
+  if (!projectBar_) return false;
   AddControlBar(*projectBar_, winkit::DockSide::kLeft);
   if (CreateSplitBar(kAlignLeft) != 0) return false;
-  SplitBar()->SetHostedWidth(kProjectBarWidth);
+  SplitBar()->SetHostedWidth(projectBar_->CalcFixedLayout(true, false).width());
   DockControlBarEx(*projectBar_);
   // 4. The messages pane at the bottom.
   messages_ = new CMessagesBar(*this, kCmdMessages, "Messages");
@@ -152,7 +141,10 @@ bool CMainFrame::OnCreate() {
   return true;
 }
 
-CProjectBarPane* CMainFrame::MakeProjectBar() { return new CProjectBarPane(*this, "Project"); }
+CProjectBar* CMainFrame::MakeProjectBar() {
+  auto* bar = new CProjectBar(*this);
+  return bar->Create() ? bar : nullptr;
+}
 
 // ---- broadcasts
 
@@ -199,7 +191,9 @@ void CMainFrame::Beep(int hertz, int milliseconds) { winkit::Beep(hertz, millise
 // ---- the project bar
 
 void CMainFrame::ResizeProjectBar(int dx) {
-  if (SplitBar()) SplitBar()->SetHostedWidth(SplitBar()->HostedWidth() + dx);
+  if (!projectBar_ || !SplitBar()) return;
+  projectBar_->SetDockedWidth(projectBar_->DockedWidth() + dx);
+  SplitBar()->SetHostedWidth(projectBar_->CalcFixedLayout(true, false).width());
 }
 
 void CMainFrame::OnSplitBarMoved(CSplitBar&, int dx) { ResizeProjectBar(dx); }

@@ -61,7 +61,8 @@ std::string DefaultFileName(const std::string& title) {
   return title.substr(0, title.find_first_of(" #%;/\\"));
 }
 
-// The project's root folder of dynamic files; null when there is none.
+}  // namespace
+
 CFolder* DynamicFilesFolder(const CProject& project) {
   CFolder* found = nullptr;
   project.MapRoots(
@@ -75,7 +76,6 @@ CFolder* DynamicFilesFolder(const CProject& project) {
   return found;
 }
 
-// The folder's file reference that matches: by path name, or by name (last path element).
 CFileRef* FindFileRef(const CFolder& folder, const std::u16string& text, bool byName) {
   struct Search {
     const std::u16string& text;
@@ -100,8 +100,6 @@ std::vector<CMvTest*> TestsOf(const std::vector<CMvMapObject*>& objects) {
     if (KindOf(object) == kKindTest) tests.push_back(static_cast<CMvTest*>(object));
   return tests;
 }
-
-}  // namespace
 
 void CutTitle(std::string& title, size_t limit) {
   if (title.size() <= limit) return;

@@ -20,6 +20,7 @@ int HostFrame::BroadcastKvtMsg(int kind, CKvtMsg& message) {
   const auto* selection = dynamic_cast<const CCvwkSelMsg*>(&message);
   viewCodes.push_back(selection ? selection->viewCode : -1);
   if (handles) message.handled = true;
+  for (CKvtReceiver* receiver : receivers) receiver->ReceiveKvtMsg(kind, message);
   if (passOn) {
     std::vector<CKvtReceiver*> receivers;
     for (winkit::Document* document : App().AllDocuments())

@@ -61,6 +61,8 @@ class HostFrame : public winkit::MdiFrame, public CCvwkHost {
   bool busy = false;
   bool passOn = false;
   bool handles = false;
+  // Further receivers every broadcast reaches, as the main frame hands them to the project bar.
+  std::vector<CKvtReceiver*> receivers;
   std::vector<int> helps;
   winkit::Clipboard system;
   CTestClipboard clipboard;

@@ -36,10 +36,9 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // A project bar that says what it was asked.
-class LoggingProjectBar : public CProjectBarPane {
+class LoggingProjectBar : public CProjectBar {
  public:
-  LoggingProjectBar(winkit::MdiFrame& frame, Strings& log)
-      : CProjectBarPane(frame, "Project"), log_(log) {}
+  LoggingProjectBar(winkit::MdiFrame& frame, Strings& log) : CProjectBar(frame), log_(log) {}
   void RemoveDynamicFile(CMvDynamicFile* file) override {
     log_.push_back("remove " + nub::ToUtf8(file->GetPathName()));
   }
@@ -56,7 +55,11 @@ class LoggingFrame : public CMainFrame {
   Strings log;
 
  protected:
-  CProjectBarPane* MakeProjectBar() override { return new LoggingProjectBar(*this, log); }
+  CProjectBar* MakeProjectBar() override {
+    auto* bar = new LoggingProjectBar(*this, log);
+    bar->Create();
+    return bar;
+  }
 };
 
 class MainFrameTest : public mrv::test::CoverFixture {
@@ -262,6 +265,32 @@ TEST_F(MainFrameTest, ADroppedDynamicFileTheProjectHasIsTakenOutFirst) {
   const std::string other = scratch_ / "new.dyn";
   frame.DropFiles({known, other});
   EXPECT_EQ(frame.log, (Strings{"remove " + known, "open " + known, "open " + other}));
+}
+
+// The project bar hears the core's broadcasts through the frame: filled at the load, a new
+// dynamic file shown, emptied at the close; its selections become the application's.
+TEST_F(MainFrameTest, TheProjectBarFollowsTheProjectThroughTheFrame) {
+  LoggingFrame& frame = Start({WriteProject("demo.wkp", "test")});
+  ASSERT_NE(app_->GetProject(), nullptr);
+  CProjectBar& bar = *frame.GetProjectBar();
+  winkit::TreeCtrl& tests = *bar.TestsTree();
+  const winkit::TreeItem suite = tests.FirstChild(winkit::kTreeRoot);
+  EXPECT_EQ(tests.ItemText(suite), "Test Suite");
+  EXPECT_EQ(bar.ComponentsTree()->ItemText(bar.ComponentsTree()->FirstChild(winkit::kTreeRoot)),
+            "Application");
+  auto* file = new CMvDynamicFile(SPathName(u"/runs/new.dyn"), u"CURRENT_VERSION");
+  app_->GetProject()->LinkDynamicFile(file);
+  CKvtMsg added(kBroadcastObjectsAdded);
+  added.objects.push_back(file);
+  frame.BroadcastKvtMsg(kBroadcastObjectsAdded, added);
+  EXPECT_TRUE(added.handled);
+  const winkit::TreeItem item = tests.FirstChild(suite);
+  ASSERT_NE(item, winkit::kTreeRoot);
+  EXPECT_EQ(tests.ItemText(item), "new.dyn");
+  bar.OnItemSelected(tests, item);
+  EXPECT_EQ(app_->Selection(), std::vector<CMvMapObject*>{file});
+  EXPECT_TRUE(app_->CloseProject());
+  EXPECT_EQ(tests.FirstChild(winkit::kTreeRoot), winkit::kTreeRoot);
 }
 
 TEST_F(MainFrameTest, ATextWithFlagsThreeShowsABoxAndTheStatusLine) {
@@ -480,7 +509,7 @@ namespace {
 // the kit at any edge, it goes back into the split bar.
 TEST_F(MainFrameTest, TheKitsDragsEndInTheSplitBarsDocking) {
   LoggingFrame& frame = Start();
-  CProjectBarPane& bar = *frame.GetProjectBar();
+  CProjectBar& bar = *frame.GetProjectBar();
   bar.setFloating(true);
   Pump();
   EXPECT_EQ(frame.SplitBar()->Hosted(), nullptr);

@@ -17,6 +17,7 @@
 #include "cover/docking.h"
 #include "cover/frame_link.h"
 #include "cover/messages_bar.h"
+#include "cover/project_bar.h"
 #include "cover/report_templates.h"
 #include "cover/rex_doc.h"
 #include "cover/spy_windows.h"
@@ -57,19 +58,6 @@ class CCoverWinApp : public winkit::Application {
   std::string LoadString(uint32_t id) const override;
 };
 
-// The project bar's place in the frame: the docking bar titled "Project" that takes the frame's
-// commands while it has the focus, and receives broadcasts.
-class CProjectBarPane : public winkit::ControlBar,
-                        public winkit::CommandTarget,
-                        public CKvtReceiver {
- public:
-  CProjectBarPane(winkit::MdiFrame& frame, const std::string& title);
-  // Whether the keyboard focus is inside the bar's active window.
-  virtual bool HasFocusWithin() const;
-  // The dynamic file leaves the project, as the bar's Delete takes it out.
-  virtual void RemoveDynamicFile(CMvDynamicFile* file) { (void)file; }
-};
-
 // The properties window, made at first use: it shows the application's selection and
 // receives broadcasts while it is visible.
 class CPropertiesWindow : public QWidget, public CKvtReceiver {
@@ -108,7 +96,7 @@ class CMainFrame : public CMainFrameEx,
   std::function<SpyState()> spyState;
 
   // ---- the frame's parts and commands
-  CProjectBarPane* GetProjectBar() const { return projectBar_; }
+  CProjectBar* GetProjectBar() const { return projectBar_; }
   void ResizeProjectBar(int dx);
   void OnSplitBarMoved(CSplitBar& bar, int dx) override;
   winkit::ToolBar* ToolBar() const { return toolBar_; }
@@ -193,7 +181,7 @@ class CMainFrame : public CMainFrameEx,
   bool RouteUpdate(winkit::CmdUI& ui) override;
 
  protected:
-  virtual CProjectBarPane* MakeProjectBar();
+  virtual CProjectBar* MakeProjectBar();
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -208,7 +196,7 @@ class CMainFrame : public CMainFrameEx,
   std::unique_ptr<CCoverAppReceiver> appReceiver_;
   winkit::CommandTarget barRules_;  // the spy bars' toggles, before the kit's bar commands
   winkit::ToolBar* toolBar_ = nullptr;
-  CProjectBarPane* projectBar_ = nullptr;
+  CProjectBar* projectBar_ = nullptr;
   CMessagesBar* messages_ = nullptr;
   CDdpSpyBar* ddpSpy_ = nullptr;
   CMcdcSpyBar* mcdcSpy_ = nullptr;

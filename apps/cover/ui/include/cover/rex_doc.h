@@ -13,6 +13,9 @@
 #include "winkit/document.h"
 #include "winkit/runtime.h"
 
+class CFileRef;
+class CFolder;
+class CProject;
 class CProjectBase;
 class CMvApiBase;
 class CMvDynamicFile;
@@ -36,6 +39,14 @@ inline constexpr int kBroadcastItemsRemoved = 10;
 
 // The path name under which the test lists of the project or of a function are opened.
 inline constexpr const char* kRexShowMarker = "@&@&@ CVWK REX SHOW @&@&@";
+
+// The workbench project's root folder of dynamic files (filter "*.dyn"); null when there is
+// none.
+CFolder* DynamicFilesFolder(const CProject& project);
+// The folder's file reference that matches: by path name, or by name (last path element).
+CFileRef* FindFileRef(const CFolder& folder, const std::u16string& text, bool byName);
+// The tests among the objects, in order.
+std::vector<CMvTest*> TestsOf(const std::vector<CMvMapObject*>& objects);
 
 // The tests behind Copy, Cut and Paste: owned by the list; a refill destroys what it held.
 class CTestClipboard {
