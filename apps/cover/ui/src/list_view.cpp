@@ -404,22 +404,29 @@ void CListViewEx::OnInitialUpdate() {
 
 // ---- Printing
 
-std::string CListViewEx::GetProjectFilePath() const {
-  const winkit::Document* document = GetDocument();
+std::string CListViewEx::GetProjectFilePath() const { return ProjectFilePathOf(GetDocument()); }
+
+CListPageTexts MakePageTexts(const std::string& projectPath, std::string title, int page) {
+  CListPageTexts texts;
+  texts.caption = Text(kTextPrintCaption);
+  texts.projectLine = Text(kTextProjectLine) + projectPath;
+  texts.title = std::move(title);
+  texts.date = mvshell::FormatPrintDate(Text(kTextPrintDate));
+  texts.page =
+      mvshell::FormatPageNumber(Text(kTextPageNumber), static_cast<uint32_t>(std::max(page, 0)));
+  return texts;
+}
+
+std::string ProjectFilePathOf(const winkit::Document* document) {
   if (!document) return {};
   const auto* source = dynamic_cast<const CProjectFileSource*>(document->App().MainFrame());
   return source ? source->GetProjectFilePath() : std::string();
 }
 
 CListPageTexts CListViewEx::GetPageTexts(int page) const {
-  CListPageTexts texts;
-  texts.caption = Text(kTextPrintCaption);
-  texts.projectLine = Text(kTextProjectLine) + GetProjectFilePath();
-  if (const winkit::Document* document = GetDocument()) texts.title = document->GetTitle();
-  texts.date = mvshell::FormatPrintDate(Text(kTextPrintDate));
-  texts.page =
-      mvshell::FormatPageNumber(Text(kTextPageNumber), static_cast<uint32_t>(std::max(page, 0)));
-  return texts;
+  const winkit::Document* document = GetDocument();
+  return MakePageTexts(GetProjectFilePath(), document ? document->GetTitle() : std::string(),
+                       page);
 }
 
 void CListViewEx::Print() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cover/app.h"
+#include "cover/coverage_views.h"
 #include "hostproj/project.h"
 #include "mvdata/component.h"
 #include "mvdata/dynamicfile.h"
@@ -135,18 +136,12 @@ void CRexDoc::SetTitle(std::string text) {
   if (IsAllTests()) {
     title += " [All Tests]";
   } else {
-    title += " [";
+    std::string name;
     if (KindOf(object) == kKindDynamicFile)
-      title += Utf8(FileTail(static_cast<CMvDynamicFile*>(object)));
+      name = Utf8(FileTail(static_cast<CMvDynamicFile*>(object)));
     else if (KindOf(object) == kKindFunction || KindOf(object) == kKindMethod)
-      title += Utf8(static_cast<CMvComponent*>(object)->GetName());
-    // Cut on a character boundary.
-    if (title.size() > kTitleLimit) {
-      size_t cut = kTitleLimit;
-      while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) --cut;
-      title.resize(cut);
-    }
-    title += "]";
+      name = Utf8(static_cast<CMvComponent*>(object)->GetName());
+    title = CvwkBracketTitle(title, name);
   }
   CCvwkDocument::SetTitle(std::move(title));
 }

@@ -1,0 +1,30 @@
+#include "cover/coverage_views.h"
+
+#include "winkit/app.h"
+#include "winkit/document.h"
+#include "winkit/frame.h"
+
+std::string CvwkBracketTitle(const std::string& prefix, const std::string& name) {
+  std::string title = prefix + " [" + name;
+  if (title.size() > kCvwkTitleLimit) {
+    size_t cut = kCvwkTitleLimit;
+    while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) --cut;
+    title.resize(cut);
+  }
+  return title + "]";
+}
+
+std::vector<CKvtReceiver*> CCoverageViews::RegisteredViews() const {
+  std::vector<CKvtReceiver*> views;
+  for (CKvtReceiver* view : {sourceView, expBoolView, mcdcView})
+    if (view) views.push_back(view);
+  return views;
+}
+
+CCoverageViews* CoverageViewsOf(const winkit::View& view) {
+  const winkit::Document* document = view.GetDocument();
+  if (document && document->GetDocTemplate())
+    return dynamic_cast<CCoverageViews*>(document->App().MainFrame());
+  const winkit::ChildFrame* frame = view.GetParentFrame();
+  return frame ? dynamic_cast<CCoverageViews*>(frame->App().MainFrame()) : nullptr;
+}
