@@ -273,6 +273,7 @@ void CSourceView::ShowComponentPart(CMvFctComponent* function, int line, const s
 
 void CSourceView::ShowLine(int line) {
   const int k = std::max(line, 1) - 1;
+  // A fresh text's caret is no selection: line 1 is selected too.
   if (!HasSelection() || GetSelectionStartLine() != k) SelectLine(k);
   ScrollToLine(std::max(k - kLinesAbove, 0));
 }
