@@ -2,17 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <filesystem>
-#include <memory>
 #include <variant>
 
-#include "cover/child_frame.h"
-#include "cover/helpers.h"
-#include "cover/list_view.h"
 #include "mrv_test/support.h"
 #include "mvdata/component.h"
 #include "mvdata/decision.h"
@@ -21,41 +15,12 @@
 #include "mvdata/sourcefile.h"
 #include "mvdata/statement.h"
 #include "mvdata/test.h"
-#include "platform/settings.h"
-#include "winkit/app.h"
-#include "winkit/dialog_driver.h"
-#include "winkit/frame.h"
-#include "winkit/profile.h"
-#include "winkit/qt_dc.h"
+#include "views_fixture.h"
 #include "winkit/recording.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The application as the source window sees it, over the installation's own scripts.
-class Host : public winkit::MdiFrame, public CCoverageViews, public CProjectFileSource {
- public:
-  explicit Host(winkit::Application& app) : winkit::MdiFrame(app) {}
-  CMvProject* GetProject() const override { return project; }
-  const std::vector<CMvMapObject*>& GetSelection() const override { return selection; }
-  int BroadcastKvtMsg(int kind, CKvtMsg& message) override {
-    kinds.push_back(kind);
-    for (CKvtReceiver* view : RegisteredViews()) view->ReceiveKvtMsg(kind, message);
-    return 0;
-  }
-  std::string GetProgramPath() const override {
-    return (fs::path(MRV_SOURCE_DIR) / "install" / "bin" / "mvcover").string();
-  }
-  void SourceDocumentClosed() override { ++closed; }
-  std::string GetProjectFilePath() const override { return projectPath; }
-
-  CMvProject* project = nullptr;
-  std::vector<CMvMapObject*> selection;
-  std::vector<int> kinds;
-  int closed = 0;
-  std::string projectPath = "/p/demo.wkp";
-};
 
 std::string Numbered(int lines) {
   std::string text;
@@ -63,25 +28,10 @@ std::string Numbered(int lines) {
   return text;
 }
 
-class SourceViewTest : public ::testing::Test {
+// Two files: a.c of 40 lines with f on line 1 and g on line 20, b.c of 3 lines with h on line 2.
+class SourceViewTest : public cover_views_test::ViewsTest {
  protected:
-  SourceViewTest()
-      : dialogs_([this](const std::string& what) { unexpected_.push_back(what); }),
-        store_("", scratch_ / "user.ini"),
-        profile_(store_) {
-    app_ = std::make_unique<winkit::Application>("Coverwise", dialogs_, profile_, fonts_, metrics_);
-    for (const winkit::RuntimeClass* c :
-         {&CSourceDocument::kClass, &CSourceView::kClass, &CChildFrame::kClass})
-      app_->Classes().Add(*c);
-    template_ = &app_->AddDocTemplate(std::make_unique<winkit::DocTemplate>(
-        *app_, 133, "\nSource File (.*)", CSourceDocument::kClass, CChildFrame::kClass,
-        CSourceView::kClass));
-    auto host = std::make_unique<Host>(*app_);
-    host_ = host.get();
-    app_->SetMainFrame(std::move(host));
-    project_.projectDirectory = SPathName(nub::FromUtf8(scratch_.Path().string() + "/"));
-    host_->project = &project_;
-    SetOpenProject(&project_);
+  SourceViewTest() {
     mrv::test::WriteFile(scratch_ / "a.c", Numbered(40));
     mrv::test::WriteFile(scratch_ / "b.c", Numbered(3));
     a_ = Source("a.c");
@@ -90,49 +40,10 @@ class SourceViewTest : public ::testing::Test {
     g_ = Function(u"g", 20, a_);
     h_ = Function(u"h", 2, b_);
   }
-  ~SourceViewTest() override {
-    app_.reset();
-    SetOpenProject(nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(unexpected_.empty()) << unexpected_.front();
-  }
 
-  CMvSourceFile* Source(const std::string& name) {
-    auto* file = new CMvSourceFile(SPathName(nub::FromUtf8(name)), 0, u"", 0);
-    project_.LinkSourceFile(file);
-    return file;
-  }
-  CMvFunction* Function(const char16_t* name, int line, CMvSourceFile* file) {
-    auto* f = new CMvFunction(u"function", line, -1, -1, name, 0, u"", u"", 0, u"");
-    f->LinkProject(&project_);
-    f->LinkSourceFile(file);
-    return f;
-  }
-
-  CSourceView& Open() {
-    winkit::Document* document = template_->OpenDocumentFile(std::string(kSourceShowMarker));
-    EXPECT_NE(document, nullptr);
-    auto* view = dynamic_cast<CSourceView*>(document->Views().front());
-    view->resize(400, 200);
-    winkit::ChildFrame* frame = view->GetParentFrame();
-    frame->resize(400, 200);
-    frame->show();
-    QCoreApplication::processEvents();
-    return *view;
-  }
+  CSourceView& Open() { return ViewsTest::Open<CSourceView>(kSourceTemplate, kSourceShowMarker); }
   static std::string Title(const CSourceView& view) { return view.GetDocument()->GetTitle(); }
 
-  mrv::test::ScratchDir scratch_{"mvcoverui_source"};
-  std::vector<std::string> unexpected_;
-  winkit::ScriptedDialogDriver dialogs_;
-  plat::SettingsStore store_;
-  winkit::Profile profile_;
-  winkit::QtFonts fonts_;
-  winkit::FixedFontMetrics metrics_;
-  std::unique_ptr<winkit::Application> app_;
-  winkit::DocTemplate* template_ = nullptr;
-  Host* host_ = nullptr;
-  CMvProject project_;
   CMvSourceFile* a_ = nullptr;
   CMvSourceFile* b_ = nullptr;
   CMvFunction* f_ = nullptr;
@@ -148,7 +59,7 @@ TEST_F(SourceViewTest, OpensEmptyReadOnlyAndRegistered) {
   EXPECT_EQ(view.GetFace(), "courier");
   EXPECT_EQ(host_->sourceView, &view);
   view.GetDocument()->OnCloseDocument();
-  EXPECT_EQ(host_->closed, 1);
+  EXPECT_EQ(host_->sourceClosed, 1);
   EXPECT_EQ(host_->sourceView, nullptr);
 }
 

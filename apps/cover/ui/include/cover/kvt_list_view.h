@@ -13,6 +13,12 @@
 class CMvMapObject;
 class CKvtListView;
 
+// A header title without its direction marker ("<=" or "=>" at its end: four characters go).
+std::string WithoutSortMarker(std::string title);
+// The previous sort column's header loses its marker; the column's gets "  =>" for direction 1,
+// else "  <=".
+void MarkSortColumn(mvshell::CListViewEx& view, int previous, int column, int direction);
+
 // The rows' order: negative, 0 or positive for the two rows' objects by the 0-based column,
 // already multiplied by the direction (1 ascending, -1 descending).
 using KvtCompareFunc = int (*)(CKvtListView& view, CMvMapObject* a, CMvMapObject* b, int column,
