@@ -224,6 +224,8 @@ CMcdcView::~CMcdcView() {
 }
 
 void CMcdcView::OnInitialUpdate() {
+  if (initialized_) return;
+  initialized_ = true;
   SetShowSelectionAlways(true);
   SetStateImageList(CoverageStateImages());
   GetListCtrl().InsertColumn(0, Text(kTextTested), winkit::ReportList::kCenter, 45);

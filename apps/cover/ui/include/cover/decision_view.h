@@ -106,4 +106,5 @@ class CMcdcView : public CListViewEx, public CKvtReceiver {
   CCoverageViewsLink views_;
   CMvDecision* decision_ = nullptr;  // not owned
   int columns_ = 1;
+  bool initialized_ = false;  // a splitter's pane is brought up twice
 };
