@@ -1,16 +1,13 @@
 #include "cover/coverage_views.h"
 
+#include "cover/rex_doc.h"
 #include "winkit/app.h"
 #include "winkit/document.h"
 #include "winkit/frame.h"
 
 std::string CvwkBracketTitle(const std::string& prefix, const std::string& name) {
   std::string title = prefix + " [" + name;
-  if (title.size() > kCvwkTitleLimit) {
-    size_t cut = kCvwkTitleLimit;
-    while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) --cut;
-    title.resize(cut);
-  }
+  CutTitle(title, kCvwkTitleLimit);
   return title + "]";
 }
 

@@ -18,6 +18,13 @@ std::string WithoutSortMarker(std::string title);
 // The previous sort column's header loses its marker; the column's gets "  =>" for direction 1,
 // else "  <=".
 void MarkSortColumn(mvshell::CListViewEx& view, int previous, int column, int direction);
+// Commands the results lists share.
+enum : uint32_t {
+  kCmdEditCopy = 57634,
+  kCmdFileSave = 57603,
+  kCmdFileSaveAs = 57604,
+  kCmdNewWindow = 57648,
+};
 
 // The rows' order: negative, 0 or positive for the two rows' objects by the 0-based column,
 // already multiplied by the direction (1 ascending, -1 descending).
@@ -29,6 +36,8 @@ class CKvtListView : public CListViewEx {
  public:
   static constexpr uint32_t kCmdUpdateWithSelection = 32814;
   static constexpr int kHelpContextOffset = 0x20000;
+  // Opens the application's help at the view's context.
+  static constexpr uint32_t kCmdHelp = 57670;
 
   CKvtListView();
   ~CKvtListView() override;

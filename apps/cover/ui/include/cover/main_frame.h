@@ -18,6 +18,7 @@
 #include "cover/frame_link.h"
 #include "cover/messages_bar.h"
 #include "cover/report_templates.h"
+#include "cover/rex_doc.h"
 #include "cover/spy_windows.h"
 #include "winkit/app.h"
 #include "winkit/bars.h"
@@ -81,7 +82,8 @@ class CPropertiesWindow : public QWidget, public CKvtReceiver {
 class CMainFrame : public CMainFrameEx,
                    public CoverUi,
                    public CKvtTextDisplay,
-                   public CObjectViews {
+                   public CObjectViews,
+                   public CCvwkHost {
  public:
   // programDir: the program's directory, beside which the report templates are found.
   CMainFrame(winkit::Application& app, const std::string& programDir);
@@ -97,9 +99,10 @@ class CMainFrame : public CMainFrameEx,
   // ---- broadcasts
   CKvtRoute Route();
   // Every receiver in order, on the main thread (the caller waits); 0.
-  int BroadcastKvtMsg(int kind, CKvtMsg& message);
+  int BroadcastKvtMsg(int kind, CKvtMsg& message) override;
   CCoverAppReceiver& AppReceiver() { return *appReceiver_; }
-  // The tests documents and registered views the application passes broadcasts on to.
+  // The tests documents and registered views the application passes broadcasts on to; unset,
+  // the documents of the test and component lists.
   std::function<std::vector<CKvtReceiver*>()> passOnTargets;
   // The spy bars' figures' source (the application core's state).
   std::function<SpyState()> spyState;
@@ -153,6 +156,21 @@ class CMainFrame : public CMainFrameEx,
   void PostToMain(std::function<void()> call) override;
   void SendToMain(std::function<void()> call) override;
 
+  // ---- CCvwkHost
+  CMvProject* GetProject() const override;
+  std::vector<CMvMapObject*>& Selection() override;
+  void RefreshProjectCoverage() override;
+  CMvTest* NewTest(CMvDynamicFile* file) override;
+  CTestClipboard& TestClipboard() override { return clipboard_; }
+  CProjectBase* GetWorkbenchProject() const override;
+  void ShowError(const SString& text) override;
+  CMvApiBase* GetApiBase() const override;
+  bool IsRunOrBuildGoing() const override;
+  void ShowHelp(int context) override;
+  winkit::Clipboard& GetClipboard() override { return systemClipboard_; }
+  // What opens the help at a context (the help viewer); unset, help does nothing.
+  std::function<void(int context)> helpHandler;
+
   // ---- CKvtTextDisplay
   void ShowBox(const SString& text) override;
   void SetStatusText(const SString& text) override;
@@ -201,4 +219,8 @@ class CMainFrame : public CMainFrameEx,
   std::vector<std::unique_ptr<winkit::DocTemplate>> heldTemplates_;
   std::map<const void*, Sender> senders_;
   int waitCursors_ = 0;
+  CTestClipboard clipboard_;
+  winkit::Clipboard systemClipboard_;
+  std::unique_ptr<winkit::ClipboardSink> clipboardMirror_;
+  std::vector<CMvMapObject*> noSelection_;  // the selection without an application
 };
