@@ -1,12 +1,11 @@
 #include "cover/res_view.h"
 
-#include "cover/coverage_views.h"
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "cover/app.h"
+#include "cover/coverage_views.h"
 #include "cover/helpers.h"
 #include "mvdata/component.h"
 #include "mvdata/project.h"
