@@ -1,6 +1,8 @@
 #include "cover/coverage_views.h"
 
+#include "cover/kvt_list_view.h"
 #include "cover/rex_doc.h"
+#include "winkit/command.h"
 #include "winkit/app.h"
 #include "winkit/document.h"
 #include "winkit/frame.h"
@@ -24,4 +26,11 @@ CCoverageViews* CoverageViewsOf(const winkit::View& view) {
     return dynamic_cast<CCoverageViews*>(document->App().MainFrame());
   const winkit::ChildFrame* frame = view.GetParentFrame();
   return frame ? dynamic_cast<CCoverageViews*>(frame->App().MainFrame()) : nullptr;
+}
+
+void DisableFileCommands(winkit::CommandTarget& target) {
+  for (uint32_t id : {kCmdNewWindow, kCmdFileSave, kCmdFileSaveAs}) {
+    target.OnCommand(id, [](winkit::Command&) {});
+    target.OnUpdate(id, [](winkit::CmdUI& ui) { ui.Enable(false); });
+  }
 }

@@ -84,6 +84,7 @@ void CDecisionDocument::OnCloseDocument() {
 
 CDecisionView::CDecisionView() {
   GetListCtrl().SetColumnClick([this](int column) { OnHeaderClick(column); });
+  DisableFileCommands(*this);
 }
 
 CDecisionView::~CDecisionView() {
@@ -217,7 +218,7 @@ void CDecisionView::OnSelectItem(int row) {
 
 // ---- CMcdcView
 
-CMcdcView::CMcdcView() = default;
+CMcdcView::CMcdcView() { DisableFileCommands(*this); }
 
 CMcdcView::~CMcdcView() {
   if (CCoverageViews* views = Views(); views && views->mcdcView == this) views->mcdcView = nullptr;

@@ -97,10 +97,7 @@ CResView::CResView() {
   winkit::CommandTarget::OnUpdate(kCmdEditCopy, [this](winkit::CmdUI& ui) {
     ui.Enable(!GetListCtrl().SelectedRows().empty());
   });
-  for (uint32_t id : {kCmdNewWindow, kCmdFileSave, kCmdFileSaveAs}) {
-    OnCommand(id, [](winkit::Command&) {});
-    winkit::CommandTarget::OnUpdate(id, [](winkit::CmdUI& ui) { ui.Enable(false); });
-  }
+  DisableFileCommands(*this);
 }
 
 CResView::~CResView() = default;

@@ -137,6 +137,7 @@ CSourceView::CSourceView() {
   OnCommandRange(kCommandFilePrint, kCommandFilePrintDirect,
                  [this](winkit::Command& /*command*/) { Print(); });
   OnCommand(kCommandFilePrintPreview, [this](winkit::Command& /*command*/) { PrintPreview(); });
+  DisableFileCommands(*this);
 }
 
 CSourceView::~CSourceView() {

@@ -104,6 +104,17 @@ TEST_F(DecisionViewTest, ListsTheDdpsOfTheSelectedFunction) {
   EXPECT_EQ(host_->decisionView, nullptr);
 }
 
+TEST_F(DecisionViewTest, NewWindowAndSavingAreDisabledInBothLists) {
+  CDecisionView& view = Open();
+  CMcdcView mcdc;
+  for (winkit::CommandTarget* target : std::vector<winkit::CommandTarget*>{&view, &mcdc})
+    for (uint32_t id : {57648u, 57603u, 57604u}) {
+      winkit::CmdUI ui(id);
+      EXPECT_TRUE(target->RouteUpdate(ui)) << id;
+      EXPECT_FALSE(ui.State().enabled) << id;
+    }
+}
+
 TEST_F(DecisionViewTest, AdaTakesTheControlKindsAndCleanedConditions) {
   mrv::test::AnsweringApi api("ada");
   project_.SetApiBase(&api);

@@ -63,6 +63,15 @@ TEST_F(SourceViewTest, OpensEmptyReadOnlyAndRegistered) {
   EXPECT_EQ(host_->sourceView, nullptr);
 }
 
+TEST_F(SourceViewTest, NewWindowAndSavingAreDisabled) {
+  CSourceView& view = Open();
+  for (uint32_t id : {57648u, 57603u, 57604u}) {
+    winkit::CmdUI ui(id);
+    EXPECT_TRUE(view.RouteUpdate(ui)) << id;
+    EXPECT_FALSE(ui.State().enabled) << id;
+  }
+}
+
 TEST_F(SourceViewTest, TheFaceComesFromTheProfile) {
   profile_.SetString(app_->profileKey + "\\Font", "name", "Courier New");
   EXPECT_EQ(Open().GetFace(), "Courier New");

@@ -17,8 +17,12 @@ class CDecisionView;
 class CFullMcdcView;
 
 namespace winkit {
+class CommandTarget;
 class View;
-}
+}  // namespace winkit
+
+// New Window, Save and Save As taken and disabled: the view shows model objects, no file.
+void DisableFileCommands(winkit::CommandTarget& target);
 
 // A DDP to show (the function first among the objects) and a decision to show (the decision,
 // or none: no decision shown).
