@@ -2,8 +2,8 @@
 
 #include "cover/kvt_list_view.h"
 #include "cover/rex_doc.h"
-#include "winkit/command.h"
 #include "winkit/app.h"
+#include "winkit/command.h"
 #include "winkit/document.h"
 #include "winkit/frame.h"
 

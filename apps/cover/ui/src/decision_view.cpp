@@ -39,9 +39,8 @@ bool IsFctComponent(const CMvMapObject* object) {
 }
 
 bool AllOfKind(const std::vector<CMvMapObject*>& objects, int kind) {
-  return !objects.empty() && std::all_of(objects.begin(), objects.end(), [kind](auto* o) {
-    return o->GetKind() == kind;
-  });
+  return !objects.empty() && std::all_of(objects.begin(), objects.end(),
+                                         [kind](auto* o) { return o->GetKind() == kind; });
 }
 
 }  // namespace
@@ -237,7 +236,8 @@ void CMcdcView::OnInitialUpdate() {
 
 int CMcdcView::ReceiveKvtMsg(int kind, CKvtMsg& message) {
   if (kind != kBroadcastShowDecision) return 0;
-  decision_ = message.objects.empty() ? nullptr : dynamic_cast<CMvDecision*>(message.objects.front());
+  decision_ =
+      message.objects.empty() ? nullptr : dynamic_cast<CMvDecision*>(message.objects.front());
   // Without a decision the rows of the last one would stand for a decision no longer listed.
   Refill();
   return 0;

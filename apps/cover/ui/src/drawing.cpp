@@ -63,8 +63,7 @@ std::optional<winkit::Bitmap> LoadCoverBitmap(uint32_t id) {
   bitmap.height = image.height();
   bitmap.pixels.reserve(static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height));
   for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      {
+    for (int x = 0; x < image.width(); ++x) {
       const QColor c = image.pixelColor(x, y);
       bitmap.pixels.push_back(winkit::Rgb(static_cast<uint8_t>(c.red()),
                                           static_cast<uint8_t>(c.green()),

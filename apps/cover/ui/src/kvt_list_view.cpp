@@ -38,8 +38,8 @@ std::string WithoutSortMarker(std::string title) {
 void MarkSortColumn(mvshell::CListViewEx& view, int previous, int column, int direction) {
   if (previous >= 0 && previous != column)
     view.SetHeaderText(previous, WithoutSortMarker(view.GetColumnHeading(previous)));
-  view.SetHeaderText(
-      column, WithoutSortMarker(view.GetColumnHeading(column)) + (direction == 1 ? "  =>" : "  <="));
+  view.SetHeaderText(column, WithoutSortMarker(view.GetColumnHeading(column)) +
+                                 (direction == 1 ? "  =>" : "  <="));
 }
 
 CKvtListView::CKvtListView() {

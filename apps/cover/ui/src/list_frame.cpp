@@ -52,7 +52,6 @@ void DrawRing(winkit::DC& dc, const winkit::Rect& r, winkit::Color topLeft,
   dc.LineTo({r.right - 1, r.top - 1});
 }
 
-
 CListFrame::ScrollCode CodeOf(int action) {
   switch (action) {
     case QAbstractSlider::SliderSingleStepSub: return CListFrame::kLineUp;

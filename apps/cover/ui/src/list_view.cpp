@@ -425,8 +425,7 @@ std::string ProjectFilePathOf(const winkit::Document* document) {
 
 CListPageTexts CListViewEx::GetPageTexts(int page) const {
   const winkit::Document* document = GetDocument();
-  return MakePageTexts(GetProjectFilePath(), document ? document->GetTitle() : std::string(),
-                       page);
+  return MakePageTexts(GetProjectFilePath(), document ? document->GetTitle() : std::string(), page);
 }
 
 void CListViewEx::Print() {

@@ -30,8 +30,8 @@ std::u16string PrintedText(std::u16string line) {
 
 }  // namespace
 
-CSourcePager::CSourcePager(const CSourceLines& lines, winkit::DC& dc, int left, int top,
-                           int right, int bottom)
+CSourcePager::CSourcePager(const CSourceLines& lines, winkit::DC& dc, int left, int top, int right,
+                           int bottom)
     : lines_(lines), dc_(dc), left_(left), top_(top), right_(right), bottom_(bottom) {}
 
 winkit::Font CSourcePager::PrintFont() const {

@@ -35,15 +35,17 @@ class DecisionViewTest : public cover_views_test::ViewsTest {
       bool control;
       int line;
       const char16_t* text;
-    } rows[] = {{u":SI", 304, true, 3, u"if (x > 0) then"}, {u"", 301, false, 4, u"y = 1;"},
-                {u":FISI", 306, false, 5, u"end if"},       {u":SI", 304, true, 5, u"if (z) then"},
-                {u"", 301, false, 6, u"w = 1;"},           {u":FISI", 306, false, 7, u"end if"}};
+    } rows[] = {{u":SI", 304, true, 3, u"if (x > 0) then"},
+                {u"", 301, false, 4, u"y = 1;"},
+                {u":FISI", 306, false, 5, u"end if"},
+                {u":SI", 304, true, 5, u"if (z) then"},
+                {u"", 301, false, 6, u"w = 1;"},
+                {u":FISI", 306, false, 7, u"end if"}};
     for (const auto& r : rows)
-      f_->LinkStatement(r.control ? new CMvStmtCtrl(r.code, r.line, -1, -1, r.kind, r.line, r.text)
-                                  : new CMvStatement(r.code, r.line, -1, -1, r.kind, r.line, r.text));
-    const struct {
-      int from, number, to;
-    } edges[] = {{0, 1, 1}, {0, 2, 2}, {3, 3, 4}, {3, 4, 5}};
+      f_->LinkStatement(r.control
+                            ? new CMvStmtCtrl(r.code, r.line, -1, -1, r.kind, r.line, r.text)
+                            : new CMvStatement(r.code, r.line, -1, -1, r.kind, r.line, r.text));
+    const struct { int from, number, to; } edges[] = {{0, 1, 1}, {0, 2, 2}, {3, 3, 4}, {3, 4, 5}};
     for (const auto& e : edges) {
       auto* b = new CMvBranch(e.number);
       b->LinkSrc(static_cast<CMvStmtCtrl*>(f_->GetStatementAt(e.from)));
@@ -94,9 +96,9 @@ TEST_F(DecisionViewTest, ListsTheDdpsOfTheSelectedFunction) {
   host_->selection = {f_};
   CDecisionView& view = Open();
   EXPECT_EQ(Headers(view), (std::vector<std::string>{"Tested", "Line  =>", "# of DDP", "DDP"}));
-  EXPECT_EQ(Rows(view), (std::vector<std::string>{"1@3 If if (x > 0) then tested",
-                                                   "2@5 Else end if red", "3@5 If if (z) then red",
-                                                   "4@7 Else end if red"}));
+  EXPECT_EQ(Rows(view),
+            (std::vector<std::string>{"1@3 If if (x > 0) then tested", "2@5 Else end if red",
+                                      "3@5 If if (z) then red", "4@7 Else end if red"}));
   EXPECT_EQ(view.GetDocument()->GetTitle(), "DDP Coverage [f]");
   EXPECT_EQ(host_->decisionView, &view);
   view.GetDocument()->OnCloseDocument();
@@ -206,8 +208,8 @@ class McdcViewTest : public cover_views_test::ViewsTest {
       std::string line;
       for (int c = 1; c < list.ColumnCount(); ++c) line += list.ItemText(row, c) + "|";
       const uint32_t state = list.ItemState(row, 0xFFFFFFFF);
-      line += ((state & winkit::ReportList::kStateImageMask) >> 12) == kStateTested ? " tested"
-                                                                                      : "";
+      line +=
+          ((state & winkit::ReportList::kStateImageMask) >> 12) == kStateTested ? " tested" : "";
       line += (state & kListRowFlagged) ? " red" : "";
       out.push_back(line);
     }

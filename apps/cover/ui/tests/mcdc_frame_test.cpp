@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "coverage_fixture.h"
 #include "cover/decision_view.h"
+#include "coverage_fixture.h"
 #include "mvdata/statement.h"
 #include "views_fixture.h"
 #include "winkit/frame.h"
@@ -27,9 +27,9 @@ class McdcFrameTest : public cover_views_test::ViewsTest {
     for (const winkit::RuntimeClass* c :
          {&McdcDocument::kClass, &CFullMcdcView::kClass, &CExpBoolView::kClass})
       app_->Classes().Add(*c);
-    app_->AddDocTemplate(std::make_unique<winkit::DocTemplate>(
-        *app_, kMcdcTemplate, "\nMC/DC", McdcDocument::kClass, CFullMcdcView::kClass,
-        CExpBoolView::kClass));
+    app_->AddDocTemplate(
+        std::make_unique<winkit::DocTemplate>(*app_, kMcdcTemplate, "\nMC/DC", McdcDocument::kClass,
+                                              CFullMcdcView::kClass, CExpBoolView::kClass));
     model_.function->SetName(u"f");
   }
 
@@ -52,12 +52,11 @@ class McdcFrameTest : public cover_views_test::ViewsTest {
     const winkit::ReportList& list = view.GetListCtrl();
     for (int row = 0; row < list.ItemCount(); ++row) {
       const uint32_t state = list.ItemState(row, 0xFFFFFFFF);
-      out.push_back(list.ItemText(row, 1) + " " + list.ItemText(row, 2) + " " +
-                    list.ItemText(row, 3) +
-                    (((state & winkit::ReportList::kStateImageMask) >> 12) == kStateTested
-                         ? " tested"
-                         : " untested") +
-                    ((state & kListRowFlagged) ? " red" : " black"));
+      out.push_back(
+          list.ItemText(row, 1) + " " + list.ItemText(row, 2) + " " + list.ItemText(row, 3) +
+          (((state & winkit::ReportList::kStateImageMask) >> 12) == kStateTested ? " tested"
+                                                                                 : " untested") +
+          ((state & kListRowFlagged) ? " red" : " black"));
     }
     return out;
   }
@@ -97,8 +96,7 @@ TEST_F(McdcFrameTest, OnlyFunctionsAndMethodsFillTheList) {
   ASSERT_EQ(rows.size(), 1u);
   auto* module = new CMvModule;
   module->LinkProject(&model_.project);
-  for (CMvMapObject* object :
-       std::vector<CMvMapObject*>{module, model_.Test(u"t"), model_.file}) {
+  for (CMvMapObject* object : std::vector<CMvMapObject*>{module, model_.Test(u"t"), model_.file}) {
     CKvtMsg other(kBroadcastSelection);
     other.objects = {object};
     EXPECT_EQ(view.Fill(other), 0);

@@ -108,8 +108,8 @@ TEST_F(PagerTest, ANewPageStartsWhenTheNextLineWouldPassTheBottom) {
     int bottom;
     int pages;
   };
-  const Case cases[] = {{1, 100, 1}, {5, 100, 1}, {6, 100, 1}, {7, 100, 2}, {12, 100, 2},
-                        {13, 100, 3}};
+  const Case cases[] = {{1, 100, 1}, {5, 100, 1},  {6, 100, 1},
+                        {7, 100, 2}, {12, 100, 2}, {13, 100, 3}};
   for (const Case& c : cases) {
     Paginate(std::vector<std::string>(static_cast<size_t>(c.lines), "x"), 20, c.bottom);
     EXPECT_EQ(pages_, c.pages) << c.lines << " lines";

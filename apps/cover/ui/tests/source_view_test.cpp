@@ -95,7 +95,8 @@ TEST_F(SourceViewTest, AFunctionSelectsItsLineAndNamesItInTheTitle) {
     EXPECT_EQ(view.GetSelectionStartLine(), c.selected) << c.title;
     EXPECT_TRUE(view.HasSelection());
     EXPECT_EQ(view.Edit().textCursor().selectedText().toStdString(),
-              "line " + std::to_string(c.selected + 1) + QString(QChar::ParagraphSeparator).toStdString());
+              "line " + std::to_string(c.selected + 1) +
+                  QString(QChar::ParagraphSeparator).toStdString());
     EXPECT_EQ(view.GetFirstVisibleLine(), c.firstVisible) << c.title;
     EXPECT_EQ(Title(view), c.title);
   }

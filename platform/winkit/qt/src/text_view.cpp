@@ -42,8 +42,7 @@ std::string TextView::GetFace() const { return edit_->font().family().toStdStrin
 
 void TextView::SetReadOnly(bool on) {
   edit_->setReadOnly(on);
-  if (on)
-    edit_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  if (on) edit_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
 bool TextView::IsReadOnly() const { return edit_->isReadOnly(); }

@@ -80,7 +80,9 @@ class CCoverageViews {
 // A view's hold on the application.
 class CCoverageViewsLink {
  public:
-  void Set(CCoverageViews* views) { token_ = views ? views->Token() : std::weak_ptr<CCoverageViews*>(); }
+  void Set(CCoverageViews* views) {
+    token_ = views ? views->Token() : std::weak_ptr<CCoverageViews*>();
+  }
   // Null once the application is gone or when none was set.
   CCoverageViews* Get() const {
     const std::shared_ptr<CCoverageViews*> held = token_.lock();

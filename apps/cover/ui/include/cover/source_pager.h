@@ -27,8 +27,7 @@ class CSourcePager {
   // At most this many characters a printed line.
   static constexpr int kMaxCharsPerLine = 1022;
 
-  CSourcePager(const CSourceLines& lines, winkit::DC& dc, int left, int top, int right,
-               int bottom);
+  CSourcePager(const CSourceLines& lines, winkit::DC& dc, int left, int top, int right, int bottom);
 
   // Lays out every line; the number of pages (at least one).
   int Paginate();

@@ -49,7 +49,6 @@ class CSourceDocument : public winkit::Document {
   CMvSourceFile* file_ = nullptr;  // not owned
 };
 
-
 class CSourceView : public winkit::TextView, public CKvtReceiver, public CSourceLines {
   WINKIT_DECLARE_DYNAMIC(CSourceView)
  public:
