@@ -1,7 +1,10 @@
 #include "cover/coverage_views.h"
 
+#include <algorithm>
+
 #include "cover/kvt_list_view.h"
 #include "cover/rex_doc.h"
+#include "mvdata/mapobject.h"
 #include "winkit/app.h"
 #include "winkit/command.h"
 #include "winkit/document.h"
@@ -33,4 +36,18 @@ void DisableFileCommands(winkit::CommandTarget& target) {
     target.OnCommand(id, [](winkit::Command&) {});
     target.OnUpdate(id, [](winkit::CmdUI& ui) { ui.Enable(false); });
   }
+}
+
+bool IsFunctionOrMethod(const CMvMapObject* object) {
+  return object && (object->GetKind() == mvkind::kFunction || object->GetKind() == mvkind::kMethod);
+}
+
+CMvMapObject* FirstOfUniformSelection(const std::vector<CMvMapObject*>& selection,
+                                      std::initializer_list<int> kinds) {
+  if (selection.empty()) return nullptr;
+  const int kind = selection.front()->GetKind();
+  if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) return nullptr;
+  const bool uniform = std::all_of(selection.begin(), selection.end(),
+                                   [kind](const CMvMapObject* o) { return o->GetKind() == kind; });
+  return uniform ? selection.front() : nullptr;
 }

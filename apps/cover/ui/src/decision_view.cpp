@@ -34,15 +34,6 @@ enum : unsigned {
 
 std::string Text(unsigned id) { return nub::ToUtf8(LoadCoverText(id)); }
 
-bool IsFctComponent(const CMvMapObject* object) {
-  return object && (object->GetKind() == mvkind::kFunction || object->GetKind() == mvkind::kMethod);
-}
-
-bool AllOfKind(const std::vector<CMvMapObject*>& objects, int kind) {
-  return !objects.empty() && std::all_of(objects.begin(), objects.end(),
-                                         [kind](auto* o) { return o->GetKind() == kind; });
-}
-
 }  // namespace
 
 CListImageList CoverageStateImages() {
@@ -110,9 +101,9 @@ void CDecisionView::OnInitialUpdate() {
   CCoverageViews* views = Views();
   if (!views) return;
   views->decisionView = this;
-  const std::vector<CMvMapObject*>& selection = views->GetSelection();
-  if (AllOfKind(selection, mvkind::kMethod) || AllOfKind(selection, mvkind::kFunction))
-    ShowFunction(selection.front(), false);
+  if (CMvMapObject* first =
+          FirstOfUniformSelection(views->GetSelection(), {mvkind::kMethod, mvkind::kFunction}))
+    ShowFunction(first, false);
 }
 
 void CDecisionView::OnUpdate(winkit::View* /*sender*/, int64_t hint, winkit::Object* hintObject) {
@@ -131,7 +122,7 @@ void CDecisionView::OnUpdate(winkit::View* /*sender*/, int64_t hint, winkit::Obj
 void CDecisionView::ShowFunction(CMvMapObject* object, bool forced) {
   CDecisionDocument* document = GetDecisionDocument();
   if (!document) return;
-  if (IsFctComponent(object) && (forced || object != document->GetFunction())) {
+  if (IsFunctionOrMethod(object) && (forced || object != document->GetFunction())) {
     auto* function = static_cast<CMvFctComponent*>(object);
     document->SetFunction(function);
     winkit::ReportList& list = GetListCtrl();

@@ -428,17 +428,19 @@ CListPageTexts CListViewEx::GetPageTexts(int page) const {
   return MakePageTexts(GetProjectFilePath(), document ? document->GetTitle() : std::string(), page);
 }
 
-void CListViewEx::Print() {
+void PrintOnDefaultPrinter(winkit::View& view) {
   QPrinter printer;
   std::string error;
-  if (winkit::PrintToPrinter(*this, printer, error)) return;
-  if (winkit::Document* document = GetDocument()) {
+  if (winkit::PrintToPrinter(view, printer, error)) return;
+  if (winkit::Document* document = view.GetDocument()) {
     winkit::Question question =
         winkit::Question::Of(winkit::QuestionKind::kMessage, document->App().Title());
     question.text = error;
     document->App().Dialogs().Ask(question);
   }
 }
+
+void CListViewEx::Print() { PrintOnDefaultPrinter(*this); }
 
 std::vector<winkit::PreviewPage> CListViewEx::PrintPreview() {
   auto* frame = dynamic_cast<CListFrame*>(GetParentFrame());

@@ -1,6 +1,7 @@
 #include "cover/mcdc_frame.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QSplitter>
 #include <algorithm>
 #include <cstdio>
@@ -22,10 +23,6 @@ enum : unsigned { kTextTested = 168, kTextLine = 169 };
 enum Column { kColTested = 0, kColLine = 1, kColExpression = 2, kColCoverage = 3 };
 
 std::string Text(unsigned id) { return nub::ToUtf8(LoadCoverText(id)); }
-
-bool IsFctComponent(const CMvMapObject* object) {
-  return object && (object->GetKind() == mvkind::kFunction || object->GetKind() == mvkind::kMethod);
-}
 
 std::string Percent(double value) {
   char text[64];
@@ -71,11 +68,12 @@ void CFullMcdcView::SetMcdcCaption(const std::string& name) {
   setWindowTitle(QString::fromStdString(caption_));
 }
 
-void CFullMcdcView::UpdateTitle() {
-  if (caption_.empty())
-    CChildFrame::UpdateTitle();
-  else
+bool CFullMcdcView::event(QEvent* event) {
+  const bool handled = CChildFrame::event(event);
+  if (event->type() == QEvent::WindowTitleChange && !caption_.empty() &&
+      windowTitle().toStdString() != caption_)
     setWindowTitle(QString::fromStdString(caption_));
+  return handled;
 }
 
 // ---- CExpBoolView
@@ -98,15 +96,11 @@ void CExpBoolView::OnInitialUpdate() {
   if (!views_.Get()) views_.Set(CoverageViewsOf(*this));
   CCoverageViews* views = Views();
   if (!views) return;
-  const std::vector<CMvMapObject*>& selection = views->GetSelection();
-  if (selection.empty()) return;
-  const int kind = selection.front()->GetKind();
-  if (kind != mvkind::kMethod && kind != mvkind::kFunction) return;
-  if (!std::all_of(selection.begin(), selection.end(),
-                   [kind](const CMvMapObject* o) { return o->GetKind() == kind; }))
-    return;
+  CMvMapObject* first =
+      FirstOfUniformSelection(views->GetSelection(), {mvkind::kMethod, mvkind::kFunction});
+  if (!first) return;
   CKvtMsg message(kBroadcastShowDdp);
-  message.objects = {selection.front()};
+  message.objects = {first};
   Fill(message);
 }
 
@@ -115,7 +109,7 @@ CMvDecision* CExpBoolView::RowDecision(int row) const {
 }
 
 int CExpBoolView::Fill(CKvtMsg& message) {
-  if (message.objects.empty() || !IsFctComponent(message.objects.front())) return 0;
+  if (message.objects.empty() || !IsFunctionOrMethod(message.objects.front())) return 0;
   function_ = static_cast<CMvFctComponent*>(message.objects.front());
   if (auto* frame = dynamic_cast<CFullMcdcView*>(GetParentFrame()))
     frame->SetMcdcCaption(nub::ToUtf8(function_->GetName()));

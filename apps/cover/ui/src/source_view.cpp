@@ -2,7 +2,6 @@
 
 #include <tcl.h>
 
-#include <QPrinter>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -58,10 +57,6 @@ struct InterpDeleter {
 std::string WithoutCarriageReturns(std::string text) {
   std::erase(text, '\r');
   return text;
-}
-
-bool IsFctComponent(const CMvMapObject* object) {
-  return object && (object->GetKind() == mvkind::kFunction || object->GetKind() == mvkind::kMethod);
 }
 
 // Paths compared as full paths, letter case ignored.
@@ -162,13 +157,9 @@ void CSourceView::OnInitialUpdate() {
   CCoverageViews* views = Views();
   if (!views) return;
   views->sourceView = this;
-  const std::vector<CMvMapObject*>& selection = views->GetSelection();
-  if (selection.empty()) return;
-  const int kind = selection.front()->GetKind();
-  if (kind != mvkind::kMethod && kind != mvkind::kFunction && kind != mvkind::kSourceFile) return;
-  if (std::all_of(selection.begin(), selection.end(),
-                  [kind](const CMvMapObject* o) { return o->GetKind() == kind; }))
-    ShowObject(selection.front());
+  if (CMvMapObject* first = FirstOfUniformSelection(
+          views->GetSelection(), {mvkind::kMethod, mvkind::kFunction, mvkind::kSourceFile}))
+    ShowObject(first);
 }
 
 bool CSourceView::LoadFile(const std::string& path) {
@@ -191,7 +182,7 @@ int CSourceView::ReceiveKvtMsg(int kind, CKvtMsg& message) {
       // The function, the line and the DDP number's text.
       if (message.objects.empty()) break;
       auto* function = dynamic_cast<CMvFctComponent*>(message.objects.front());
-      if (!function || !IsFctComponent(function)) break;
+      if (!function || !IsFunctionOrMethod(function)) break;
       const auto* ddp = dynamic_cast<const CDdpShowMsg*>(&message);
       if (!ddp) break;
       ShowComponentPart(function, ddp->line, Text(kTextDdp) + ": " + ddp->number);
@@ -237,7 +228,7 @@ bool CSourceView::ShowObject(CMvMapObject* object) {
   const int kind = object->GetKind();
   if (kind == mvkind::kDynamicFile || kind == mvkind::kTest) return false;
   CCoverageViews* views = Views();
-  if (IsFctComponent(object)) {
+  if (IsFunctionOrMethod(object)) {
     auto* function = static_cast<CMvFctComponent*>(object);
     CMvSourceFile* file = function->GetSourceFile();
     if (!file) return false;
@@ -291,17 +282,7 @@ void CSourceView::SetDocumentTitle(const std::string& title) {
 
 // ---- Printing
 
-void CSourceView::Print() {
-  QPrinter printer;
-  std::string error;
-  if (winkit::PrintToPrinter(*this, printer, error)) return;
-  if (winkit::Document* document = GetDocument()) {
-    winkit::Question question =
-        winkit::Question::Of(winkit::QuestionKind::kMessage, document->App().Title());
-    question.text = error;
-    document->App().Dialogs().Ask(question);
-  }
-}
+void CSourceView::Print() { PrintOnDefaultPrinter(*this); }
 
 std::vector<winkit::PreviewPage> CSourceView::PrintPreview() {
   return winkit::RenderPreview(*this, winkit::PageSetup{}, 96);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,6 +21,13 @@ namespace winkit {
 class CommandTarget;
 class View;
 }  // namespace winkit
+
+// A function or a method.
+bool IsFunctionOrMethod(const CMvMapObject* object);
+// The selection's first object when every object is of its kind and that kind is one of kinds;
+// null otherwise.
+CMvMapObject* FirstOfUniformSelection(const std::vector<CMvMapObject*>& selection,
+                                      std::initializer_list<int> kinds);
 
 // New Window, Save and Save As taken and disabled: the view shows model objects, no file.
 void DisableFileCommands(winkit::CommandTarget& target);

@@ -32,11 +32,14 @@ class CFullMcdcView : public CChildFrame {
   // "Modified Condition/Decision Coverage [name]", cut to 126 characters before "]".
   void SetMcdcCaption(const std::string& name);
   const std::string& GetMcdcCaption() const { return caption_; }
-  void UpdateTitle() override;
 
   winkit::Splitter* GetSplitter() const { return splitter_; }
   CExpBoolView* GetExpBoolView() const { return left_; }
   CMcdcView* GetMcdcView() const { return right_; }
+
+ protected:
+  // The caption stays when the frame's title follows its document.
+  bool event(QEvent* event) override;
 
  private:
   CCoverageViewsLink views_;

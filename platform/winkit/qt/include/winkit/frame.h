@@ -52,8 +52,8 @@ class ChildFrame : public QMdiSubWindow, public CommandTarget {
   // The menu shown while this frame is active: its own, else its document's template's.
   uint32_t menuId = 0;
   uint32_t MenuToShow() const;
-  // Title from the active document (a frame with a caption of its own keeps it).
-  virtual void UpdateTitle();
+  // Title from the active document.
+  void UpdateTitle();
 
   bool RouteCommand(Command& command) override;
   bool RouteUpdate(CmdUI& ui) override;
