@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cover/app.h"
+#include "cover/decisions.h"
 #include "cover/report_keyword.h"
 #include "mvdata/component.h"
 #include "mvdata/decision.h"
@@ -435,15 +436,6 @@ int DecisionCount(ReportRun& run) {
   return count;
 }
 
-// The component's decisions, statement by statement, each statement's in list order.
-template <class F>
-void ForEachDecision(const CMvFctComponent& component, F f) {
-  for (MvPosition p = component.GetFirstStatementPosition(); p;) {
-    const CMvStatement* s = component.GetNextStatement(p);
-    for (MvPosition d = s->GetFirstDecisionPosition(); d;) f(*s, *s->GetNextDecision(d));
-  }
-}
-
 // The statement cursor stands on statementIndex; a null decision position there means the
 // statement's list has not been entered yet.
 AString StartMcdc(ReportRun& run, ReportWords) {
@@ -510,22 +502,10 @@ void McdcArray(ReportRun& run, ReportWords) {
   });
 }
 
-// The current decision's conditions; a lone one without its parentheses, negations and blanks.
-SVector<SString> Conditions(const CMvDecision& decision) {
-  SVector<SString> conditions;
-  decision.GetConditions(conditions);
-  if (conditions.size() == 1) {
-    SString& text = conditions.front();
-    std::erase_if(text,
-                  [](char16_t c) { return c == u'(' || c == u')' || c == u'!' || c == u' '; });
-  }
-  return conditions;
-}
-
 void ConditionListArray(ReportRun& run, ReportWords) {
   const CMvDecision* decision = Context(run).decision;
   if (!decision) return;
-  const SVector<SString> conditions = Conditions(*decision);
+  const SVector<SString> conditions = DecisionConditions(*decision);
   ReportCell cell(run.Table());
   for (size_t i = 0; i < conditions.size(); ++i) {
     const int row = static_cast<int>(i);
@@ -538,7 +518,7 @@ void ConditionTableArray(ReportRun& run, ReportWords) {
   const CMvDecision* decision = Context(run).decision;
   if (!decision) return;
   ReportCell cell(run.Table());
-  const int conditions = static_cast<int>(Conditions(*decision).size());
+  const int conditions = static_cast<int>(DecisionConditions(*decision).size());
   std::string heading = " . ";
   for (int k = 1; k <= conditions; ++k) heading += ReportNumber(k) + " . ";
   cell.At(0, 0).Set("Tested");

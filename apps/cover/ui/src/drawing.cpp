@@ -1,6 +1,10 @@
 #include "cover/drawing.h"
 
+#include <QColor>
+#include <QImage>
+
 #include "winkit/recording.h"
+#include "winkit/resource.h"
 
 int CTransparentBitmap::GetWidth() {
   if (!width_) width_ = width;
@@ -45,4 +49,25 @@ void CTransparentBitmap::DrawTransparent(winkit::DC& dc, int x, int y) {
   dc.DrawBitmap(at, *this, winkit::kRopXor);
   dc.DrawBitmap(at, ones, winkit::kRopAnd);
   dc.DrawBitmap(at, *this, winkit::kRopXor);
+}
+
+std::optional<winkit::Bitmap> LoadCoverBitmap(uint32_t id) {
+  const std::optional<winkit::PictureResource> picture =
+      winkit::ResourceRegistry::Process().FindPicture(winkit::PictureKind::kBitmap, id);
+  QImage image;
+  if (!picture || !image.loadFromData(reinterpret_cast<const uchar*>(picture->bytes.data()),
+                                      static_cast<int>(picture->bytes.size()), "PNG"))
+    return std::nullopt;
+  winkit::Bitmap bitmap;
+  bitmap.width = image.width();
+  bitmap.height = image.height();
+  bitmap.pixels.reserve(static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height));
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      bitmap.pixels.push_back(winkit::Rgb(static_cast<uint8_t>(c.red()),
+                                          static_cast<uint8_t>(c.green()),
+                                          static_cast<uint8_t>(c.blue())));
+    }
+  return bitmap;
 }

@@ -18,17 +18,6 @@ namespace {
 
 constexpr int kDefaultColumnWidth = 100;
 
-// The title without a direction marker: its last four characters go when it ends with one.
-std::string WithoutMarker(std::string title) {
-  const auto endsWith = [&title](std::string_view marker) {
-    return title.size() >= marker.size() &&
-           title.compare(title.size() - marker.size(), marker.size(), marker) == 0;
-  };
-  if (endsWith("<=") || endsWith("=>"))
-    title.erase(title.size() - std::min<size_t>(4, title.size()));
-  return title;
-}
-
 winkit::ReportList::Format FormatOf(int32_t format) {
   switch (format & 3) {
     case 1: return winkit::ReportList::kRight;
@@ -45,6 +34,22 @@ std::string PercentText(double value) {
 }
 
 int CompareFigures(double a, double b) { return a == b ? 0 : (a > b ? 1 : -1); }
+std::string WithoutSortMarker(std::string title) {
+  const auto endsWith = [&title](std::string_view marker) {
+    return title.size() >= marker.size() &&
+           title.compare(title.size() - marker.size(), marker.size(), marker) == 0;
+  };
+  if (endsWith("<=") || endsWith("=>"))
+    title.erase(title.size() - std::min<size_t>(4, title.size()));
+  return title;
+}
+
+void MarkSortColumn(mvshell::CListViewEx& view, int previous, int column, int direction) {
+  if (previous >= 0 && previous != column)
+    view.SetHeaderText(previous, WithoutSortMarker(view.GetColumnHeading(previous)));
+  view.SetHeaderText(column, WithoutSortMarker(view.GetColumnHeading(column)) +
+                                 (direction == 1 ? "  =>" : "  <="));
+}
 
 CKvtListView::CKvtListView() {
   doDragDrop = [this](const winkit::ClipboardFormats& data, int allowed) {
@@ -123,11 +128,7 @@ void CKvtListView::Sort(int column, bool toggle) {
   if (column < 0 || column >= m_nColumns) return;
   int direction = GetSortDirection(column) == 0 ? 1 : GetSortDirection(column);
   if (toggle) direction = -direction;
-  const int previous = m_nSortColumn - 1;
-  if (previous >= 0 && previous != column)
-    SetHeaderText(previous, WithoutMarker(GetColumnHeading(previous)));
-  SetHeaderText(column,
-                WithoutMarker(GetColumnHeading(column)) + (direction == 1 ? "  =>" : "  <="));
+  MarkSortColumn(*this, m_nSortColumn - 1, column, direction);
   if (m_sortDirections.size() <= static_cast<size_t>(column))
     m_sortDirections.resize(static_cast<size_t>(column) + 1, 0);
   m_sortDirections[static_cast<size_t>(column)] = static_cast<int16_t>(direction);

@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "cover/drawing.h"
 #include "cover/list_view.h"
 #include "winkit/controls.h"
 #include "winkit/qt_dc.h"
@@ -49,23 +50,6 @@ void DrawRing(winkit::DC& dc, const winkit::Rect& r, winkit::Color topLeft,
   dc.MoveTo({r.left, r.bottom - 1});
   dc.LineTo({r.right - 1, r.bottom - 1});
   dc.LineTo({r.right - 1, r.top - 1});
-}
-
-std::optional<winkit::Bitmap> LoadBitmap(uint32_t id) {
-  const std::optional<winkit::PictureResource> picture =
-      winkit::ResourceRegistry::Process().FindPicture(winkit::PictureKind::kBitmap, id);
-  QImage image;
-  if (!picture || !image.loadFromData(reinterpret_cast<const uchar*>(picture->bytes.data()),
-                                      static_cast<int>(picture->bytes.size()), "PNG"))
-    return std::nullopt;
-  winkit::Bitmap bitmap;
-  bitmap.width = image.width();
-  bitmap.height = image.height();
-  bitmap.pixels.reserve(static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height));
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      bitmap.pixels.push_back(ColorOf(image.pixelColor(x, y)));
-  return bitmap;
 }
 
 CListFrame::ScrollCode CodeOf(int action) {
@@ -209,7 +193,7 @@ CListFrame::CListFrame()
   static_cast<QFrame*>(client_)->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   horz_->setObjectName(QString::number(kIdListHorzBar));
   vert_->setObjectName(QString::number(kIdListVertBar));
-  pin_->SetBitmap(LoadBitmap(kBitmapPinButton));
+  pin_->SetBitmap(LoadCoverBitmap(kBitmapPinButton));
   client_->installEventFilter(this);
   setWidget(client_);
   if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())

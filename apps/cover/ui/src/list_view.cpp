@@ -404,35 +404,43 @@ void CListViewEx::OnInitialUpdate() {
 
 // ---- Printing
 
-std::string CListViewEx::GetProjectFilePath() const {
-  const winkit::Document* document = GetDocument();
-  if (!document) return {};
-  const auto* source = dynamic_cast<const CProjectFileSource*>(document->App().MainFrame());
-  return source ? source->GetProjectFilePath() : std::string();
-}
+std::string CListViewEx::GetProjectFilePath() const { return ProjectFilePathOf(GetDocument()); }
 
-CListPageTexts CListViewEx::GetPageTexts(int page) const {
+CListPageTexts MakePageTexts(const std::string& projectPath, std::string title, int page) {
   CListPageTexts texts;
   texts.caption = Text(kTextPrintCaption);
-  texts.projectLine = Text(kTextProjectLine) + GetProjectFilePath();
-  if (const winkit::Document* document = GetDocument()) texts.title = document->GetTitle();
+  texts.projectLine = Text(kTextProjectLine) + projectPath;
+  texts.title = std::move(title);
   texts.date = mvshell::FormatPrintDate(Text(kTextPrintDate));
   texts.page =
       mvshell::FormatPageNumber(Text(kTextPageNumber), static_cast<uint32_t>(std::max(page, 0)));
   return texts;
 }
 
-void CListViewEx::Print() {
+std::string ProjectFilePathOf(const winkit::Document* document) {
+  if (!document) return {};
+  const auto* source = dynamic_cast<const CProjectFileSource*>(document->App().MainFrame());
+  return source ? source->GetProjectFilePath() : std::string();
+}
+
+CListPageTexts CListViewEx::GetPageTexts(int page) const {
+  const winkit::Document* document = GetDocument();
+  return MakePageTexts(GetProjectFilePath(), document ? document->GetTitle() : std::string(), page);
+}
+
+void PrintOnDefaultPrinter(winkit::View& view) {
   QPrinter printer;
   std::string error;
-  if (winkit::PrintToPrinter(*this, printer, error)) return;
-  if (winkit::Document* document = GetDocument()) {
+  if (winkit::PrintToPrinter(view, printer, error)) return;
+  if (winkit::Document* document = view.GetDocument()) {
     winkit::Question question =
         winkit::Question::Of(winkit::QuestionKind::kMessage, document->App().Title());
     question.text = error;
     document->App().Dialogs().Ask(question);
   }
 }
+
+void CListViewEx::Print() { PrintOnDefaultPrinter(*this); }
 
 std::vector<winkit::PreviewPage> CListViewEx::PrintPreview() {
   auto* frame = dynamic_cast<CListFrame*>(GetParentFrame());

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "cover/app.h"
+#include "cover/coverage_views.h"
 #include "cover/helpers.h"
 #include "mvdata/component.h"
 #include "mvdata/project.h"
@@ -72,9 +73,7 @@ void CResDoc::SetTitle(std::string /*text*/) {
       case kKindTest: name = static_cast<CMvTest*>(object)->name; break;
       default: break;
     }
-    title += " [" + Utf8(name);
-    CutTitle(title, CRexDoc::kTitleLimit);
-    title += "]";
+    title = CvwkBracketTitle(title, Utf8(name));
   }
   CCvwkDocument::SetTitle(std::move(title));
 }
@@ -88,10 +87,7 @@ CResView::CResView() {
   winkit::CommandTarget::OnUpdate(kCmdEditCopy, [this](winkit::CmdUI& ui) {
     ui.Enable(!GetListCtrl().SelectedRows().empty());
   });
-  for (uint32_t id : {kCmdNewWindow, kCmdFileSave, kCmdFileSaveAs}) {
-    OnCommand(id, [](winkit::Command&) {});
-    winkit::CommandTarget::OnUpdate(id, [](winkit::CmdUI& ui) { ui.Enable(false); });
-  }
+  DisableFileCommands(*this);
 }
 
 CResView::~CResView() = default;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "cover/app.h"
+#include "cover/coverage_views.h"
 #include "cover/helpers.h"
 #include "cover/test_drag.h"
 #include "hostproj/project.h"
@@ -222,13 +223,12 @@ void CRexDoc::SetTitle(std::string text) {
   if (IsAllTests()) {
     title += " [All Tests]";
   } else {
-    title += " [";
+    std::string name;
     if (KindOf(object) == kKindDynamicFile)
-      title += Utf8(FileTail(static_cast<CMvDynamicFile*>(object)));
+      name = Utf8(FileTail(static_cast<CMvDynamicFile*>(object)));
     else if (KindOf(object) == kKindFunction || KindOf(object) == kKindMethod)
-      title += Utf8(static_cast<CMvComponent*>(object)->GetName());
-    CutTitle(title, kTitleLimit);
-    title += "]";
+      name = Utf8(static_cast<CMvComponent*>(object)->GetName());
+    title = CvwkBracketTitle(title, name);
   }
   CCvwkDocument::SetTitle(std::move(title));
 }

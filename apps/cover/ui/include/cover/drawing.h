@@ -3,10 +3,14 @@
 // (winkit::SetListBoxExtent).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "winkit/dc.h"
+
+// A bitmap of the program's resources; none when it is missing or unreadable.
+std::optional<winkit::Bitmap> LoadCoverBitmap(uint32_t id);
 
 class CTransparentBitmap : public winkit::Bitmap {
  public:

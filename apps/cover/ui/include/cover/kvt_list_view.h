@@ -17,6 +17,11 @@ class CKvtMsg;
 class CMvMapObject;
 class CKvtListView;
 
+// A header title without its direction marker ("<=" or "=>" at its end: four characters go).
+std::string WithoutSortMarker(std::string title);
+// The previous sort column's header loses its marker; the column's gets "  =>" for direction 1,
+// else "  <=".
+void MarkSortColumn(mvshell::CListViewEx& view, int previous, int column, int direction);
 // Commands the results lists share.
 enum : uint32_t {
   kCmdEditCopy = 57634,

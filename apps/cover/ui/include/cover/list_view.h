@@ -90,6 +90,8 @@ CListPageFrame ListPageFrame(const winkit::DC& dc, std::string_view caption);
 // The footer text shortened while wider than width: its first 10 characters, " ... ", then the
 // rest less its first 16 characters, step by step; it stops when a step shortens no more.
 std::string ShortenFooterText(const winkit::DC& dc, std::string text, int width);
+// The footer's texts of page: strings 203 to 206 around the project line and the title.
+CListPageTexts MakePageTexts(const std::string& projectPath, std::string title, int page);
 // Draws both frame rectangles, the band's lines and its texts (what fits of them).
 void DrawListPageFrame(winkit::DC& dc, const CListPageFrame& frame, const CListPageTexts& texts);
 
@@ -114,6 +116,11 @@ class CProjectFileSource {
   // The project file's full path; "" without a project.
   virtual std::string GetProjectFilePath() const = 0;
 };
+
+// The view printed on the default printer; a failure is told in a message box.
+void PrintOnDefaultPrinter(winkit::View& view);
+// The project file's full path as the document's main frame tells it; "" without one.
+std::string ProjectFilePathOf(const winkit::Document* document);
 
 class CListViewEx : public mvshell::CListViewEx, public mvshell::CListPrintSource {
   WINKIT_DECLARE_DYNAMIC(CListViewEx)

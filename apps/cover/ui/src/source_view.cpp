@@ -1,0 +1,319 @@
+#include "cover/source_view.h"
+
+#include <tcl.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "cover/app.h"
+#include "cover/helpers.h"
+#include "cover/list_view.h"
+#include "cover/rex_doc.h"
+#include "mvdata/component.h"
+#include "mvdata/decision.h"
+#include "mvdata/project.h"
+#include "mvdata/sourcefile.h"
+#include "mvdata/statement.h"
+#include "nubbase/format.h"
+#include "winkit/app.h"
+#include "winkit/cursors.h"
+#include "winkit/frame.h"
+
+WINKIT_IMPLEMENT_DYNCREATE(CSourceDocument, winkit::Document)
+WINKIT_IMPLEMENT_DYNCREATE(CSourceView, winkit::TextView)
+
+namespace {
+
+constexpr unsigned kTextPrintCaption = 203;
+constexpr const char* kEncodingScript = "../Scripts/environment/encoding.tcl";
+constexpr const char* kDefaultFace = "courier";
+
+std::string Text(unsigned id) { return nub::ToUtf8(LoadCoverText(id)); }
+std::string Utf8(const SString& text) { return nub::ToUtf8(text); }
+
+std::string TailOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A Tcl object held for the time of one call.
+struct TclWord {
+  explicit TclWord(const std::string& text)
+      : obj(Tcl_NewStringObj(text.data(), static_cast<int>(text.size()))) {
+    Tcl_IncrRefCount(obj);
+  }
+  ~TclWord() { Tcl_DecrRefCount(obj); }
+  TclWord(const TclWord&) = delete;
+  TclWord& operator=(const TclWord&) = delete;
+  Tcl_Obj* obj;
+};
+
+struct InterpDeleter {
+  void operator()(Tcl_Interp* interp) const { Tcl_DeleteInterp(interp); }
+};
+
+// Line ends as the control keeps them.
+std::string WithoutCarriageReturns(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+// Paths compared as full paths, letter case ignored.
+bool SamePathIgnoringCase(const std::string& a, const std::string& b) {
+  const std::u16string fa = GetFullPath(nub::FromUtf8(a).c_str());
+  const std::u16string fb = GetFullPath(nub::FromUtf8(b).c_str());
+  return std::equal(fa.begin(), fa.end(), fb.begin(), fb.end(), [](char16_t x, char16_t y) {
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+}  // namespace
+
+std::string LoadSourceText(const std::string& programPath, const std::string& path) {
+  const std::filesystem::path script =
+      (std::filesystem::path(programPath).parent_path() / kEncodingScript).lexically_normal();
+  Tcl_FindExecutable(programPath.c_str());
+  const std::unique_ptr<Tcl_Interp, InterpDeleter> interp(Tcl_CreateInterp());
+  // The script needs nothing of Tcl's library; without one it still runs.
+  Tcl_Init(interp.get());
+  if (Tcl_EvalFile(interp.get(), script.string().c_str()) != TCL_OK) return {};
+  // The path is one word whatever it holds.
+  const TclWord command("get_content");
+  const TclWord argument(path);
+  Tcl_Obj* words[] = {command.obj, argument.obj};
+  if (Tcl_EvalObjv(interp.get(), 2, words, TCL_EVAL_GLOBAL) != TCL_OK) return {};
+  int length = 0;
+  const char* result = Tcl_GetStringFromObj(Tcl_GetObjResult(interp.get()), &length);
+  return std::string(result, static_cast<size_t>(length));
+}
+
+// ---- CSourceDocument
+
+bool CSourceDocument::OnOpenDocument(const std::string& path) {
+  std::string full = path;
+  if (path != kSourceShowMarker) full = Utf8(MakeProjectPath(nub::FromUtf8(path).c_str()));
+  if (full == GetPathName()) return true;
+  if (full != kSourceShowMarker) {
+    for (winkit::View* view : Views())
+      if (auto* source = dynamic_cast<CSourceView*>(view); source && !source->LoadFile(full))
+        return false;
+  }
+  SetPathName(full);
+  return true;
+}
+
+void CSourceDocument::SetTitle(std::string text) {
+  const std::string code = Text(kTextCode);
+  winkit::Document::SetTitle(ShowsMarker() ? code + " []" : CvwkBracketTitle(code, text));
+}
+
+void CSourceDocument::OnCloseDocument() {
+  for (winkit::View* view : Views())
+    if (auto* source = dynamic_cast<CSourceView*>(view))
+      if (CCoverageViews* views = source->Views()) {
+        if (views->sourceView == source) views->sourceView = nullptr;
+        views->SourceDocumentClosed();
+      }
+  winkit::Document::OnCloseDocument();
+}
+
+void CSourceDocument::ShowNothing() {
+  for (winkit::View* view : Views())
+    if (auto* source = dynamic_cast<CSourceView*>(view)) source->SetText("");
+  file_ = nullptr;
+  SetPathName(kSourceShowMarker);
+}
+
+// ---- CSourceView
+
+CSourceView::CSourceView() {
+  OnCommandRange(kCommandFilePrint, kCommandFilePrintDirect,
+                 [this](winkit::Command& /*command*/) { Print(); });
+  OnCommand(kCommandFilePrintPreview, [this](winkit::Command& /*command*/) { PrintPreview(); });
+  DisableFileCommands(*this);
+}
+
+CSourceView::~CSourceView() {
+  if (CCoverageViews* views = Views(); views && views->sourceView == this)
+    views->sourceView = nullptr;
+}
+
+CSourceDocument* CSourceView::GetSourceDocument() const {
+  return dynamic_cast<CSourceDocument*>(GetDocument());
+}
+
+void CSourceView::OnInitialUpdate() {
+  std::string face;
+  if (const winkit::Document* document = GetDocument(); document && document->GetDocTemplate()) {
+    const winkit::Application& app = document->App();
+    face = app.GetProfile().GetString(app.profileKey + "\\Font", "name").value_or("");
+  }
+  SetFace(face.empty() ? kDefaultFace : face);
+  SetReadOnly(true);
+  views_.Set(CoverageViewsOf(*this));
+  winkit::TextView::OnInitialUpdate();
+  CCoverageViews* views = Views();
+  if (!views) return;
+  views->sourceView = this;
+  if (CMvMapObject* first = FirstOfUniformSelection(
+          views->GetSelection(), {mvkind::kMethod, mvkind::kFunction, mvkind::kSourceFile}))
+    ShowObject(first);
+}
+
+bool CSourceView::LoadFile(const std::string& path) {
+  // The control's load fails on a file that cannot be read; a failing script gives no text.
+  if (!std::ifstream(path, std::ios::binary).is_open() || std::filesystem::is_directory(path))
+    return false;
+  CCoverageViews* views = Views();
+  const std::string text = LoadSourceText(views ? views->GetProgramPath() : std::string(), path);
+  SetReadOnly(false);
+  SetText("");
+  SetText(WithoutCarriageReturns(text));
+  SetReadOnly(true);
+  return true;
+}
+
+int CSourceView::ReceiveKvtMsg(int kind, CKvtMsg& message) {
+  switch (kind) {
+    case kBroadcastSelection: FollowSelection(message); break;
+    case kBroadcastShowDdp: {
+      // The function, the line and the DDP number's text.
+      if (message.objects.empty()) break;
+      auto* function = dynamic_cast<CMvFctComponent*>(message.objects.front());
+      if (!function || !IsFunctionOrMethod(function)) break;
+      const auto* ddp = dynamic_cast<const CDdpShowMsg*>(&message);
+      if (!ddp) break;
+      ShowComponentPart(function, ddp->line, Text(kTextDdp) + ": " + ddp->number);
+      break;
+    }
+    case kBroadcastShowDecision: {
+      if (message.objects.empty()) break;
+      auto* decision = dynamic_cast<CMvDecision*>(message.objects.front());
+      CMvStatement* statement = decision ? decision->GetStatement() : nullptr;
+      CMvFctComponent* function = statement ? statement->GetFctComponent() : nullptr;
+      if (!function) break;
+      ShowComponentPart(function, decision->GetLine(),
+                        Text(kTextMcdc) + ": " + Utf8(decision->GetText()));
+      break;
+    }
+    default: break;
+  }
+  return 0;
+}
+
+void CSourceView::FollowSelection(CKvtMsg& message) {
+  if (message.objects.empty() || message.objects.front()->GetKind() == mvkind::kProject) return;
+  ShowObject(message.objects.front());
+}
+
+bool CSourceView::OpenFile(CMvSourceFile* file) {
+  CSourceDocument* document = GetSourceDocument();
+  CCoverageViews* views = Views();
+  if (!document || !file) return false;
+  document->SetSourceFile(file);
+  if (document->OnOpenDocument(Utf8(SString(file->GetPathName())))) {
+    if (views) views->sourceShown = true;
+    return true;
+  }
+  document->ShowNothing();
+  if (views) views->sourceShown = false;
+  return false;
+}
+
+bool CSourceView::ShowObject(CMvMapObject* object) {
+  CSourceDocument* document = GetSourceDocument();
+  if (!object || !document) return true;
+  const int kind = object->GetKind();
+  if (kind == mvkind::kDynamicFile || kind == mvkind::kTest) return false;
+  CCoverageViews* views = Views();
+  if (IsFunctionOrMethod(object)) {
+    auto* function = static_cast<CMvFctComponent*>(object);
+    CMvSourceFile* file = function->GetSourceFile();
+    if (!file) return false;
+    if (file != document->GetSourceFile()) {
+      if (!OpenFile(file)) return false;
+    } else if (views && !views->sourceShown) {
+      return true;
+    }
+    ShowLine(function->GetLine());
+    SetDocumentTitle(FileTail() + "/" + Utf8(function->GetName()));
+    return true;
+  }
+  if (kind == mvkind::kSourceFile) {
+    auto* file = static_cast<CMvSourceFile*>(object);
+    if (file != document->GetSourceFile() && !OpenFile(file)) return false;
+    SetCaretToStart();
+    SetDocumentTitle(FileTail());
+    return true;
+  }
+  return true;
+}
+
+void CSourceView::ShowComponentPart(CMvFctComponent* function, int line, const std::string& part) {
+  CSourceDocument* document = GetSourceDocument();
+  CMvSourceFile* file = function->GetSourceFile();
+  if (!document || !file) return;
+  const std::string path = Utf8(MakeProjectPath(SString(file->GetPathName()).c_str()));
+  if (document->ShowsMarker() || !SamePathIgnoringCase(path, document->GetPathName())) {
+    if (!OpenFile(file)) return;
+  }
+  ShowLine(line);
+  SetDocumentTitle(FileTail() + "/" + Utf8(function->GetName()) + " | " + part);
+}
+
+void CSourceView::ShowLine(int line) {
+  const int k = std::max(line, 1) - 1;
+  // A fresh text's caret is no selection: line 1 is selected too.
+  if (!HasSelection() || GetSelectionStartLine() != k) SelectLine(k);
+  ScrollToLine(std::max(k - kLinesAbove, 0));
+}
+
+std::string CSourceView::FileTail() const {
+  const CSourceDocument* document = GetSourceDocument();
+  return document && !document->ShowsMarker() ? TailOf(document->GetPathName()) : std::string();
+}
+
+void CSourceView::SetDocumentTitle(const std::string& title) {
+  if (CSourceDocument* document = GetSourceDocument()) document->SetTitle(title);
+  if (winkit::ChildFrame* frame = GetParentFrame()) frame->UpdateTitle();
+}
+
+// ---- Printing
+
+void CSourceView::Print() { PrintOnDefaultPrinter(*this); }
+
+std::vector<winkit::PreviewPage> CSourceView::PrintPreview() {
+  return winkit::RenderPreview(*this, winkit::PageSetup{}, 96);
+}
+
+bool CSourceView::OnPreparePrinting(winkit::PrintInfo& info) {
+  return winkit::TextView::OnPreparePrinting(info);
+}
+
+void CSourceView::OnBeginPrinting(winkit::DC& dc, winkit::PrintInfo& info) {
+  winkit::TextView::OnBeginPrinting(dc, info);
+  pager_.reset();
+  const CListPageFrame frame = ListPageFrame(dc, Text(kTextPrintCaption));
+  const winkit::Rect& r = frame.drawRect;
+  pager_ = std::make_unique<CSourcePager>(*this, dc, r.left, r.top, r.right, r.bottom);
+  const winkit::WaitCursor wait;
+  const int pages = pager_->Paginate();
+  info.maxPage = static_cast<uint32_t>(pages);
+  pageStarts_.assign(static_cast<size_t>(pages), 0);
+}
+
+void CSourceView::OnPrint(winkit::DC& dc, winkit::PrintInfo& info) {
+  const winkit::WaitCursor wait;
+  const int page = static_cast<int>(info.currentPage);
+  const std::string title = Text(CSourceDocument::kTextCode) + " [" + FileTail() + "]";
+  const CListPageTexts texts = MakePageTexts(ProjectFilePathOf(GetDocument()), title, page);
+  DrawListPageFrame(dc, ListPageFrame(dc, texts.caption), texts);
+  if (pager_) pager_->PrintPage(page);
+}
+
+void CSourceView::OnEndPrinting(winkit::DC& dc, winkit::PrintInfo& info) {
+  winkit::TextView::OnEndPrinting(dc, info);
+  pager_.reset();
+}
