@@ -63,7 +63,9 @@ CPropertiesWindow::CPropertiesWindow(QWidget* parent) : QWidget(parent, Qt::Tool
 // ---- CMainFrame
 
 CMainFrame::CMainFrame(winkit::Application& app, const std::string& programDir)
-    : CMainFrameEx(app), templates_(ListReportTemplates(programDir)) {
+    : CMainFrameEx(app),
+      programPath_((std::filesystem::path(programDir) / "mvcover").string()),
+      templates_(ListReportTemplates(programDir)) {
   setAcceptDrops(true);
   InstallCommands();
   clipboardMirror_ = std::make_unique<winkit::QtClipboardMirror>(App().Fonts(), App().Metrics());
@@ -88,6 +90,8 @@ void CMainFrame::Attach(CCoverApp& app) {
         for (const auto& document : list->Documents())
           if (auto* receiver = dynamic_cast<CKvtReceiver*>(document.get()))
             targets.push_back(receiver);
+    // The source, boolean-expression and MC/DC views registered themselves.
+    for (CKvtReceiver* view : RegisteredViews()) targets.push_back(view);
     return targets;
   };
   spyState = [this] { return CoverSpyState(*app_); };
@@ -467,6 +471,10 @@ void CMainFrame::ToggleSource(CMvMapObject*) {
 // ---- CCvwkHost
 
 CMvProject* CMainFrame::GetProject() const { return app_ ? app_->GetProject() : nullptr; }
+
+const std::vector<CMvMapObject*>& CMainFrame::GetSelection() const {
+  return app_ ? app_->Selection() : noSelection_;
+}
 
 std::vector<CMvMapObject*>& CMainFrame::Selection() {
   return app_ ? app_->Selection() : noSelection_;

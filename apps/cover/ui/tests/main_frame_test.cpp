@@ -608,4 +608,30 @@ TEST_F(MainFrameTest, TestsDocumentsAreServedAndClosedWithTheirObject) {
   Pump();
 }
 
+TEST_F(MainFrameTest, TheCoverageWindowsRegisteredWithTheFrameHearItsBroadcasts) {
+  LoggingFrame& frame = Start();
+  CCoverageViews& views = frame;
+  EXPECT_EQ(views.GetProgramPath(), scratch_ / "bin/mvcover");
+  EXPECT_TRUE(views.GetSelection().empty());
+  struct Counting : CKvtReceiver {
+    std::vector<int> kinds;
+    int ReceiveKvtMsg(int kind, CKvtMsg&) override {
+      kinds.push_back(kind);
+      return 0;
+    }
+  } source, mcdc;
+  views.sourceView = &source;
+  views.mcdcView = &mcdc;
+  CKvtMsg refresh(kBroadcastRefresh);
+  views.BroadcastKvtMsg(kBroadcastRefresh, refresh);
+  EXPECT_EQ(source.kinds, (std::vector<int>{kBroadcastRefresh}));
+  EXPECT_EQ(mcdc.kinds, (std::vector<int>{kBroadcastRefresh}));
+  // A view gone from the registry hears nothing more.
+  views.mcdcView = nullptr;
+  views.BroadcastKvtMsg(kBroadcastRefresh, refresh);
+  EXPECT_EQ(source.kinds.size(), 2u);
+  EXPECT_EQ(mcdc.kinds.size(), 1u);
+  views.sourceView = nullptr;
+}
+
 }  // namespace

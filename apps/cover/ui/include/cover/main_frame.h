@@ -14,6 +14,7 @@
 
 #include "cover/app.h"
 #include "cover/broadcast.h"
+#include "cover/coverage_views.h"
 #include "cover/docking.h"
 #include "cover/frame_link.h"
 #include "cover/messages_bar.h"
@@ -71,7 +72,8 @@ class CMainFrame : public CMainFrameEx,
                    public CoverUi,
                    public CKvtTextDisplay,
                    public CObjectViews,
-                   public CCvwkHost {
+                   public CCvwkHost,
+                   public CCoverageViews {
  public:
   // programDir: the program's directory, beside which the report templates are found.
   CMainFrame(winkit::Application& app, const std::string& programDir);
@@ -159,6 +161,11 @@ class CMainFrame : public CMainFrameEx,
   // What opens the help at a context (the help viewer); unset, help does nothing.
   std::function<void(int context)> helpHandler;
 
+  // ---- CCoverageViews (GetProject and BroadcastKvtMsg serve both interfaces)
+  const std::vector<CMvMapObject*>& GetSelection() const override;
+  // <programDir>/mvcover: the installation's scripts lie beside the program's folder.
+  std::string GetProgramPath() const override { return programPath_; }
+
   // ---- CKvtTextDisplay
   void ShowBox(const SString& text) override;
   void SetStatusText(const SString& text) override;
@@ -193,6 +200,7 @@ class CMainFrame : public CMainFrameEx,
   std::string Text(unsigned id) const;
 
   CCoverApp* app_ = nullptr;
+  std::string programPath_;
   std::unique_ptr<CCoverAppReceiver> appReceiver_;
   winkit::CommandTarget barRules_;  // the spy bars' toggles, before the kit's bar commands
   winkit::ToolBar* toolBar_ = nullptr;
