@@ -40,16 +40,6 @@ TsoPageControls& Show(TsoModelPropertyPage& page, CMvMapObject* object) {
   return *page.Controls();
 }
 
-// Applies the page into a fresh sheet command, which the caller runs and undoes.
-struct Sheet {
-  TsoPropertiesCmd* command = new TsoPropertiesCmd(nullptr, nullptr);
-  Sheet() { command->AddRef(); }
-  ~Sheet() { command->Release(); }
-  Sheet(const Sheet&) = delete;
-  Sheet& operator=(const Sheet&) = delete;
-  int Apply(TsoModelPropertyPage& page) { return page.Apply(command); }
-};
-
 TEST(CoveragePages, FiguresShowTwoDecimalsAndCounts) {
   Model m;
   m.f->SetDDPCoverage(100.0f);

@@ -65,15 +65,6 @@ class PageForms : public ::testing::Test {
   std::unique_ptr<winkit::Application> app_;
 };
 
-// A sheet's command that the test runs.
-struct SheetCommand {
-  TsoPropertiesCmd* command = new TsoPropertiesCmd(nullptr, nullptr);
-  SheetCommand() { command->AddRef(); }
-  ~SheetCommand() { command->Release(); }
-  SheetCommand(const SheetCommand&) = delete;
-  SheetCommand& operator=(const SheetCommand&) = delete;
-};
-
 TEST_F(PageForms, DumpsOfACoverageAGeneralAndAQualityPage) {
   if (!winkit::test::WidgetEnv::Get().HasDejaVu()) GTEST_SKIP() << "DejaVu Sans not installed";
   Quality q;
@@ -131,8 +122,8 @@ TEST_F(PageForms, ExecutionPageTakesWhatTheUserChanges) {
   EXPECT_TRUE(form->IsModified());
   EXPECT_EQ(page->Controls()->GetText(235), "-v");
   EXPECT_EQ(page->Controls()->GetText(238), "1");
-  SheetCommand sheet;
-  ASSERT_EQ(page->Apply(sheet.command), 0);
+  Sheet sheet;
+  ASSERT_EQ(sheet.Apply(*page), 0);
   EXPECT_EQ(sheet.command->GetChildCount(), 2);
   ASSERT_EQ(sheet.command->Execute(), 0);
   EXPECT_EQ(m.t2->execParam, u"-v");
@@ -142,7 +133,8 @@ TEST_F(PageForms, ExecutionPageTakesWhatTheUserChanges) {
 }
 
 // A criterion's form hides the mnemonic and its label. The description shows its lines as Qt
-// keeps them and goes back unchanged (no command); typed lines are stored with single line feeds.
+// keeps them and goes back unchanged (no command); new lines in the box are stored with single
+// line feeds.
 TEST_F(PageForms, QualityFormHidesTheMnemonicAndKeepsLines) {
   Quality q;
   q.criterion.description = u"first\nsecond";
@@ -156,14 +148,14 @@ TEST_F(PageForms, QualityFormHidesTheMnemonicAndKeepsLines) {
   EXPECT_EQ(description->toPlainText().toStdString(), "first\nsecond");
   EXPECT_TRUE(form->OnKillActive());
   {
-    SheetCommand sheet;
-    ASSERT_EQ(page->Apply(sheet.command), 0);
+    Sheet sheet;
+    ASSERT_EQ(sheet.Apply(*page), 0);
     EXPECT_EQ(sheet.command->GetChildCount(), 0);
   }
   description->setPlainText("one\ntwo");
   EXPECT_EQ(page->Controls()->GetText(1040), "one\r\ntwo");
-  SheetCommand sheet;
-  ASSERT_EQ(page->Apply(sheet.command), 0);
+  Sheet sheet;
+  ASSERT_EQ(sheet.Apply(*page), 0);
   ASSERT_EQ(sheet.command->GetChildCount(), 1);
   ASSERT_EQ(sheet.command->Execute(), 0);
   EXPECT_EQ(q.criterion.description, u"one\ntwo");
