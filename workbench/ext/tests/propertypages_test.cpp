@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "fixture/pagemodel.h"
 #include "fixture/reffile.h"
 #include "hostcommon/commands.h"
 #include "mvdata/component.h"
@@ -29,52 +30,6 @@
 
 namespace {
 
-// f (three DDPs) in /prj/f.c and g (none, external); the suite run.dyn with t1, which ran f's
-// DDPs 1 and 3 and called g, and t2, which ran nothing.
-struct Model {
-  CMvProject project{SPathName(u"/prj/p.mpj")};
-  CMvSourceFile* source = new CMvSourceFile(SPathName(u"/prj/f.c"), 0, u"", -1);
-  CMvFunction* f = new CMvFunction(u"Function", 1, -1, -1, u"f", 0, u"d", u"", 203, u"");
-  CMvFunction* g = new CMvFunction(u"Function", -1, -1, -1, u"g", 0, u"", u"", 203, u"");
-  CMvDynamicFile* dyn = new CMvDynamicFile(SPathName(u"/prj/run.dyn"), u"VD2.0");
-  CMvTest* t1 = new CMvTest(u"t1", u"line 1\nline 2", false, u"14/12/26", u"run", u"-a", 0);
-  CMvTest* t2 = new CMvTest(u"t2", u"", false, u"15/12/26", u"run", u"", -1);
-
-  Model() {
-    project.LinkSourceFile(source);
-    f->LinkProject(&project);
-    f->LinkSourceFile(source);
-    g->LinkProject(&project);
-    auto* ctrl = new CMvStmtCtrl(u":SI", 2, -1, -1, 304, 1, u"a");
-    ctrl->LinkFctComponent(f);
-    for (int n : {1, 2, 3}) ctrl->LinkDestinationBranch(new CMvBranch(n));
-    project.LinkDynamicFile(dyn);
-    dyn->date = u"16/12/26";
-    dyn->LinkTest(t1);
-    dyn->LinkTest(t2);
-    Exec(t1, f, {2, 0, 1});
-    Exec(t1, g, {});
-  }
-  static void Exec(CMvTest* test, CMvFctComponent* function, std::initializer_list<int> ddps) {
-    auto* exec = new CMvStatementExec;
-    exec->LinkTest(test);
-    exec->LinkFctComponent(function);
-    for (int n : ddps) exec->AddDdpValue(n);
-  }
-};
-
-struct PageRelease {
-  void operator()(TsoModelPropertyPage* page) const { page->Release(); }
-};
-using PageRef = std::unique_ptr<TsoModelPropertyPage, PageRelease>;
-
-template <class P>
-PageRef Make() {
-  auto* page = new P;
-  page->AddRef();
-  return PageRef(page);
-}
-
 // Points the page at the object's wrapper and shows it: its controls.
 TsoPageControls& Show(TsoModelPropertyPage& page, CMvMapObject* object) {
   TsoModels selection;
@@ -84,16 +39,6 @@ TsoPageControls& Show(TsoModelPropertyPage& page, CMvMapObject* object) {
   page.OnSetActive();
   return *page.Controls();
 }
-
-// Applies the page into a fresh sheet command, which the caller runs and undoes.
-struct Sheet {
-  TsoPropertiesCmd* command = new TsoPropertiesCmd(nullptr, nullptr);
-  Sheet() { command->AddRef(); }
-  ~Sheet() { command->Release(); }
-  Sheet(const Sheet&) = delete;
-  Sheet& operator=(const Sheet&) = delete;
-  int Apply(TsoModelPropertyPage& page) { return page.Apply(command); }
-};
 
 TEST(CoveragePages, FiguresShowTwoDecimalsAndCounts) {
   Model m;
@@ -287,16 +232,6 @@ TEST(TestPages, CommentEditIsOneCommandAndLeavingThePageKeepsTheTest) {
   ASSERT_EQ(sheet.command->Undo(), 0);
   EXPECT_EQ(m.t1->comment, u"line 1\nline 2");
 }
-
-// A metric VG over the basic metric "cyclomatic", a metric LOC of its own and a criterion.
-struct Quality {
-  Model m;
-  CMvBasicMetric basic{900, u"VG", u"cyclomatic", u"paths", 3};
-  CMvFunctionMetric vg{u"", u"", -1, 0, 10, 13, u"VG", u""};
-  CMvFunctionMetric loc{u"lines", u"", -1, 0, 10, 13, u"LOC", u""};
-  CMvFunctionCriteria criterion{u"READ", u"readable", 1};
-  Quality() { vg.SetBasicMetric(&basic); }
-};
 
 TEST(QualityPage, MetricOverABasicMetricShowsItsTextsReadOnly) {
   Quality q;

@@ -65,10 +65,12 @@ QWidget* MakeControl(const ControlTemplate& c, QWidget& parent) {
       if (c.states & kStateMultiLine) {
         auto* lines = new QPlainTextEdit(text, &parent);
         lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        lines->setReadOnly((c.states & kStateReadOnly) != 0);
         return lines;
       }
       auto* edit = new QLineEdit(text, &parent);
       edit->setMaxLength(std::numeric_limits<int>::max());  // long texts kept whole
+      edit->setReadOnly((c.states & kStateReadOnly) != 0);
       return edit;
     }
     case ControlKind::kListBox: {
@@ -134,6 +136,10 @@ uint32_t ShownStates(const ControlTemplate& c, const QWidget* w) {
     if (button->isDefault()) states |= kStateDefault;
   if (const auto* label = dynamic_cast<const QLabel*>(w))
     if (label->alignment() & Qt::AlignHCenter) states |= kStateCentred;
+  if (const auto* edit = dynamic_cast<const QLineEdit*>(w))
+    if (edit->isReadOnly()) states |= kStateReadOnly;
+  if (const auto* lines = dynamic_cast<const QPlainTextEdit*>(w))
+    if (lines->isReadOnly()) states |= kStateReadOnly;
   if (const auto* list = dynamic_cast<const QListWidget*>(w)) {
     if (list->isSortingEnabled()) states |= kStateSorted;
     if (list->selectionMode() == QAbstractItemView::MultiSelection)

@@ -222,5 +222,29 @@ TEST_F(KitTest, MultiLineEditKeepsItsLines) {
   EXPECT_NE(DumpControls(form, form.Controls()).find("(multiple lines)"), std::string::npos);
 }
 
+// A read-only box from the template takes no typing; the dump shows the state as the widget has
+// it, also when the code changes it later.
+TEST_F(KitTest, ReadOnlyEditBoxes) {
+  FormView form(*app_, FromNotation("dialog 9: no caption; child form; 100 x 60; Helv 8\n"
+                                    "  edit box 1001 (read-only) at 5 5 50 12\n"
+                                    "  edit box 1002 (multiple lines, read-only) at 5 20 50 30\n"
+                                    "  edit box 1003 at 60 5 30 12\nend\n"));
+  auto* line = form.Controls().ControlAs<QLineEdit>(1001);
+  auto* lines = form.Controls().ControlAs<QPlainTextEdit>(1002);
+  auto* open = form.Controls().ControlAs<QLineEdit>(1003);
+  ASSERT_TRUE(line && lines && open);
+  EXPECT_TRUE(line->isReadOnly());
+  EXPECT_TRUE(lines->isReadOnly());
+  EXPECT_FALSE(open->isReadOnly());
+  QTest::keyClicks(line, "typed");
+  EXPECT_EQ(line->text().toStdString(), "");
+  open->setReadOnly(true);
+  line->setReadOnly(false);
+  const std::string dump = DumpControls(form, form.Controls());
+  EXPECT_NE(dump.find("edit box 1001 at"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("edit box 1002 (multiple lines, read-only)"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("edit box 1003 (read-only)"), std::string::npos) << dump;
+}
+
 }  // namespace
 }  // namespace winkit::test

@@ -20,7 +20,7 @@ struct StateName {
   std::string_view name;
   uint32_t bit;
 };
-constexpr std::array<StateName, 12> kStateNames = {{{"hidden", kStateHidden},
+constexpr std::array<StateName, 13> kStateNames = {{{"hidden", kStateHidden},
                                                     {"disabled", kStateDisabled},
                                                     {"default", kStateDefault},
                                                     {"group", kStateGroup},
@@ -31,7 +31,8 @@ constexpr std::array<StateName, 12> kStateNames = {{{"hidden", kStateHidden},
                                                     {"single selection", kStateSingleSelection},
                                                     {"centred", kStateCentred},
                                                     {"manual", kStateManual},
-                                                    {"multiple lines", kStateMultiLine}}};
+                                                    {"multiple lines", kStateMultiLine},
+                                                    {"read-only", kStateReadOnly}}};
 
 struct Token {
   enum Kind { kNumber, kString, kWord, kPunct, kEnd, kEof };

@@ -48,6 +48,7 @@ enum ControlState : uint32_t {
   kStateCentred = 1u << 9,     // a label's text centred
   kStateManual = 1u << 10,     // a check box the code checks itself
   kStateMultiLine = 1u << 11,  // an edit box of several lines with a vertical scroll bar
+  kStateReadOnly = 1u << 12,   // an edit box the user cannot change
 };
 
 // The notation's word for a state bit; 0 for a word that is none.

@@ -1,0 +1,90 @@
+#include "mvplugin/pageform.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "hostcommon/pages.h"
+
+namespace {
+
+// The page's boxes keep the "\r\n" line ends of the system's edit boxes; Qt's keep "\n".
+QString ForWidget(const std::string& text) {
+  return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+std::string FromWidget(const QString& text) {
+  return QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString();
+}
+
+}  // namespace
+
+CMrvPageForm::CMrvPageForm(winkit::Application& app, TsoPropertyPage& page)
+    : winkit::PropertyPage(app, static_cast<uint32_t>(page.GetTemplateId())), m_page(page) {
+  m_page.Create();
+  for (size_t i = 0; i < Controls().Size(); ++i) {
+    const auto& [entry, control] = Controls().At(i);
+    if (entry.id != -1 && control) Track(entry.id, *control);
+  }
+}
+
+CMrvPageForm::~CMrvPageForm() { m_page.Destroy(); }
+
+void CMrvPageForm::Track(int id, QWidget& control) {
+  // What the user changes reaches the page's controls at once; filling the form does not echo.
+  auto changed = [this, id](const std::string& value) {
+    if (m_bShowing || !m_page.Controls()) return;
+    m_page.Controls()->SetText(id, value);
+    SetModified(true);
+  };
+  if (auto* edit = dynamic_cast<QLineEdit*>(&control)) {
+    connect(edit, &QLineEdit::textChanged, this,
+            [changed](const QString& text) { changed(text.toStdString()); });
+  } else if (auto* lines = dynamic_cast<QPlainTextEdit*>(&control)) {
+    connect(lines, &QPlainTextEdit::textChanged, this,
+            [changed, lines] { changed(FromWidget(lines->toPlainText())); });
+  } else if (auto* box = dynamic_cast<QCheckBox*>(&control)) {
+    connect(box, &QCheckBox::toggled, this, [changed](bool on) { changed(on ? "1" : "0"); });
+  }
+}
+
+void CMrvPageForm::ShowPage() {
+  const TsoPageControls* values = m_page.Controls();
+  if (!values) return;
+  m_bShowing = true;
+  for (size_t i = 0; i < Controls().Size(); ++i) {
+    const auto& [entry, control] = Controls().At(i);
+    if (entry.id == -1 || !control) continue;
+    const int id = entry.id;
+    if (values->Has(id)) {
+      if (auto* edit = dynamic_cast<QLineEdit*>(control))
+        edit->setText(QString::fromStdString(values->GetText(id)));
+      else if (auto* lines = dynamic_cast<QPlainTextEdit*>(control))
+        lines->setPlainText(ForWidget(values->GetText(id)));
+      else if (auto* box = dynamic_cast<QCheckBox*>(control))
+        box->setChecked(values->GetText(id) == "1");
+    }
+    const bool readOnly = (entry.states & winkit::kStateReadOnly) || values->IsReadOnly(id);
+    if (auto* edit = dynamic_cast<QLineEdit*>(control)) edit->setReadOnly(readOnly);
+    if (auto* lines = dynamic_cast<QPlainTextEdit*>(control)) lines->setReadOnly(readOnly);
+    control->setEnabled(!(entry.states & winkit::kStateDisabled) && values->IsEnabled(id));
+    control->setHidden((entry.states & winkit::kStateHidden) || !values->IsVisible(id));
+  }
+  m_bShowing = false;
+}
+
+bool CMrvPageForm::OnSetActive() {
+  const bool shown = m_page.OnSetActive();
+  ShowPage();
+  return shown;
+}
+
+bool CMrvPageForm::OnKillActive() { return m_page.UpdateData(true); }
+
+bool CMrvPageForm::OnApply() {
+  if (!m_page.OnApply()) return false;
+  SetModified(false);
+  return true;
+}
+
+std::string CMrvPageForm::Dump() const { return winkit::DumpControls(*this, Controls()); }
