@@ -266,8 +266,8 @@ void CRefListCtrl::MarkInvalidRows() {
   const int count = m_pList->ItemCount();
   if (static_cast<int>(markers.size()) < count) markers.resize(static_cast<size_t>(count), 0);
   for (int i = count - 2; i >= 0; --i) {
-    const bool valid = CellNumber(i, 1) == CellNumber(i + 1, 2) + 1 &&
-                       CellNumber(i, 2) >= CellNumber(i, 1);
+    const bool valid =
+        CellNumber(i, 1) == CellNumber(i + 1, 2) + 1 && CellNumber(i, 2) >= CellNumber(i, 1);
     int& flag = markers[static_cast<size_t>(i)];
     if (!valid && flag == 0) {
       flag = 1;
@@ -314,8 +314,7 @@ void CRefListCtrl::CommitCategories() {
     std::vector<CMvCriteriaCategory*> list;
     for (int i = 0; i < count; ++i)
       list.push_back(new CMvCriteriaCategory(nub::FromUtf8(m_pList->ItemText(i, 0)).c_str(),
-                                             CellNumber(i, 1), CellNumber(i, 2),
-                                             CellNumber(i, 3)));
+                                             CellNumber(i, 1), CellNumber(i, 2), CellNumber(i, 3)));
     write->SetCategories(std::move(list));
     command = write;
   } else if (m_nKind == kRefFactorList) {
@@ -456,10 +455,10 @@ void CRefListCtrl::OnLeftButtonDown(QPoint point) {
   m_pList->EnsureVisible(row);
   const QRect rowRect = m_pList->RowRect(row);
   const int left = m_pList->header()->sectionViewportPosition(column);
-  if (left < 0) m_pList->horizontalScrollBar()->setValue(m_pList->header()->sectionPosition(column));
+  if (left < 0)
+    m_pList->horizontalScrollBar()->setValue(m_pList->header()->sectionPosition(column));
   const int cellLeft = m_pList->header()->sectionViewportPosition(column);
-  QRect rect(cellLeft + 4, rowRect.top(), m_pList->columnWidth(column) - 7,
-             rowRect.height() * 21);
+  QRect rect(cellLeft + 4, rowRect.top(), m_pList->columnWidth(column) - 7, rowRect.height() * 21);
   rect = rect.intersected(m_pList->viewport()->rect());
   std::vector<std::string> texts;
   texts.reserve(values.size());
@@ -474,7 +473,8 @@ void CRefListCtrl::OnLeftButtonDown(QPoint point) {
 
 void CRefListCtrl::FinishInPlace(CInPlaceList& list) {
   const std::optional<std::string> text =
-      list.Cancelled() ? std::nullopt : std::optional<std::string>(list.currentText().toStdString());
+      list.Cancelled() ? std::nullopt
+                       : std::optional<std::string>(list.currentText().toStdString());
   if (m_pInPlace == &list) m_pInPlace = nullptr;
   if (m_pList) m_pList->setFocus();
   list.deleteLater();
@@ -508,8 +508,9 @@ void CRefListCtrl::EndLabelEdit(int row, int column, const std::optional<std::st
     bool taken = text->empty();
     const QString wanted = QString::fromStdString(*text);
     for (int i = 0; i < m_pList->ItemCount() && !taken; ++i)
-      taken = i != row && QString::fromStdString(m_pList->ItemText(i, 0))
-                                  .compare(wanted, Qt::CaseInsensitive) == 0;
+      taken =
+          i != row &&
+          QString::fromStdString(m_pList->ItemText(i, 0)).compare(wanted, Qt::CaseInsensitive) == 0;
     if (taken) {
       WriteOut(RefEdText(kNameStringId));
       m_pList->SetItemText(row, 0, m_strSavedName);
@@ -585,8 +586,7 @@ void CRefListCtrl::OnDeleteKey() {
   // One row and none selected: there is no row 1.
   if (reference >= count) return;
   m_pList->DeleteItem(reference);
-  if (reference < static_cast<int>(markers.size()))
-    markers.erase(markers.begin() + reference);
+  if (reference < static_cast<int>(markers.size())) markers.erase(markers.begin() + reference);
   checkRequest = true;
   MarkInvalidRows();
   ReportCategoryProblems();

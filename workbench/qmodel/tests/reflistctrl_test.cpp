@@ -93,9 +93,7 @@ TEST_F(CategoryList, ChangedBoundsAreMarkedReportedAndStoredAsOneUndoStep) {
   } cases[] = {
       {0, 1, "12", "A 12 20 3 1|B 0 10 1 0|", {"Warning: Gap detected between B and  A!"}},
       {0, 1, "10", "A 10 20 3 1|B 0 10 1 0|", {"Error: Min From A = Max from  B!"}},
-      {0, 2, "5",
-       "A 11 5 3 1|B 0 10 1 0|",
-       {"Error:Min from A > Max from  A!"}},
+      {0, 2, "5", "A 11 5 3 1|B 0 10 1 0|", {"Error:Min from A > Max from  A!"}},
       // The last row's own bounds are never compared.
       {1, 2, "-3", "A 11 20 3 1|B 0 -3 1 0|", {"Warning: Gap detected between B and  A!"}},
       {0, 3, "9", "A 11 20 9 0|B 0 10 1 0|", {}},
@@ -108,8 +106,8 @@ TEST_F(CategoryList, ChangedBoundsAreMarkedReportedAndStoredAsOneUndoStep) {
     EXPECT_EQ(TakeOutput(), c.messages);
     std::string stored;
     for (int i = 0; i < report.ItemCount(); ++i)
-      stored += report.ItemText(i, 0) + " " + report.ItemText(i, 1) + " " +
-                report.ItemText(i, 2) + " " + report.ItemText(i, 3) + "|";
+      stored += report.ItemText(i, 0) + " " + report.ItemText(i, 1) + " " + report.ItemText(i, 2) +
+                " " + report.ItemText(i, 3) + "|";
     EXPECT_EQ(Stored(), stored);
     ASSERT_EQ(bench_.Undo(), 0);
     EXPECT_EQ(Stored(), "A 11 20 3|B 0 10 1|");
@@ -125,9 +123,9 @@ TEST_F(CategoryList, DropDownChoicesStopAtTheUpperBound) {
     std::vector<int> choices;
     int selected;
   } cases[] = {
-      {0, 1, {10, 11, 12, 13}, 1},   // from the high below
-      {0, 2, {11, 12, 13}, 0},       // from the low; 20 is beyond the bound
-      {1, 1, {0}, 0},                // the last low: from the lowest low to the current low
+      {0, 1, {10, 11, 12, 13}, 1},  // from the high below
+      {0, 2, {11, 12, 13}, 0},      // from the low; 20 is beyond the bound
+      {1, 1, {0}, 0},               // the last low: from the lowest low to the current low
       {1, 2, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, 10},
       {0, 3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 3},
       {0, 0, {}, 0},

@@ -326,7 +326,8 @@ std::vector<CMvIdentifierExpr*> MvFormulaLeaves(CMvBaseExpr* formula) {
     leaves.push_back(static_cast<CMvIdentifierExpr*>(formula));
   } else if (formula->IsBinaryExpr()) {
     auto* binary = static_cast<CMvBinaryExpr*>(formula);
-    for (MvPosition p = binary->GetFirstDependsPosition(); p;) leaves.push_back(binary->GetNextDepends(p));
+    for (MvPosition p = binary->GetFirstDependsPosition(); p;)
+      leaves.push_back(binary->GetNextDepends(p));
   }
   return leaves;
 }
