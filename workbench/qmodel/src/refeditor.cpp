@@ -50,13 +50,6 @@ const EditorKind kKinds[3] = {
     {1011, &CRefFactorDoc::kClass, &CRefFactorView::kClass, "[Factor] "},
 };
 
-std::string LoadText(uint32_t id) {
-  char16_t buffer[512];
-  const int length = NubLoadString(RefEdResourceHandle(), id, buffer, 512);
-  return length > 0 ? nub::ToUtf8(std::u16string(buffer, static_cast<size_t>(length)))
-                    : std::string();
-}
-
 // The quality model the editors open on: the selected one, else that of model's project.
 CMvQualityModel* QualityModelToEdit(IStdModel* model) {
   IAtelerSelection* selection = WkxGetAtelerSelectionInterface();
@@ -67,10 +60,7 @@ CMvQualityModel* QualityModelToEdit(IStdModel* model) {
         first->GetSubKind() == mvkind::kQualityModel)
       if (auto* quality = dynamic_cast<CMvQualityModel*>(first->GetObjectW())) return quality;
   }
-  auto* file = dynamic_cast<MrvQualityModelFileModel*>(model);
-  MrvRefDataModel* data = file ? file->GetFileDataModel() : nullptr;
-  MrvDataModel* project = data ? data->GetProjectDataModel() : nullptr;
-  CMvProject* results = project ? project->GetMrvProject() : nullptr;
+  CMvProject* results = RefEdProjectOfFile(model);
   return results ? results->GetQualityModel() : nullptr;
 }
 
@@ -91,12 +81,28 @@ CMvMapObject* FirstObject(CMvQualityModel& quality, int kind) {
 
 }  // namespace
 
+std::string RefEdText(uint32_t id) {
+  char16_t buffer[512];
+  const int length = NubLoadString(RefEdResourceHandle(), id, buffer, 512);
+  return length > 0 ? nub::ToUtf8(std::u16string(buffer, static_cast<size_t>(length)))
+                    : std::string();
+}
+
+CMvProject* RefEdProjectOfFile(IStdModel* model) {
+  auto* file = dynamic_cast<MrvQualityModelFileModel*>(model);
+  MrvRefDataModel* data = file ? file->GetFileDataModel() : nullptr;
+  MrvDataModel* project = data ? data->GetProjectDataModel() : nullptr;
+  return project ? project->GetMrvProject() : nullptr;
+}
+
 RefHelpOwner& HelpOwnerInfo() {
   static RefHelpOwner owner;
   return owner;
 }
 
 int ListLimit() { return g_listLimit; }
+
+void SetListLimit(int limit) { g_listLimit = limit; }
 
 int ReadListLimit(const plat::SettingsStore& machine) {
   const std::optional<std::string> text = machine.Get(kRefEditorKey, "List limit");
@@ -134,7 +140,7 @@ void CRefEdCmdServer::RegisterCommands(IAteler*) {
 }
 
 std::string CRefEdCmdServer::GetCommandString(int command) {
-  return LoadText(static_cast<uint32_t>(command));
+  return RefEdText(static_cast<uint32_t>(command));
 }
 
 bool CRefEdController::OnCmdMsg(int command, TsoCmdUI* ui) {
@@ -211,7 +217,7 @@ CRefDocTemplate* CRefEditor::GetEditorTemplate(int index) {
   const NubResourceScope resources(RefEdResourceHandle());
   const EditorKind& kind = kKinds[index];
   m_templates[index] =
-      std::make_unique<CRefDocTemplate>(*app, kind.resourceId, LoadText(kind.resourceId),
+      std::make_unique<CRefDocTemplate>(*app, kind.resourceId, RefEdText(kind.resourceId),
                                         *kind.document, CRefEdChildFrame::kClass, *kind.view);
   return m_templates[index].get();
 }

@@ -95,21 +95,6 @@ void RankCategories(const std::vector<Category*>& categories, std::vector<CCateg
   }
 }
 
-// The identifier leaves a formula names: itself when it is one, else those gathered at its root.
-std::vector<CMvIdentifierExpr*> FormulaLeaves(CMvBaseExpr* formula) {
-  std::vector<CMvIdentifierExpr*> leaves;
-  if (!formula) return leaves;
-  if (formula->IsIdentifierExpr()) {
-    leaves.push_back(static_cast<CMvIdentifierExpr*>(formula));
-  } else if (formula->IsBinaryExpr()) {
-    auto* binary = static_cast<CMvBinaryExpr*>(formula);
-    for (MvPosition p = binary->GetFirstDependsPosition(); p;) {
-      leaves.push_back(binary->GetNextDepends(p));
-    }
-  }
-  return leaves;
-}
-
 template <class Category, class Owner, class Next>
 std::vector<Category*> CategoriesOf(Owner* owner, MvPosition first, Next next) {
   std::vector<Category*> out;
@@ -128,7 +113,7 @@ CCriterionItem::CCriterionItem(CMvCriteria* criterion, CViewerQualityModel& owne
       categories_,
       [](CMvCriteriaCategory* c, CViewerQualityModel& m) { return new CCategoryItem(c); }, owner);
   // Each weight goes to the head: the list ends in the reverse order of the formula's leaves.
-  for (CMvIdentifierExpr* leaf : FormulaLeaves(criterion->GetFormula())) {
+  for (CMvIdentifierExpr* leaf : MvFormulaLeaves(criterion->GetFormula())) {
     if (!leaf || !leaf->IsMetricExpr()) continue;
     CMvMetric* metric = static_cast<CMvMetricExpr*>(leaf)->GetMetric();
     if (!metric) continue;
@@ -173,7 +158,7 @@ CFactorItem::CFactorItem(CMvFactor* factor, CViewerQualityModel& owner)
                                       &CMvFactor::GetNextFactorCategory),
       categories_,
       [](CMvFactorCategory* c, CViewerQualityModel& m) { return new CCategoryItem(c); }, owner);
-  for (CMvIdentifierExpr* leaf : FormulaLeaves(factor->GetFormula())) {
+  for (CMvIdentifierExpr* leaf : MvFormulaLeaves(factor->GetFormula())) {
     if (!leaf || !leaf->IsCriteriaExpr()) continue;
     CMvCriteria* criterion = static_cast<CMvCriteriaExpr*>(leaf)->GetCriteria();
     if (!criterion) continue;

@@ -318,3 +318,16 @@ void CMvCriteriaExpr::UnsetObjectDepends(CMvQualityObject* owner) {
   if (GetCriteria() && factor && GetCriteria()->FactorDependsPresent(factor))
     GetCriteria()->RemoveFactorDepends(factor);
 }
+
+std::vector<CMvIdentifierExpr*> MvFormulaLeaves(CMvBaseExpr* formula) {
+  std::vector<CMvIdentifierExpr*> leaves;
+  if (!formula) return leaves;
+  if (formula->IsIdentifierExpr()) {
+    leaves.push_back(static_cast<CMvIdentifierExpr*>(formula));
+  } else if (formula->IsBinaryExpr()) {
+    auto* binary = static_cast<CMvBinaryExpr*>(formula);
+    for (MvPosition p = binary->GetFirstDependsPosition(); p;)
+      leaves.push_back(binary->GetNextDepends(p));
+  }
+  return leaves;
+}

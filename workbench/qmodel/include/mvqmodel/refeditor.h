@@ -15,6 +15,7 @@
 #include "winkit/document.h"
 #include "winkit/frame.h"
 
+class CMvProject;
 class CMvQualityModel;
 struct NubModule;
 namespace plat {
@@ -38,12 +39,19 @@ RefHelpOwner& HelpOwnerInfo();
 
 // The length the category lists show at most (the "List limit" of the editor's machine settings).
 int ListLimit();
+// Replaces the limit Initialize read (a host or test with settings of its own).
+void SetListLimit(int limit);
 // The "List limit" of the "Ref Editor" key of the machine settings: its leading decimal digits
 // (0 when it begins with none); 2000 when the key or value is missing.
 int ReadListLimit(const plat::SettingsStore& machine);
 
 // The editor library's texts (Locale/<language>/mvqmodel.str); null when none can be read.
 NubModule* RefEdResourceHandle();
+// A text of the library's table (UTF-8); empty when it has none.
+std::string RefEdText(uint32_t id);
+// The results project of a quality-model file's wrapper, through its ".ref" data model and the
+// project data model; null on any missing step.
+CMvProject* RefEdProjectOfFile(IStdModel* model);
 
 class CRefEdHelpContext : public CmnRefCountImpl_T<IStdHelpContext> {
  public:

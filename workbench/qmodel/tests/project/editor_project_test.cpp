@@ -8,17 +8,23 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "benchhost/windows.h"
 #include "benchproject.h"
+#include "mvdata/formula.h"
 #include "mvdata/project.h"
+#include "mvdata/qualitymodel.h"
+#include "mvdata/qualityobject.h"
 #include "mvplugin/datamodel.h"
 #include "mvplugin/objectmodels.h"
 #include "mvplugin/qualitymodels.h"
 #include "mvqmodel/refeddoc.h"
 #include "mvqmodel/refeditor.h"
+#include "mvqmodel/reflistctrl.h"
 #include "platform/file.h"
 #include "platform/settings.h"
 #include "winkit/command.h"
@@ -86,6 +92,78 @@ TEST(EditorInProject, ActivatingTheQualityModelFileOpensTheEditorsOnItsProject) 
   bench.SetWindowApplication(nullptr);
   bench.CloseProject(bench.GetActiveProject());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The value positions of every metric, criterion and factor of a quality model.
+std::vector<int> ValuePositions(const CMvQualityModel& model) {
+  std::vector<int> positions;
+  for (int i = 0; i < model.GetMetricCount(); ++i)
+    if (const CMvMetric* metric = model.GetMetricAt(i)) positions.push_back(metric->valueIndex);
+  for (MvPosition p = model.GetFirstCriteriaPosition(); p;)
+    positions.push_back(model.GetNextCriteria(p)->valueIndex);
+  for (MvPosition p = model.GetFirstFactorPosition(); p;)
+    positions.push_back(model.GetNextFactor(p)->valueIndex);
+  return positions;
+}
+
+TEST(EditorInProject, TheUpperBoundIsTheFormulaAtTheLimitsMiddleCappedAndLeavesNoTrace) {
+  benchhost::CWorkbench& bench = *BenchWorkbench();
+  mrv::test::ScratchDir dir("mvqmodel_bound");
+  std::string model;
+  ASSERT_TRUE(plat::ReadWholeFile(std::string(MRV_INSTALL_DIR) + "/ref/default.ref", model));
+  dir.Write("model.ref", model);
+  const std::string path = WriteBenchProject(dir, "bound", BenchAuditProps(), {"model.ref"});
+  std::string error;
+  ASSERT_TRUE(bench.OpenProject(path, error)) << error;
+  CMvProject* project = MrvDataModel::GetDataModel(bench.GetActiveProject())->GetMrvProject();
+  ASSERT_NE(project, nullptr);
+  CMvQualityModel* quality = project->GetQualityModel();
+  ASSERT_NE(quality, nullptr);
+
+  // A computed metric of the function scope and a criterion on its value.
+  auto* mid = new CMvFunctionMetric(u"middle", u"", -1, 0, 500, 13, u"MID", u"MID");
+  quality->LinkMetric(mid);
+  auto* criterion = new CMvFunctionCriteria(u"MIDDLE", u"", -1);
+  quality->LinkCriteria(criterion);
+  auto* value = new CMvMetricExpr(u"MID", true);
+  value->LinkMetric(mid);
+  criterion->LinkFormula(value);
+  CRefListCtrl list;
+  list.SetKind(kRefCriteriaList);
+  const int limit = ListLimit();
+  const struct {
+    double low, high;
+    int limit;
+    int bound;
+  } cases[] = {
+      {0, 500, 2000, 250},
+      {0, 500, 100, 100},
+      {0, 5.9, 2000, 2},  // truncated
+      {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), 2000,
+       2000},
+      {0, std::numeric_limits<double>::infinity(), 2000, 2000},
+  };
+  for (const auto& c : cases) {
+    mid->minimum = c.low;
+    mid->maximum = c.high;
+    SetListLimit(c.limit);
+    const std::vector<int> before = ValuePositions(*quality);
+    list.SetCategoryOwner(criterion);
+    EXPECT_EQ(list.upperBound, c.bound) << c.high << " " << c.limit;
+    EXPECT_EQ(ValuePositions(*quality), before);
+    EXPECT_EQ(project->FindComponent(u"@@@dummy@@@"), nullptr);
+  }
+  // A factor of the shipped model evaluates its criteria's formulas just as well.
+  MvPosition p = quality->GetFirstFactorPosition();
+  CMvFactor* factor = quality->GetNextFactor(p);
+  CRefListCtrl factors;
+  factors.SetKind(kRefFactorList);
+  const std::vector<int> before = ValuePositions(*quality);
+  factors.SetCategoryOwner(factor);
+  EXPECT_LE(factors.upperBound, 2000);
+  EXPECT_EQ(ValuePositions(*quality), before);
+  SetListLimit(limit);
+  bench.CloseProject(bench.GetActiveProject());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "mvdata/mapobject.h"
 
@@ -182,3 +183,7 @@ class CMvCriteriaExpr : public CMvIdentifierExpr {
   void SetObjectDepends(CMvQualityObject* owner) override;
   void UnsetObjectDepends(CMvQualityObject* owner) override;
 };
+
+// The identifier leaves a formula names: itself when it is one, else those gathered at its root
+// (a binary expression's depends list); empty for none.
+std::vector<CMvIdentifierExpr*> MvFormulaLeaves(CMvBaseExpr* formula);
