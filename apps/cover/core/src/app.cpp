@@ -222,12 +222,7 @@ bool CCoverApp::LoadProject(const std::string& path) {
   ui_.SetWaitCursor(false);
 
   ui_.ClearMessages();
-  while (void* position = errors_.GetFirstErrorPosition()) {
-    CError* error = errors_.GetNextError(position);
-    ui_.AddMessage(error->GetText());
-    errors_.UnlinkError(error);
-    delete error;
-  }
+  MoveErrors(errors_, [this](const SString& line) { ui_.AddMessage(line); });
   if (!results || !results->ModuleActivated(u"test")) {
     api_.reset();
     host_.reset();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mvdata/project.h"
+#include "nubbase/error.h"
 #include "nubbase/format.h"
 
 namespace {
@@ -153,4 +154,13 @@ SString FlattenText(const SString& text) {
   for (char16_t& c : out)
     if (c == u'\t' || c == u'\n' || c == u'\r') c = u' ';
   return out;
+}
+
+void MoveErrors(CBufferErrorContext& errors, const std::function<void(const SString&)>& add) {
+  while (void* position = errors.GetFirstErrorPosition()) {
+    CError* error = errors.GetNextError(position);
+    add(error->GetText());
+    errors.UnlinkError(error);
+    delete error;
+  }
 }

@@ -422,9 +422,13 @@ void CCoverApp::OnTraceData() {
   if (chunk != kEndChunk) ui_.RefreshSpyBars();
 }
 
-void CCoverApp::OnTraceEnd() {
+void CCoverApp::RefreshProjectCoverage() {
   if (project_) project_->RefreshCoverage();
   if (!target_.test) target_.spyTotals = 1;
+}
+
+void CCoverApp::OnTraceEnd() {
+  RefreshProjectCoverage();
   CoverBroadcast refresh;
   refresh.kind = kBroadcastRefresh;
   refresh.objects = selection_;

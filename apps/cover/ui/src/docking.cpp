@@ -1,5 +1,6 @@
 #include "cover/docking.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -8,6 +9,9 @@
 #include <QTimer>
 
 namespace {
+
+// With the split bar hidden, a drag ending this near the frame's left edge docks there.
+constexpr int kSplitSiteWidth = 30;
 
 // The tracker as the screen shows it: the grip strip in a halftone over the frame.
 class CTrackerBand : public QWidget {
@@ -193,6 +197,29 @@ void CSplitDockContext::ToggleDocking() {
     frame_.FloatControlBarEx(bar_, QPoint(memory_.floatPosition.x, memory_.floatPosition.y));
   else
     frame_.DockInSplitBar(bar_);
+}
+
+void CSplitDockContext::StartDrag(QPoint screen) {
+  dragging_ = true;
+  dragFrom_ = screen;
+}
+
+void CSplitDockContext::EndDrag(QPoint screen) {
+  if (!dragging_) return;
+  dragging_ = false;
+  if ((screen - dragFrom_).manhattanLength() < QApplication::startDragDistance()) return;
+  CSplitBar* split = frame_.SplitBar();
+  QRect site;
+  if (split && split->isVisible())
+    site = QRect(split->mapToGlobal(QPoint(0, 0)), split->size());
+  else
+    site = QRect(frame_.mapToGlobal(QPoint(0, 0)), QSize(kSplitSiteWidth, frame_.height()));
+  if (site.contains(screen)) {
+    EndDragOverSite();
+    return;
+  }
+  const QPoint topLeft = bar_.isWindow() ? bar_.pos() : bar_.mapToGlobal(QPoint(0, 0));
+  EndDragElsewhere(topLeft + (screen - dragFrom_));
 }
 
 // ---- CMainFrameEx

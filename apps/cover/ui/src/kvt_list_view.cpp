@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include "cover/app.h"
+#include "cover/rex_doc.h"
 #include "nubbase/strings.h"
 #include "winkit/command.h"
 
@@ -41,6 +42,10 @@ CKvtListView::CKvtListView() {
             [this](winkit::Command&) { m_bUpdateWithSelection = !m_bUpdateWithSelection; });
   winkit::CommandTarget::OnUpdate(kCmdUpdateWithSelection, [this](winkit::CmdUI& ui) {
     ui.SetCheck(m_bUpdateWithSelection ? 1 : 0);
+  });
+  OnCommand(kCmdHelp, [this](winkit::Command&) {
+    const auto* document = dynamic_cast<const CCvwkDocument*>(GetDocument());
+    if (CCvwkHost* host = document ? document->Host() : nullptr) host->ShowHelp(HelpHitTest());
   });
 }
 

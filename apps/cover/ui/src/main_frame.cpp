@@ -15,6 +15,9 @@
 #include <filesystem>
 
 #include "cover/helpers.h"
+#include "cover/list_frame.h"
+#include "cover/res_view.h"
+#include "cover/rex_view.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/project.h"
 #include "nubbase/format.h"
@@ -25,6 +28,7 @@
 #include "winkit/document.h"
 #include "winkit/form.h"
 #include "winkit/placement.h"
+#include "winkit/qt_clipboard.h"
 #include "winkit/resource.h"
 #include "winkit/runtime.h"
 
@@ -38,7 +42,8 @@ namespace {
 
 constexpr const char* kBarStatePrefix = "BarState";
 constexpr const char* kPlacementEntry = "WindowPos";
-constexpr int kProjectBarWidth = 200;
+constexpr uint32_t kTestsTemplate = 129;
+constexpr uint32_t kComponentsTemplate = 131;
 
 std::string Utf8(const SString& text) { return nub::ToUtf8(text); }
 
@@ -51,17 +56,6 @@ std::string CCoverWinApp::LoadString(uint32_t id) const {
 
 // ---- the frame's panes
 
-CProjectBarPane::CProjectBarPane(winkit::MdiFrame& frame, const std::string& title)
-    : winkit::ControlBar(frame, kCmdProjectBar, title) {
-  setWidget(new QWidget);
-  setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-}
-
-bool CProjectBarPane::HasFocusWithin() const {
-  const QWidget* focus = QApplication::focusWidget();
-  return focus != nullptr && widget() != nullptr && widget()->isAncestorOf(focus);
-}
-
 CPropertiesWindow::CPropertiesWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
   resize(300, 200);
 }
@@ -72,6 +66,12 @@ CMainFrame::CMainFrame(winkit::Application& app, const std::string& programDir)
     : CMainFrameEx(app), templates_(ListReportTemplates(programDir)) {
   setAcceptDrops(true);
   InstallCommands();
+  clipboardMirror_ = std::make_unique<winkit::QtClipboardMirror>(App().Fonts(), App().Metrics());
+  systemClipboard_.SetSink(clipboardMirror_.get());
+  // The classes the templates name; one already known keeps its place.
+  for (const winkit::RuntimeClass* made : {&CListFrame::kClass, &CRexDoc::kClass, &CRexView::kClass,
+                                           &CResDoc::kClass, &CResView::kClass})
+    App().Classes().Add(*made);
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -81,7 +81,14 @@ void CMainFrame::Attach(CCoverApp& app) {
   appReceiver_ = std::make_unique<CCoverAppReceiver>(app, *this, *this);
   appReceiver_->objectViews = this;
   appReceiver_->passOnTargets = [this] {
-    return passOnTargets ? passOnTargets() : std::vector<CKvtReceiver*>();
+    if (passOnTargets) return passOnTargets();
+    std::vector<CKvtReceiver*> targets;
+    for (uint32_t resource : {kTestsTemplate, kComponentsTemplate})
+      if (const winkit::DocTemplate* list = Template(resource))
+        for (const auto& document : list->Documents())
+          if (auto* receiver = dynamic_cast<CKvtReceiver*>(document.get()))
+            targets.push_back(receiver);
+    return targets;
   };
   spyState = [this] { return CoverSpyState(*app_); };
 }
@@ -105,9 +112,10 @@ bool CMainFrame::OnCreate() {
   CreateStatusBar({0, winkit::kIndicatorCaps, winkit::kIndicatorNum, winkit::kIndicatorScrl});
   // 3. The project bar, in the split bar at the left edge.
   projectBar_ = MakeProjectBar();
+  if (!projectBar_) return false;
   AddControlBar(*projectBar_, winkit::DockSide::kLeft);
   if (CreateSplitBar(kAlignLeft) != 0) return false;
-  SplitBar()->SetHostedWidth(kProjectBarWidth);
+  SplitBar()->SetHostedWidth(projectBar_->CalcFixedLayout(true, false).width());
   DockControlBarEx(*projectBar_);
   // 4. The messages pane at the bottom.
   messages_ = new CMessagesBar(*this, kCmdMessages, "Messages");
@@ -133,7 +141,10 @@ bool CMainFrame::OnCreate() {
   return true;
 }
 
-CProjectBarPane* CMainFrame::MakeProjectBar() { return new CProjectBarPane(*this, "Project"); }
+CProjectBar* CMainFrame::MakeProjectBar() {
+  auto* bar = new CProjectBar(*this);
+  return bar->Create() ? bar : nullptr;
+}
 
 // ---- broadcasts
 
@@ -180,7 +191,9 @@ void CMainFrame::Beep(int hertz, int milliseconds) { winkit::Beep(hertz, millise
 // ---- the project bar
 
 void CMainFrame::ResizeProjectBar(int dx) {
-  if (SplitBar()) SplitBar()->SetHostedWidth(SplitBar()->HostedWidth() + dx);
+  if (!projectBar_ || !SplitBar()) return;
+  projectBar_->SetDockedWidth(projectBar_->DockedWidth() + dx);
+  SplitBar()->SetHostedWidth(projectBar_->CalcFixedLayout(true, false).width());
 }
 
 void CMainFrame::OnSplitBarMoved(CSplitBar&, int dx) { ResizeProjectBar(dx); }
@@ -405,7 +418,17 @@ void CMainFrame::ShowAddress(const std::string& address, const std::string& titl
   if (opened && !title.empty()) opened->SetTitle(title);
 }
 
-void CMainFrame::CloseObjectDocuments(uint32_t, CMvMapObject*) {}
+void CMainFrame::CloseObjectDocuments(uint32_t templateResource, CMvMapObject* object) {
+  const winkit::DocTemplate* list = Template(templateResource);
+  if (!list || !object) return;
+  // Closing changes the template's list: the documents to close are found first.
+  std::vector<winkit::Document*> about;
+  for (const auto& document : list->Documents())
+    if (const auto* shown = dynamic_cast<const CCvwkDocument*>(document.get());
+        shown && shown->IsAbout(object))
+      about.push_back(document.get());
+  for (winkit::Document* document : about) document->OnCloseDocument();
+}
 
 void CMainFrame::TestAdded(CMvTest*) {}
 
@@ -439,4 +462,40 @@ void CMainFrame::OpenObjectDocument(uint32_t templateResource, const SString& na
 
 void CMainFrame::ToggleSource(CMvMapObject*) {
   if (app_) app_->ShowSource(SString(kSourceShowName), false);
+}
+
+// ---- CCvwkHost
+
+CMvProject* CMainFrame::GetProject() const { return app_ ? app_->GetProject() : nullptr; }
+
+std::vector<CMvMapObject*>& CMainFrame::Selection() {
+  return app_ ? app_->Selection() : noSelection_;
+}
+
+void CMainFrame::RefreshProjectCoverage() {
+  if (!app_) return;
+  app_->RefreshProjectCoverage();
+  RefreshSpyBars();
+}
+
+CMvTest* CMainFrame::NewTest(CMvDynamicFile* file) {
+  return app_ && file ? app_->NewTest(file) : nullptr;
+}
+
+CProjectBase* CMainFrame::GetWorkbenchProject() const {
+  return app_ ? app_->GetHostProject() : nullptr;
+}
+
+void CMainFrame::ShowError(const SString& text) {
+  MessageBox(text, nub::FromUtf8(App().Title()), kCoverOk, CoverIcon::kError);
+}
+
+CMvApiBase* CMainFrame::GetApiBase() const { return app_ ? app_->GetApiBase() : nullptr; }
+
+bool CMainFrame::IsRunOrBuildGoing() const {
+  return app_ && (app_->IsRunning() || app_->IsBuilding());
+}
+
+void CMainFrame::ShowHelp(int context) {
+  if (helpHandler) helpHandler(context);
 }

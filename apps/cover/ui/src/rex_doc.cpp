@@ -1,17 +1,24 @@
 #include "cover/rex_doc.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "cover/app.h"
+#include "cover/helpers.h"
+#include "cover/test_drag.h"
 #include "hostproj/project.h"
+#include "mvdata/apibase.h"
 #include "mvdata/component.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/dynfile.h"
 #include "mvdata/project.h"
 #include "mvdata/test.h"
+#include "nubbase/error.h"
 #include "nubbase/format.h"
 #include "nubbase/pathname.h"
 #include "winkit/app.h"
+#include "winkit/dialog_driver.h"
 #include "winkit/frame.h"
 
 WINKIT_IMPLEMENT_DYNAMIC(CCvwkDocument, winkit::Document)
@@ -28,6 +35,31 @@ SString FileTail(const CMvDynamicFile* file) { return SString(file->GetPathName(
 constexpr const char16_t* kDynamicFilesName = u"Dynamic Files";
 constexpr const char16_t* kDynamicFilesFilter = u"*.dyn";
 constexpr unsigned kTextAlreadyInProject = 190;
+constexpr unsigned kTextReadOnly = 191;
+
+// What the guarded save reads of a file.
+struct FileState {
+  bool exists = false;
+  bool readOnly = false;
+  bool absolute = false;
+};
+
+FileState StateOf(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  FileState state;
+  state.exists = !error && fs::exists(status);
+  state.readOnly =
+      state.exists && (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+  state.absolute = IsAbsolutePath(nub::FromUtf8(path).c_str());
+  return state;
+}
+
+// The title up to its first blank, "#", "%", ";", "/" or backslash.
+std::string DefaultFileName(const std::string& title) {
+  return title.substr(0, title.find_first_of(" #%;/\\"));
+}
 
 // The project's root folder of dynamic files; null when there is none.
 CFolder* DynamicFilesFolder(const CProject& project) {
@@ -71,12 +103,22 @@ std::vector<CMvTest*> TestsOf(const std::vector<CMvMapObject*>& objects) {
 
 }  // namespace
 
+void CutTitle(std::string& title, size_t limit) {
+  if (title.size() <= limit) return;
+  size_t cut = limit;
+  while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) --cut;
+  title.resize(cut);
+}
+
 // ---- the clipboard
 
 CTestClipboard::~CTestClipboard() { Refill({}); }
 
 void CTestClipboard::Refill(std::vector<CMvTest*> tests) {
-  for (CMvTest* test : tests_) test->Destroy();
+  for (CMvTest* test : tests_) {
+    CLiveTests::Process().Forget(test);
+    test->Destroy();
+  }
   tests_ = std::move(tests);
 }
 
@@ -104,6 +146,53 @@ bool CCvwkDocument::IsAbout(const CMvMapObject* x) const {
   if (KindOf(object) == kKindTest)
     return x == object || x == static_cast<const CMvTest*>(object)->GetDynamicFile();
   return false;
+}
+
+bool CCvwkDocument::GuardedSave(bool saveAs) {
+  const std::string oldPath = GetPathName();
+  const std::string oldTitle = GetTitle();
+  // The path set and the title kept as it was (a path name would give its own).
+  const auto setPath = [&](const std::string& path) {
+    SetPathName(path);
+    winkit::Document::SetTitle(oldTitle);
+  };
+  std::string path = oldPath;
+  if (path.empty()) {
+    path = DefaultFileName(GetTitle());
+    std::string extension;
+    if (GetDocTemplate() &&
+        GetDocTemplate()->GetDocString(extension, winkit::DocTemplate::kFilterExt))
+      path += extension;
+    setPath(path);
+  }
+  FileState state = StateOf(path);
+  for (;;) {
+    if (state.exists && !state.readOnly && state.absolute) {
+      if (saveAs) return DoSave("", true);
+      break;
+    }
+    if (state.exists && state.absolute && !saveAs) {
+      const SString question = InsertArguments(
+          LoadCoverText(kTextReadOnly), {u"\nDo you want to save it with a different name?"});
+      if (winkit::AskMessage(App().Dialogs(), App().Title(), Utf8(question),
+                             winkit::kYesNoCancel) != winkit::kIdYes) {
+        setPath(oldPath);
+        return false;
+      }
+    }
+    winkit::Question prompt = SaveAsQuestion();
+    prompt.text = path;
+    const std::optional<std::string> chosen = winkit::AskFile(App().Dialogs(), prompt);
+    if (!chosen) {
+      setPath(oldPath);
+      return false;
+    }
+    path = *chosen;
+    state = StateOf(path);
+    saveAs = false;
+    if (!state.exists) break;
+  }
+  return DoSave(path, true);
 }
 
 // ---- CRexDoc: modes and title
@@ -140,12 +229,7 @@ void CRexDoc::SetTitle(std::string text) {
       title += Utf8(FileTail(static_cast<CMvDynamicFile*>(object)));
     else if (KindOf(object) == kKindFunction || KindOf(object) == kKindMethod)
       title += Utf8(static_cast<CMvComponent*>(object)->GetName());
-    // Cut on a character boundary.
-    if (title.size() > kTitleLimit) {
-      size_t cut = kTitleLimit;
-      while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) --cut;
-      title.resize(cut);
-    }
+    CutTitle(title, kTitleLimit);
     title += "]";
   }
   CCvwkDocument::SetTitle(std::move(title));
@@ -195,6 +279,39 @@ bool CRexDoc::OnNewDocument() {
   added.objects.push_back(file);
   host->BroadcastKvtMsg(kBroadcastObjectsAdded, added);
   return true;
+}
+
+bool CRexDoc::OnOpenDocument(const std::string& path) {
+  if (path == kRexShowMarker) return true;
+  CCvwkHost* host = Host();
+  CMvProject* project = host ? host->GetProject() : nullptr;
+  if (!project) return false;
+  const SString name = nub::FromUtf8(path);
+  CMvDynamicFile* file = project->FindDynamicFile(name.c_str());
+  if (!file) {
+    if (!CCvwkDocument::OnOpenDocument(path)) return false;
+    CMvApiBase::InitFlags(2, true);
+    CBufferErrorContext errors;
+    CErrorContext* const previous = _VgxCurrentErrorCtx;
+    _VgxCurrentErrorCtx = &errors;
+    host->SetWaitCursor(true);
+    CDynFile reader{SPathName(name)};
+    reader.LinkToProject(project);
+    reader.Load();
+    file = reader.GetDynamicFile();
+    host->SetWaitCursor(false);
+    _VgxCurrentErrorCtx = previous;
+    MoveErrors(errors, [host](const SString& line) { host->AddMessage(line); });
+    if (file) file->SetAdded();
+    host->RefreshProjectCoverage();
+    host->RefreshSpyBars();
+    if (!file) return false;
+  }
+  object = file;
+  CKvtMsg added(kBroadcastObjectsAdded, KvtSender{this});
+  added.objects.push_back(file);
+  host->BroadcastKvtMsg(kBroadcastObjectsAdded, added);
+  return added.handled;
 }
 
 void CRexDoc::OnCloseDocument() {
@@ -307,6 +424,7 @@ void CRexDoc::DeleteSelectedTests() {
       file->SetModified();
       file->UnlinkTest(test);
     }
+    CLiveTests::Process().Forget(test);
     test->Destroy();
   }
   host->Selection().clear();

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "cover/rex_view.h"
 #include "cover_fixture.h"
 #include "coverage_fixture.h"
 #include "mrv_test/support.h"
@@ -35,10 +36,9 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // A project bar that says what it was asked.
-class LoggingProjectBar : public CProjectBarPane {
+class LoggingProjectBar : public CProjectBar {
  public:
-  LoggingProjectBar(winkit::MdiFrame& frame, Strings& log)
-      : CProjectBarPane(frame, "Project"), log_(log) {}
+  LoggingProjectBar(winkit::MdiFrame& frame, Strings& log) : CProjectBar(frame), log_(log) {}
   void RemoveDynamicFile(CMvDynamicFile* file) override {
     log_.push_back("remove " + nub::ToUtf8(file->GetPathName()));
   }
@@ -55,7 +55,11 @@ class LoggingFrame : public CMainFrame {
   Strings log;
 
  protected:
-  CProjectBarPane* MakeProjectBar() override { return new LoggingProjectBar(*this, log); }
+  CProjectBar* MakeProjectBar() override {
+    auto* bar = new LoggingProjectBar(*this, log);
+    bar->Create();
+    return bar;
+  }
 };
 
 class MainFrameTest : public mrv::test::CoverFixture {
@@ -261,6 +265,32 @@ TEST_F(MainFrameTest, ADroppedDynamicFileTheProjectHasIsTakenOutFirst) {
   const std::string other = scratch_ / "new.dyn";
   frame.DropFiles({known, other});
   EXPECT_EQ(frame.log, (Strings{"remove " + known, "open " + known, "open " + other}));
+}
+
+// The project bar hears the core's broadcasts through the frame: filled at the load, a new
+// dynamic file shown, emptied at the close; its selections become the application's.
+TEST_F(MainFrameTest, TheProjectBarFollowsTheProjectThroughTheFrame) {
+  LoggingFrame& frame = Start({WriteProject("demo.wkp", "test")});
+  ASSERT_NE(app_->GetProject(), nullptr);
+  CProjectBar& bar = *frame.GetProjectBar();
+  winkit::TreeCtrl& tests = *bar.TestsTree();
+  const winkit::TreeItem suite = tests.FirstChild(winkit::kTreeRoot);
+  EXPECT_EQ(tests.ItemText(suite), "Test Suite");
+  EXPECT_EQ(bar.ComponentsTree()->ItemText(bar.ComponentsTree()->FirstChild(winkit::kTreeRoot)),
+            "Application");
+  auto* file = new CMvDynamicFile(SPathName(u"/runs/new.dyn"), u"CURRENT_VERSION");
+  app_->GetProject()->LinkDynamicFile(file);
+  CKvtMsg added(kBroadcastObjectsAdded);
+  added.objects.push_back(file);
+  frame.BroadcastKvtMsg(kBroadcastObjectsAdded, added);
+  EXPECT_TRUE(added.handled);
+  const winkit::TreeItem item = tests.FirstChild(suite);
+  ASSERT_NE(item, winkit::kTreeRoot);
+  EXPECT_EQ(tests.ItemText(item), "new.dyn");
+  bar.OnItemSelected(tests, item);
+  EXPECT_EQ(app_->Selection(), std::vector<CMvMapObject*>{file});
+  EXPECT_TRUE(app_->CloseProject());
+  EXPECT_EQ(tests.FirstChild(winkit::kTreeRoot), winkit::kTreeRoot);
 }
 
 TEST_F(MainFrameTest, ATextWithFlagsThreeShowsABoxAndTheStatusLine) {
@@ -479,7 +509,7 @@ namespace {
 // the kit at any edge, it goes back into the split bar.
 TEST_F(MainFrameTest, TheKitsDragsEndInTheSplitBarsDocking) {
   LoggingFrame& frame = Start();
-  CProjectBarPane& bar = *frame.GetProjectBar();
+  CProjectBar& bar = *frame.GetProjectBar();
   bar.setFloating(true);
   Pump();
   EXPECT_EQ(frame.SplitBar()->Hosted(), nullptr);
@@ -536,6 +566,46 @@ TEST_F(MainFrameTest, GripEventsDragAndCancel) {
   // A right press alone starts nothing.
   mouse(QEvent::MouseButtonPress, 0, Qt::RightButton);
   EXPECT_FALSE(split.Tracking());
+}
+
+}  // namespace
+
+namespace {
+
+// The frame serves the coverage documents: a new tests document finds it as its application,
+// broadcasts reach the documents, and a document about a removed object is closed first.
+TEST_F(MainFrameTest, TestsDocumentsAreServedAndClosedWithTheirObject) {
+  LoggingFrame& frame = Start({WriteProject("demo.wkp", "test")});
+  winkit::DocTemplate* tests = frame.Template(129);
+  ASSERT_NE(tests, nullptr);
+  auto* doc = dynamic_cast<CRexDoc*>(tests->OpenDocumentFile(std::nullopt));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->Host(), static_cast<CCvwkHost*>(&frame));
+  CMvDynamicFile* file = doc->DynamicFile();
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(app_->GetProject()->FindDynamicFile(file->GetPathName().c_str()), file);
+
+  // A kind-7 broadcast listing the file reaches the document, which takes the file's name.
+  file->pathName = SPathName(nub::FromUtf8(scratch_ / "renamed.dyn").c_str());
+  CKvtMsg refresh(kBroadcastRefresh);
+  refresh.objects = {file};
+  frame.BroadcastKvtMsg(kBroadcastRefresh, refresh);
+  EXPECT_EQ(doc->GetPathName(), scratch_ / "renamed.dyn");
+
+  // The help command of its view opens the help at the view's context.
+  std::vector<int> helps;
+  frame.helpHandler = [&](int context) { helps.push_back(context); };
+  winkit::Command help(CKvtListView::kCmdHelp);
+  ASSERT_TRUE(doc->Views().front()->RouteCommand(help));
+  EXPECT_EQ(helps, (std::vector<int>{CRexView::kHelpBase + 0x20000}));
+
+  // The file about to go: its document closes before anything reads it.
+  app_->Selection() = {file};
+  CKvtMsg removing(kBroadcastRemoving);
+  removing.objects = {file};
+  frame.BroadcastKvtMsg(kBroadcastRemoving, removing);
+  EXPECT_TRUE(tests->Documents().empty());
+  Pump();
 }
 
 }  // namespace

@@ -6,12 +6,13 @@
 
 #include <QCoreApplication>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cover/child_frame.h"
-#include "coverage_fixture.h"
+#include "cover_host.h"
 #include "hostproj/project.h"
 #include "mrv_test/support.h"
 #include "nubbase/format.h"
@@ -39,79 +40,17 @@ class NoteView : public winkit::View {
 };
 WINKIT_IMPLEMENT_DYNCREATE(NoteView, winkit::View)
 
-// The main frame as the documents' application: the fixture's project, a selection, the
-// broadcasts noted as "kind:objects/items".
-class HostFrame : public winkit::MdiFrame, public CCvwkHost {
- public:
-  HostFrame(winkit::Application& app, CMvProject& project)
-      : winkit::MdiFrame(app), project_(project) {}
-  CMvProject* GetProject() const override { return &project_; }
-  std::vector<CMvMapObject*>& Selection() override { return selection; }
-  void RefreshProjectCoverage() override { ++refreshes; }
-  void RefreshSpyBars() override { ++spyRefreshes; }
-  int BroadcastKvtMsg(int kind, CKvtMsg& message) override {
-    kinds.push_back(kind);
-    objects.push_back(message.objects);
-    items.push_back(message.items);
-    return 0;
-  }
-  CMvTest* NewTest(CMvDynamicFile* file) override {
-    auto* test = new CMvTest(project_.GetTestName(SString(u"TEST_#")).c_str());
-    file->LinkTest(test);
-    file->SetModified();
-    return test;
-  }
-  CTestClipboard& TestClipboard() override { return clipboard; }
-  CProjectBase* GetWorkbenchProject() const override { return workbench; }
-  void ShowError(const SString& text) override { errors.push_back(Utf8(text)); }
+using cover_test::HostFrame;
 
-  std::vector<CMvMapObject*> selection;
-  std::vector<int> kinds;
-  std::vector<std::vector<CMvMapObject*>> objects;
-  std::vector<std::vector<std::uintptr_t>> items;
-  int refreshes = 0;
-  int spyRefreshes = 0;
-  CTestClipboard clipboard;
-  CProjectBase* workbench = nullptr;
-  std::vector<std::string> errors;
-
- private:
-  CMvProject& project_;
-};
-
-class RexDocTest : public ::testing::Test {
+class RexDocTest : public cover_test::CoverDocTest {
  protected:
-  RexDocTest()
-      : dialogs_([this](const std::string& what) { unexpected_.push_back(what); }),
-        store_("", scratch_ / "user.ini"),
-        profile_(store_) {
-    app_ = std::make_unique<winkit::Application>("Coverwise", dialogs_, profile_, fonts_, metrics_);
-    for (const winkit::RuntimeClass* c :
-         {&CRexDoc::kClass, &NoteView::kClass, &CChildFrame::kClass})
-      app_->Classes().Add(*c);
-    template_ = &app_->AddDocTemplate(std::make_unique<winkit::DocTemplate>(
-        *app_, 129,
-        "Coverwise\nCvwk\nCvwk\nTest Execution Results (.dyn)\n.dyn\nCvwk.Document\nCvwk Document",
-        CRexDoc::kClass, CChildFrame::kClass, NoteView::kClass));
-    auto main = std::make_unique<HostFrame>(*app_, model_.project);
-    host_ = main.get();
-    app_->SetMainFrame(std::move(main));
-    model_.file->pathName = SPathName(u"c:\\runs\\first.dyn");
-  }
-  ~RexDocTest() override {
-    app_.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(unexpected_.empty()) << unexpected_.front();
+  RexDocTest() : CoverDocTest("mvcoverui_rexdoc") {
+    template_ = &AddTemplate(129, CRexDoc::kClass, CChildFrame::kClass, NoteView::kClass);
   }
   CRexDoc& New() {
     auto* doc = dynamic_cast<CRexDoc*>(template_->OpenDocumentFile(std::nullopt));
     EXPECT_NE(doc, nullptr);
     return *doc;
-  }
-  CMvDynamicFile* File(const char16_t* path) {
-    auto* file = new CMvDynamicFile(SPathName(path), u"CURRENT_VERSION");
-    model_.project.LinkDynamicFile(file);
-    return file;
   }
   static std::vector<std::string> Names(const CMvDynamicFile* file) {
     std::vector<std::string> out;
@@ -121,17 +60,7 @@ class RexDocTest : public ::testing::Test {
   }
   static NoteView& ViewOf(CRexDoc& doc) { return *dynamic_cast<NoteView*>(doc.Views().front()); }
 
-  mrv::test::ScratchDir scratch_{"mvcoverui_rexdoc"};
-  std::vector<std::string> unexpected_;
-  winkit::ScriptedDialogDriver dialogs_;
-  plat::SettingsStore store_;
-  winkit::Profile profile_;
-  winkit::QtFonts fonts_;
-  winkit::FixedFontMetrics metrics_;
-  mrv::test::CoverageModel model_;
-  std::unique_ptr<winkit::Application> app_;
   winkit::DocTemplate* template_ = nullptr;
-  HostFrame* host_ = nullptr;
 };
 
 TEST_F(RexDocTest, NewDocumentsTakeTheFirstFreeName) {
@@ -400,6 +329,152 @@ TEST_F(RexDocTest, AFailedWriteGivesTheFlagsBack) {
   EXPECT_TRUE(file->IsModified() && file->HasPseudoName() && file->IsAdded());
   // Without a workbench project the file has taken the new name and the project is modified.
   EXPECT_TRUE(model_.project.IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+using winkit::Answer;
+using winkit::QuestionKind;
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST_F(RexDocTest, GuardedSaveOfANewDocumentAsksForANameFromItsTitle) {
+  CRexDoc& doc = New();
+  const std::string chosen = scratch_ / "chosen.dyn";
+  dialogs_.Expect(QuestionKind::kSaveFile, "Save As", Answer::Path(chosen));
+  EXPECT_TRUE(doc.GuardedSave(false));
+  // The default name was the title and the template's suffix.
+  ASSERT_EQ(dialogs_.Asked().size(), 1U);
+  EXPECT_EQ(dialogs_.Asked().front().text, "Cvwk1.dyn");
+  EXPECT_EQ(dialogs_.Asked().front().filter, "Test Execution Results (.dyn)|*.dyn||");
+  EXPECT_EQ(doc.GetPathName(), chosen);
+  EXPECT_TRUE(std::filesystem::exists(chosen));
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(RexDocTest, ACancelledPromptLeavesThePathAsItWas) {
+  CRexDoc& doc = New();
+  dialogs_.Expect(QuestionKind::kSaveFile, "Save As", Answer::Button(winkit::kIdCancel));
+  EXPECT_FALSE(doc.GuardedSave(false));
+  EXPECT_EQ(doc.GetPathName(), "");
+  EXPECT_EQ(doc.GetTitle(), "Cvwk1");
+  EXPECT_TRUE(doc.DynamicFile()->IsModified());
+}
+
+TEST_F(RexDocTest, GuardedSaveByTheFileItFinds) {
+  const std::string writable = scratch_ / "writable.dyn";
+  const std::string locked = scratch_ / "locked.dyn";
+  const std::string other = scratch_ / "other.dyn";
+  const std::string question =
+      "File you specified is a read-only one!\nDo you want to save it with a different name?";
+  struct Case {
+    const char* what;
+    std::string path;
+    bool saveAs;
+    std::vector<std::pair<QuestionKind, Answer>> answers;
+    bool saved;
+    std::string written;  // the file that holds the save, "" for none
+  };
+  const std::vector<Case> cases = {
+      {"a writable file is saved in place", writable, false, {}, true, writable},
+      {"Save As asks the framework's question",
+       writable,
+       true,
+       {{QuestionKind::kSaveFile, Answer::Path(other)}},
+       true,
+       other},
+      {"a read-only file refused",
+       locked,
+       false,
+       {{QuestionKind::kMessage, Answer::Button(winkit::kIdNo)}},
+       false,
+       ""},
+      {"a read-only file saved elsewhere",
+       locked,
+       false,
+       {{QuestionKind::kMessage, Answer::Button(winkit::kIdYes)},
+        {QuestionKind::kSaveFile, Answer::Path(other)}},
+       true,
+       other},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& p : {writable, locked, other}) {
+      std::error_code ignored;
+      std::filesystem::remove(p, ignored);
+    }
+    WriteFile(writable, "old");
+    WriteFile(locked, "old");
+    std::filesystem::permissions(
+        locked, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    CRexDoc& doc = New();
+    doc.SetPathName(c.path);
+    doc.SetModifiedFlag(true);
+    for (const auto& [kind, answer] : c.answers)
+      dialogs_.Expect(kind, kind == QuestionKind::kMessage ? "Coverwise" : "Save As", answer);
+    const size_t asked = dialogs_.Asked().size();
+    EXPECT_EQ(doc.GuardedSave(c.saveAs), c.saved);
+    EXPECT_TRUE(dialogs_.Finished());
+    if (!c.answers.empty() && c.answers.front().first == QuestionKind::kMessage) {
+      ASSERT_GT(dialogs_.Asked().size(), asked);
+      EXPECT_EQ(dialogs_.Asked()[asked].text, question);
+    }
+    EXPECT_EQ(doc.GetPathName(), c.saved ? c.written : c.path);
+    EXPECT_EQ(doc.IsModified(), !c.saved);
+    if (!c.written.empty()) {
+      EXPECT_GT(std::filesystem::file_size(c.written), 3U);
+    }
+    doc.OnCloseDocument();
+  }
+}
+
+TEST_F(RexDocTest, OpeningTheMarkerOrALoadedFileReadsNothing) {
+  CRexDoc& marker = New();
+  EXPECT_TRUE(marker.OnOpenDocument(kRexShowMarker));
+  host_->handles = true;
+  CRexDoc& doc = New();
+  host_->kinds.clear();
+  EXPECT_TRUE(doc.OnOpenDocument("c:\\runs\\first.dyn"));
+  EXPECT_EQ(doc.GetObject(), model_.file);
+  EXPECT_EQ(host_->kinds, (std::vector<int>{kBroadcastObjectsAdded}));
+  EXPECT_EQ(host_->refreshes, 0);
+  EXPECT_FALSE(model_.file->IsAdded());
+}
+
+TEST_F(RexDocTest, OpeningAFileLoadsItWithItsDiagnosticsInTheMessages) {
+  // A file written by the document, read back into the project as a new file.
+  CRexDoc& writer = New();
+  model_.Test(u"kept", writer.DynamicFile())->comment = u"note";
+  const std::string path = scratch_ / "runs.dyn";
+  ASSERT_TRUE(writer.OnSaveDocument(path));
+  writer.DynamicFile()->pathName = SPathName(u"elsewhere.dyn");
+
+  host_->handles = true;
+  CRexDoc& doc = New();
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  ASSERT_TRUE(doc.HasDynamicFile());
+  CMvDynamicFile* loaded = doc.DynamicFile();
+  EXPECT_NE(loaded, writer.DynamicFile());
+  EXPECT_EQ(Names(loaded), (std::vector<std::string>{"kept"}));
+  EXPECT_TRUE(loaded->IsAdded());
+  EXPECT_GE(host_->refreshes, 1);
+  EXPECT_EQ(host_->objects.back(), (std::vector<CMvMapObject*>{loaded}));
+  EXPECT_TRUE(host_->messages.empty());
+
+  // A missing file fails with its diagnostic in the messages pane.
+  CRexDoc& missing = New();
+  EXPECT_FALSE(missing.OnOpenDocument(scratch_ / "none.dyn"));
+  ASSERT_EQ(host_->messages.size(), 1U);
+  EXPECT_NE(host_->messages.front().find("none.dyn"), std::string::npos);
+}
+
+TEST_F(RexDocTest, AnOpenNoReceiverTookInFails) {
+  CRexDoc& doc = New();
+  EXPECT_FALSE(doc.OnOpenDocument("c:\\runs\\first.dyn"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -260,8 +261,11 @@ TreeCtrl::TreeCtrl(QWidget* parent) : QTreeWidget(parent) {
         return true;
       }));
   delete old;
-  connect(this, &QTreeWidget::currentItemChanged, this,
-          [this](QTreeWidgetItem* now, QTreeWidgetItem* before) {
+  // The tree widget's own current-item signal stays with the model it was made with.
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current, const QModelIndex& previous) {
+            QTreeWidgetItem* now = itemFromIndex(current);
+            QTreeWidgetItem* before = itemFromIndex(previous);
             if (before) UpdateIcon(before);
             if (now) UpdateIcon(now);
             if (onSelChanged) onSelChanged(IdOf(before), IdOf(now));
@@ -549,7 +553,65 @@ bool TreeCtrl::viewportEvent(QEvent* event) {
   return QTreeWidget::viewportEvent(event);
 }
 
+void TreeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTreeWidget::mouseDoubleClickEvent(event);
+  if (onDblClk) onDblClk(IdOf(itemAt(event->position().toPoint())));
+}
+
+void TreeCtrl::startDrag(Qt::DropActions actions) {
+  if (!onBeginDrag) return QTreeWidget::startDrag(actions);
+  onBeginDrag(Caret());
+}
+
+namespace {
+Qt::DropAction ActionOf(int effect) {
+  return effect == kDropMove   ? Qt::MoveAction
+         : effect == kDropCopy ? Qt::CopyAction
+                               : Qt::IgnoreAction;
+}
+}  // namespace
+
+void TreeCtrl::dragEnterEvent(QDragEnterEvent* event) {
+  if (!dropTarget_) return QTreeWidget::dragEnterEvent(event);
+  dropEffect_ =
+      dropTarget_->OnDragEnter(*event->mimeData(), event->modifiers(), event->position().toPoint());
+  // Entered whatever the effect, so that moves over other items are asked too.
+  event->setDropAction(ActionOf(dropEffect_));
+  event->accept();
+}
+
+void TreeCtrl::dragMoveEvent(QDragMoveEvent* event) {
+  if (!dropTarget_) return QTreeWidget::dragMoveEvent(event);
+  dropEffect_ =
+      dropTarget_->OnDragOver(*event->mimeData(), event->modifiers(), event->position().toPoint());
+  if (dropEffect_ == kDropNone) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(ActionOf(dropEffect_));
+  event->accept();
+}
+
+void TreeCtrl::dragLeaveEvent(QDragLeaveEvent* event) {
+  if (!dropTarget_) return QTreeWidget::dragLeaveEvent(event);
+  dropEffect_ = kDropNone;
+  dropTarget_->OnDragLeave();
+  event->accept();
+}
+
 void TreeCtrl::dropEvent(QDropEvent* event) {
+  if (dropTarget_) {
+    const int effect = dropEffect_;
+    dropEffect_ = kDropNone;
+    if (effect != kDropNone &&
+        dropTarget_->OnDrop(*event->mimeData(), effect, event->position().toPoint())) {
+      event->setDropAction(ActionOf(effect));
+      event->accept();
+    } else {
+      event->ignore();
+    }
+    return;
+  }
   TreeItem target = IdOf(itemAt(event->position().toPoint()));
   if (event->source() == this && DropOn(Caret(), target))
     event->acceptProposedAction();

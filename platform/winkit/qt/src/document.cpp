@@ -110,21 +110,25 @@ bool Document::SaveModified() {
   return true;
 }
 
+Question Document::SaveAsQuestion() const {
+  Question q;
+  q.kind = QuestionKind::kSaveFile;
+  q.name = "Save As";
+  q.text = title_;
+  if (template_) {
+    std::string name, ext;
+    if (template_->GetDocString(name, DocTemplate::kFilterName) && !name.empty() &&
+        template_->GetDocString(ext, DocTemplate::kFilterExt) && !ext.empty()) {
+      q.filter = name + "|*" + ext + "||";
+      q.defaultSuffix = ext;
+    }
+  }
+  return q;
+}
+
 bool Document::DoSave(std::string path, bool replace) {
   if (path.empty()) {
-    Question q;
-    q.kind = QuestionKind::kSaveFile;
-    q.name = "Save As";
-    q.text = title_;
-    if (template_) {
-      std::string name, ext;
-      if (template_->GetDocString(name, DocTemplate::kFilterName) && !name.empty() &&
-          template_->GetDocString(ext, DocTemplate::kFilterExt) && !ext.empty()) {
-        q.filter = name + "|*" + ext + "||";
-        q.defaultSuffix = ext;
-      }
-    }
-    std::optional<std::string> chosen = AskFile(App().Dialogs(), q);
+    std::optional<std::string> chosen = AskFile(App().Dialogs(), SaveAsQuestion());
     if (!chosen) return false;
     path = *chosen;
   }

@@ -13,6 +13,7 @@
 #include "winkit/controls.h"
 #include "winkit/form.h"
 #include "winkit/recording.h"
+#include "winkit/tab_ctrl.h"
 
 namespace winkit::test {
 namespace {
@@ -334,6 +335,68 @@ TEST_F(KitTest, TreeSortedInsertionColumnsAndSeveralSelected) {
   tree.DeleteAllItems();
   EXPECT_FALSE(tree.Exists(b));
   EXPECT_EQ(tree.FirstChild(kTreeRoot), kTreeRoot);
+}
+
+}  // namespace
+}  // namespace winkit::test
+
+namespace winkit::test {
+namespace {
+
+TEST_F(KitTest, TreeTellsOfSelectionChangesAndDoubleClicks) {
+  TreeCtrl tree;
+  tree.resize(300, 200);
+  const TreeItem a = tree.InsertItem("Alpha");
+  const TreeItem b = tree.InsertItem("Beta");
+  std::vector<std::pair<TreeItem, TreeItem>> changed;
+  std::vector<TreeItem> doubled;
+  tree.onSelChanged = [&](TreeItem from, TreeItem to) { changed.emplace_back(from, to); };
+  tree.onDblClk = [&](TreeItem item) { doubled.push_back(item); };
+  tree.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+  ASSERT_TRUE(tree.SelectItem(a));
+  ASSERT_TRUE(tree.SelectItem(b));
+  EXPECT_EQ(changed, (std::vector<std::pair<TreeItem, TreeItem>>{{kTreeRoot, a}, {a, b}}));
+  QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {},
+                     tree.visualItemRect(tree.topLevelItem(0)).center());
+  EXPECT_EQ(doubled, std::vector<TreeItem>{a});
+}
+
+TEST_F(KitTest, TabControlAsksBeforeTheUsersChangeAndNotForItsOwnerS) {
+  TabCtrl tabs;
+  tabs.resize(300, 200);
+  EXPECT_EQ(tabs.CurSel(), -1);
+  EXPECT_EQ(tabs.InsertItem(0, "One", 101), 0);
+  EXPECT_EQ(tabs.InsertItem(9, "Two", 102), 1);
+  EXPECT_EQ(tabs.ItemData(1), 102u);
+  EXPECT_EQ(tabs.ItemData(2), 0u);
+  EXPECT_EQ(tabs.CurSel(), 0);
+  std::vector<std::string> log;
+  bool refuse = true;
+  tabs.onSelChanging = [&](int leaving) {
+    log.push_back("changing " + std::to_string(leaving) + " at " + std::to_string(tabs.CurSel()));
+    return refuse;
+  };
+  tabs.onSelChanged = [&](int now) { log.push_back("changed " + std::to_string(now)); };
+  tabs.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+  const QPoint second = tabs.Tabs().tabRect(1).center();
+  QTest::mouseClick(&tabs.Tabs(), Qt::LeftButton, {}, second);
+  EXPECT_EQ(tabs.CurSel(), 0);  // refused
+  EXPECT_EQ(tabs.Tabs().currentIndex(), 0);
+  refuse = false;
+  QTest::mouseClick(&tabs.Tabs(), Qt::LeftButton, {}, second);
+  EXPECT_EQ(tabs.CurSel(), 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"changing 0 at 0", "changing 0 at 0", "changed 1"}));
+  log.clear();
+  EXPECT_EQ(tabs.SetCurSel(0), 1);
+  EXPECT_EQ(tabs.SetCurSel(5), -1);
+  EXPECT_TRUE(log.empty());
+  // The pages' area: below the tabs, inside the frame.
+  const QRect display = tabs.DisplayRect();
+  EXPECT_EQ(display.top(), tabs.Tabs().sizeHint().height() + 2);
+  EXPECT_EQ(display.left(), 2);
+  EXPECT_EQ(display.right(), tabs.width() - 3);
 }
 
 }  // namespace

@@ -115,6 +115,8 @@ class CCoverApp : public CImportMessages {
   CMvApiBase* GetApiBase() const { return api_.get(); }
   CProjectBase* GetHostProject() const { return host_.get(); }
   const std::vector<CMvMapObject*>& Selection() const { return selection_; }
+  // The documents' operations change the selection (delete empties it, paste fills it).
+  std::vector<CMvMapObject*>& Selection() { return selection_; }
   const std::string& CommandLineFile() const { return commandLineFile_; }
   winkit::Profile& Profile() { return profile_; }
   CoverUi& Ui() { return ui_; }
@@ -148,6 +150,9 @@ class CCoverApp : public CImportMessages {
   // A new test in the dynamic file, as the tests document makes it: a free name from
   // "TEST_#", the project's program, the default parameters and named-pipe flag, never run.
   CMvTest* NewTest(CMvDynamicFile* file);
+  // The project's totals recomputed; the spy bars' figures go back to them when no test is
+  // current.
+  void RefreshProjectCoverage();
 
   // The chunk queue and its lock (pipes are made under it too).
   std::mutex& TraceLock() { return traceLock_; }

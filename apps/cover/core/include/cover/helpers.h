@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "nubbase/pathname.h"
 #include "nubbase/strings.h"
 
+class CBufferErrorContext;
 class CMvProject;
 
 // The open results project, as the application sets it; null when none is open.
@@ -52,3 +54,6 @@ char16_t* FormatFloatWide(float value, char16_t* buffer, size_t size, const char
 const char16_t* TruthValueText(char16_t c);
 // A copy with every tab, line feed and carriage return made a blank.
 SString FlattenText(const SString& text);
+
+// Every entry of the context, in order, given to add, then taken out and deleted.
+void MoveErrors(CBufferErrorContext& errors, const std::function<void(const SString&)>& add);

@@ -50,6 +50,8 @@ class CKvtMsg {
   // A removal (kind 10): the project bar's tree items of the removed objects, which are gone.
   std::vector<std::uintptr_t> items;
   int spare = 0;
+  // Set by a receiver that took the message in (the project bar for kinds 0, 1 and 7).
+  bool handled = false;
 };
 
 // Where a selection (4) or a view request (5) comes from.

@@ -69,11 +69,19 @@ class CSplitDockContext {
   void ToggleDocking();
   const SplitDockMemory& Memory() const { return memory_; }
   void MarkDocked() { memory_.place = SplitPlace::kSplitBar; }
+  // The bar dragged by itself from a press at a screen point. Its end: over the split bar (or,
+  // with the split bar hidden, the frame's left edge) it docks there; elsewhere it floats,
+  // moved by the drag; released where it was pressed, nothing changes.
+  void StartDrag(QPoint screen);
+  void EndDrag(QPoint screen);
+  bool Dragging() const { return dragging_; }
 
  private:
   CMainFrameEx& frame_;
   winkit::ControlBar& bar_;
   SplitDockMemory memory_;
+  bool dragging_ = false;
+  QPoint dragFrom_;
 };
 
 class CMainFrameEx : public winkit::MdiFrame {

@@ -13,6 +13,14 @@
 class CMvMapObject;
 class CKvtListView;
 
+// Commands the results lists share.
+enum : uint32_t {
+  kCmdEditCopy = 57634,
+  kCmdFileSave = 57603,
+  kCmdFileSaveAs = 57604,
+  kCmdNewWindow = 57648,
+};
+
 // The rows' order: negative, 0 or positive for the two rows' objects by the 0-based column,
 // already multiplied by the direction (1 ascending, -1 descending).
 using KvtCompareFunc = int (*)(CKvtListView& view, CMvMapObject* a, CMvMapObject* b, int column,
@@ -23,6 +31,8 @@ class CKvtListView : public CListViewEx {
  public:
   static constexpr uint32_t kCmdUpdateWithSelection = 32814;
   static constexpr int kHelpContextOffset = 0x20000;
+  // Opens the application's help at the view's context.
+  static constexpr uint32_t kCmdHelp = 57670;
 
   CKvtListView();
   ~CKvtListView() override;

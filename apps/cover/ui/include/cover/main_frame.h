@@ -17,7 +17,9 @@
 #include "cover/docking.h"
 #include "cover/frame_link.h"
 #include "cover/messages_bar.h"
+#include "cover/project_bar.h"
 #include "cover/report_templates.h"
+#include "cover/rex_doc.h"
 #include "cover/spy_windows.h"
 #include "winkit/app.h"
 #include "winkit/bars.h"
@@ -56,19 +58,6 @@ class CCoverWinApp : public winkit::Application {
   std::string LoadString(uint32_t id) const override;
 };
 
-// The project bar's place in the frame: the docking bar titled "Project" that takes the frame's
-// commands while it has the focus, and receives broadcasts.
-class CProjectBarPane : public winkit::ControlBar,
-                        public winkit::CommandTarget,
-                        public CKvtReceiver {
- public:
-  CProjectBarPane(winkit::MdiFrame& frame, const std::string& title);
-  // Whether the keyboard focus is inside the bar's active window.
-  virtual bool HasFocusWithin() const;
-  // The dynamic file leaves the project, as the bar's Delete takes it out.
-  virtual void RemoveDynamicFile(CMvDynamicFile* file) { (void)file; }
-};
-
 // The properties window, made at first use: it shows the application's selection and
 // receives broadcasts while it is visible.
 class CPropertiesWindow : public QWidget, public CKvtReceiver {
@@ -81,7 +70,8 @@ class CPropertiesWindow : public QWidget, public CKvtReceiver {
 class CMainFrame : public CMainFrameEx,
                    public CoverUi,
                    public CKvtTextDisplay,
-                   public CObjectViews {
+                   public CObjectViews,
+                   public CCvwkHost {
  public:
   // programDir: the program's directory, beside which the report templates are found.
   CMainFrame(winkit::Application& app, const std::string& programDir);
@@ -97,15 +87,16 @@ class CMainFrame : public CMainFrameEx,
   // ---- broadcasts
   CKvtRoute Route();
   // Every receiver in order, on the main thread (the caller waits); 0.
-  int BroadcastKvtMsg(int kind, CKvtMsg& message);
+  int BroadcastKvtMsg(int kind, CKvtMsg& message) override;
   CCoverAppReceiver& AppReceiver() { return *appReceiver_; }
-  // The tests documents and registered views the application passes broadcasts on to.
+  // The tests documents and registered views the application passes broadcasts on to; unset,
+  // the documents of the test and component lists.
   std::function<std::vector<CKvtReceiver*>()> passOnTargets;
   // The spy bars' figures' source (the application core's state).
   std::function<SpyState()> spyState;
 
   // ---- the frame's parts and commands
-  CProjectBarPane* GetProjectBar() const { return projectBar_; }
+  CProjectBar* GetProjectBar() const { return projectBar_; }
   void ResizeProjectBar(int dx);
   void OnSplitBarMoved(CSplitBar& bar, int dx) override;
   winkit::ToolBar* ToolBar() const { return toolBar_; }
@@ -153,6 +144,21 @@ class CMainFrame : public CMainFrameEx,
   void PostToMain(std::function<void()> call) override;
   void SendToMain(std::function<void()> call) override;
 
+  // ---- CCvwkHost
+  CMvProject* GetProject() const override;
+  std::vector<CMvMapObject*>& Selection() override;
+  void RefreshProjectCoverage() override;
+  CMvTest* NewTest(CMvDynamicFile* file) override;
+  CTestClipboard& TestClipboard() override { return clipboard_; }
+  CProjectBase* GetWorkbenchProject() const override;
+  void ShowError(const SString& text) override;
+  CMvApiBase* GetApiBase() const override;
+  bool IsRunOrBuildGoing() const override;
+  void ShowHelp(int context) override;
+  winkit::Clipboard& GetClipboard() override { return systemClipboard_; }
+  // What opens the help at a context (the help viewer); unset, help does nothing.
+  std::function<void(int context)> helpHandler;
+
   // ---- CKvtTextDisplay
   void ShowBox(const SString& text) override;
   void SetStatusText(const SString& text) override;
@@ -175,7 +181,7 @@ class CMainFrame : public CMainFrameEx,
   bool RouteUpdate(winkit::CmdUI& ui) override;
 
  protected:
-  virtual CProjectBarPane* MakeProjectBar();
+  virtual CProjectBar* MakeProjectBar();
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -190,7 +196,7 @@ class CMainFrame : public CMainFrameEx,
   std::unique_ptr<CCoverAppReceiver> appReceiver_;
   winkit::CommandTarget barRules_;  // the spy bars' toggles, before the kit's bar commands
   winkit::ToolBar* toolBar_ = nullptr;
-  CProjectBarPane* projectBar_ = nullptr;
+  CProjectBar* projectBar_ = nullptr;
   CMessagesBar* messages_ = nullptr;
   CDdpSpyBar* ddpSpy_ = nullptr;
   CMcdcSpyBar* mcdcSpy_ = nullptr;
@@ -201,4 +207,8 @@ class CMainFrame : public CMainFrameEx,
   std::vector<std::unique_ptr<winkit::DocTemplate>> heldTemplates_;
   std::map<const void*, Sender> senders_;
   int waitCursors_ = 0;
+  CTestClipboard clipboard_;
+  winkit::Clipboard systemClipboard_;
+  std::unique_ptr<winkit::ClipboardSink> clipboardMirror_;
+  std::vector<CMvMapObject*> noSelection_;  // the selection without an application
 };

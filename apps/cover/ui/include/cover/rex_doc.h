@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "cover/broadcast.h"
+#include "winkit/clipboard.h"
 #include "winkit/document.h"
 #include "winkit/runtime.h"
 
 class CProjectBase;
+class CMvApiBase;
 class CMvDynamicFile;
 class CMvMapObject;
 class CMvProject;
@@ -25,6 +27,9 @@ inline constexpr int kKindMethod = 46;
 inline constexpr int kKindProject = 56;
 inline constexpr int kKindSourceFile = 64;
 inline constexpr int kKindTest = 71;
+
+// The title cut to its first limit bytes, on a character boundary.
+void CutTitle(std::string& title, size_t limit);
 
 // The broadcast kind listing the project bar's tree items of removed objects.
 inline constexpr int kBroadcastItemsRemoved = 10;
@@ -65,6 +70,17 @@ class CCvwkHost {
   virtual CProjectBase* GetWorkbenchProject() const = 0;
   // A failure told in a message box with the error icon.
   virtual void ShowError(const SString& text) = 0;
+  // A line of the messages pane.
+  virtual void AddMessage(const SString& line) = 0;
+  virtual void SetWaitCursor(bool on) = 0;
+  // The API root the loads go through; null without a project.
+  virtual CMvApiBase* GetApiBase() const = 0;
+  // Whether a test run or a build is under way (the test commands wait).
+  virtual bool IsRunOrBuildGoing() const = 0;
+  // The application's help at the context.
+  virtual void ShowHelp(int context) = 0;
+  // The process's clipboard, which hands its text on to the desktop's.
+  virtual winkit::Clipboard& GetClipboard() = 0;
 };
 
 // A broadcast as the hint object of a view update.
@@ -83,6 +99,9 @@ class CCvwkDocument : public winkit::Document, public CKvtReceiver {
   int PassOnKvtMsg(int kind, CKvtMsg& message) override;
   // A dynamic file is about itself; a test about itself and its dynamic file.
   virtual bool IsAbout(const CMvMapObject* x) const;
+  // Save (saveAs false) and Save As: a default name from the title, the read-only question and
+  // the file prompt as needed; true when the document was written.
+  bool GuardedSave(bool saveAs);
 
   CMvMapObject* GetObject() const { return object; }
   // The application the document serves: the one set, else the main frame.
@@ -119,6 +138,9 @@ class CRexDoc : public CCvwkDocument {
   void PasteTests(std::vector<CMvMapObject*>& tests);
 
   bool OnNewDocument() override;
+  // The marker opens nothing; a dynamic file the project has is shown; else the file is loaded,
+  // its diagnostics going to the messages pane.
+  bool OnOpenDocument(const std::string& path) override;
   // Writes the shown dynamic file; a new one is first recorded in the workbench project's
   // "Dynamic Files" folder. The file's save flags come back when the write fails.
   bool OnSaveDocument(const std::string& path) override;

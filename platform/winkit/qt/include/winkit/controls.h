@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -104,6 +105,21 @@ class OwnerDrawButton : public QPushButton {
 using TreeItem = uint32_t;
 inline constexpr TreeItem kTreeRoot = 0;  // also "no item"
 
+// What data dragged over a control would do: nothing, a copy or a move; they combine as the
+// effects a drag allows.
+enum DropEffect : int { kDropNone = 0, kDropCopy = 1, kDropMove = 2 };
+
+// The owner's handling of data dragged over a control of its (points in the control's
+// viewport). The answers are effects; the last one of enter or over is what a drop gets.
+class DropTarget {
+ public:
+  virtual ~DropTarget() = default;
+  virtual int OnDragEnter(const QMimeData& data, Qt::KeyboardModifiers keys, QPoint at) = 0;
+  virtual int OnDragOver(const QMimeData& data, Qt::KeyboardModifiers keys, QPoint at) = 0;
+  virtual void OnDragLeave() = 0;
+  virtual bool OnDrop(const QMimeData& data, int effect, QPoint at) = 0;
+};
+
 class TreeCtrl : public QTreeWidget {
  public:
   explicit TreeCtrl(QWidget* parent = nullptr);
@@ -173,9 +189,21 @@ class TreeCtrl : public QTreeWidget {
   std::function<std::string(TreeItem)> toolTipText;
   // Hears of an item expanded (true) or collapsed.
   std::function<void(TreeItem, bool)> onExpanded;
+  // Hears of a double click (on an item, or kTreeRoot on none).
+  std::function<void(TreeItem)> onDblClk;
+  // A drag begun on an item: the owner starts its own; the kit's moving of items is off then.
+  std::function<void(TreeItem)> onBeginDrag;
+  // Data dragged over the tree goes to the owner's target (null: the kit's moving of items).
+  void SetDropTarget(DropTarget* target) { dropTarget_ = target; }
+  DropTarget* GetDropTarget() const { return dropTarget_; }
 
  protected:
   bool viewportEvent(QEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void startDrag(Qt::DropActions actions) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
@@ -189,6 +217,8 @@ class TreeCtrl : public QTreeWidget {
   std::unordered_map<TreeItem, QTreeWidgetItem*> items_;
   TreeItem next_ = 1;
   bool multiple_ = false;
+  DropTarget* dropTarget_ = nullptr;
+  int dropEffect_ = kDropNone;  // the target's last answer
 };
 
 class ReportModel;

@@ -12,6 +12,7 @@
 
 #include "winkit/command.h"
 #include "winkit/dc.h"
+#include "winkit/dialog_driver.h"
 #include "winkit/runtime.h"
 
 namespace winkit {
@@ -61,6 +62,8 @@ class Document : public CommandTarget {
   // Saves under path, or under a name asked for when path is empty or replace is on and the
   // document has none.
   bool DoSave(std::string path, bool replace = true);
+  // The question DoSave asks for a name: "Save As" from the title, with the template's filter.
+  Question SaveAsQuestion() const;
   void UpdateAllViews(View* sender, int64_t hint = 0, Object* hintObject = nullptr);
   // A frame may close: the last frame of a document asks SaveModified.
   bool CanCloseFrame(ChildFrame& frame);
