@@ -5,7 +5,10 @@
 #include <QMouseEvent>
 
 #include "cover/app.h"
+#include "cover/helpers.h"
 #include "cover/rex_doc.h"
+#include "cover/test_drag.h"
+#include "mvdata/project.h"
 #include "nubbase/strings.h"
 #include "winkit/command.h"
 
@@ -36,7 +39,17 @@ winkit::ReportList::Format FormatOf(int32_t format) {
 
 }  // namespace
 
+std::string PercentText(double value) {
+  char buffer[64];
+  return FormatFloat(static_cast<float>(value), buffer, sizeof buffer, "%.2f %%");
+}
+
+int CompareFigures(double a, double b) { return a == b ? 0 : (a > b ? 1 : -1); }
+
 CKvtListView::CKvtListView() {
+  doDragDrop = [this](const winkit::ClipboardFormats& data, int allowed) {
+    return GetDocument() ? RunDesktopDrag(*this, GetDocument()->App(), data, allowed) : kDropNone;
+  };
   GetListCtrl().SetColumnClick([this](int column) { OnHeaderClick(column); });
   OnCommand(kCmdUpdateWithSelection,
             [this](winkit::Command&) { m_bUpdateWithSelection = !m_bUpdateWithSelection; });
@@ -44,12 +57,38 @@ CKvtListView::CKvtListView() {
     ui.SetCheck(m_bUpdateWithSelection ? 1 : 0);
   });
   OnCommand(kCmdHelp, [this](winkit::Command&) {
-    const auto* document = dynamic_cast<const CCvwkDocument*>(GetDocument());
-    if (CCvwkHost* host = document ? document->Host() : nullptr) host->ShowHelp(HelpHitTest());
+    if (CCvwkHost* host = Host()) host->ShowHelp(HelpHitTest());
   });
 }
 
 CKvtListView::~CKvtListView() = default;
+
+CCvwkHost* CKvtListView::Host() const {
+  const auto* document = dynamic_cast<const CCvwkDocument*>(GetDocument());
+  return document ? document->Host() : nullptr;
+}
+
+const CKvtMsg* CKvtListView::MessageOf(const winkit::Object* hintObject) {
+  const auto* carried = dynamic_cast<const CKvtHint*>(hintObject);
+  return carried ? &carried->message : nullptr;
+}
+
+CMvMapObject* CKvtListView::ObjectToFollow(const CKvtMsg* message) const {
+  if (!m_bUpdateWithSelection || !message || message->sender == this || message->objects.empty())
+    return nullptr;
+  return message->objects.front();
+}
+
+bool CKvtListView::IsProject(const CMvMapObject* object) const {
+  const CCvwkHost* host = Host();
+  return object && host && object == host->GetProject();
+}
+
+bool CKvtListView::HasMcdc() const {
+  const CCvwkHost* host = Host();
+  const CMvProject* project = host ? host->GetProject() : nullptr;
+  return project && project->GetApiBase() && project->GetBoolProp(u"api::%s::get_mcdc ") != 0;
+}
 
 void CKvtListView::OnInitialUpdate() {
   winkit::ReportList& list = GetListCtrl();

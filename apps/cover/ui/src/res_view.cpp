@@ -28,13 +28,6 @@ int KindOf(const CMvMapObject* object) { return object ? object->GetKind() : -1;
 
 std::string Utf8(const SString& text) { return nub::ToUtf8(text); }
 
-std::string Percent(double value) {
-  char buffer[64];
-  return FormatFloat(static_cast<float>(value), buffer, sizeof buffer, "%.2f %%");
-}
-
-int Sign(double a, double b) { return a == b ? 0 : (a > b ? 1 : -1); }
-
 SString FileTailOf(const CMvComponent& component) {
   const CMvSourceFile* file = const_cast<CMvComponent&>(component).GetSourceFile();
   return file ? SString(file->GetPathName().GetTail()) : SString();
@@ -91,9 +84,6 @@ void CResDoc::SetTitle(std::string /*text*/) {
 CResView::CResView() {
   m_pCompare = &CResView::CompareComponents;
   m_nHelpBase = kHelpBase;
-  doDragDrop = [this](const winkit::ClipboardFormats& data, int allowed) {
-    return GetDocument() ? RunDesktopDrag(*this, GetDocument()->App(), data, allowed) : kDropNone;
-  };
   OnCommand(kCmdEditCopy, [this](winkit::Command&) { OnCopy(); });
   winkit::CommandTarget::OnUpdate(kCmdEditCopy, [this](winkit::CmdUI& ui) {
     ui.Enable(!GetListCtrl().SelectedRows().empty());
@@ -108,14 +98,6 @@ CResView::~CResView() = default;
 
 CResDoc* CResView::GetResDoc() const { return dynamic_cast<CResDoc*>(GetDocument()); }
 
-CCvwkHost* CResView::Host() const { return GetResDoc() ? GetResDoc()->Host() : nullptr; }
-
-bool CResView::HasMcdc() const {
-  const CCvwkHost* host = Host();
-  const CMvProject* project = host ? host->GetProject() : nullptr;
-  return project && project->GetApiBase() && project->GetBoolProp(u"api::%s::get_mcdc ") != 0;
-}
-
 void CResView::OnInitialUpdate() {
   m_columnTitles = {150, 145};
   m_columnWidths = {150, 100};
@@ -129,29 +111,17 @@ void CResView::OnInitialUpdate() {
 }
 
 void CResView::OnUpdate(winkit::View* /*sender*/, int64_t hint, winkit::Object* hintObject) {
-  const auto* carried = dynamic_cast<const CKvtHint*>(hintObject);
-  const CKvtMsg* message = carried ? &carried->message : nullptr;
   switch (hint) {
     case kBroadcastProjectLoaded:
     case kBroadcastRefresh: Refill(); break;
-    case kBroadcastSelection: {
-      if (!m_bUpdateWithSelection || !message || message->sender == this ||
-          message->objects.empty())
-        break;
-      CMvMapObject* first = message->objects.front();
-      const CCvwkHost* host = Host();
-      const int kind = KindOf(first);
-      if ((host && first == host->GetProject()) || kind == kKindTest || kind == kKindSourceFile)
+    case kBroadcastSelection:
+      if (CMvMapObject* first = ObjectToFollow(MessageOf(hintObject));
+          first &&
+          (IsProject(first) || KindOf(first) == kKindTest || KindOf(first) == kKindSourceFile))
         GetResDoc()->SetObject(first);
       break;
-    }
     default: break;
   }
-}
-
-double CResView::TestCoverage(const CMvTest& test, CMvFctComponent& function) {
-  // The model's figure: the counters not zero in percent of the DDPs, 0 without either.
-  return function.GetDDPCoverage(const_cast<CMvTest*>(&test));
 }
 
 void CResView::Refill() {
@@ -162,13 +132,14 @@ void CResView::Refill() {
   DeleteAllRows();
   const bool mcdc = GetColumnCount() > kColMcdcCoverage;
   winkit::ReportList& list = GetListCtrl();
+  // A test's coverage of a function: its counters not zero in percent of the DDPs (the model's).
   CMvTest* test = KindOf(object) == kKindTest ? static_cast<CMvTest*>(object) : nullptr;
   const auto addRow = [&](const std::string& text, CMvFctComponent* function, double coverage) {
     const int row = InsertObjectRow(list.ItemCount(), text, function);
-    list.SetItemText(row, kColDdpCoverage, Percent(coverage));
+    list.SetItemText(row, kColDdpCoverage, PercentText(coverage));
     if (mcdc)
       list.SetItemText(row, kColMcdcCoverage,
-                       function->HasMcdc() ? Percent(function->GetMCDCCoverage(test)) : "*");
+                       function->HasMcdc() ? PercentText(function->GetMCDCCoverage(test)) : "*");
   };
   const auto addFileRows = [&](const CMvSourceFile& file, const std::string& prefix) {
     for (MvPosition p = file.GetFirstComponentPosition(); p;) {
@@ -190,7 +161,7 @@ void CResView::Refill() {
     for (MvPosition p = test->GetFirstStatementExecPosition(); p;) {
       CMvStatementExec* record = test->GetNextStatementExec(p);
       CMvFctComponent* function = record ? record->GetFctComponent() : nullptr;
-      if (function) addRow(Utf8(function->GetName()), function, TestCoverage(*test, *function));
+      if (function) addRow(Utf8(function->GetName()), function, function->GetDDPCoverage(test));
     }
   }
   Resort();
@@ -226,9 +197,9 @@ int CResView::CompareComponents(CKvtListView& view, CMvMapObject* a, CMvMapObjec
       if (full)
         result = static_cast<int>(std::trunc(fa->GetDDPCoverage() - fb->GetDDPCoverage()));
       else if (file)
-        result = Sign(fa->GetDDPCoverage(), fb->GetDDPCoverage());
+        result = CompareFigures(fa->GetDDPCoverage(), fb->GetDDPCoverage());
       else if (test)
-        result = Sign(TestCoverage(*test, *fa), TestCoverage(*test, *fb));
+        result = CompareFigures(fa->GetDDPCoverage(test), fb->GetDDPCoverage(test));
       else
         result = identities();
       break;
@@ -240,7 +211,7 @@ int CResView::CompareComponents(CKvtListView& view, CMvMapObject* a, CMvMapObjec
       const auto value = [test](const CMvFctComponent& f) {
         return f.HasMcdc() ? f.GetMCDCCoverage(test) : kNoMcdc;
       };
-      result = Sign(value(*fa), value(*fb));
+      result = CompareFigures(value(*fa), value(*fb));
       break;
     }
   }

@@ -40,13 +40,6 @@ int KindOf(const CMvMapObject* object) { return object ? object->GetKind() : -1;
 
 std::string Utf8(const SString& text) { return nub::ToUtf8(text); }
 
-std::string Percent(double value) {
-  char buffer[64];
-  return FormatFloat(static_cast<float>(value), buffer, sizeof buffer, "%.2f %%");
-}
-
-int Sign(double a, double b) { return a == b ? 0 : (a > b ? 1 : -1); }
-
 CMvFctComponent* FunctionOf(const CMvMapObject* object) {
   const int kind = KindOf(object);
   return kind == kKindFunction || kind == kKindMethod
@@ -105,23 +98,12 @@ CRexView::CRexView() {
   m_nHelpBase = kHelpBase;
   GetListCtrl().setAcceptDrops(true);
   GetListCtrl().viewport()->setAcceptDrops(true);
-  doDragDrop = [this](const winkit::ClipboardFormats& data, int allowed) {
-    return GetDocument() ? RunDesktopDrag(*this, GetDocument()->App(), data, allowed) : kDropNone;
-  };
   InstallCommands();
 }
 
 CRexView::~CRexView() = default;
 
 CRexDoc* CRexView::GetRexDoc() const { return dynamic_cast<CRexDoc*>(GetDocument()); }
-
-CCvwkHost* CRexView::Host() const { return GetRexDoc() ? GetRexDoc()->Host() : nullptr; }
-
-bool CRexView::HasMcdc() const {
-  const CCvwkHost* host = Host();
-  const CMvProject* project = host ? host->GetProject() : nullptr;
-  return project && project->GetApiBase() && project->GetBoolProp(u"api::%s::get_mcdc ") != 0;
-}
 
 void CRexView::OnInitialUpdate() {
   const bool mcdc = HasMcdc();
@@ -140,8 +122,7 @@ void CRexView::OnInitialUpdate() {
 }
 
 void CRexView::OnUpdate(winkit::View* /*sender*/, int64_t hint, winkit::Object* hintObject) {
-  const auto* carried = dynamic_cast<const CKvtHint*>(hintObject);
-  const CKvtMsg* message = carried ? &carried->message : nullptr;
+  const CKvtMsg* message = MessageOf(hintObject);
   switch (hint) {
     case kBroadcastProjectLoaded:
     case kBroadcastItemsRemoved:
@@ -149,18 +130,12 @@ void CRexView::OnUpdate(winkit::View* /*sender*/, int64_t hint, winkit::Object* 
     case kBroadcastObjectsAdded:
       if (!message || message->sender != GetDocument()) Refill(message);
       break;
-    case kBroadcastSelection: {
-      if (!m_bUpdateWithSelection || !message || message->sender == this ||
-          message->objects.empty())
-        break;
-      CMvMapObject* first = message->objects.front();
-      const CCvwkHost* host = Host();
-      const int kind = KindOf(first);
-      if ((host && first == host->GetProject()) || kind == kKindFunction || kind == kKindMethod ||
-          kind == kKindDynamicFile)
+    case kBroadcastSelection:
+      if (CMvMapObject* first = ObjectToFollow(message);
+          first && (IsProject(first) || KindOf(first) == kKindFunction ||
+                    KindOf(first) == kKindMethod || KindOf(first) == kKindDynamicFile))
         GetRexDoc()->SetObject(first);
       break;
-    }
     default: break;
   }
 }
@@ -180,7 +155,7 @@ void CRexView::Refill(const CKvtMsg* message) {
     const int row = InsertObjectRow(list.ItemCount(), text, test);
     int column = 1;
     for (size_t i = 0; i < (mcdc ? 4U : 2U); ++i)
-      list.SetItemText(row, column++, Percent(figures[i]));
+      list.SetItemText(row, column++, PercentText(figures[i]));
     list.SetItemText(row, column++, std::to_string(test->execStatus));
     list.SetItemText(row, column, Utf8(FlattenText(test->comment)));
     if (test == toSelect) selectRow = row;
@@ -246,9 +221,9 @@ int CRexView::CompareTests(CKvtListView& view, CMvMapObject* a, CMvMapObject* b,
     case kColComment: result = ta->comment.CompareNoCase(tb->comment.c_str()); break;
     default:
       if (CMvFctComponent* function = FunctionOf(object))
-        result = Sign(Figure(ta, function, column), Figure(tb, function, column));
+        result = CompareFigures(Figure(ta, function, column), Figure(tb, function, column));
       else if (doc && (doc->IsAllTests() || KindOf(object) == kKindDynamicFile))
-        result = Sign(Figure(ta, nullptr, column), Figure(tb, nullptr, column));
+        result = CompareFigures(Figure(ta, nullptr, column), Figure(tb, nullptr, column));
       else
         result = std::less<const CMvTest*>()(tb, ta)
                      ? 1

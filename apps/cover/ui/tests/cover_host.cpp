@@ -78,6 +78,12 @@ winkit::DocTemplate& CoverDocTest::AddTemplate(uint32_t resource,
       *app_, resource, Utf8(LoadCoverText(resource)), document, frame, view));
 }
 
+std::vector<std::string> CoverDocTest::Column(const winkit::ReportList& list, int column) {
+  std::vector<std::string> out;
+  for (int row = 0; row < list.ItemCount(); ++row) out.push_back(list.ItemText(row, column));
+  return out;
+}
+
 CMvDynamicFile* CoverDocTest::File(const char16_t* path) {
   auto* file = new CMvDynamicFile(SPathName(path), u"CURRENT_VERSION");
   model_.project.LinkDynamicFile(file);

@@ -15,7 +15,9 @@
 #include "mrv_test/support.h"
 #include "platform/settings.h"
 #include "winkit/app.h"
+#include "winkit/controls.h"
 #include "winkit/dialog_driver.h"
+#include "winkit/document.h"
 #include "winkit/frame.h"
 #include "winkit/profile.h"
 #include "winkit/qt_dc.h"
@@ -81,6 +83,18 @@ class CoverDocTest : public ::testing::Test {
                                    const winkit::RuntimeClass& view);
   CMvDynamicFile* File(const char16_t* path);
   static void Pump();
+  // A new document of the template, its first view (of class View) shown in a 600 x 300 frame.
+  template <class View>
+  View& OpenView(winkit::DocTemplate& docTemplate) {
+    winkit::Document* document = docTemplate.OpenDocumentFile(std::nullopt);
+    auto* view = dynamic_cast<View*>(document->Views().front());
+    view->GetParentFrame()->resize(600, 300);
+    view->GetParentFrame()->show();
+    Pump();
+    return *view;
+  }
+  // The texts of a column, row by row.
+  static std::vector<std::string> Column(const winkit::ReportList& list, int column);
 
   mrv::test::ScratchDir scratch_;
   std::vector<std::string> unexpected_;

@@ -32,13 +32,9 @@ class ResViewTest : public cover_test::CoverDocTest {
     model_.project.SetApiBase(&api_);
   }
   CResView& Open(CMvMapObject* object) {
-    auto* doc = dynamic_cast<CResDoc*>(template_->OpenDocumentFile(std::nullopt));
-    auto* view = dynamic_cast<CResView*>(doc->Views().front());
-    view->GetParentFrame()->resize(600, 300);
-    view->GetParentFrame()->show();
-    Pump();
-    doc->SetObject(object);
-    return *view;
+    auto& view = OpenView<CResView>(*template_);
+    view.GetResDoc()->SetObject(object);
+    return view;
   }
   // A function of the source file with its stored DDP coverage.
   CMvFunction* Function(const char16_t* name, float coverage, CMvSourceFile* file = nullptr) {
@@ -49,10 +45,7 @@ class ResViewTest : public cover_test::CoverDocTest {
     return f;
   }
   static std::vector<std::string> Column(const CResView& view, int column) {
-    std::vector<std::string> out;
-    for (int row = 0; row < view.GetListCtrl().ItemCount(); ++row)
-      out.push_back(view.GetListCtrl().ItemText(row, column));
-    return out;
+    return CoverDocTest::Column(view.GetListCtrl(), column);
   }
 
   CMvSourceFile* source_ = new CMvSourceFile(SPathName(u"src/main.c"), 0, u"", 10);
@@ -164,6 +157,25 @@ TEST_F(ResViewTest, CopyPutsTheRowsAsTextAndTheFileCommandsStayOff) {
   view.OnItemClicked(0);
   EXPECT_FALSE(HasTestFormat(carried));
   EXPECT_EQ(carried.at(std::string(winkit::kUnicodeTextFormat)), "f\t0.00 %\r\n");
+}
+
+TEST_F(ResViewTest, FollowingTheSelectionShowsATestOrAFileButNotAFunction) {
+  CResView& view = Open(source_);
+  winkit::Command toggle(CKvtListView::kCmdUpdateWithSelection);
+  ASSERT_TRUE(view.RouteCommand(toggle));
+  CMvTest* test = model_.Test(u"t");
+  for (const auto& [object, shown] : std::vector<std::pair<CMvMapObject*, CMvMapObject*>>{
+           {model_.function, source_}, {test, test}, {&model_.project, &model_.project}}) {
+    CKvtMsg selection(kBroadcastSelection, KvtSender{this});
+    selection.objects = {object};
+    view.GetResDoc()->ReceiveKvtMsg(kBroadcastSelection, selection);
+    EXPECT_EQ(view.GetResDoc()->GetObject(), shown);
+  }
+  // Its own selection is not followed.
+  CKvtMsg own(kBroadcastSelection, KvtSender{&view});
+  own.objects = {source_};
+  view.GetResDoc()->ReceiveKvtMsg(kBroadcastSelection, own);
+  EXPECT_EQ(view.GetResDoc()->GetObject(), &model_.project);
 }
 
 }  // namespace

@@ -38,13 +38,9 @@ class RexViewTest : public CoverDocTest {
   }
   // A document on the object in a shown list frame.
   CRexView& Open(CMvMapObject* object) {
-    auto* doc = dynamic_cast<CRexDoc*>(template_->OpenDocumentFile(std::nullopt));
-    auto* view = dynamic_cast<CRexView*>(doc->Views().front());
-    view->GetParentFrame()->resize(600, 300);
-    view->GetParentFrame()->show();
-    Pump();
-    doc->SetObject(object);
-    return *view;
+    auto& view = OpenView<CRexView>(*template_);
+    view.GetRexDoc()->SetObject(object);
+    return view;
   }
   CMvTest* Test(const char16_t* name, int status, const char16_t* comment,
                 CMvDynamicFile* file = nullptr) {
@@ -54,10 +50,7 @@ class RexViewTest : public CoverDocTest {
     return test;
   }
   static std::vector<std::string> Column(const CRexView& view, int column) {
-    std::vector<std::string> out;
-    for (int row = 0; row < view.GetListCtrl().ItemCount(); ++row)
-      out.push_back(view.GetListCtrl().ItemText(row, column));
-    return out;
+    return CoverDocTest::Column(view.GetListCtrl(), column);
   }
   static std::vector<std::string> Headings(const CRexView& view) {
     std::vector<std::string> out;

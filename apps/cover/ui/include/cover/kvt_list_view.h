@@ -4,12 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "cover/list_view.h"
+#include "winkit/clipboard.h"
 #include "winkit/runtime.h"
 
+class CCvwkHost;
+class CKvtMsg;
 class CMvMapObject;
 class CKvtListView;
 
@@ -23,6 +27,11 @@ enum : uint32_t {
 
 // The rows' order: negative, 0 or positive for the two rows' objects by the 0-based column,
 // already multiplied by the direction (1 ascending, -1 descending).
+// A figure as the lists show it: "%.2f %%".
+std::string PercentText(double value);
+// The order of two figures: 0 when equal, 1 when a is greater, else -1.
+int CompareFigures(double a, double b);
+
 using KvtCompareFunc = int (*)(CKvtListView& view, CMvMapObject* a, CMvMapObject* b, int column,
                                int direction);
 
@@ -65,6 +74,20 @@ class CKvtListView : public CListViewEx {
   int GetSortDirection(int column) const;
   int GetColumnCount() const { return m_nColumns; }
   bool GetUpdateWithSelection() const { return m_bUpdateWithSelection; }
+  // The application of the view's coverage document; null without one.
+  CCvwkHost* Host() const;
+  // Whether the project has MC/DC data (asked anew each time).
+  bool HasMcdc() const;
+  // The broadcast a view update carries as its hint object; null without one.
+  static const CKvtMsg* MessageOf(const winkit::Object* hintObject);
+  // A selection broadcast's first object, when the view follows the selection (32814) and another
+  // sender sent it; null otherwise.
+  CMvMapObject* ObjectToFollow(const CKvtMsg* message) const;
+  bool IsProject(const CMvMapObject* object) const;
+  // Runs a drag of the data with the allowed effects (kDropCopy, kDropMove) and gives the effect
+  // it ended with: the desktop's drag unless set otherwise (tests set it).
+  std::function<int(const winkit::ClipboardFormats& data, int allowed)> doDragDrop;
+
   // The help context of the view (help hit test).
   int HelpHitTest() const { return m_nHelpBase + kHelpContextOffset; }
   const std::vector<int>& GetSelectedRows() const { return m_selectedRows; }

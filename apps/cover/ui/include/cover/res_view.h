@@ -3,16 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "cover/broadcast.h"
 #include "cover/kvt_list_view.h"
 #include "cover/rex_doc.h"
 #include "cover/test_drag.h"
-
-class CMvFctComponent;
-class CMvTest;
 
 // The path name under which the component list of the whole application is opened.
 inline constexpr const char* kResShowMarker = "@&@&@ CVWK RES SHOW @&@&@";
@@ -40,7 +36,6 @@ class CResView : public CKvtListView, public CKvtReceiver {
   ~CResView() override;
 
   CResDoc* GetResDoc() const;
-  bool HasMcdc() const;
 
   void OnInitialUpdate() override;
   void OnUpdate(winkit::View* sender, int64_t hint, winkit::Object* hintObject) override;
@@ -53,13 +48,4 @@ class CResView : public CKvtListView, public CKvtReceiver {
 
   static int CompareComponents(CKvtListView& view, CMvMapObject* a, CMvMapObject* b, int column,
                                int direction);
-  // A test's coverage of the function: its counters that are not zero, in percent of the
-  // function's DDPs; 0 without a record or DDPs.
-  static double TestCoverage(const CMvTest& test, CMvFctComponent& function);
-
-  // As CRexView's.
-  std::function<int(const winkit::ClipboardFormats& data, int allowed)> doDragDrop;
-
- private:
-  CCvwkHost* Host() const;
 };

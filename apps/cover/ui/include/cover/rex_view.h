@@ -38,8 +38,6 @@ class CRexView : public CKvtListView, public CKvtReceiver {
   ~CRexView() override;
 
   CRexDoc* GetRexDoc() const;
-  // Whether the project has MC/DC data (asked anew each time).
-  bool HasMcdc() const;
 
   void OnInitialUpdate() override;
   void OnUpdate(winkit::View* sender, int64_t hint, winkit::Object* hintObject) override;
@@ -69,16 +67,11 @@ class CRexView : public CKvtListView, public CKvtReceiver {
   // The effects a drag from this view allows (kDropCopy, with kDropMove for a dynamic file).
   int AllowedDragEffects() const;
 
-  // Runs a drag of the data with the allowed effects and gives the effect it ended with; the
-  // desktop's drag unless set otherwise (tests set it).
-  std::function<int(const winkit::ClipboardFormats& data, int allowed)> doDragDrop;
-
  protected:
   // The desktop's drags over the list.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  CCvwkHost* Host() const;
   bool CanRunCommand() const;
   bool SelectionOnlyTests() const;
   void SendSelection(int kind, int viewCode, std::vector<CMvMapObject*> objects);
