@@ -17,7 +17,8 @@
 
 namespace {
 
-const std::string kTests = "Improvement / Coverage - Test Name\r\n" + std::string(34, '-') + "\r\n\r\n";
+const std::string kTests =
+    "Improvement / Coverage - Test Name\r\n" + std::string(34, '-') + "\r\n\r\n";
 const std::string kDdps =
     "Executed DDPs / Nb DDPs - Component Name\r\n" + std::string(40, '-') + "\r\n\r\n";
 const std::string kMcdcs =
@@ -84,9 +85,11 @@ TEST(CoverageSummaries, TextsByteForByte) {
       {"a function no test ran", FunctionDdpSummary(*s.Function(u"h", 2)), kTests},
       {"no MC/DC", FunctionMcdcSummary(*s.f), kTests},
       {"the suite", SuiteDdpSummary(*s.file),
-       kTests + " 12.50 % /  50.00 % - a \r\n  0.00 % / 100.00 % - b \r\n  0.00 % /   0.00 % - idle \r\n"},
+       kTests + " 12.50 % /  50.00 % - a \r\n  0.00 % / 100.00 % - b \r\n  0.00 % /   0.00 % - "
+                "idle \r\n"},
       {"the suite's MC/DC", SuiteMcdcSummary(*s.file),
-       kTests + "  0.50 % /   7.25 % - a \r\n  0.00 % /   0.00 % - b \r\n  0.00 % /   0.00 % - idle \r\n"},
+       kTests + "  0.50 % /   7.25 % - a \r\n  0.00 % /   0.00 % - b \r\n  0.00 % /   0.00 % - "
+                "idle \r\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.text, c.expected) << c.what;
 }

@@ -44,7 +44,8 @@ void CCoverPropertyPage::DoDataExchange(winkit::DataExchange& dx) {
 }
 
 CTestExecutionPage::CTestExecutionPage(winkit::Application& app)
-    : CCoverPropertyPage(app, 114, {kFieldCommand, kFieldParameters, kFieldWorkingDir, kFieldStatus},
+    : CCoverPropertyPage(app, 114,
+                         {kFieldCommand, kFieldParameters, kFieldWorkingDir, kFieldStatus},
                          {kFieldParameters}) {}
 
 void CTestExecutionPage::DoDataExchange(winkit::DataExchange& dx) {

@@ -107,11 +107,8 @@ TEST_F(PropertyPagesTest, ExecutionPageLetsOnlyATestThatHasNotRunChange) {
     bool parametersEditable;
     bool boxEnabled;
   } cases[] = {
-      {"-1", true, true, true},
-      {"-1", false, true, false},
-      {"0", true, false, false},
-      {"3", true, false, false},
-      {"", true, false, false},
+      {"-1", true, true, true},  {"-1", false, true, false}, {"0", true, false, false},
+      {"3", true, false, false}, {"", true, false, false},
   };
   for (const auto& c : cases) {
     CTestExecutionPage page(*app_);
@@ -120,8 +117,7 @@ TEST_F(PropertyPagesTest, ExecutionPageLetsOnlyATestThatHasNotRunChange) {
     ASSERT_TRUE(page.OnSetActive());
     EXPECT_EQ(!ReadOnly(page.Control(kFieldParameters)), c.parametersEditable) << c.status;
     EXPECT_EQ(page.Control(kFieldPipe)->isEnabled(), c.boxEnabled) << c.status;
-    EXPECT_EQ(static_cast<QLineEdit*>(page.Control(kFieldStatus))->text().toStdString(),
-              c.status);
+    EXPECT_EQ(static_cast<QLineEdit*>(page.Control(kFieldStatus))->text().toStdString(), c.status);
   }
   // The flag follows the box both ways.
   CTestExecutionPage page(*app_);

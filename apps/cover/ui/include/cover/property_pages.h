@@ -86,8 +86,7 @@ class CTestMcdcPage : public CCoverPropertyPage {
 };
 class CTestComponentDDPPage : public CCoverPropertyPage {
  public:
-  explicit CTestComponentDDPPage(winkit::Application& app)
-      : CCoverPropertyPage(app, 116, {1020}) {}
+  explicit CTestComponentDDPPage(winkit::Application& app) : CCoverPropertyPage(app, 116, {1020}) {}
 };
 class CTestComponentMCDCPage : public CCoverPropertyPage {
  public:
@@ -139,8 +138,7 @@ class CRexFileGeneralPage : public CCoverPropertyPage {
 };
 class CRexFileDdpPage : public CCoverPropertyPage {
  public:
-  explicit CRexFileDdpPage(winkit::Application& app)
-      : CCoverPropertyPage(app, 112, {1010, 1005}) {}
+  explicit CRexFileDdpPage(winkit::Application& app) : CCoverPropertyPage(app, 112, {1010, 1005}) {}
 };
 class CRexFileMcdcPage : public CCoverPropertyPage {
  public:
@@ -149,13 +147,11 @@ class CRexFileMcdcPage : public CCoverPropertyPage {
 };
 class CRexFileTestDdpPage : public CCoverPropertyPage {
  public:
-  explicit CRexFileTestDdpPage(winkit::Application& app)
-      : CCoverPropertyPage(app, 1538, {1123}) {}
+  explicit CRexFileTestDdpPage(winkit::Application& app) : CCoverPropertyPage(app, 1538, {1123}) {}
 };
 class CRexFileTestMcdcPage : public CCoverPropertyPage {
  public:
-  explicit CRexFileTestMcdcPage(winkit::Application& app)
-      : CCoverPropertyPage(app, 1546, {1124}) {}
+  explicit CRexFileTestMcdcPage(winkit::Application& app) : CCoverPropertyPage(app, 1546, {1124}) {}
 };
 class CAppGeneralPage : public CCoverPropertyPage {
  public:
