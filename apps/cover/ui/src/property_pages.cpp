@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -28,8 +29,11 @@ CCoverPropertyPage::CCoverPropertyPage(winkit::Application& app, uint32_t templa
 }
 
 void CCoverPropertyPage::SetText(int32_t field, std::string text) {
-  for (auto& [id, value] : texts_)
-    if (id == field) value = std::move(text);
+  for (auto& [id, value] : texts_) {
+    if (id != field) continue;
+    value = std::move(text);
+    return;
+  }
 }
 
 const std::string& CCoverPropertyPage::Text(int32_t field) const {
