@@ -5,13 +5,12 @@
 
 #include "hostcommon/commands.h"
 #include "mvdata/component.h"
+#include "mvdata/coverage_summaries.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/metricbase.h"
 #include "mvdata/qualityobject.h"
 #include "mvdata/sourcefile.h"
-#include "mvdata/statementexec.h"
 #include "mvdata/test.h"
-#include "mvdata/test_rows.h"
 #include "mvplugin/wrappers.h"
 #include "nubbase/format.h"
 
@@ -52,85 +51,6 @@ bool Shows(CMvMapObject* object) {
 template <class T>
 T& As(CMvMapObject& object) {
   return static_cast<T&>(object);
-}
-
-// ---- list texts: a header, a line of hyphens and an empty line, then one line per entry in the
-// results model's order.
-
-std::string ListHead(const char* header, int hyphens) {
-  return std::string(header) + std::string(static_cast<size_t>(hyphens), '-') + "\r\n\r\n";
-}
-
-const char kTestsHeader[] = "Improvement / Coverage - Test Name\r\n";
-
-void AddTestLine(std::string& text, double improvement, double coverage, const SString& name) {
-  char line[64];
-  std::snprintf(line, sizeof line, "%6.2f %% / %6.2f %% - ", improvement, coverage);
-  text += line + Utf8(name) + " \r\n";
-}
-
-void AddCountLine(std::string& text, int executed, int count, const SString& name) {
-  char line[64];
-  std::snprintf(line, sizeof line, "%5d / %5d - ", executed, count);
-  text += line + Utf8(name) + " \r\n";
-}
-
-std::string ComponentTestsList(CMvMapObject& object, bool mcdc) {
-  MvTestRows rows;
-  if (mcdc)
-    rows.ReadMCDC(As<CMvFctComponent>(object));
-  else
-    rows.ReadDDP(As<CMvFctComponent>(object));
-  std::string text = ListHead(kTestsHeader, 34);
-  for (size_t i = 0;
-       i < rows.names.size() && i < rows.coverage.size() && i < rows.improvement.size(); ++i)
-    AddTestLine(text, rows.improvement[i], rows.coverage[i], rows.names[i]);
-  return text;
-}
-
-std::string FileTestsList(CMvMapObject& object, bool mcdc) {
-  auto& file = As<CMvDynamicFile>(object);
-  std::string text = ListHead(kTestsHeader, 34);
-  for (MvPosition p = file.GetFirstTestPosition(); p;) {
-    const CMvTest* test = file.GetNextTest(p);
-    if (!test) continue;
-    if (mcdc)
-      AddTestLine(text, test->GetMCDCImprovement(0), test->GetMCDCCoverage(), test->name);
-    else
-      AddTestLine(text, test->GetDDPImprovement(0), test->GetDDPCoverage(), test->name);
-  }
-  return text;
-}
-
-std::string TestComponentsDDPList(CMvMapObject& object) {
-  auto& test = As<CMvTest>(object);
-  std::string text = ListHead("Executed DDPs / Nb DDPs - Component Name\r\n", 40);
-  for (MvPosition p = test.GetFirstStatementExecPosition(); p;) {
-    const CMvStatementExec* exec = test.GetNextStatementExec(p);
-    CMvFctComponent* function = exec ? exec->GetFctComponent() : nullptr;
-    if (!function) continue;
-    int executed = 0;
-    for (int count : exec->GetDDPCounts())
-      if (count != 0) ++executed;
-    AddCountLine(text, executed, function->GetDDPsCount(), function->GetName());
-  }
-  return text;
-}
-
-std::string TestComponentsMCDCList(CMvMapObject& object) {
-  auto& test = As<CMvTest>(object);
-  std::string text = ListHead("Executed MCDCs / Nb MCDCs - Component Name\r\n", 40);
-  const CMvDynamicFile* file = test.GetDynamicFile();
-  CMvProject* project = file ? file->GetProject() : nullptr;
-  if (!project) return text;
-  SVector<float> coverage;
-  SVector<int> covered;
-  SVector<int> minimum;
-  SVector<SString> names;
-  test.GetComponentsMCDC(project, coverage, covered, minimum, names);
-  for (size_t i = 0; i < names.size() && i < covered.size() && i < minimum.size(); ++i)
-    AddCountLine(text, covered[i], minimum[i], names[i]);
-  return text;
 }
 
 }  // namespace
@@ -235,11 +155,11 @@ CComponentMCDCPage::CComponentMCDCPage()
 
 CComponentTestDDPPage::CComponentTestDDPPage()
     : CMrvListPage(210, "Tests' DDPs", 1095, Shows<CMvFctComponent>,
-                   [](CMvMapObject& o) { return ComponentTestsList(o, false); }) {}
+                   [](CMvMapObject& o) { return FunctionDdpSummary(As<CMvFctComponent>(o)); }) {}
 
 CComponentTestMCDCPage::CComponentTestMCDCPage()
     : CMrvListPage(1035, "Tests' MCDCs", 1096, Shows<CMvFctComponent>,
-                   [](CMvMapObject& o) { return ComponentTestsList(o, true); }) {}
+                   [](CMvMapObject& o) { return FunctionMcdcSummary(As<CMvFctComponent>(o)); }) {}
 
 CSrcFileDDPPage::CSrcFileDDPPage()
     : CMrvFigurePage(
@@ -283,11 +203,11 @@ CDynFileMCDCPage::CDynFileMCDCPage()
 
 CDynFileTestDDPPage::CDynFileTestDDPPage()
     : CMrvListPage(1039, "Tests' DDPs", 1054, Shows<CMvDynamicFile>,
-                   [](CMvMapObject& o) { return FileTestsList(o, false); }) {}
+                   [](CMvMapObject& o) { return SuiteDdpSummary(As<CMvDynamicFile>(o)); }) {}
 
 CDynFileTestMCDCPage::CDynFileTestMCDCPage()
     : CMrvListPage(1041, "Tests' MCDCs", 1053, Shows<CMvDynamicFile>,
-                   [](CMvMapObject& o) { return FileTestsList(o, true); }) {}
+                   [](CMvMapObject& o) { return SuiteMcdcSummary(As<CMvDynamicFile>(o)); }) {}
 
 CTestDDPPage::CTestDDPPage()
     : CMrvFigurePage(
@@ -311,10 +231,12 @@ CTestMCDCPage::CTestMCDCPage()
             [](CMvMapObject& o) { return double{As<CMvTest>(o).GetMCDCImprovement(1)}; }}}) {}
 
 CTestCompDDPPage::CTestCompDDPPage()
-    : CMrvListPage(1044, "Components' DDPs", 233, Shows<CMvTest>, TestComponentsDDPList) {}
+    : CMrvListPage(1044, "Components' DDPs", 233, Shows<CMvTest>,
+                   [](CMvMapObject& o) { return TestDdpSummary(As<CMvTest>(o)); }) {}
 
 CTestCompMCDCPage::CTestCompMCDCPage()
-    : CMrvListPage(1046, "Components' MCDCs", 233, Shows<CMvTest>, TestComponentsMCDCList) {}
+    : CMrvListPage(1046, "Components' MCDCs", 233, Shows<CMvTest>,
+                   [](CMvMapObject& o) { return TestMcdcSummary(As<CMvTest>(o)); }) {}
 
 // ---- general pages
 
