@@ -21,6 +21,7 @@
 namespace mvshell {
 
 WINKIT_IMPLEMENT_DYNCREATE(CMrvChildFrame, winkit::ChildFrame)
+WINKIT_IMPLEMENT_DYNCREATE(COleChildWnd, winkit::ChildFrame)
 WINKIT_IMPLEMENT_DYNCREATE(CMrvBlankView, winkit::View)
 
 namespace {
@@ -30,6 +31,13 @@ constexpr uint32_t kSplashBitmap = 217;
 constexpr int kSplashMilliseconds = 3000;
 
 }  // namespace
+
+COleChildWnd::COleChildWnd() { setGeometry(kLeft, kTop, kSize, kSize); }
+
+void COleChildWnd::setVisible(bool visible) {
+  (void)visible;
+  winkit::ChildFrame::setVisible(false);
+}
 
 const std::array<TemplateRowInfo, kTemplateCount>& TemplateTable() {
   // Creation order; the first eleven are registered in this order.
@@ -168,6 +176,8 @@ CViewerApp::CViewerApp(std::string title, winkit::DialogDriver& dialogs, winkit:
       programDir_(std::move(programDir)),
       settings_(Classes(), kProfileKey, programDir_) {
   profileKey = kProfileKey;
+  // The embedded document's template names its frame class.
+  Classes().Add(COleChildWnd::kClass);
 }
 
 std::string CViewerApp::LoadString(uint32_t id) const {

@@ -321,8 +321,6 @@ CMrvListView::~CMrvListView() { GetListCtrl().onItemChanging = nullptr; }
 
 void CMrvListView::OnSelectionChanged(CObject* /*data*/, bool /*selected*/) {}
 void CMrvListView::OnFocusChanged(CObject* /*data*/) {}
-void CMrvListView::LinkCompanion(winkit::View& /*view*/) {}
-
 void CMrvListView::OnItemChanging(int row, uint32_t oldState, uint32_t newState) {
   if (m_bSelectionEchoSuppressed) return;
   CObject* object = GetRowObject(row);

@@ -16,6 +16,7 @@
 #include <iterator>
 
 #include "mvshell/app.h"
+#include "mvshell/control_palette.h"
 #include "mvshell/environment.h"
 #include "mvshell/paths.h"
 #include "mvshell/view_context.h"
@@ -38,7 +39,6 @@ constexpr unsigned kStringSelector = 17091;
 constexpr unsigned kStringFunctionWorkspace = 32299;
 constexpr unsigned kStringClassWorkspace = 32300;
 
-constexpr uint32_t kPaletteDialog = 160;
 constexpr int32_t kNewList = 100;
 
 enum : uint32_t {
@@ -175,9 +175,11 @@ bool CMrvMainFrame::OnCreate() {
   messages_ = new CMessageBar(*this, "Messages");
   AddControlBar(*messages_, winkit::DockSide::kBottom);
 
-  palette_ = new CControlPalette(*this, Text(kStringControlPalette),
-                                 new winkit::FormView(App(), winkit::LoadTemplate(kPaletteDialog)));
-  AddControlBar(*palette_, winkit::DockSide::kLeft);
+  if (CViewerApp* viewer = Viewer()) {
+    palette_ = new CControlPalette(*viewer, *this, Text(kStringControlPalette));
+    AddControlBar(*palette_, winkit::DockSide::kLeft);
+    palette_->SetDockedSize(CControlPalette::kStartSize);
+  }
 
   RecalcLayout();
   selector_ = new CSelectorBar(*this, Text(kStringSelector), main->Tools().sizeHint().height());
@@ -361,6 +363,15 @@ void CMrvMainFrame::InstallCommands() {
     });
     OnUpdate(id, [this, only = selectionOnly](winkit::CmdUI& ui) {
       ui.SetRadio(palette_ && palette_->selectionOnly == only);
+    });
+  }
+  for (const uint32_t id :
+       {CControlPalette::kCmdNextElement, CControlPalette::kCmdPreviousElement}) {
+    OnCommand(id, [this](winkit::Command& command) {
+      if (palette_) palette_->RouteCommand(command);
+    });
+    OnUpdate(id, [this](winkit::CmdUI& ui) {
+      if (!palette_ || !palette_->RouteUpdate(ui)) ui.Enable(false);
     });
   }
   OnCommand(kCmdDirectoryOption, [this](winkit::Command&) { OnDirectoryOption(); });

@@ -7,6 +7,7 @@
 
 #include "mvshell/app.h"
 #include "mvshell/environment.h"
+#include "mvshell/restore.h"
 #include "mvviewer/workspace.h"
 #include "winkit/frame.h"
 
@@ -15,19 +16,6 @@
 namespace mvshell {
 
 namespace {
-
-// Restores the frozen-receiver switch however the dispatch ends.
-class SwitchRestore {
- public:
-  explicit SwitchRestore(int& value) : value_(value), saved_(value) {}
-  ~SwitchRestore() { value_ = saved_; }
-  SwitchRestore(const SwitchRestore&) = delete;
-  SwitchRestore& operator=(const SwitchRestore&) = delete;
-
- private:
-  int& value_;
-  int saved_;
-};
 
 CViewerNotification* RecordOf(winkit::Command& command) {
   return command.Record<CViewerNotification>();
@@ -68,7 +56,8 @@ void CEnvironment::OnNotificationCommand(winkit::Command& command) {
 }
 
 void CEnvironment::DispatchNotification(uint32_t id, CViewerNotification* record) {
-  SwitchRestore restore(frozenFilter_);
+  // The frozen-receiver switch comes back however the dispatch ends.
+  const CValueRestore<int> restore(frozenFilter_);
   if (IsWorkspaceWideNotification(id)) frozenFilter_ = 0;
   // The derived records belong to this dispatch and go with it, however it ends.
   std::vector<std::pair<uint32_t, std::unique_ptr<CViewerNotification>>> derived;

@@ -22,12 +22,6 @@ namespace {
 
 using namespace mvshell;
 
-const std::string kData = std::string(MRV_SOURCE_DIR) + "/apps/viewer/shell/tests/data/";
-
-void Pump() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-
 class FrameTest : public ShellTest {
  protected:
   CMrvMainFrame& MakeFrame() {

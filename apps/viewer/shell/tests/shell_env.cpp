@@ -36,6 +36,10 @@ WINKIT_IMPLEMENT_DYNCREATE(LogComponentDocument, mvshell::CMrvDocument)
 WINKIT_IMPLEMENT_DYNCREATE(CountingView, winkit::View)
 WINKIT_IMPLEMENT_DYNCREATE(DerivedCountingView, CountingView)
 
+void Pump() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
 std::vector<std::string>& Log() {
   static std::vector<std::string> log;
   return log;

@@ -23,6 +23,11 @@
 
 namespace mvshell_test {
 
+// The shell tests' data folder, with a trailing slash.
+inline const std::string kData = std::string(MRV_SOURCE_DIR) + "/apps/viewer/shell/tests/data/";
+// Lets Qt handle what is queued (layouts, deferred deletions).
+void Pump();
+
 // What the logging documents and the palette received, as "<name>:<id>".
 std::vector<std::string>& Log();
 

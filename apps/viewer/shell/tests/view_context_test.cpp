@@ -17,8 +17,6 @@ namespace {
 
 using namespace mvshell;
 
-const std::string kData = std::string(MRV_SOURCE_DIR) + "/apps/viewer/shell/tests/data/";
-
 }  // namespace
 
 namespace {

@@ -1,5 +1,6 @@
 // Workspace documents in a viewer session: selections shared or not between the windows on one
-// workspace, title numbers, the calling and called selections, asking to save, and saving.
+// workspace, title numbers, the calling and called selections, asking to save, saving, and the
+// Control Palette beside them.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,9 +13,15 @@
 #include <string>
 #include <vector>
 
+#include <QComboBox>
+#include <QTest>
+#include <QTreeWidget>
 #include "mrv_test/support.h"
+
 #include "mvshell/app.h"
+#include "mvshell/control_palette.h"
 #include "mvshell/environment.h"
+#include "mvshell/main_frame.h"
 #include "mvshell/notification.h"
 #include "mvshell/paths.h"
 #include "mvviewer/workspace.h"
@@ -162,6 +169,37 @@ TEST_F(WorkspaceDocuments, ASecondWindowFollowsSelectionsOnlyWithItsReceptionOn)
   EXPECT_TRUE(first->IsModified());
   EXPECT_TRUE(second->IsModified());
   EXPECT_TRUE(Enabled(*first, mvviews::kCmdUngroupAll));
+}
+
+TEST_F(WorkspaceDocuments, ThePaletteShowsTheDocumentAndPicksTheElementAfterADeletion) {
+  auto* frame = dynamic_cast<CMrvMainFrame*>(app_->MainFrame());
+  frame->LoadFrame(22);
+  ASSERT_TRUE(frame->OnCreate());
+  frame->resize(900, 600);
+  frame->show();
+  CControlPalette& palette = *frame->GetControlPalette();
+  winkit::TreeCtrl& tree = palette.ElementTree().Tree();
+  CWorkSpace* ws = Functions();
+  CDomainDocument* document = Open(*ws);
+  env->SendNotification(kNotifyActivated, std::make_unique<CViewerNotification>(document));
+  ASSERT_EQ(palette.Combo().count(), 1);
+  EXPECT_EQ(palette.Combo().itemText(0).toStdString(), document->GetTitleText());
+  EXPECT_EQ(palette.ElementTree().Count(), 5u);
+
+  // A click on c: the document makes it current and selects it; the tree marks it.
+  const QList<QTreeWidgetItem*> rows = tree.findItems("c", Qt::MatchExactly);
+  ASSERT_EQ(rows.size(), 1);
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(rows[0]).center());
+  EXPECT_EQ(Narrow(document->GetCurrentElement()->GetName()), "c");
+  EXPECT_EQ(Names(*document->GetElementList()), "c");
+  EXPECT_TRUE(palette.ElementTree().IsMarked(palette.ElementTree().FindItem(E(*ws, "c"))));
+
+  // Deleting the selection: the next unmarked element becomes current, the tree is rebuilt.
+  Run(*document, mvviews::kCmdDelete);
+  EXPECT_EQ(Narrow(document->GetCurrentElement()->GetName()), "d");
+  EXPECT_EQ(Names(*document->GetElementList()), "");
+  EXPECT_EQ(palette.ElementTree().Count(), 4u);
+  EXPECT_EQ(tree.Caret(), palette.ElementTree().FindItem(E(*ws, "d")));
 }
 
 TEST_F(WorkspaceDocuments, ANotificationFromAnotherWorkspaceStopsAtTheDocument) {

@@ -71,6 +71,17 @@ class CViewerDocTemplate : public winkit::DocTemplate {
 class CMrvChildFrame : public winkit::ChildFrame {
   WINKIT_DECLARE_DYNAMIC(CMrvChildFrame)
 };
+// The frame of the embedded document, which never shows a view of its own: small, outside the
+// screen, and never visible.
+class COleChildWnd : public winkit::ChildFrame {
+  WINKIT_DECLARE_DYNAMIC(COleChildWnd)
+ public:
+  static constexpr int kLeft = -200;
+  static constexpr int kTop = -200;
+  static constexpr int kSize = 20;
+  COleChildWnd();
+  void setVisible(bool visible) override;
+};
 class CMrvBlankView : public winkit::View {
   WINKIT_DECLARE_DYNAMIC(CMrvBlankView)
  public:

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "mvshell/list_printer.h"
+#include "mvshell/splitter.h"
 #include "mvshell/view_context.h"
 #include "mvviewer/object.h"
 #include "winkit/clipboard.h"
@@ -149,7 +150,10 @@ class CListViewEx : public winkit::View {
   winkit::Color m_bkColor;
 };
 
-class CMrvListView : public CListViewEx, public virtual CViewContext, public CListPrintSource {
+class CMrvListView : public CListViewEx,
+                     public virtual CViewContext,
+                     public CListPrintSource,
+                     public CCompanionView {
   WINKIT_DECLARE_DYNAMIC(CMrvListView)
  public:
   static constexpr uint32_t kCommandCopyView = 32228;
@@ -164,9 +168,6 @@ class CMrvListView : public CListViewEx, public virtual CViewContext, public CLi
   virtual winkit::Rect GetContentsRect() const;
   // The table as tab-separated text (rows end with "\r\n"); the number of characters.
   virtual size_t GetContentsAsText(std::string& text, bool withHeader) const;
-  virtual const winkit::RuntimeClass* GetCompanionViewClass() const { return nullptr; }
-  virtual void LinkCompanion(winkit::View& view);
-  virtual void UnlinkCompanion() {}
   // 1: the list's own selection; 0: the own selection mode.
   virtual int UsesListSelection() const { return 1; }
   virtual void Refill() { Fill(); }

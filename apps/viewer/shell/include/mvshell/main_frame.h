@@ -17,6 +17,7 @@
 
 namespace mvshell {
 
+class CControlPalette;
 class CMrvMainFrame;
 class CViewerApp;
 
@@ -45,15 +46,6 @@ class CViewerToolBar : public winkit::ToolBar {
   static CViewerToolBar* CreateFromResource(CMrvMainFrame& frame, uint32_t resourceId,
                                             uint32_t barId);
   uint32_t OnToolHitTest(QPoint pos) const override;
-};
-
-// The Control Palette's bar; its navigation flag says whether Next and Previous walk the
-// selection only.
-class CControlPalette : public winkit::DialogBar {
- public:
-  CControlPalette(winkit::MdiFrame& frame, const std::string& title, QWidget* form)
-      : winkit::DialogBar(frame, kBarControlPalette, title, form) {}
-  bool selectionOnly = false;
 };
 
 // The Selector bar: the category and item lists of the active view's quality items.
