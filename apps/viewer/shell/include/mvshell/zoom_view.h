@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "mvshell/splitter.h"
 #include "mvshell/view_context.h"
 #include "winkit/document.h"
 #include "winkit/picture.h"
@@ -95,7 +96,7 @@ class CZoomView : public winkit::View {
   CScrollBarInfo m_vBar;
 };
 
-class CMrvView : public CZoomView, public virtual CViewContext {
+class CMrvView : public CZoomView, public virtual CViewContext, public CCompanionView {
   WINKIT_DECLARE_DYNAMIC(CMrvView)
  public:
   static constexpr uint32_t kNotifyWorkspaceModified = 33017;
