@@ -291,6 +291,13 @@ void CMrvMainFrame::SetStatusPaneText(const std::string& text) {
   if (winkit::StatusPanes* panes = Status()) panes->SetPaneText(1, text);
 }
 
+void CMrvMainFrame::OnChildActivated(winkit::ChildFrame* frame) {
+  winkit::MdiFrame::OnChildActivated(frame);
+  if (frame == activeChild_) return;
+  activeChild_ = frame;
+  if (auto* child = dynamic_cast<CMrvChildFrame*>(frame)) child->OnMDIActivate(true);
+}
+
 void CMrvMainFrame::RefreshSelectorBar() {
   if (selector_) selector_->Refresh();
 }

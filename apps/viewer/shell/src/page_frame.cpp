@@ -31,13 +31,6 @@ std::string Text(unsigned id) { return Narrow(mvviewer::LoadViewerString(id)); }
 
 int32_t Coord(int64_t v) { return winkit::ClampCoord(static_cast<double>(v)); }
 
-// Component documents are of classes the component views bring; they are known by name.
-bool IsComponentDocument(const winkit::Document& document) {
-  for (const winkit::RuntimeClass* c = &document.GetRuntimeClass(); c; c = c->base)
-    if (std::string_view(c->name) == "CComponentDocument") return true;
-  return false;
-}
-
 std::string Today() { return FormatPrintDate(Text(kStringPrintDate)); }
 
 std::string PageText(uint32_t page) { return FormatPageNumber(Text(kStringPageNumber), page); }
@@ -107,7 +100,7 @@ void CViewContext::PrintPageFrame(winkit::DC& dc, winkit::PrintInfo& info, winki
     document = ShortenMiddle(document, 30, 12, 15);
   }
   unsigned documentPrefix = kStringProjectPrefix;
-  if (mrvDocument && IsComponentDocument(*mrvDocument))
+  if (mrvDocument && IsDocumentOfClass(*mrvDocument, "CComponentDocument"))
     documentPrefix = kStringComponentPrefix;
   else if (mrvDocument && mrvDocument->GetRole() == DocumentRole::kWorkspace)
     documentPrefix = kStringWorkspacePrefix;
