@@ -192,8 +192,8 @@ void CSelectorBar::SelectFor(const CSelectorNode* node) {
     items->setCurrentIndex(
         items->findText(QString::fromStdWString(node->Name()), Qt::MatchExactly));
   if (QComboBox* categories = CategoryList(); categories && node->Parent())
-    categories->setCurrentIndex(categories->findText(
-        QString::fromStdWString(node->Parent()->Name()), Qt::MatchExactly));
+    categories->setCurrentIndex(
+        categories->findText(QString::fromStdWString(node->Parent()->Name()), Qt::MatchExactly));
   reacting_ = saved;
 }
 

@@ -128,8 +128,8 @@ TEST_F(ChildFrameTest, ToolTipIsTheTextAfterTheFirstLineFeed) {
   CMrvChildFrame& frame = FrameOf(document);
   // The class workspace's twin of Calling Direct; a function workspace keeps its own id.
   EXPECT_EQ(frame.OnToolTipText(32412), "Direct Ancestors");
-  EXPECT_EQ(frame.OnToolTipText(32407), app_->LoadString(32407).substr(
-                                            app_->LoadString(32407).find('\n') + 1));
+  EXPECT_EQ(frame.OnToolTipText(32407),
+            app_->LoadString(32407).substr(app_->LoadString(32407).find('\n') + 1));
   EXPECT_EQ(frame.OnToolTipText(1), "");
 }
 

@@ -2,6 +2,8 @@
 // given back, and the sizes the drawn views measure in device pixels.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "mvshell/display_settings.h"
@@ -14,6 +16,12 @@ inline constexpr winkit::Color kWindowTextColor = winkit::Rgb(0, 0, 0);
 inline constexpr winkit::Color kWindowColor = winkit::Rgb(255, 255, 255);
 inline constexpr winkit::Color kSelectedBlue = winkit::Rgb(0, 0, 255);
 inline constexpr winkit::Color kLightGrey = winkit::Rgb(192, 192, 192);
+
+// A coordinate computed in 64 bits, or truncated from a double, clamped to the kit's range.
+inline int32_t LogicalCoord(int64_t v) { return winkit::ClampCoord(static_cast<double>(v)); }
+inline int32_t TruncatedCoord(double v) { return winkit::ClampCoord(std::trunc(v)); }
+// The common part of two rectangles; an empty rectangle at 0 when they do not overlap.
+winkit::Rect IntersectRects(const winkit::Rect& a, const winkit::Rect& b);
 
 // A device size in logical units, signs kept.
 winkit::Size DeviceToLogical(const winkit::DC& dc, winkit::Size device);
