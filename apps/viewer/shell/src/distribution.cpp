@@ -145,8 +145,11 @@ void CDistPieWin::Draw(winkit::DC& dc, CTextBlock& labels) const {
   dc.SelectBrush(oldBrush);
 
   const double mid = (static_cast<double>(m_fStart) + m_fEnd) * 0.5;
-  const double rx = static_cast<double>((int64_t{m_right} - m_left) / 2);
-  const double ry = static_cast<double>((int64_t{m_bottom} - m_top) / 2);
+  // Half the square's sides in whole units, as the centre is.
+  const int64_t halfWidth = (int64_t{m_right} - m_left) / 2;
+  const int64_t halfHeight = (int64_t{m_bottom} - m_top) / 2;
+  const auto rx = static_cast<double>(halfWidth);
+  const auto ry = static_cast<double>(halfHeight);
   const int32_t x = TruncatedCoord(static_cast<double>(cx) + std::cos(mid) * rx * 1.05);
   const int32_t y = TruncatedCoord(static_cast<double>(cy) - std::sin(mid) * ry * 1.05);
   labels.AddLine(m_label, m_nSelected > 0 && screen ? kSelectedBlue : kWindowTextColor, x, y, mid,
@@ -155,8 +158,10 @@ void CDistPieWin::Draw(winkit::DC& dc, CTextBlock& labels) const {
 
 bool CDistPieWin::HitTestSlice(int32_t x, int32_t y) const {
   const int64_t r = (int64_t{m_right} - m_left) / 2;
-  const double dx = static_cast<double>(int64_t{x} - (int64_t{m_left} + m_right) / 2);
-  const double dy = static_cast<double>(int64_t{y} - (int64_t{m_top} + m_bottom) / 2);
+  const int64_t cx = (int64_t{m_left} + m_right) / 2;
+  const int64_t cy = (int64_t{m_top} + m_bottom) / 2;
+  const auto dx = static_cast<double>(int64_t{x} - cx);
+  const auto dy = static_cast<double>(int64_t{y} - cy);
   const double d = std::sqrt(dx * dx + dy * dy);
   if (d > static_cast<double>(r) || d < 0.1 * static_cast<double>(r) || d == 0) return false;
   double angle = std::acos(dx / d);

@@ -77,7 +77,8 @@ CKiviatScale::CKiviatScale(float low, float high, const CKiviatGeometry& geometr
   const double lo = std::isinf(low) && low < 0 ? -undefined : low;
   scale_ = (hi - lo) / (geometry.outerRadius - geometry.innerRadius);
   origin_ = lo - geometry.innerRadius * scale_;
-  end_ = hi + (drawingWidth / 30) * scale_;
+  const int32_t beyond = drawingWidth / 30;  // whole logical units past the outer ring
+  end_ = hi + beyond * scale_;
 }
 
 double CKiviatScale::Radius(double value) const {

@@ -37,6 +37,7 @@ class CDistributionBar {
   void AddComponentsTo(std::vector<CDomainElement*>& list) const;
   void RemoveComponentsFrom(std::vector<CDomainElement*>& list) const;
   void SetHoldsCurrent(bool holds) { m_bHoldsCurrent = holds ? 1 : 0; }
+  const void* GetOwner() const { return m_pOwner; }
 
   virtual void Draw(winkit::DC& dc) const;
 
