@@ -288,16 +288,69 @@ void CDisplaySettings::LoadOptions(const winkit::Profile& profile, const std::st
   suite_.Load(profile, programDir_);
 }
 
+CDrawAttribute CDrawAttribute::PenOnly(uint32_t style, int32_t widthX, int32_t widthY,
+                                       winkit::Color color) {
+  CDrawAttribute record;
+  record.m_logPen = {style, widthX, widthY, color};
+  record.m_bHasPen = 1;
+  return record;
+}
+
+CDrawAttribute CDrawAttribute::BrushOnly(uint32_t style, winkit::Color color, int32_t hatch) {
+  CDrawAttribute record;
+  record.m_logBrush = {style, color, hatch};
+  record.m_bHasBrush = 1;
+  return record;
+}
+
+CDrawAttribute CDrawAttribute::PenAndBrush(const LogPen& pen, const LogBrush& brush) {
+  CDrawAttribute record;
+  record.m_logPen = pen;
+  record.m_bHasPen = 1;
+  record.m_logBrush = brush;
+  record.m_bHasBrush = 1;
+  return record;
+}
+
+bool CDrawAttribute::ReplacePen(const LogPen& pen) {
+  if (!m_bHasPen) return false;
+  m_logPen = pen;
+  return true;
+}
+
+bool CDrawAttribute::ReplaceBrush(const LogBrush& brush) {
+  if (!m_bHasBrush) return false;
+  m_logBrush = brush;
+  return true;
+}
+
+std::string CDrawAttribute::ToText() const {
+  char text[128];
+  std::snprintf(text, sizeof text, kColorFormat, m_logPen.style,
+                static_cast<unsigned>(m_logPen.widthX), m_logPen.color, m_logBrush.style,
+                m_logBrush.color, static_cast<unsigned>(m_logBrush.hatch));
+  return text;
+}
+
+void CDrawAttribute::ReadText(const std::string& text) {
+  unsigned fields[6] = {m_logPen.style,   static_cast<unsigned>(m_logPen.widthX),
+                        m_logPen.color,   m_logBrush.style,
+                        m_logBrush.color, static_cast<unsigned>(m_logBrush.hatch)};
+  // The fields read up to the first mismatch; the others keep their values.
+  std::sscanf(text.c_str(), kColorFormat, &fields[0], &fields[1], &fields[2], &fields[3],
+              &fields[4], &fields[5]);
+  m_logPen.style = fields[0];
+  m_logPen.widthX = static_cast<int32_t>(fields[1]);
+  m_logPen.color = fields[2];
+  m_logBrush.style = fields[3];
+  m_logBrush.color = fields[4];
+  m_logBrush.hatch = static_cast<int32_t>(fields[5]);
+}
+
 void CDisplaySettings::SaveColors(winkit::Profile& profile, const std::string& section) const {
   const std::string key = SectionKey(section);
-  for (const auto& [id, record] : colors_) {
-    char text[128];
-    std::snprintf(text, sizeof text, kColorFormat, record->m_logPen.style,
-                  static_cast<unsigned>(record->m_logPen.widthX), record->m_logPen.color,
-                  record->m_logBrush.style, record->m_logBrush.color,
-                  static_cast<unsigned>(record->m_logBrush.hatch));
-    profile.SetString(key, std::to_string(id), std::string(text) + " (" + FirstLine(id) + ")");
-  }
+  for (const auto& [id, record] : colors_)
+    profile.SetString(key, std::to_string(id), record->ToText() + " (" + FirstLine(id) + ")");
 }
 
 void CDisplaySettings::LoadColors(const winkit::Profile& profile, const std::string& section) {
@@ -308,19 +361,7 @@ void CDisplaySettings::LoadColors(const winkit::Profile& profile, const std::str
     CDrawAttribute* record = id ? FindDrawAttribute(*id) : nullptr;
     const std::string text = profile.GetString(key, name).value_or("");
     if (!record || text.empty()) continue;
-    unsigned fields[6] = {
-        record->m_logPen.style,   static_cast<unsigned>(record->m_logPen.widthX),
-        record->m_logPen.color,   record->m_logBrush.style,
-        record->m_logBrush.color, static_cast<unsigned>(record->m_logBrush.hatch)};
-    // The fields read up to the first mismatch; the others keep their values.
-    std::sscanf(text.c_str(), kColorFormat, &fields[0], &fields[1], &fields[2], &fields[3],
-                &fields[4], &fields[5]);
-    record->m_logPen.style = fields[0];
-    record->m_logPen.widthX = static_cast<int32_t>(fields[1]);
-    record->m_logPen.color = fields[2];
-    record->m_logBrush.style = fields[3];
-    record->m_logBrush.color = fields[4];
-    record->m_logBrush.hatch = static_cast<int32_t>(fields[5]);
+    record->ReadText(text);
   }
 }
 

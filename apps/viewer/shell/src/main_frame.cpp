@@ -111,20 +111,115 @@ CSelectorBar::CSelectorBar(winkit::MdiFrame& frame, const std::string& title, in
   setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
   // Lined up with the toolbars: the form takes their height.
   if (height > 0) form_->setFixedHeight(height);
+  if (QComboBox* items = ItemList())
+    QObject::connect(items, &QComboBox::currentIndexChanged, form_, [this] { OnItemChosen(); });
+  if (QComboBox* categories = CategoryList())
+    QObject::connect(categories, &QComboBox::currentIndexChanged, form_,
+                     [this] { OnCategoryChosen(); });
 }
 
-void CSelectorBar::Refresh() {
-  root_.DeleteChildren();
+CViewContext* CSelectorBar::ActiveContext() const {
   auto* viewer = dynamic_cast<CViewerApp*>(&Frame().App());
-  CViewContext* context =
-      viewer ? GetViewContext(static_cast<QWidget*>(viewer->GetActiveChildView())) : nullptr;
-  if (context) context->FillSelectorTree(root_);
-  for (int32_t id : {kItemList, kCategoryList}) {
-    if (auto* list = form_->Controls().ControlAs<QComboBox>(id)) {
-      if (!context) list->setCurrentIndex(-1);
-      list->setEnabled(context != nullptr);
+  return viewer ? GetViewContext(static_cast<QWidget*>(viewer->GetActiveChildView())) : nullptr;
+}
+
+QComboBox* CSelectorBar::ItemList() const {
+  return form_->Controls().ControlAs<QComboBox>(kItemList);
+}
+
+QComboBox* CSelectorBar::CategoryList() const {
+  return form_->Controls().ControlAs<QComboBox>(kCategoryList);
+}
+
+void CSelectorBar::Refresh() { Refresh(ActiveContext()); }
+
+void CSelectorBar::Refresh(CViewContext* context) {
+  if (!context) {
+    for (QComboBox* list : {ItemList(), CategoryList()}) {
+      if (!list) continue;
+      list->setCurrentIndex(-1);
+      list->setEnabled(false);
+    }
+    return;
+  }
+  root_.DeleteChildren();
+  context->FillSelectorTree(root_);
+  std::wstring first;
+  std::wstring second;
+  context->GetItemNames(first, second);
+  const CSelectorNode* node = root_.FindNode(first, false, second);
+  FillFor(node);
+  SelectFor(node);
+}
+
+namespace {
+
+// A list is of use unless it is empty or holds one empty name.
+void FillList(QComboBox& list, const std::vector<std::wstring>& names) {
+  list.clear();
+  for (const std::wstring& name : names) list.addItem(QString::fromStdWString(name));
+  list.setEnabled(!names.empty() && !(names.size() == 1 && names.front().empty()));
+}
+
+}  // namespace
+
+void CSelectorBar::FillFor(const CSelectorNode* node) {
+  const bool saved = reacting_;
+  reacting_ = false;
+  if (QComboBox* categories = CategoryList()) {
+    std::vector<std::wstring> names;
+    root_.GetChildNames(names);
+    FillList(*categories, names);
+  }
+  if (QComboBox* items = ItemList()) {
+    if (node && (node->Parent() || !node->Children().empty())) {
+      std::vector<std::wstring> names;
+      (node->Parent() ? *node->Parent() : *node).GetChildNames(names);
+      FillList(*items, names);
+    } else {
+      items->setCurrentIndex(-1);
+      items->setEnabled(false);
     }
   }
+  reacting_ = saved;
+}
+
+void CSelectorBar::SelectFor(const CSelectorNode* node) {
+  if (!node) return;
+  const bool saved = reacting_;
+  reacting_ = false;
+  if (QComboBox* items = ItemList())
+    items->setCurrentIndex(
+        items->findText(QString::fromStdWString(node->Name()), Qt::MatchExactly));
+  if (QComboBox* categories = CategoryList(); categories && node->Parent())
+    categories->setCurrentIndex(categories->findText(
+        QString::fromStdWString(node->Parent()->Name()), Qt::MatchExactly));
+  reacting_ = saved;
+}
+
+void CSelectorBar::OnItemChosen() {
+  if (!reacting_) return;
+  QComboBox* items = ItemList();
+  QComboBox* categories = CategoryList();
+  if (!items || !categories) return;
+  const CSelectorNode* node = root_.FindNode(items->currentText().toStdWString(), true,
+                                             categories->currentText().toStdWString());
+  CViewContext* context = ActiveContext();
+  if (!node || !context) return;
+  context->SelectItemNames(node->Label(), node->Parent() ? node->Parent()->Label() : L"");
+}
+
+void CSelectorBar::OnCategoryChosen() {
+  if (!reacting_) return;
+  QComboBox* categories = CategoryList();
+  if (!categories) return;
+  const CSelectorNode* category = root_.FindChild(categories->currentText().toStdWString(), true);
+  if (!category || category->Children().empty()) return;
+  const CSelectorNode* first = category->Children().front().get();
+  FillFor(first);
+  SelectFor(first);
+  if (CViewContext* context = ActiveContext())
+    context->SelectItemNames(first->Label(), category->Label());
 }
 
 // ---- main frame

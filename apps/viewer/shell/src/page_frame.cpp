@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "mvshell/draw_tools.h"
 #include "mvshell/environment.h"
 #include "mvshell/paths.h"
 #include "mvshell/print_page.h"
@@ -41,20 +42,14 @@ std::string Today() { return FormatPrintDate(Text(kStringPrintDate)); }
 
 std::string PageText(uint32_t page) { return FormatPageNumber(Text(kStringPageNumber), page); }
 
-// A device size in logical units, signs kept.
-winkit::Size ToLogical(const winkit::DC& dc, winkit::Size device) {
-  const winkit::Rect r = dc.DPtoLP(winkit::Rect{0, 0, device.cx, device.cy});
-  return {Coord(r.Width()), Coord(r.Height())};
-}
-
 }  // namespace
 
 CPrintPageBox PrintPageBoxOf(const winkit::DC& dc) {
   const int32_t horz = dc.GetDeviceCaps(winkit::kHorzRes);
   const int32_t vert = dc.GetDeviceCaps(winkit::kVertRes);
   const winkit::Point origin = dc.State().windowOrg;
-  const winkit::Size page = ToLogical(dc, {horz, vert});
-  const winkit::Size border = ToLogical(dc, {vert / 200, vert / 200});
+  const winkit::Size page = DeviceToLogical(dc, {horz, vert});
+  const winkit::Size border = DeviceToLogical(dc, {vert / 200, vert / 200});
   const winkit::Rect outer{origin.x, origin.y, Coord(int64_t{origin.x} + page.cx),
                            Coord(int64_t{origin.y} + page.cy)};
   const winkit::Rect inner{
@@ -82,7 +77,7 @@ std::string FormatPageNumber(const std::string& format, uint32_t page) {
 void CViewContext::PrintPageFrame(winkit::DC& dc, winkit::PrintInfo& info, winkit::View* view) {
   const int32_t horz = dc.GetDeviceCaps(winkit::kHorzRes);
   const int32_t vert = dc.GetDeviceCaps(winkit::kVertRes);
-  const winkit::Size page = ToLogical(dc, {horz, vert});
+  const winkit::Size page = DeviceToLogical(dc, {horz, vert});
   const CPrintPageBox box = PrintPageBoxOf(dc);
   const winkit::Rect& outer = box.outer;
   const winkit::Rect& inner = box.inner;

@@ -37,6 +37,18 @@ struct CDrawAttribute {
   int32_t m_bHasPen = 0;
   LogBrush m_logBrush;
   int32_t m_bHasBrush = 0;
+
+  static CDrawAttribute PenOnly(uint32_t style, int32_t widthX, int32_t widthY,
+                                winkit::Color color);
+  static CDrawAttribute BrushOnly(uint32_t style, winkit::Color color, int32_t hatch);
+  static CDrawAttribute PenAndBrush(const LogPen& pen, const LogBrush& brush);
+  // Each part is replaced only where the record has one (false: refused).
+  bool ReplacePen(const LogPen& pen);
+  bool ReplaceBrush(const LogBrush& brush);
+  // "[Pen]:%u,%u,%u; [Brush]:%u,%u,%u": pen style, width and colour, brush style, colour, hatch.
+  std::string ToText() const;
+  // Reads the fields up to the first that does not read; the others and both flags are kept.
+  void ReadText(const std::string& text);
 };
 
 // One row of the display options: the page that shows it, its ids (a radio group when several

@@ -15,10 +15,13 @@
 #include "winkit/bars.h"
 #include "winkit/frame.h"
 
+class QComboBox;
+
 namespace mvshell {
 
 class CControlPalette;
 class CMrvMainFrame;
+class CViewContext;
 class CViewerApp;
 
 // Bar ids.
@@ -55,13 +58,26 @@ class CSelectorBar : public winkit::DialogBar {
   static constexpr int32_t kItemList = 32771;
   static constexpr int32_t kCategoryList = 32772;
   CSelectorBar(winkit::MdiFrame& frame, const std::string& title, int height);
-  // Fills the tree from the active view's context; without one both lists are disabled.
+  // Fills the tree from the active view's context and shows its current item; without one both
+  // lists lose their selection and are disabled.
   virtual void Refresh();
+  void Refresh(CViewContext* context);
   CSelectorNode& Root() { return root_; }
+  QComboBox* ItemList() const;
+  QComboBox* CategoryList() const;
 
  private:
+  // The lists for node: the categories, and the node's siblings (or its children at the top).
+  void FillFor(const CSelectorNode* node);
+  void SelectFor(const CSelectorNode* node);
+  void OnItemChosen();
+  void OnCategoryChosen();
+  CViewContext* ActiveContext() const;
+
   winkit::FormView* form_;
   CSelectorNode root_;
+  // Off while the bar fills or selects its lists itself, so that it does not react to that.
+  bool reacting_ = true;
 };
 
 class CMrvMainFrame : public winkit::MdiFrame {
