@@ -14,6 +14,9 @@ inline constexpr winkit::Color kWindowTextColor = winkit::Rgb(0, 0, 0);
 inline constexpr winkit::Color kWindowColor = winkit::Rgb(255, 255, 255);
 inline constexpr winkit::Color kSelectedBlue = winkit::Rgb(0, 0, 255);
 inline constexpr winkit::Color kLightGrey = winkit::Rgb(192, 192, 192);
+// The selection's fill and text.
+inline constexpr winkit::Color kHighlightColor = winkit::Rgb(0, 0, 128);
+inline constexpr winkit::Color kHighlightTextColor = winkit::Rgb(255, 255, 255);
 
 // A device size in logical units, signs kept.
 winkit::Size DeviceToLogical(const winkit::DC& dc, winkit::Size device);
