@@ -148,6 +148,26 @@ TEST(CallNodeShape, SelectedCurrentOnScreenOnly) {
   EXPECT_EQ(CallsOf<winkit::SelectPenArgs>(cur).at(2).pen.color, mvshell::kWindowTextColor);
 }
 
+TEST(SelectFontAndMeasure, FitsTheTextToNineTenthsOfTheWidth) {
+  // Fixed metrics: ten characters of a 100-unit font measure 600 x 100. At 96 pixels an inch,
+  // 250 hundredths of a millimetre are 9 units.
+  struct Case {
+    int32_t width, height, minimum;
+    int32_t want;
+  };
+  for (const Case& c : {Case{600, 100, 250, 100}, Case{300, 100, 250, 45}, Case{10, 100, 250, 9},
+                        Case{10, 5, 250, 5}, Case{-5, 100, 0, 1}}) {
+    winkit::RecordingDC dc({}, kMetrics);
+    const winkit::Font before = dc.State().font;
+    const winkit::Font got = mvshell::SelectFontAndMeasure(dc, "abcdefghij", c.width, c.height,
+                                                           "Times New Roman", c.minimum);
+    EXPECT_EQ(got.face, before.face);
+    EXPECT_EQ(got.height, before.height);
+    EXPECT_EQ(dc.State().font.height, c.want) << c.width << " " << c.height;
+    EXPECT_EQ(dc.State().font.face, "Times New Roman");
+  }
+}
+
 // A view whose attributes carry their id as the pen colour, and which calls node 7 "void".
 class FakeView : public mvshell::CGraphShapeOwner {
  public:
