@@ -11,7 +11,6 @@
 #include "mvshell/draw_tools.h"
 #include "mvshell/text_block.h"
 #include "mvviewer/elements.h"
-#include "recorded_calls.h"
 #include "winkit/recording.h"
 
 namespace {
@@ -32,6 +31,14 @@ winkit::DeviceInfo Printer() {
   info.vertRes = 6600;
   info.logPixelsX = info.logPixelsY = 600;
   return info;
+}
+
+template <class A>
+std::vector<A> CallsOf(const winkit::RecordingDC& dc) {
+  std::vector<A> out;
+  for (const winkit::Call& call : dc.Calls())
+    if (const A* a = std::get_if<A>(&call.args)) out.push_back(*a);
+  return out;
 }
 
 // The brush and pen selected when the first rectangle was drawn.
@@ -200,12 +207,12 @@ TEST_F(BarTest, FillAndFrameByStateAndDevice) {
 TEST_F(BarTest, ShareWrittenAboveTheBar) {
   winkit::RecordingDC dc(winkit::DeviceInfo{}, metrics_);
   bar_.Draw(dc);
-  const auto texts = winkit::CallsOf<winkit::TextOutArgs>(dc);
+  const auto texts = CallsOf<winkit::TextOutArgs>(dc);
   ASSERT_EQ(texts.size(), 1U);
   EXPECT_EQ(texts[0].text, "12.5");
   EXPECT_EQ(texts[0].pt.x, 200);
   EXPECT_EQ(texts[0].pt.y, 195);
-  const auto aligns = winkit::CallsOf<winkit::SetTextAlignArgs>(dc);
+  const auto aligns = CallsOf<winkit::SetTextAlignArgs>(dc);
   ASSERT_FALSE(aligns.empty());
   EXPECT_EQ(aligns[0].align, winkit::kTaBottom | winkit::kTaCenter);
 }
@@ -225,7 +232,7 @@ class PieTest : public ::testing::Test {
       mvshell::CTextBlock labels(dc, {-5000, -5000, 5000, 5000}, 40, "Times New Roman");
       slice_.Draw(dc, labels);
     }
-    return winkit::CallsOf<winkit::PieArgs>(dc);
+    return CallsOf<winkit::PieArgs>(dc);
   }
   CDistPieWin slice_;
   winkit::FixedFontMetrics metrics_;
@@ -263,7 +270,7 @@ TEST_F(PieTest, MarkedSelectedSliceNarrowsItsFillUnlessTiny) {
     const auto pies = Draw(dc);
     ASSERT_EQ(pies.size(), 3U) << row.end;
     EXPECT_EQ(pies[1].rect.left, row.narrowed ? 12 : 6) << row.end;
-    const auto brushes = winkit::CallsOf<winkit::SelectBrushArgs>(dc);
+    const auto brushes = CallsOf<winkit::SelectBrushArgs>(dc);
     bool hatched = false;
     for (const auto& brush : brushes)
       hatched = hatched || (brush.brush.style == winkit::kBrushHatched &&
@@ -281,12 +288,12 @@ TEST_F(PieTest, PrintedSliceIsOutlineAndLabelInTextColour) {
   slice_.m_fEnd = 2;
   winkit::RecordingDC dc(Printer(), metrics_);
   EXPECT_EQ(Draw(dc).size(), 1U);
-  for (const auto& brush : winkit::CallsOf<winkit::SelectBrushArgs>(dc))
+  for (const auto& brush : CallsOf<winkit::SelectBrushArgs>(dc))
     EXPECT_NE(brush.brush.color, kBlue);
-  const auto colors = winkit::CallsOf<winkit::SetTextColorArgs>(dc);
+  const auto colors = CallsOf<winkit::SetTextColorArgs>(dc);
   ASSERT_EQ(colors.size(), 1U);
   EXPECT_EQ(colors[0].color, mvshell::kWindowTextColor);
-  const auto texts = winkit::CallsOf<winkit::TextOutArgs>(dc);
+  const auto texts = CallsOf<winkit::TextOutArgs>(dc);
   ASSERT_EQ(texts.size(), 1U);
   EXPECT_EQ(texts[0].text, "Good: 25.0%");
 }

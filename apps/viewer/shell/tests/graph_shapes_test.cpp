@@ -10,7 +10,6 @@
 #include "mvshell/draw_tools.h"
 #include "mvshell/graph_shapes.h"
 #include "mvviewer/control_graph.h"
-#include "recorded_calls.h"
 #include "shell_env.h"
 #include "winkit/recording.h"
 
@@ -26,6 +25,14 @@ winkit::DeviceInfo Printer() {
   winkit::DeviceInfo info;
   info.printing = true;
   return info;
+}
+
+template <class A>
+std::vector<A> CallsOf(const winkit::RecordingDC& dc) {
+  std::vector<A> out;
+  for (const winkit::Call& call : dc.Calls())
+    if (const A* a = std::get_if<A>(&call.args)) out.push_back(*a);
+  return out;
 }
 
 // Calls that put something on the page, as opposed to selecting tools or setting state.
@@ -80,10 +87,10 @@ TEST(CallNodeShape, LabelCentredOrLeftAlignedAndClipped) {
     font.height = -12;
     dc.SelectFont(font);
     shape.Draw(dc);
-    const auto aligns = winkit::CallsOf<winkit::SetTextAlignArgs>(dc);
+    const auto aligns = CallsOf<winkit::SetTextAlignArgs>(dc);
     ASSERT_EQ(aligns.size(), 1u);
     EXPECT_EQ(aligns[0].align, c.align) << c.label;
-    const auto texts = winkit::CallsOf<winkit::ExtTextOutArgs>(dc);
+    const auto texts = CallsOf<winkit::ExtTextOutArgs>(dc);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].pt.x, c.x) << c.label;
     EXPECT_EQ(texts[0].pt.y, 20 + (60 - 12 - 20) / 2);
@@ -116,20 +123,19 @@ TEST(CallNodeShape, SelectedCurrentOnScreenOnly) {
   shape.Select();
   shape.SetCurrent(true);
   shape.Draw(dc);
-  const auto fills = winkit::CallsOf<winkit::FillRectArgs>(dc);
+  const auto fills = CallsOf<winkit::FillRectArgs>(dc);
   ASSERT_EQ(fills.size(), 1u);
   EXPECT_EQ(fills[0].brush.color, mvshell::kHighlightColor);
   // Frame, inner frame 3 pixels wide shrunk by half of it, frame again.
-  const auto rects = winkit::CallsOf<winkit::RectangleArgs>(dc);
+  const auto rects = CallsOf<winkit::RectangleArgs>(dc);
   ASSERT_EQ(rects.size(), 3u);
   EXPECT_EQ(rects[1].rect.left, 1);
   EXPECT_EQ(rects[1].rect.bottom, 39);
-  const auto pens = winkit::CallsOf<winkit::SelectPenArgs>(dc);
+  const auto pens = CallsOf<winkit::SelectPenArgs>(dc);
   ASSERT_GE(pens.size(), 3u);
   EXPECT_EQ(pens[2].pen.width, 3);
   EXPECT_EQ(pens[2].pen.color, mvshell::kWindowColor);
-  EXPECT_EQ(winkit::CallsOf<winkit::SetTextColorArgs>(dc).at(0).color,
-            mvshell::kHighlightTextColor);
+  EXPECT_EQ(CallsOf<winkit::SetTextColorArgs>(dc).at(0).color, mvshell::kHighlightTextColor);
 
   // Current only: the inner frame in the window-text colour, no fill.
   winkit::RecordingDC cur({}, kMetrics);
@@ -137,9 +143,9 @@ TEST(CallNodeShape, SelectedCurrentOnScreenOnly) {
   current.SetRect(0, 0, 100, 40);
   current.SetCurrent(true);
   current.Draw(cur);
-  EXPECT_TRUE(winkit::CallsOf<winkit::FillRectArgs>(cur).empty());
-  EXPECT_EQ(winkit::CallsOf<winkit::RectangleArgs>(cur).size(), 2u);
-  EXPECT_EQ(winkit::CallsOf<winkit::SelectPenArgs>(cur).at(2).pen.color, mvshell::kWindowTextColor);
+  EXPECT_TRUE(CallsOf<winkit::FillRectArgs>(cur).empty());
+  EXPECT_EQ(CallsOf<winkit::RectangleArgs>(cur).size(), 2u);
+  EXPECT_EQ(CallsOf<winkit::SelectPenArgs>(cur).at(2).pen.color, mvshell::kWindowTextColor);
 }
 
 TEST(SelectFontAndMeasure, FitsTheTextToNineTenthsOfTheWidth) {
@@ -228,7 +234,7 @@ TEST(GraphShape, DiamondWithMarkGeometry) {
   f.shape.SetMarked(true);
   winkit::RecordingDC dc({}, kMetrics);
   f.shape.Draw(dc, false);
-  const auto polys = winkit::CallsOf<winkit::PolygonArgs>(dc);
+  const auto polys = CallsOf<winkit::PolygonArgs>(dc);
   ASSERT_EQ(polys.size(), 1u);
   const winkit::Points want{{120, 100}, {140, 110}, {120, 120}, {100, 110}};
   ASSERT_EQ(polys[0].points.size(), want.size());
@@ -237,7 +243,7 @@ TEST(GraphShape, DiamondWithMarkGeometry) {
     EXPECT_EQ(polys[0].points[i].y, want[i].y);
   }
   // The mark: down h/2, then the triangle pointing down back to its top.
-  const auto lines = winkit::CallsOf<winkit::LineToArgs>(dc);
+  const auto lines = CallsOf<winkit::LineToArgs>(dc);
   const std::vector<winkit::Point> mark{{120, 130}, {140, 130}, {120, 140}, {100, 130}, {120, 130}};
   ASSERT_EQ(lines.size(), mark.size());
   for (size_t i = 0; i < mark.size(); ++i) {
@@ -298,14 +304,13 @@ TEST(GraphShape, FilledBoxColours) {
     winkit::RecordingDC dc({}, kMetrics);
     f.shape.Draw(dc, c.bw);
     EXPECT_EQ(dc.Dump().find("Rectangle") != std::string::npos, true);
-    const auto brushes = winkit::CallsOf<winkit::SelectBrushArgs>(dc);
-    const auto pens = winkit::CallsOf<winkit::SelectPenArgs>(dc);
+    const auto brushes = CallsOf<winkit::SelectBrushArgs>(dc);
+    const auto pens = CallsOf<winkit::SelectPenArgs>(dc);
     EXPECT_EQ(pens.at(c.selected ? 2 : 1).pen.color, c.pen);
     EXPECT_EQ(pens.at(c.selected ? 2 : 1).pen.width, 1);
     EXPECT_EQ(brushes.at(1).brush.color, c.brush);
-    EXPECT_EQ(winkit::CallsOf<winkit::SetTextColorArgs>(dc).at(0).color,
-              winkit::Rgb(255, 255, 255));
-    EXPECT_EQ(winkit::CallsOf<winkit::TextOutArgs>(dc).at(0).text, "L");
+    EXPECT_EQ(CallsOf<winkit::SetTextColorArgs>(dc).at(0).color, winkit::Rgb(255, 255, 255));
+    EXPECT_EQ(CallsOf<winkit::TextOutArgs>(dc).at(0).text, "L");
   }
 }
 
@@ -314,12 +319,12 @@ TEST(GraphShape, EmptyLabelledBoxHatchAndVoid) {
   f.node.number = 7;
   winkit::RecordingDC dc({}, kMetrics);
   f.shape.Draw(dc, false);
-  const auto fills = winkit::CallsOf<winkit::FillRectArgs>(dc);
+  const auto fills = CallsOf<winkit::FillRectArgs>(dc);
   ASSERT_EQ(fills.size(), 1u);
   EXPECT_EQ(fills[0].brush.style, winkit::kBrushHatched);
   EXPECT_EQ(fills[0].brush.hatch, winkit::kHatchFDiagonal);
   EXPECT_EQ(fills[0].brush.color, 64u);  // the pen of the default tools
-  const auto ellipses = winkit::CallsOf<winkit::EllipseArgs>(dc);
+  const auto ellipses = CallsOf<winkit::EllipseArgs>(dc);
   ASSERT_EQ(ellipses.size(), 1u);
   EXPECT_EQ(ellipses[0].rect.left, 110);
   EXPECT_EQ(ellipses[0].rect.bottom, 115);
@@ -328,8 +333,8 @@ TEST(GraphShape, EmptyLabelledBoxHatchAndVoid) {
   crossed.node.covered = 1;
   winkit::RecordingDC dc2({}, kMetrics);
   crossed.shape.Draw(dc2, false);
-  EXPECT_TRUE(winkit::CallsOf<winkit::FillRectArgs>(dc2).empty());
-  EXPECT_EQ(winkit::CallsOf<winkit::LineToArgs>(dc2).size(), 2u);
+  EXPECT_TRUE(CallsOf<winkit::FillRectArgs>(dc2).empty());
+  EXPECT_EQ(CallsOf<winkit::LineToArgs>(dc2).size(), 2u);
 }
 
 TEST(GraphShape, GlyphTableNamesEachKindOnce) {

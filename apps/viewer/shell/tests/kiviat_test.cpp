@@ -10,7 +10,6 @@
 #include "mvshell/display_settings.h"
 #include "mvshell/kiviat.h"
 #include "mvshell/text_block.h"
-#include "recorded_calls.h"
 #include "winkit/recording.h"
 #include "winkit/runtime.h"
 
@@ -20,6 +19,14 @@ using mvshell::CKiviatGeometry;
 using mvshell::CKiviatLegend;
 using mvshell::CKiviatScale;
 using mvshell::CTextBlock;
+
+template <class A>
+std::vector<A> CallsOf(const winkit::RecordingDC& dc) {
+  std::vector<A> out;
+  for (const winkit::Call& call : dc.Calls())
+    if (const A* a = std::get_if<A>(&call.args)) out.push_back(*a);
+  return out;
+}
 
 TEST(KiviatScaleTest, LimitsFallOnTheRingsAndValuesClampToTheAxis) {
   const CKiviatGeometry geometry;
@@ -131,12 +138,12 @@ TEST(KiviatRingsTest, AttributesOfTheRingsAndTheirBlackAndWhiteForm) {
   for (const bool bw : {false, true}) {
     winkit::RecordingDC dc(winkit::DeviceInfo{}, metrics);
     mvshell::DrawKiviatRings(dc, settings, bw, CKiviatGeometry{});
-    const auto ellipses = winkit::CallsOf<winkit::EllipseArgs>(dc);
+    const auto ellipses = CallsOf<winkit::EllipseArgs>(dc);
     ASSERT_EQ(ellipses.size(), 2U);
     EXPECT_EQ(ellipses[0].rect.left, 1500);
     EXPECT_EQ(ellipses[0].rect.bottom, 4000);
     EXPECT_EQ(ellipses[1].rect.left, 2084);
-    const auto brushes = winkit::CallsOf<winkit::SelectBrushArgs>(dc);
+    const auto brushes = CallsOf<winkit::SelectBrushArgs>(dc);
     ASSERT_GE(brushes.size(), 3U);
     EXPECT_EQ(brushes[0].brush.color, bw ? winkit::Rgb(255, 255, 255) : winkit::Rgb(128, 128, 0));
     EXPECT_EQ(brushes[1].brush.color, bw ? winkit::Rgb(255, 255, 255) : winkit::Rgb(255, 255, 0));
@@ -170,11 +177,11 @@ TEST(KiviatLegendTest, ColumnsShareTheWidthOrLeaveTheRestToTheFirst) {
     winkit::RecordingDC dc(winkit::DeviceInfo{}, metrics);
     EXPECT_EQ(Legend(row.columns, 2).Draw(dc, 0, 0, 1000, 200, 100), 1);
     std::vector<int32_t> vertical;
-    for (const auto& line : winkit::CallsOf<winkit::LineToArgs>(dc))
+    for (const auto& line : CallsOf<winkit::LineToArgs>(dc))
       if (line.pt.y == 200) vertical.push_back(line.pt.x);
     // The one horizontal line between the rows ends at the right edge, y 100.
     EXPECT_EQ(vertical, row.lines) << row.columns;
-    const auto texts = winkit::CallsOf<winkit::TextOutArgs>(dc);
+    const auto texts = CallsOf<winkit::TextOutArgs>(dc);
     ASSERT_EQ(texts.size(), 2 * row.columns);
   }
 }
@@ -189,11 +196,11 @@ TEST(KiviatLegendTest, RowsShrinkOrArePushedToTheBottom) {
   for (const auto& c : cases) {
     winkit::RecordingDC dc(winkit::DeviceInfo{}, metrics);
     Legend(2, c.rows).Draw(dc, 0, 0, 1000, 1000, 100);
-    const auto frames = winkit::CallsOf<winkit::RectangleArgs>(dc);
+    const auto frames = CallsOf<winkit::RectangleArgs>(dc);
     ASSERT_EQ(frames.size(), 1U);
     EXPECT_EQ(frames[0].rect.top, c.top) << c.rows;
     EXPECT_EQ(frames[0].rect.bottom, 1000);
-    const auto fonts = winkit::CallsOf<winkit::SelectFontArgs>(dc);
+    const auto fonts = CallsOf<winkit::SelectFontArgs>(dc);
     ASSERT_FALSE(fonts.empty());
     EXPECT_EQ(fonts[0].font.height, c.height);
     EXPECT_EQ(fonts[0].font.face, "Times New Roman");
@@ -211,12 +218,12 @@ TEST(KiviatLegendTest, FontShrinksForALongTextAndColoursAndAlignments) {
   winkit::RecordingDC dc(winkit::DeviceInfo{}, metrics);
   legend.Draw(dc, 0, 0, 1000, 200, 100);
   // First column 500, margin 500 / 30 = 16: 468 for a text 40 x 60 = 2400 wide at height 100.
-  const auto fonts = winkit::CallsOf<winkit::SelectFontArgs>(dc);
+  const auto fonts = CallsOf<winkit::SelectFontArgs>(dc);
   ASSERT_GE(fonts.size(), 2U);
   EXPECT_EQ(fonts[1].font.height, 468 * 100 * 9 / (2400 * 10));
-  const auto colors = winkit::CallsOf<winkit::SetTextColorArgs>(dc);
-  const auto aligns = winkit::CallsOf<winkit::SetTextAlignArgs>(dc);
-  const auto texts = winkit::CallsOf<winkit::TextOutArgs>(dc);
+  const auto colors = CallsOf<winkit::SetTextColorArgs>(dc);
+  const auto aligns = CallsOf<winkit::SetTextAlignArgs>(dc);
+  const auto texts = CallsOf<winkit::TextOutArgs>(dc);
   ASSERT_EQ(texts.size(), 4U);
   ASSERT_GE(colors.size(), 4U);
   ASSERT_GE(aligns.size(), 4U);
@@ -289,16 +296,16 @@ TEST(TextBlockTest, ClippedLabelsShrinkTheFontAndAllIsDrawnAtTheEnd) {
     block.AddLine("Abcd", 0, 1000, 2000, 0.0, false);  // 120 of 240 inside
     EXPECT_EQ(block.GetFont().height, 120 * 100 * 9 / (240 * 10));
     EXPECT_EQ(block.Pending()[1].rect.right, 1120);
-    EXPECT_TRUE(winkit::CallsOf<winkit::TextOutArgs>(dc).empty());
+    EXPECT_TRUE(CallsOf<winkit::TextOutArgs>(dc).empty());
     block.AddLine("Abcd", 0, 9000, 2000, 0.0, false);  // wholly outside
     EXPECT_EQ(block.GetFont().height, 1);
   }
-  const auto texts = winkit::CallsOf<winkit::TextOutArgs>(dc);
+  const auto texts = CallsOf<winkit::TextOutArgs>(dc);
   ASSERT_EQ(texts.size(), 3U);
   // Centred above its point: moved right by half its rectangle, placed at the bottom.
   EXPECT_EQ(texts[0].pt.x, 1000);
   EXPECT_EQ(texts[0].pt.y, 999);
-  const auto fonts = winkit::CallsOf<winkit::SelectFontArgs>(dc);
+  const auto fonts = CallsOf<winkit::SelectFontArgs>(dc);
   bool underlined = false;
   for (const auto& f : fonts) underlined = underlined || f.font.underline;
   EXPECT_TRUE(underlined);
