@@ -13,11 +13,9 @@ namespace mvshell {
 
 namespace {
 
-int32_t Coord(int64_t v) { return winkit::ClampCoord(static_cast<double>(v)); }
-int32_t Truncated(double v) { return winkit::ClampCoord(std::trunc(v)); }
-
 winkit::Rect Shrunk(const winkit::Rect& r, int64_t dx, int64_t dy) {
-  return {Coord(r.left + dx), Coord(r.top + dy), Coord(r.right - dx), Coord(r.bottom - dy)};
+  return {LogicalCoord(r.left + dx), LogicalCoord(r.top + dy), LogicalCoord(r.right - dx),
+          LogicalCoord(r.bottom - dy)};
 }
 
 }  // namespace
@@ -47,9 +45,9 @@ bool CDistributionBar::HitTest(int32_t x, int32_t y) const {
 
 bool CDistributionBar::UpdateSelectionState(const std::vector<CDomainElement*>& selection) {
   const std::unordered_set<const CDomainElement*> selected(selection.begin(), selection.end());
-  const size_t found = static_cast<size_t>(std::count_if(
-      m_components.begin(), m_components.end(),
-      [&](const CDomainElement* e) { return selected.count(e) != 0; }));
+  const size_t found = static_cast<size_t>(
+      std::count_if(m_components.begin(), m_components.end(),
+                    [&](const CDomainElement* e) { return selected.count(e) != 0; }));
   const int state = found == 0 ? 0 : found == m_components.size() ? 2 : 1;
   if (state == m_nState) return false;
   m_nState = state;
@@ -87,7 +85,8 @@ void CDistributionBar::Draw(winkit::DC& dc) const {
   char share[64];
   std::snprintf(share, sizeof share, "%3.1f", static_cast<double>(m_fShare));
   const uint32_t oldAlign = dc.SetTextAlign(winkit::kTaBottom | winkit::kTaCenter);
-  dc.TextOut({Coord((int64_t{m_left} + m_right) / 2), Coord(int64_t{m_top} - 5)}, share);
+  dc.TextOut({LogicalCoord((int64_t{m_left} + m_right) / 2), LogicalCoord(int64_t{m_top} - 5)},
+             share);
   dc.SetTextAlign(oldAlign);
   dc.SelectPen(oldPen);
   dc.SelectBrush(oldBrush);
@@ -105,8 +104,8 @@ void CDistPieWin::Draw(winkit::DC& dc, CTextBlock& labels) const {
   const int64_t cy = (int64_t{m_top} + m_bottom) / 2;
   // In single precision, as the angles are kept: a whole turn then ends where it started.
   auto radial = [&](float angle, float length) {
-    return winkit::Point{Truncated(static_cast<double>(cx) + length * std::cos(angle)),
-                         Truncated(static_cast<double>(cy) - length * std::sin(angle))};
+    return winkit::Point{TruncatedCoord(static_cast<double>(cx) + length * std::cos(angle)),
+                         TruncatedCoord(static_cast<double>(cy) - length * std::sin(angle))};
   };
   const winkit::Point p1 = radial(m_fStart, radius);
   winkit::Point p2 = radial(m_fEnd, radius);
@@ -123,9 +122,9 @@ void CDistPieWin::Draw(winkit::DC& dc, CTextBlock& labels) const {
     dc.SelectBrush(winkit::HollowBrush());
     if (shown) {
       const bool all = static_cast<size_t>(m_nSelected) == m_components.size();
-      const winkit::Brush fill = all ? winkit::Brush{winkit::kBrushSolid, kSelectedBlue, 0}
-                                     : winkit::Brush{winkit::kBrushHatched, kSelectedBlue,
-                                                     winkit::kHatchDiagCross};
+      const winkit::Brush fill =
+          all ? winkit::Brush{winkit::kBrushSolid, kSelectedBlue, 0}
+              : winkit::Brush{winkit::kBrushHatched, kSelectedBlue, winkit::kHatchDiagCross};
       const int32_t oldMode = all ? dc.State().bkMode : dc.SetBkMode(winkit::kTransparent);
       dc.SelectBrush(fill);
       if (m_bMarked && m_fEnd - m_fStart > 0.06283186F)
@@ -136,7 +135,7 @@ void CDistPieWin::Draw(winkit::DC& dc, CTextBlock& labels) const {
       dc.SetBkMode(oldMode);
       dc.SelectBrush(winkit::HollowBrush());
     } else if (m_bMarked) {
-      dc.SelectPen({winkit::kPenSolid, Coord(tx), kWindowTextColor});
+      dc.SelectPen({winkit::kPenSolid, LogicalCoord(tx), kWindowTextColor});
       dc.Pie(r, p1, p2);
       dc.SelectPen(outline);
     }
@@ -148,8 +147,8 @@ void CDistPieWin::Draw(winkit::DC& dc, CTextBlock& labels) const {
   const double mid = (static_cast<double>(m_fStart) + m_fEnd) * 0.5;
   const double rx = static_cast<double>((int64_t{m_right} - m_left) / 2);
   const double ry = static_cast<double>((int64_t{m_bottom} - m_top) / 2);
-  const int32_t x = Truncated(static_cast<double>(cx) + std::cos(mid) * rx * 1.05);
-  const int32_t y = Truncated(static_cast<double>(cy) - std::sin(mid) * ry * 1.05);
+  const int32_t x = TruncatedCoord(static_cast<double>(cx) + std::cos(mid) * rx * 1.05);
+  const int32_t y = TruncatedCoord(static_cast<double>(cy) - std::sin(mid) * ry * 1.05);
   labels.AddLine(m_label, m_nSelected > 0 && screen ? kSelectedBlue : kWindowTextColor, x, y, mid,
                  false);
 }

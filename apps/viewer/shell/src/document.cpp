@@ -27,6 +27,12 @@ bool IsSelectionNotification(uint32_t id) {
          id == kNotifyInternalStructure;
 }
 
+bool IsDocumentOfClass(const winkit::Document& document, std::string_view className) {
+  for (const winkit::RuntimeClass* c = &document.GetRuntimeClass(); c; c = c->base)
+    if (std::string_view(c->name) == className) return true;
+  return false;
+}
+
 bool IsKindBoundDocument(const CMrvDocument* document) {
   if (!document) return false;
   switch (document->GetRole()) {

@@ -5,6 +5,13 @@
 
 namespace mvshell {
 
+winkit::Rect IntersectRects(const winkit::Rect& a, const winkit::Rect& b) {
+  const winkit::Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                       std::min(a.bottom, b.bottom)};
+  if (r.left >= r.right || r.top >= r.bottom) return {};
+  return r;
+}
+
 winkit::Size DeviceToLogical(const winkit::DC& dc, winkit::Size device) {
   const winkit::Rect r = dc.DPtoLP(winkit::Rect{0, 0, device.cx, device.cy});
   return {winkit::ClampCoord(static_cast<double>(r.Width())),

@@ -18,12 +18,9 @@ namespace {
 
 constexpr unsigned kStringLabelFace = 17003;  // "Times New Roman"
 
-int32_t Coord(int64_t v) { return winkit::ClampCoord(static_cast<double>(v)); }
-int32_t Truncated(double v) { return winkit::ClampCoord(std::trunc(v)); }
-
 winkit::Rect Around(int32_t x, int32_t y, int32_t radius) {
-  return {Coord(int64_t{x} - radius), Coord(int64_t{y} - radius), Coord(int64_t{x} + radius),
-          Coord(int64_t{y} + radius)};
+  return {LogicalCoord(int64_t{x} - radius), LogicalCoord(int64_t{y} - radius),
+          LogicalCoord(int64_t{x} + radius), LogicalCoord(int64_t{y} + radius)};
 }
 
 }  // namespace
@@ -88,8 +85,8 @@ double CKiviatScale::Radius(double value) const {
 }
 
 winkit::Point KiviatPoint(const CKiviatGeometry& geometry, double angle, double radius) {
-  return {Truncated(geometry.centerX + radius * std::cos(angle)),
-          Truncated(geometry.centerY - radius * std::sin(angle))};
+  return {TruncatedCoord(geometry.centerX + radius * std::cos(angle)),
+          TruncatedCoord(geometry.centerY - radius * std::sin(angle))};
 }
 
 void OffsetFromCenter(const CKiviatGeometry& geometry, const winkit::Point& reference,
@@ -97,14 +94,14 @@ void OffsetFromCenter(const CKiviatGeometry& geometry, const winkit::Point& refe
   if (reference.x != moved.x || reference.y != moved.y) return;
   const int64_t dy = moved.y > geometry.centerY ? d : -int64_t{d};
   if (moved.x == geometry.centerX) {
-    moved.y = Coord(moved.y + dy);
+    moved.y = LogicalCoord(moved.y + dy);
   } else if (moved.y == geometry.centerY) {
-    moved.x = Coord(moved.x + (moved.x > geometry.centerX ? d : -int64_t{d}));
+    moved.x = LogicalCoord(moved.x + (moved.x > geometry.centerX ? d : -int64_t{d}));
   } else {
     const double slope = static_cast<double>(int64_t{geometry.centerY} - moved.y) /
                          static_cast<double>(int64_t{geometry.centerX} - moved.x);
-    moved.y = Coord(moved.y + dy);
-    moved.x = Truncated(moved.x + static_cast<double>(dy) / slope);
+    moved.y = LogicalCoord(moved.y + dy);
+    moved.x = TruncatedCoord(moved.x + static_cast<double>(dy) / slope);
   }
 }
 
@@ -137,26 +134,26 @@ int CKiviatLegend::Draw(winkit::DC& dc, int32_t left, int32_t top, int32_t right
 
   const winkit::Pen oldPen = dc.SelectPen(winkit::BlackPen());
   const winkit::Brush oldBrush = dc.SelectBrush({winkit::kBrushSolid, kLightGrey, 0});
-  dc.Rectangle({left, Coord(y0), right, Coord(y1)});
+  dc.Rectangle({left, LogicalCoord(y0), right, LogicalCoord(y1)});
   for (int64_t i = 1; i < k; ++i) {
-    dc.MoveTo({left, Coord(y0 + i * d)});
-    dc.LineTo({right, Coord(y0 + i * d)});
+    dc.MoveTo({left, LogicalCoord(y0 + i * d)});
+    dc.LineTo({right, LogicalCoord(y0 + i * d)});
   }
   for (int64_t j = 1; j < n; ++j) {
-    dc.MoveTo({Coord(right - j * c), Coord(y0)});
-    dc.LineTo({Coord(right - j * c), Coord(y1)});
+    dc.MoveTo({LogicalCoord(right - j * c), LogicalCoord(y0)});
+    dc.LineTo({LogicalCoord(right - j * c), LogicalCoord(y1)});
   }
 
   winkit::Font font;
   font.face = Narrow(mvviewer::LoadViewerString(kStringLabelFace));
-  font.height = Coord(dc.IsPrinting() ? 7 * d / 9 : d);
+  font.height = LogicalCoord(dc.IsPrinting() ? 7 * d / 9 : d);
   const int64_t margin = c / 30;
   const winkit::Font oldFont = dc.SelectFont(font);
   const winkit::Size longest = dc.GetTextExtent(longest_);
   const int64_t available = first - 2 * margin;
   if (longest.cx > available && longest.cx > 0) {
-    font.height = Coord(std::max<int64_t>(
-        (available * int64_t{longest.cy} * 9) / (int64_t{longest.cx} * 10), 1));
+    font.height = LogicalCoord(
+        std::max<int64_t>((available * int64_t{longest.cy} * 9) / (int64_t{longest.cx} * 10), 1));
     dc.SelectFont(font);
   }
 
@@ -178,7 +175,7 @@ int CKiviatLegend::Draw(winkit::DC& dc, int32_t left, int32_t top, int32_t right
       }
       dc.SetTextColor(row == 0 ? kSelectedBlue : winkit::Rgb(0, 0, 0));
       dc.SetTextAlign(align | winkit::kTaTop);
-      dc.TextOut({Coord(x), Coord(y)}, text);
+      dc.TextOut({LogicalCoord(x), LogicalCoord(y)}, text);
       columnLeft += columnWidth;
     }
   }

@@ -192,8 +192,8 @@ void CSelectorBar::SelectFor(const CSelectorNode* node) {
     items->setCurrentIndex(
         items->findText(QString::fromStdWString(node->Name()), Qt::MatchExactly));
   if (QComboBox* categories = CategoryList(); categories && node->Parent())
-    categories->setCurrentIndex(categories->findText(
-        QString::fromStdWString(node->Parent()->Name()), Qt::MatchExactly));
+    categories->setCurrentIndex(
+        categories->findText(QString::fromStdWString(node->Parent()->Name()), Qt::MatchExactly));
   reacting_ = saved;
 }
 
@@ -289,6 +289,13 @@ bool CMrvMainFrame::OnCreate() {
 
 void CMrvMainFrame::SetStatusPaneText(const std::string& text) {
   if (winkit::StatusPanes* panes = Status()) panes->SetPaneText(1, text);
+}
+
+void CMrvMainFrame::OnChildActivated(winkit::ChildFrame* frame) {
+  winkit::MdiFrame::OnChildActivated(frame);
+  if (frame == activeChild_) return;
+  activeChild_ = frame;
+  if (auto* child = dynamic_cast<CMrvChildFrame*>(frame)) child->OnMDIActivate(true);
 }
 
 void CMrvMainFrame::RefreshSelectorBar() {

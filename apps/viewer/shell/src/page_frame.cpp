@@ -29,15 +29,6 @@ constexpr unsigned kStringPrintDate = 17065;        // "%d/%m/%Y"
 
 std::string Text(unsigned id) { return Narrow(mvviewer::LoadViewerString(id)); }
 
-int32_t Coord(int64_t v) { return winkit::ClampCoord(static_cast<double>(v)); }
-
-// Component documents are of classes the component views bring; they are known by name.
-bool IsComponentDocument(const winkit::Document& document) {
-  for (const winkit::RuntimeClass* c = &document.GetRuntimeClass(); c; c = c->base)
-    if (std::string_view(c->name) == "CComponentDocument") return true;
-  return false;
-}
-
 std::string Today() { return FormatPrintDate(Text(kStringPrintDate)); }
 
 std::string PageText(uint32_t page) { return FormatPageNumber(Text(kStringPageNumber), page); }
@@ -50,11 +41,12 @@ CPrintPageBox PrintPageBoxOf(const winkit::DC& dc) {
   const winkit::Point origin = dc.State().windowOrg;
   const winkit::Size page = DeviceToLogical(dc, {horz, vert});
   const winkit::Size border = DeviceToLogical(dc, {vert / 200, vert / 200});
-  const winkit::Rect outer{origin.x, origin.y, Coord(int64_t{origin.x} + page.cx),
-                           Coord(int64_t{origin.y} + page.cy)};
-  const winkit::Rect inner{
-      Coord(int64_t{outer.left} + border.cx), Coord(int64_t{outer.top} + border.cy),
-      Coord(int64_t{outer.right} - border.cx), Coord(int64_t{outer.bottom} - border.cy)};
+  const winkit::Rect outer{origin.x, origin.y, LogicalCoord(int64_t{origin.x} + page.cx),
+                           LogicalCoord(int64_t{origin.y} + page.cy)};
+  const winkit::Rect inner{LogicalCoord(int64_t{outer.left} + border.cx),
+                           LogicalCoord(int64_t{outer.top} + border.cy),
+                           LogicalCoord(int64_t{outer.right} - border.cx),
+                           LogicalCoord(int64_t{outer.bottom} - border.cy)};
   return {outer, inner, border};
 }
 
@@ -84,10 +76,10 @@ void CViewContext::PrintPageFrame(winkit::DC& dc, winkit::PrintInfo& info, winki
   const winkit::Size border = box.border;
   const int64_t innerHeight = inner.Height();
   const int64_t footer = innerHeight / 20;
-  info.drawRect = {Coord(int64_t{inner.left} + 2 * int64_t{border.cx}),
-                   Coord(int64_t{inner.top} + 2 * int64_t{border.cy}),
-                   Coord(int64_t{inner.right} - 2 * int64_t{border.cx}),
-                   Coord(inner.bottom - footer - 2 * int64_t{border.cy})};
+  info.drawRect = {LogicalCoord(int64_t{inner.left} + 2 * int64_t{border.cx}),
+                   LogicalCoord(int64_t{inner.top} + 2 * int64_t{border.cy}),
+                   LogicalCoord(int64_t{inner.right} - 2 * int64_t{border.cx}),
+                   LogicalCoord(inner.bottom - footer - 2 * int64_t{border.cy})};
   if (!view) return;
 
   dc.Rectangle(outer);
@@ -107,7 +99,7 @@ void CViewContext::PrintPageFrame(winkit::DC& dc, winkit::PrintInfo& info, winki
     document = ShortenMiddle(document, 30, 12, 15);
   }
   unsigned documentPrefix = kStringProjectPrefix;
-  if (mrvDocument && IsComponentDocument(*mrvDocument))
+  if (mrvDocument && IsDocumentOfClass(*mrvDocument, "CComponentDocument"))
     documentPrefix = kStringComponentPrefix;
   else if (mrvDocument && mrvDocument->GetRole() == DocumentRole::kWorkspace)
     documentPrefix = kStringWorkspacePrefix;
@@ -125,20 +117,21 @@ void CViewContext::PrintPageFrame(winkit::DC& dc, winkit::PrintInfo& info, winki
   const int64_t width = int64_t{inner.right} - inner.left;
   const int64_t unit = width / 100;
   const int64_t footerTop = inner.bottom - footer;
-  dc.MoveTo({inner.left, Coord(footerTop)});
-  dc.LineTo({inner.right, Coord(footerTop)});
+  dc.MoveTo({inner.left, LogicalCoord(footerTop)});
+  dc.LineTo({inner.right, LogicalCoord(footerTop)});
   for (const int64_t x :
        {left + width / 4, left + 3 * width / 4, left + 7 * width / 8 + 2 * unit}) {
-    dc.MoveTo({Coord(x), Coord(footerTop)});
-    dc.LineTo({Coord(x), inner.bottom});
+    dc.MoveTo({LogicalCoord(x), LogicalCoord(footerTop)});
+    dc.LineTo({LogicalCoord(x), inner.bottom});
   }
   dc.SetTextAlign(winkit::kTaLeft | winkit::kTaTop);
   const int64_t y = inner.bottom - innerHeight / 40;
-  dc.TextOut({Coord(left + unit), Coord(y)}, Text(kStringProgramName));
-  dc.TextOut({Coord(left + unit + width / 4), Coord(y - innerHeight / 50)}, project);
-  dc.TextOut({Coord(left + unit + width / 4), Coord(y)}, document);
-  dc.TextOut({Coord(left + unit + 3 * width / 4), Coord(y)}, Today());
-  dc.TextOut({Coord(left + 3 * unit + 7 * width / 8), Coord(y)}, PageText(info.currentPage));
+  dc.TextOut({LogicalCoord(left + unit), LogicalCoord(y)}, Text(kStringProgramName));
+  dc.TextOut({LogicalCoord(left + unit + width / 4), LogicalCoord(y - innerHeight / 50)}, project);
+  dc.TextOut({LogicalCoord(left + unit + width / 4), LogicalCoord(y)}, document);
+  dc.TextOut({LogicalCoord(left + unit + 3 * width / 4), LogicalCoord(y)}, Today());
+  dc.TextOut({LogicalCoord(left + 3 * unit + 7 * width / 8), LogicalCoord(y)},
+             PageText(info.currentPage));
 
   dc.SelectPen(oldPen);
   dc.SelectFont(oldFont);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "mvshell/draw_tools.h"
+
 namespace mvshell {
 
 namespace {
-
-int32_t Coord(int64_t v) { return winkit::ClampCoord(static_cast<double>(v)); }
 
 // Where a label sits around its point, by the angle of its axis; the bounds are part of the rows
 // whose operator is "<=" on that side.
@@ -49,7 +49,8 @@ void CTextBlock::AddLine(const std::string& text, winkit::Color color, int32_t x
   const int64_t left = int64_t{x} - Move(extent.cx, p.moveX);
   const int64_t top = int64_t{y} - Move(extent.cy, p.moveY);
   CTextBlockItem item{text,
-                      {Coord(left), Coord(top), Coord(left + extent.cx), Coord(top + extent.cy)},
+                      {LogicalCoord(left), LogicalCoord(top), LogicalCoord(left + extent.cx),
+                       LogicalCoord(top + extent.cy)},
                       p.align,
                       underline,
                       color,
@@ -60,15 +61,13 @@ void CTextBlock::AddLine(const std::string& text, winkit::Color color, int32_t x
 
 void CTextBlock::FitRect(winkit::Rect& rect) {
   const winkit::Rect whole = rect;
-  winkit::Rect cut{std::max(rect.left, block_.left), std::max(rect.top, block_.top),
-                   std::min(rect.right, block_.right), std::min(rect.bottom, block_.bottom)};
-  if (cut.left >= cut.right || cut.top >= cut.bottom) cut = {};
+  const winkit::Rect cut = IntersectRects(rect, block_);
   rect = cut;
   const bool inside = whole.left >= block_.left && whole.top >= block_.top &&
                       whole.right <= block_.right && whole.bottom <= block_.bottom;
   if (inside || whole.Width() == 0) return;
   const int64_t height = (cut.Width() * whole.Height() * 9) / (whole.Width() * 10);
-  font_.height = Coord(std::max<int64_t>(height, 1));
+  font_.height = LogicalCoord(std::max<int64_t>(height, 1));
 }
 
 CTextBlock::~CTextBlock() {
@@ -87,7 +86,7 @@ CTextBlock::~CTextBlock() {
     winkit::Font font = font_;
     font.underline = item.underline;
     dc_.SelectFont(font);
-    dc_.TextOut({Coord(x), Coord(y)}, item.text);
+    dc_.TextOut({LogicalCoord(x), LogicalCoord(y)}, item.text);
   }
   dc_.SetBkMode(oldMode);
   dc_.SelectFont(old);

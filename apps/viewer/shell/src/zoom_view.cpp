@@ -16,19 +16,9 @@ WINKIT_IMPLEMENT_DYNAMIC(CMrvView, CZoomView)
 
 namespace {
 
-int32_t Coord(int64_t v) { return winkit::ClampCoord(static_cast<double>(v)); }
-
 winkit::Rect Normalized(const winkit::Rect& r) {
   return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
           std::max(r.top, r.bottom)};
-}
-
-// Empty ({}) when they do not overlap.
-winkit::Rect Intersection(const winkit::Rect& a, const winkit::Rect& b) {
-  const winkit::Rect r{std::max(a.left, b.left), std::max(a.top, b.top),
-                       std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  if (r.left >= r.right || r.top >= r.bottom) return {};
-  return r;
 }
 
 }  // namespace
@@ -48,7 +38,7 @@ winkit::Size ShrinkExtent(winkit::Size extent) {
 
 void CScrollBarInfo::SetPos(int64_t value) {
   const int64_t last = std::max<int64_t>(min, int64_t{max} - std::max(page - 1, 0));
-  pos = Coord(std::clamp<int64_t>(value, min, last));
+  pos = LogicalCoord(std::clamp<int64_t>(value, min, last));
 }
 
 CZoomView::CZoomView() {
@@ -57,8 +47,9 @@ CZoomView::CZoomView() {
     m_bScreenProportional = m_bScreenProportional ? 0 : 1;
     ZoomToFit();
   });
-  CommandTarget::OnUpdate(kCommandRetainProportions,
-           [this](winkit::CmdUI& ui) { ui.SetCheck(m_bScreenProportional ? 1 : 0); });
+  CommandTarget::OnUpdate(kCommandRetainProportions, [this](winkit::CmdUI& ui) {
+    ui.SetCheck(m_bScreenProportional ? 1 : 0);
+  });
   OnCommand(kCommandScaleWithWindow, [this](winkit::Command&) {
     m_bScaleWithWindow = m_bScaleWithWindow ? 0 : 1;
     if (m_bScaleWithWindow) {
@@ -67,7 +58,7 @@ CZoomView::CZoomView() {
     }
   });
   CommandTarget::OnUpdate(kCommandScaleWithWindow,
-           [this](winkit::CmdUI& ui) { ui.SetCheck(m_bScaleWithWindow ? 1 : 0); });
+                          [this](winkit::CmdUI& ui) { ui.SetCheck(m_bScaleWithWindow ? 1 : 0); });
 }
 
 winkit::Size CZoomView::ClientSize() const { return {width(), height()}; }
@@ -80,7 +71,7 @@ void CZoomView::OnInitialUpdate() {
 void CZoomView::ZoomToFit() {
   const winkit::Rect r = GetDrawingRect();
   m_origin = {r.left, r.top};
-  m_windowExt = {Coord(r.Width()), Coord(r.Height())};
+  m_windowExt = {LogicalCoord(r.Width()), LogicalCoord(r.Height())};
   const winkit::Size client = ClientSize();
   m_viewportExt = {std::max(client.cx, 1), std::max(client.cy, 1)};
   update();
@@ -111,12 +102,12 @@ void CZoomView::PrepareScreen(winkit::DC& dc) {
 void CZoomView::PreparePrinting(winkit::DC& dc) {
   dc.SetMapMode(m_bPrintProportional ? winkit::kMmIsotropic : winkit::kMmAnisotropic);
   const winkit::Rect r = GetDrawingRect();
-  const int32_t w = Coord(r.Width());
-  const int32_t h = Coord(r.Height());
+  const int32_t w = LogicalCoord(r.Width());
+  const int32_t h = LogicalCoord(r.Height());
   dc.SetWindowExt({w, h});
   const winkit::Size reserve = GetPrintReserve(dc);
-  const int32_t e = Coord(int64_t{dc.GetDeviceCaps(winkit::kHorzRes)} - reserve.cx);
-  const int32_t f = Coord(int64_t{dc.GetDeviceCaps(winkit::kVertRes)} - reserve.cy);
+  const int32_t e = LogicalCoord(int64_t{dc.GetDeviceCaps(winkit::kHorzRes)} - reserve.cx);
+  const int32_t f = LogicalCoord(int64_t{dc.GetDeviceCaps(winkit::kVertRes)} - reserve.cy);
   int32_t slackX = 0;
   int32_t slackY = 0;
   if (m_bPrintProportional && w > 0 && h > 0 && e > 0 && f > 0) {
@@ -128,8 +119,8 @@ void CZoomView::PreparePrinting(winkit::DC& dc) {
   dc.SetViewportExt({e, f});
   const winkit::Size reserveLogical = DeviceToLogical(dc, reserve);
   const winkit::Size slackLogical = DeviceToLogical(dc, {slackX, slackY});
-  dc.SetWindowOrg({Coord(-((int64_t{slackLogical.cx} + reserveLogical.cx) / 2)),
-                   Coord(-((int64_t{slackLogical.cy} + reserveLogical.cy) / 2))});
+  dc.SetWindowOrg({LogicalCoord(-((int64_t{slackLogical.cx} + reserveLogical.cx) / 2)),
+                   LogicalCoord(-((int64_t{slackLogical.cy} + reserveLogical.cy) / 2))});
 }
 
 void CZoomView::ClampOrigin() {
@@ -138,14 +129,14 @@ void CZoomView::ClampOrigin() {
   int64_t y = std::min<int64_t>(m_origin.y, int64_t{r.bottom} - m_clientLogical.cy);
   x = std::max<int64_t>(x, r.left);
   y = std::max<int64_t>(y, r.top);
-  m_origin = {Coord(x), Coord(y)};
+  m_origin = {LogicalCoord(x), LogicalCoord(y)};
 }
 
 void CZoomView::UpdateScrollBars() {
   const winkit::Rect r = GetDrawingRect();
   auto set = [](CScrollBarInfo& bar, int32_t low, int32_t high, int32_t page, int32_t pos) {
     bar.min = low;
-    bar.max = Coord(int64_t{high} - 1);
+    bar.max = LogicalCoord(int64_t{high} - 1);
     bar.page = page;
     bar.SetPos(pos);
     bar.track = bar.pos;
@@ -187,12 +178,12 @@ bool CZoomView::ZoomToRect(const winkit::Rect& client) {
   info.vertRes = std::max(height(), 1);
   winkit::RecordingDC dc(info, metrics);
   OnPrepareDC(dc, nullptr);
-  const winkit::Rect logical = Intersection(Normalized(dc.DPtoLP(client)), r);
+  const winkit::Rect logical = IntersectRects(Normalized(dc.DPtoLP(client)), r);
   if (logical.Width() <= 0 || logical.Height() <= 0) return false;
   const winkit::Rect device = Normalized(dc.LPtoDP(r));
   if (2 * (device.Width() + device.Height()) > kDeviceLimit) return false;
   m_origin = {logical.left, logical.top};
-  m_windowExt = {Coord(logical.Width()), Coord(logical.Height())};
+  m_windowExt = {LogicalCoord(logical.Width()), LogicalCoord(logical.Height())};
   return true;
 }
 
@@ -238,8 +229,7 @@ void CMrvView::OnUpdate(winkit::View* sender, int64_t hint, winkit::Object* hint
   CZoomView::OnUpdate(sender, hint, hintObject);
 }
 
-void CMrvView::OnActivateView(bool activate, winkit::View* activated,
-                              winkit::View* deactivated) {
+void CMrvView::OnActivateView(bool activate, winkit::View* activated, winkit::View* deactivated) {
   CZoomView::OnActivateView(activate, activated, deactivated);
   if (activate) {
     UpdateFrameMenu(*this);
@@ -265,7 +255,7 @@ bool CMrvView::RouteCommand(winkit::Command& command) {
 
 std::optional<winkit::Picture> CMrvView::CreateMetafile() {
   const winkit::Rect r = GetDrawingRect();
-  const winkit::Size extent{Coord(r.Width()), Coord(r.Height())};
+  const winkit::Size extent{LogicalCoord(r.Width()), LogicalCoord(r.Height())};
   if (extent.cx <= 0 || extent.cy <= 0) return std::nullopt;
   const winkit::FixedFontMetrics fixed;
   const winkit::Document* document = winkit::View::GetDocument();

@@ -11,6 +11,7 @@
 #include "mvshell/draw_tools.h"
 #include "mvshell/text_block.h"
 #include "mvviewer/elements.h"
+#include "recorded_calls.h"
 #include "winkit/recording.h"
 
 namespace {
@@ -33,13 +34,7 @@ winkit::DeviceInfo Printer() {
   return info;
 }
 
-template <class A>
-std::vector<A> CallsOf(const winkit::RecordingDC& dc) {
-  std::vector<A> out;
-  for (const winkit::Call& call : dc.Calls())
-    if (const A* a = std::get_if<A>(&call.args)) out.push_back(*a);
-  return out;
-}
+using mvshell_test::CallsOf;
 
 // The brush and pen selected when the first rectangle was drawn.
 struct Drawn {
@@ -273,8 +268,8 @@ TEST_F(PieTest, MarkedSelectedSliceNarrowsItsFillUnlessTiny) {
     const auto brushes = CallsOf<winkit::SelectBrushArgs>(dc);
     bool hatched = false;
     for (const auto& brush : brushes)
-      hatched = hatched || (brush.brush.style == winkit::kBrushHatched &&
-                            brush.brush.color == kBlue);
+      hatched =
+          hatched || (brush.brush.style == winkit::kBrushHatched && brush.brush.color == kBlue);
     EXPECT_TRUE(hatched) << "1 of 2 selected is cross-hatched";
   }
 }
@@ -306,12 +301,11 @@ TEST_F(PieTest, HitTestOutsideCentreTenthAndBoundingAngles) {
     int32_t x, y;
     bool inside;
   } rows[] = {
-      {500, 500, false},  // the centre
-      {549, 500, false},  // inside the inner tenth
-      {560, 460, true},   {800, 300, true},
-      {900, 500, false},  // on the start angle
-      {800, 700, false},  // below the centre: angle past pi
-      {900, 100, false},  // beyond the radius
+      {500, 500, false},                                       // the centre
+      {549, 500, false},                                       // inside the inner tenth
+      {560, 460, true},  {800, 300, true}, {900, 500, false},  // on the start angle
+      {800, 700, false},                                       // below the centre: angle past pi
+      {900, 100, false},                                       // beyond the radius
   };
   for (const auto& row : rows)
     EXPECT_EQ(slice_.HitTestSlice(row.x, row.y), row.inside) << row.x << "," << row.y;

@@ -88,6 +88,8 @@ TEST_F(Document, NotificationsReachTheViewsUnlessHandledAtDocumentLevel) {
   functions->viewClass = &LogView::kClass;
   auto* document = dynamic_cast<CMrvDocument*>(functions->OpenDocumentFile(std::nullopt));
   ASSERT_NE(document, nullptr);
+  // The window's activation (33006) came before what this test sends.
+  Log().clear();
   document->OnCommand(kNotifySelection, [document](winkit::Command&) {
     Log().push_back("document:33002");
     document->SetHandledAtDocument();

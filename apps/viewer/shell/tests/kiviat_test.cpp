@@ -10,6 +10,7 @@
 #include "mvshell/display_settings.h"
 #include "mvshell/kiviat.h"
 #include "mvshell/text_block.h"
+#include "recorded_calls.h"
 #include "winkit/recording.h"
 #include "winkit/runtime.h"
 
@@ -20,13 +21,7 @@ using mvshell::CKiviatLegend;
 using mvshell::CKiviatScale;
 using mvshell::CTextBlock;
 
-template <class A>
-std::vector<A> CallsOf(const winkit::RecordingDC& dc) {
-  std::vector<A> out;
-  for (const winkit::Call& call : dc.Calls())
-    if (const A* a = std::get_if<A>(&call.args)) out.push_back(*a);
-  return out;
-}
+using mvshell_test::CallsOf;
 
 TEST(KiviatScaleTest, LimitsFallOnTheRingsAndValuesClampToTheAxis) {
   const CKiviatGeometry geometry;
@@ -52,9 +47,7 @@ TEST(KiviatScaleTest, OpenLimitsScaleToTheUndefinedValue) {
 }
 
 TEST(KiviatLimitsTest, EqualLimitsAreWidenedUntilTheyDiffer) {
-  const struct {
-    float low, high;
-  } rows[] = {{5, 5}, {0, 0}, {1e6F, 1e6F}, {-3e7F, -3e7F}, {1, 2}};
+  const struct { float low, high; } rows[] = {{5, 5}, {0, 0}, {1e6F, 1e6F}, {-3e7F, -3e7F}, {1, 2}};
   const CKiviatGeometry geometry;
   for (const auto& row : rows) {
     float low = row.low;

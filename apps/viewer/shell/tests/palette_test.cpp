@@ -251,6 +251,8 @@ TEST_F(Palette, ASingleElementOrNoProjectDisablesNavigation) {
 
 TEST_F(Palette, ChoosingTheCurrentDocumentAgainLeavesTheTree) {
   EditDocument* second = Open(*Workspace(0, 2));
+  // The new window's activation made it current; the first becomes current again.
+  Activate(document);
   env->SendNotification(kNotifyDocuments);
   ASSERT_EQ(palette_->Combo().count(), 2);
   const winkit::TreeItem before = Tree().FirstChild(winkit::kTreeRoot);

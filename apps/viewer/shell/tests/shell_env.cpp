@@ -245,6 +245,8 @@ EditDocument* EditingSession::Open(CWorkSpace& workspace) {
   auto* opened = dynamic_cast<EditDocument*>(
       app_->GetTemplate(mvshell::kTemplateFunctionWorkspace)->OpenDocumentFile(std::nullopt, true));
   env->SetCurrentDocument(opened);
+  // What the window's activation announced is not part of what a test sends.
+  if (opened) opened->heard.clear();
   return opened;
 }
 

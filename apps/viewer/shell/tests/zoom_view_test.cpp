@@ -78,9 +78,8 @@ TEST_F(ZoomViewTest, BandsOfTenUnitsOrLessDoNotZoom) {
   const struct {
     winkit::Rect band;
     bool zooms;
-  } rows[] = {{{100, 100, 110, 150}, false},
-              {{100, 150, 150, 140}, false},
-              {{100, 100, 111, 111}, true}};
+  } rows[] = {
+      {{100, 100, 110, 150}, false}, {{100, 150, 150, 140}, false}, {{100, 100, 111, 111}, true}};
   for (const auto& row : rows) {
     view_.ZoomToFit();
     EXPECT_EQ(view_.ZoomToBand(row.band), row.zooms) << row.band.right;
@@ -191,7 +190,8 @@ TEST(MrvViewTest, PrintDrawsThePageFrameThenTheDrawing) {
   view.OnPrint(dc, info);
   std::vector<winkit::Rect> rectangles;
   for (const winkit::Call& call : dc.Calls())
-    if (const auto* r = std::get_if<winkit::RectangleArgs>(&call.args)) rectangles.push_back(r->rect);
+    if (const auto* r = std::get_if<winkit::RectangleArgs>(&call.args))
+      rectangles.push_back(r->rect);
   ASSERT_EQ(rectangles.size(), 3U);
   EXPECT_EQ(rectangles[0].right, 4800);  // the page
   EXPECT_EQ(rectangles[2].right, 1000);  // the drawing

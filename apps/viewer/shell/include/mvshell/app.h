@@ -16,6 +16,7 @@
 #include "mvshell/display_settings.h"
 #include "mvshell/environment.h"
 #include "mvshell/main_frame.h"
+#include "mvshell/splitter.h"
 #include "mvshell/view_context.h"
 #include "winkit/app.h"
 #include "winkit/clipboard.h"
@@ -67,9 +68,44 @@ class CViewerDocTemplate : public winkit::DocTemplate {
                                                  bool makeVisible);
 };
 
-// The child frame and placeholder view of rows whose classes are not there yet.
+// The frame of every viewer document's window: the splitter with the document's views, the
+// view switch of a workspace window, the reception switch, the session told of its activation.
 class CMrvChildFrame : public winkit::ChildFrame {
   WINKIT_DECLARE_DYNAMIC(CMrvChildFrame)
+ public:
+  static constexpr uint32_t kCommandClose = 32772;
+  static constexpr uint32_t kCommandReception = 32629;
+  static constexpr uint32_t kFirstViewCommand = 32800;
+  static constexpr uint32_t kLastViewCommand = 32900;
+  static constexpr uint32_t kCommandCallGraph = 32812;
+  static constexpr uint32_t kCommandMetricDistribution = 32817;
+  static constexpr uint32_t kCommandClassMetricDistribution = 32826;
+  static constexpr uint32_t kCommandIbDistribution = 32818;
+  static constexpr uint32_t kCommandDdpDistribution = 32819;
+  static constexpr size_t kToolTipLength = 80;
+
+  CMrvChildFrame();
+
+  // One row of panes with the template's view in the first.
+  bool OnCreateClient(const winkit::CreateContext& context) override;
+  // Activated: the session hears 33006 from a viewer document; the reception pane follows.
+  virtual void OnMDIActivate(bool activate);
+  void OnReception();
+  void OnSwitchView(uint32_t id);
+  // The tip of a tool: the text after the first line feed of its (translated) command's string,
+  // at most 80 characters.
+  std::string OnToolTipText(uint32_t id) const;
+
+  CMrvSplitterWnd* GetSplitter() const { return splitter_; }
+  uint8_t m_bCoverageDistribution = 0;
+
+ private:
+  CMrvDocument* ActiveViewerDocument() const;
+  CEnvironment* Environment() const;
+  void UpdateReceptionPane() const;
+  void UpdateSwitchView(winkit::CmdUI& ui) const;
+
+  CMrvSplitterWnd* splitter_ = nullptr;
 };
 // The frame of the embedded document, which never shows a view of its own: small, outside the
 // screen, and never visible.

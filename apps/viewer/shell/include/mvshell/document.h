@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "winkit/document.h"
@@ -95,6 +96,9 @@ class CMrvDocument : public winkit::Document {
 
 // Relative call and use, coverage and internal-structure documents.
 bool IsKindBoundDocument(const CMrvDocument* document);
+// Whether the document's class is, or derives from, the class of that name. The component and
+// application documents come with the result views and are told by name here.
+bool IsDocumentOfClass(const winkit::Document& document, std::string_view className);
 bool KindAccepts(const CMrvDocument* sender, const CMrvDocument* document);
 // The receiving filter; frozenFilter is the session's frozen-receiver switch (0 while a
 // workspace-wide notification is dispatched).

@@ -2,6 +2,8 @@
 // given back, and the sizes the drawn views measure in device pixels.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +21,12 @@ inline constexpr winkit::Color kLightGrey = winkit::Rgb(192, 192, 192);
 // The selection's fill and text.
 inline constexpr winkit::Color kHighlightColor = winkit::Rgb(0, 0, 128);
 inline constexpr winkit::Color kHighlightTextColor = winkit::Rgb(255, 255, 255);
+
+// A coordinate computed in 64 bits, or truncated from a double, clamped to the kit's range.
+inline int32_t LogicalCoord(int64_t v) { return winkit::ClampCoord(static_cast<double>(v)); }
+inline int32_t TruncatedCoord(double v) { return winkit::ClampCoord(std::trunc(v)); }
+// The common part of two rectangles; an empty rectangle at 0 when they do not overlap.
+winkit::Rect IntersectRects(const winkit::Rect& a, const winkit::Rect& b);
 
 // A device size in logical units, signs kept.
 winkit::Size DeviceToLogical(const winkit::DC& dc, winkit::Size device);

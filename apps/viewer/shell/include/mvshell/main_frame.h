@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -122,6 +123,8 @@ class CMrvMainFrame : public winkit::MdiFrame {
   void closeEvent(QCloseEvent* event) override;
   // The bar state, then the placement.
   void OnClosing() override;
+  // A viewer child frame newly active hears it (OnMDIActivate).
+  void OnChildActivated(winkit::ChildFrame* frame) override;
   // Dropped files open as if named on the command line.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -132,6 +135,7 @@ class CMrvMainFrame : public winkit::MdiFrame {
   bool ProjectOpen() const;
 
   std::string title_;
+  QPointer<winkit::ChildFrame> activeChild_;
   CMessageBar* messages_ = nullptr;
   CControlPalette* palette_ = nullptr;
   CSelectorBar* selector_ = nullptr;
