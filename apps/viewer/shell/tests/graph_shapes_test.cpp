@@ -10,6 +10,7 @@
 #include "mvshell/draw_tools.h"
 #include "mvshell/graph_shapes.h"
 #include "mvviewer/control_graph.h"
+#include "recorded_calls.h"
 #include "shell_env.h"
 #include "winkit/recording.h"
 
@@ -27,13 +28,7 @@ winkit::DeviceInfo Printer() {
   return info;
 }
 
-template <class A>
-std::vector<A> CallsOf(const winkit::RecordingDC& dc) {
-  std::vector<A> out;
-  for (const winkit::Call& call : dc.Calls())
-    if (const A* a = std::get_if<A>(&call.args)) out.push_back(*a);
-  return out;
-}
+using mvshell_test::CallsOf;
 
 // Calls that put something on the page, as opposed to selecting tools or setting state.
 size_t DrawingCalls(const winkit::RecordingDC& dc) {
