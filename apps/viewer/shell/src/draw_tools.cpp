@@ -23,6 +23,25 @@ int32_t DevicePixels(const winkit::DC& dc, int32_t n) {
   return std::max({std::abs(s.cx), std::abs(s.cy), 1});
 }
 
+winkit::Font SelectFontAndMeasure(winkit::DC& dc, std::string_view text, int32_t width,
+                                  int32_t height, const std::string& face, int32_t minHimetric) {
+  winkit::Font font;
+  font.height = height;
+  font.face = face;
+  const winkit::Font before = dc.SelectFont(font);
+  const winkit::Size ext = dc.GetTextExtent(text);
+  if (ext.cx <= width || ext.cx <= 0) return before;
+  // 64 bits: the product of three lengths overflows 32.
+  int64_t fitted = (int64_t{width} * ext.cy * 9) / (int64_t{ext.cx} * 10);
+  if (fitted == 0) fitted = 1;
+  const int32_t minimum = std::abs(dc.HimetricToLP({minHimetric, minHimetric}).cy);
+  if (fitted < minimum) fitted = std::min(height, minimum);
+  dc.SelectFont(before);
+  font.height = static_cast<int32_t>(fitted);
+  dc.SelectFont(font);
+  return before;
+}
+
 CDrawTools::CDrawTools(winkit::DC& dc, const CDrawAttribute& attribute) : dc_(&dc) {
   if (attribute.m_bHasPen) {
     const CDrawAttribute::LogPen& p = attribute.m_logPen;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "mvshell/display_settings.h"
 #include "winkit/dc.h"
@@ -16,6 +18,9 @@ inline constexpr winkit::Color kWindowTextColor = winkit::Rgb(0, 0, 0);
 inline constexpr winkit::Color kWindowColor = winkit::Rgb(255, 255, 255);
 inline constexpr winkit::Color kSelectedBlue = winkit::Rgb(0, 0, 255);
 inline constexpr winkit::Color kLightGrey = winkit::Rgb(192, 192, 192);
+// The selection's fill and text.
+inline constexpr winkit::Color kHighlightColor = winkit::Rgb(0, 0, 128);
+inline constexpr winkit::Color kHighlightTextColor = winkit::Rgb(255, 255, 255);
 
 // A coordinate computed in 64 bits, or truncated from a double, clamped to the kit's range.
 inline int32_t LogicalCoord(int64_t v) { return winkit::ClampCoord(static_cast<double>(v)); }
@@ -29,6 +34,13 @@ winkit::Size DeviceToLogical(const winkit::DC& dc, winkit::Size device);
 int32_t DevicePixels(const winkit::DC& dc, int32_t n);
 // Neither a printer nor a picture: selection marks are shown only there.
 inline bool IsScreenDC(const winkit::DC& dc) { return !dc.IsPrinting() && !dc.IsMetafile(); }
+
+// Selects a font of the face and height (logical units) and measures the text with it; when the
+// text is wider than width, the font is replaced by one whose height makes the text take about nine
+// tenths of the width, but not below minHimetric (hundredths of a millimetre) unless the given
+// height is smaller still. Gives the font that was selected before.
+winkit::Font SelectFontAndMeasure(winkit::DC& dc, std::string_view text, int32_t width,
+                                  int32_t height, const std::string& face, int32_t minHimetric);
 
 class CDrawTools {
  public:
