@@ -3,6 +3,7 @@
 // clicks, and the notifications a click sends.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "mvviews/component_list.h"
 #include "mvviews/session.h"
 #include "mvviews/workspace_document.h"
+#include "winkit/frame.h"
 #include "nubbase/format.h"
 #include "project_session.h"
 #include "shell_env.h"
@@ -222,6 +224,12 @@ TEST_F(ComponentLists, ARowClickSendsOneSelectionAndOneFocusNotificationWithoutE
       std::nullopt, &LogWorkspaceDocument::kClass, &CMrvBlankView::kClass, nullptr, true));
   ASSERT_NE(logger, nullptr);
   logger->name = "log";
+  // The table's window active again, so that the click only selects (activation sends 33006).
+  auto* main = dynamic_cast<winkit::MdiFrame*>(app_->MainFrame());
+  ASSERT_NE(main, nullptr);
+  ASSERT_NE(table.GetParentFrame(), nullptr);
+  main->MDIActivate(*table.GetParentFrame());
+  QApplication::processEvents();
   env->SetCurrentDocument(document);
   Log().clear();
   winkit::ReportList& list = table.GetListCtrl();
