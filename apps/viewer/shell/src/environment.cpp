@@ -14,7 +14,6 @@
 #include "mvshell/editing.h"
 #include "mvshell/paths.h"
 #include "mvshell/small_dialogs.h"
-#include "winkit/frame.h"
 #include "mvviewer/quality.h"
 #include "mvviewer/text.h"
 #include "mvviewer/workspace.h"

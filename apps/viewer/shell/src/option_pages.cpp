@@ -3,13 +3,23 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "mvshell/app.h"
 #include "mvshell/document.h"
-#include "mvviewer/text.h"
+#include "mvshell/environment.h"
 #include "mvshell/paths.h"
+#include "mvviewer/project.h"
+#include "mvviewer/text.h"
+#include "winkit/controls.h"
+#include "winkit/cursors.h"
 #include "winkit/document.h"
 
 namespace mvshell {
@@ -119,9 +129,13 @@ CDisplayOptionsDlg::CDisplayOptionsDlg(CViewerApp& app, QWidget* parent)
       viewer_(app) {
   for (const uint32_t page : kPlainOptionPages)
     AddPage(std::make_unique<PropertyPage_GlobalOptions>(app, page));
+  CDisplaySettings& settings = app.GetDisplaySettings();
+  AddPage(std::make_unique<PropertyPage_FunctionDisplayFields>(app, settings.GetColumnNameList(4)));
+  AddPage(std::make_unique<PropertyPage_ClassDisplayFields>(app, settings.GetColumnNameList(2)));
   SetApplyText(Narrow(mvviewer::LoadViewerString(kStringSave)));
   // OK and "Save" reach every page that was shown, modified or not.
-  for (QPushButton* button : {OkButton(), ApplyButton()}) QObject::disconnect(button, nullptr, this, nullptr);
+  for (QPushButton* button : {OkButton(), ApplyButton()})
+    QObject::disconnect(button, nullptr, this, nullptr);
   QObject::connect(OkButton(), &QPushButton::clicked, this, [this] { OnOKPressed(); });
   QObject::connect(ApplyButton(), &QPushButton::clicked, this, [this] { OnSave(); });
 }
@@ -150,6 +164,216 @@ void CDisplayOptionsDlg::OnOKPressed() {
   if (!ApplyPages()) return;
   done(1);
   UpdateAllDocumentViews(viewer_);
+}
+
+}  // namespace mvshell
+
+// ---- Display fields
+
+namespace mvshell {
+namespace {
+
+// Marks the end of the shown fields while they are cleaned of duplicates.
+constexpr const char* kCleaningMarker = "!P@C#S$";
+
+void OnClick(const winkit::FormControls& controls, QObject& context, int32_t id,
+             std::function<void()> action) {
+  if (auto* button = controls.ControlAs<QAbstractButton>(id))
+    QObject::connect(button, &QAbstractButton::clicked, &context,
+                     [action = std::move(action)] { action(); });
+}
+
+template <class Column>
+void AddHeading(winkit::TreeCtrl& tree, unsigned title, int image,
+                const std::vector<Column*>& columns) {
+  const winkit::TreeItem heading =
+      tree.InsertItem(Narrow(mvviewer::LoadViewerString(title)), image, image);
+  for (const Column* column : columns)
+    tree.InsertItem(Narrow(column->GetName()), image, image, heading);
+}
+
+std::string NumberField() { return Narrow(mvviewer::LoadViewerString(kStringFieldNumber)); }
+
+// The first item bearing the text, depth first.
+winkit::TreeItem FindText(const winkit::TreeCtrl& tree, winkit::TreeItem parent,
+                          const std::string& text) {
+  for (winkit::TreeItem item = tree.FirstChild(parent); item != winkit::kTreeRoot;
+       item = tree.NextSibling(item)) {
+    if (tree.ItemText(item) == text) return item;
+    if (const winkit::TreeItem inner = FindText(tree, item, text); inner != winkit::kTreeRoot)
+      return inner;
+  }
+  return winkit::kTreeRoot;
+}
+
+}  // namespace
+
+PropertyPage_DisplayFields::PropertyPage_DisplayFields(CViewerApp& app, uint32_t templateId,
+                                                       std::vector<std::string>& fields, int kind)
+    : PropertyPage_GlobalOptions(app, templateId), fields_(fields), kind_(kind) {}
+
+PropertyPage_DisplayFields::~PropertyPage_DisplayFields() = default;
+
+winkit::TreeCtrl* PropertyPage_DisplayFields::Tree(int32_t id) const {
+  return Controls().ControlAs<winkit::TreeCtrl>(id);
+}
+
+bool PropertyPage_DisplayFields::OnInitDialog() {
+  const bool done = UpdateData(false);
+  LoadControls();
+  if (auto* duplicates = Controls().ControlAs<QAbstractButton>(kCheckDuplicates))
+    duplicates->setChecked(true);
+  OnClick(Controls(), *this, kButtonShowField, [this] { Show(); });
+  OnClick(Controls(), *this, kButtonHideField, [this] { Hide(); });
+  OnClick(Controls(), *this, kButtonFieldUp, [this] { Up(); });
+  OnClick(Controls(), *this, kButtonFieldDown, [this] { Down(); });
+  OnClick(Controls(), *this, kCheckDuplicates, [this] { DuplicatesClicked(); });
+  for (const int32_t id : {kTreeAvailableFields, kTreeShownFields}) {
+    winkit::TreeCtrl* tree = Tree(id);
+    if (!tree) continue;
+    // Also when the code moves the selection.
+    QObject::connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                     [this, id] { UpdateButton(id); });
+    QObject::connect(tree, &QTreeWidget::itemDoubleClicked, this,
+                     [this, id] { id == kTreeShownFields ? Hide() : Show(); });
+    UpdateButton(id);
+  }
+  return done;
+}
+
+void PropertyPage_DisplayFields::UpdateButton(int32_t treeId) {
+  const winkit::TreeCtrl* tree = Tree(treeId);
+  const bool shownTree = treeId == kTreeShownFields;
+  auto* button =
+      Controls().ControlAs<QAbstractButton>(shownTree ? kButtonHideField : kButtonShowField);
+  if (!tree || !button) return;
+  const winkit::TreeItem item = tree->Caret();
+  if (item == winkit::kTreeRoot || tree->FirstChild(item) != winkit::kTreeRoot) return;
+  button->setEnabled(tree->ItemText(item) != NumberField());
+}
+
+void PropertyPage_DisplayFields::LoadControls() {
+  CViewerApp& viewer = Viewer();
+  const CEnvProject* project =
+      viewer.GetEnvironment() ? viewer.GetEnvironment()->GetCurrentProject() : nullptr;
+  winkit::TreeCtrl* available = Tree(kTreeAvailableFields);
+  if (!project || !available) return;
+  available->DeleteAllItems();
+  AddHeading(*available, kStringHeadingProperties, 1, project->GetStaticColumns(kind_));
+  AddHeading(*available, kStringHeadingMetric, 2, project->GetMetricColumns(kind_));
+  AddHeading(*available, kStringHeadingCriterion, 3, project->GetCriteriaColumns(kind_));
+  AddHeading(*available, kStringHeadingReport, 4, project->GetFactorColumns(kind_));
+  // A saved name the project no longer has is dropped.
+  shown_.clear();
+  for (const std::string& field : fields_)
+    if (FindText(*available, winkit::kTreeRoot, field) != winkit::kTreeRoot)
+      shown_.push_back(field);
+  RebuildShown(-1);
+}
+
+void PropertyPage_DisplayFields::SaveControls() { fields_ = shown_; }
+
+void PropertyPage_DisplayFields::RebuildShown(int selected) {
+  winkit::TreeCtrl* tree = Tree(kTreeShownFields);
+  const winkit::TreeCtrl* available = Tree(kTreeAvailableFields);
+  if (!tree || !available) return;
+  tree->DeleteAllItems();
+  winkit::TreeItem chosen = winkit::kTreeRoot;
+  for (std::size_t i = 0; i < shown_.size(); ++i) {
+    const winkit::TreeItem source = FindText(*available, winkit::kTreeRoot, shown_[i]);
+    const int image = source != winkit::kTreeRoot ? available->ItemImage(source, false) : -1;
+    const winkit::TreeItem item = tree->InsertItem(shown_[i], image, image);
+    if (static_cast<int>(i) == selected) chosen = item;
+  }
+  if (chosen != winkit::kTreeRoot) tree->SelectItem(chosen);
+}
+
+int PropertyPage_DisplayFields::SelectedShown() const {
+  const winkit::TreeCtrl* tree = Tree(kTreeShownFields);
+  if (!tree) return -1;
+  int index = 0;
+  for (winkit::TreeItem item = tree->FirstChild(winkit::kTreeRoot); item != winkit::kTreeRoot;
+       item = tree->NextSibling(item), ++index)
+    if (item == tree->Caret()) return index;
+  return -1;
+}
+
+void PropertyPage_DisplayFields::Show() {
+  const auto* button = Controls().ControlAs<QAbstractButton>(kButtonShowField);
+  const winkit::TreeCtrl* available = Tree(kTreeAvailableFields);
+  if (!available || (button && !button->isEnabled())) return;
+  const winkit::TreeItem item = available->Caret();
+  if (item == winkit::kTreeRoot || available->FirstChild(item) != winkit::kTreeRoot) return;
+  const std::string text = available->ItemText(item);
+  const auto* duplicates = Controls().ControlAs<QAbstractButton>(kCheckDuplicates);
+  if (duplicates && !duplicates->isChecked() &&
+      std::find(shown_.begin(), shown_.end(), text) != shown_.end())
+    return;
+  const int selected = SelectedShown();
+  const std::size_t at = selected < 0 ? shown_.size() : static_cast<std::size_t>(selected) + 1;
+  shown_.insert(shown_.begin() + static_cast<std::ptrdiff_t>(at), text);
+  RebuildShown(static_cast<int>(at));
+  SetModifiedState(true);
+}
+
+void PropertyPage_DisplayFields::Hide() {
+  const auto* button = Controls().ControlAs<QAbstractButton>(kButtonHideField);
+  const int selected = SelectedShown();
+  if ((button && !button->isEnabled()) || selected < 0) return;
+  if (shown_[static_cast<std::size_t>(selected)] == NumberField()) return;
+  shown_.erase(shown_.begin() + selected);
+  RebuildShown(std::min(selected, static_cast<int>(shown_.size()) - 1));
+  SetModifiedState(true);
+}
+
+void PropertyPage_DisplayFields::Up() {
+  const int selected = SelectedShown();
+  if (selected < 0) return;
+  const int to = std::max(selected - 1, 0);
+  std::swap(shown_[static_cast<std::size_t>(selected)], shown_[static_cast<std::size_t>(to)]);
+  RebuildShown(to);
+  SetModifiedState(true);
+}
+
+void PropertyPage_DisplayFields::Down() {
+  const int selected = SelectedShown();
+  if (selected < 0) return;
+  const int to = std::min(selected + 1, static_cast<int>(shown_.size()) - 1);
+  std::swap(shown_[static_cast<std::size_t>(selected)], shown_[static_cast<std::size_t>(to)]);
+  RebuildShown(to);
+  SetModifiedState(true);
+}
+
+void PropertyPage_DisplayFields::DuplicatesClicked() {
+  const auto* duplicates = Controls().ControlAs<QAbstractButton>(kCheckDuplicates);
+  if (!duplicates || duplicates->isChecked()) return;
+  const winkit::WaitCursor wait;
+  // The last occurrence of each name stays.
+  std::vector<std::string> cleaned;
+  for (auto it = shown_.rbegin(); it != shown_.rend(); ++it)
+    if (*it != kCleaningMarker && std::find(cleaned.begin(), cleaned.end(), *it) == cleaned.end())
+      cleaned.push_back(*it);
+  std::reverse(cleaned.begin(), cleaned.end());
+  if (cleaned.size() == shown_.size()) return;
+  shown_ = std::move(cleaned);
+  RebuildShown(-1);
+  SetModifiedState(true);
+}
+
+bool ChooseDisplayFields(CViewerApp& app, std::vector<std::string>& fields, int kind,
+                         QWidget* parent) {
+  std::vector<std::string> edited = fields;
+  winkit::PropertySheet sheet(app, Narrow(mvviewer::LoadViewerString(kStringDisplayOptions)),
+                              parent);
+  if (kind == 4)
+    sheet.AddPage(std::make_unique<PropertyPage_FunctionDisplayFields>(app, edited));
+  else
+    sheet.AddPage(std::make_unique<PropertyPage_ClassDisplayFields>(app, edited));
+  // One page: with Apply hidden, OK takes Cancel's place and Cancel Apply's.
+  sheet.ApplyButton()->hide();
+  if (sheet.DoModal() != 1) return false;
+  fields = std::move(edited);
+  return true;
 }
 
 }  // namespace mvshell

@@ -22,9 +22,8 @@ void OnClick(winkit::Dialog& dialog, int32_t id, std::function<void()> action) {
 
 // ---- Version and suite choice
 
-CVersionChoiceDlg::CVersionChoiceDlg(winkit::Application& app, uint32_t templateId,
-                                     int32_t listId, const std::vector<std::string>& choices,
-                                     QWidget* parent)
+CVersionChoiceDlg::CVersionChoiceDlg(winkit::Application& app, uint32_t templateId, int32_t listId,
+                                     const std::vector<std::string>& choices, QWidget* parent)
     : winkit::Dialog(app, templateId, parent), listId_(listId), choices_(choices) {}
 
 bool CVersionChoiceDlg::OnInitDialog() {

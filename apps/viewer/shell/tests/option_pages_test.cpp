@@ -72,14 +72,12 @@ TEST_F(OptionPages, AnUnsetPageShowsTheGroupStartAndOkStoresWithoutRefreshing) {
   PropertyPage_GlobalOptions page(*app_, kCallGraphPage);
   page.OnSetActive();
   EXPECT_TRUE(Checked(page, 32903));  // "&Names"
-  for (const int32_t id : {32901, 32902, 32904, 32905, 32906}) EXPECT_FALSE(Checked(page, id)) << id;
+  for (const int32_t id : {32901, 32902, 32904, 32905, 32906})
+    EXPECT_FALSE(Checked(page, id)) << id;
   EXPECT_TRUE(page.OnOK());
-  EXPECT_EQ(CallGraphOptions(), (std::map<uint32_t, int32_t>{{32901, 0},
-                                                            {32902, 0},
-                                                            {32903, 1},
-                                                            {32904, 0},
-                                                            {32905, 0},
-                                                            {32906, 0}}));
+  EXPECT_EQ(CallGraphOptions(),
+            (std::map<uint32_t, int32_t>{
+                {32901, 0}, {32902, 0}, {32903, 1}, {32904, 0}, {32905, 0}, {32906, 0}}));
   EXPECT_TRUE(view->updates.empty());
   EXPECT_TRUE(component->updates.empty());
 }
@@ -112,7 +110,7 @@ TEST_F(OptionPages, SaveIsEnabledByAChangeAndAloneWritesTheProfile) {
   answer.steps = [this, &events] {
     auto* sheet = dynamic_cast<CDisplayOptionsDlg*>(QApplication::activeModalWidget());
     ASSERT_NE(sheet, nullptr);
-    ASSERT_EQ(sheet->PageCount(), 8);
+    ASSERT_EQ(sheet->PageCount(), 10);
     QPushButton* save = sheet->ApplyButton();
     events.push_back(save->text().toStdString() + (save->isEnabled() ? " on" : " off"));
     Click(*sheet->Page(0), 32905);
@@ -126,7 +124,9 @@ TEST_F(OptionPages, SaveIsEnabledByAChangeAndAloneWritesTheProfile) {
   dialogs_.Expect(winkit::QuestionKind::kModal, "Display options", std::move(answer));
   app_->SendCommand(kCmdDisplayOptions);
   EXPECT_TRUE(dialogs_.Finished());
-  EXPECT_EQ(events, (std::vector<std::string>{"Save off", "on", "off", "1 (Displays the Procedure-to-Procedure Path numbers)"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"Save off", "on", "off",
+                                      "1 (Displays the Procedure-to-Procedure Path numbers)"}));
   // OK applied the second change without writing it.
   EXPECT_EQ(Settings().GetOption(32906), 1);
   EXPECT_EQ(profile_->GetString(kOptionsKey, "32906").value_or("none").substr(0, 2), "0 ");

@@ -61,8 +61,8 @@ TEST_F(ProjectDefinition, ListsResultsReferencesThenTheDataFilesByGroup) {
   const std::string d = Dir();
   EXPECT_EQ(ProjectDefinitionFiles(workbench.project, Project()),
             (std::vector<std::string>{d + "/main.c.cgr", d + "/models/q.ref", "/abs/model/Q.REF",
-                                      d + "/util.c.cgr", d + "/a.dat", d + "/b.dat",
-                                      d + "/g.graph", d + "/x.chk"}));
+                                      d + "/util.c.cgr", d + "/a.dat", d + "/b.dat", d + "/g.graph",
+                                      d + "/x.chk"}));
 }
 
 TEST_F(ProjectDefinition, TheBuildersDataDirectoryComesFirstAndNoDirectoryListsNoSearch) {
@@ -70,8 +70,7 @@ TEST_F(ProjectDefinition, TheBuildersDataDirectoryComesFirstAndNoDirectoryListsN
   Workbench workbench;
   workbench.Ref("main.c");
   workbench.project->SetToolProp(u"MRV_BUILDER", u"DATA_DIRECTORY",
-                                 std::u16string_view(nub::FromUtf8((scratch_ / "built"))),
-                                 nullptr);
+                                 std::u16string_view(nub::FromUtf8((scratch_ / "built"))), nullptr);
   EXPECT_EQ(ProjectDefinitionFiles(workbench.project, Project()),
             (std::vector<std::string>{(scratch_ / "built") + "/main.c.cgr",
                                       (scratch_ / "built") + "/r.dat"}));
@@ -125,10 +124,10 @@ TEST_P(VersionChoice, TheSelectedSortedRowIsTheChoice) {
       if (c.row >= 0) list->item(c.row)->setSelected(true);
       Press(*dialog, c.button);
     };
-    dialogs_.Expect(winkit::QuestionKind::kModal,
-                    suites ? "Open Project: execution result file"
-                           : "Open Project: analysis result file",
-                    std::move(answer));
+    dialogs_.Expect(
+        winkit::QuestionKind::kModal,
+        suites ? "Open Project: execution result file" : "Open Project: analysis result file",
+        std::move(answer));
     mvshell::CEnvironment& environment = *app_->GetEnvironment();
     const std::vector<std::wstring> offered{L"v2", L"v10", L"v1"};
     const std::wstring chosen = suites ? environment.ChooseTestSuiteVersion(offered)
@@ -192,7 +191,8 @@ TEST_F(ScaleParameters, LimitsOutOfTheirRangeAreRefusedAndTheWindowStays) {
        {std::tuple{kEditUpperLimit, "150", "Please enter a number between 10 and 100."},
         std::tuple{kEditLowerLimit, "0.5", "Please enter a number between 1 and 50."},
         std::tuple{kEditLowerLimit, "70", "Please enter a number between 1 and 50."}}) {
-    dialogs_.Expect(winkit::QuestionKind::kMessage, "Viewer", winkit::Answer::Button(winkit::kIdOk));
+    dialogs_.Expect(winkit::QuestionKind::kMessage, "Viewer",
+                    winkit::Answer::Button(winkit::kIdOk));
     Type(Window(), edit, typed);
     Press(Window(), 1);
     ASSERT_NE(dialog->Window(), nullptr) << typed;
@@ -220,10 +220,8 @@ TEST_F(ScaleParameters, CancelAfterApplyAndInitialReapplyTheViewsValues) {
   Press(Window(), 2);
   EXPECT_EQ(dialog->Window(), nullptr);
   using Scale = std::tuple<int, double, double>;
-  EXPECT_EQ(view.applied, (std::vector<Scale>{{8, 20.0, 50.0},
-                                              {5, 10.0, 50.0},
-                                              {5, 10.0, 60.0},
-                                              {5, 10.0, 50.0}}));
+  EXPECT_EQ(view.applied, (std::vector<Scale>{
+                              {8, 20.0, 50.0}, {5, 10.0, 50.0}, {5, 10.0, 60.0}, {5, 10.0, 50.0}}));
   // The next showing makes a new window with the values the view last set.
   dialog->ShowModeless();
   EXPECT_EQ(Text(kEditUpperLimit), "50");

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "winkit/sheet.h"
 
@@ -54,7 +56,8 @@ class PropertyPage_GlobalOptions : public winkit::PropertyPage {
   bool created_ = false;
 };
 
-// "Display options": the plain option pages in their order; "Save" applies the pages, writes
+// "Display options": the plain option pages in their order, then the function and class
+// display fields of the settings; "Save" applies the pages, writes
 // options and colours to the profile and updates every view, OK applies and updates.
 class CDisplayOptionsDlg : public winkit::PropertySheet {
  public:
@@ -71,5 +74,83 @@ class CDisplayOptionsDlg : public winkit::PropertySheet {
 
 // The template ids of the plain pages, in the order the dialog adds them.
 inline constexpr uint32_t kPlainOptionPages[] = {335, 138, 336, 1537, 338, 337, 340, 341};
+
+}  // namespace mvshell
+
+namespace winkit {
+class TreeCtrl;
+}
+
+namespace mvshell {
+
+// Headings of the available fields (and of the Selector tree of a component list).
+inline constexpr unsigned kStringHeadingProperties = 16068;
+inline constexpr unsigned kStringHeadingMetric = 16004;
+inline constexpr unsigned kStringHeadingCriterion = 16005;
+inline constexpr unsigned kStringHeadingReport = 16069;
+
+inline constexpr uint32_t kPageFunctionDisplayFields = 339;
+inline constexpr uint32_t kPageClassDisplayFields = 343;
+inline constexpr int32_t kTreeAvailableFields = 1002;
+inline constexpr int32_t kTreeShownFields = 1008;
+inline constexpr int32_t kButtonShowField = 1012;
+inline constexpr int32_t kButtonHideField = 1015;
+inline constexpr int32_t kButtonFieldUp = 1095;
+inline constexpr int32_t kButtonFieldDown = 1096;
+inline constexpr int32_t kCheckDuplicates = 1020;
+
+// The list of fields a table shows, in order, chosen from the project's columns of one
+// workspace kind under four headings. "No." can be neither shown nor hidden by the buttons.
+class PropertyPage_DisplayFields : public PropertyPage_GlobalOptions {
+ public:
+  // fields: the list edited, owned by the caller; kind 4 functions, 2 classes.
+  PropertyPage_DisplayFields(CViewerApp& app, uint32_t templateId, std::vector<std::string>& fields,
+                             int kind);
+  ~PropertyPage_DisplayFields() override;
+
+  void LoadControls() override;
+  void SaveControls() override;
+
+  // The buttons.
+  void Show();
+  void Hide();
+  void Up();
+  void Down();
+  void DuplicatesClicked();
+  // The texts of the shown fields, in order.
+  const std::vector<std::string>& Shown() const { return shown_; }
+
+ protected:
+  bool OnInitDialog() override;
+
+ private:
+  winkit::TreeCtrl* Tree(int32_t id) const;
+  // The shown tree from shown_, with the item at index selected (-1 none).
+  void RebuildShown(int selected);
+  int SelectedShown() const;
+  // Show and Hide follow the trees' selections: enabled on a field other than "No.".
+  void UpdateButton(int32_t treeId);
+
+  std::vector<std::string>& fields_;
+  int kind_;
+  std::vector<std::string> shown_;
+};
+
+class PropertyPage_FunctionDisplayFields : public PropertyPage_DisplayFields {
+ public:
+  PropertyPage_FunctionDisplayFields(CViewerApp& app, std::vector<std::string>& fields)
+      : PropertyPage_DisplayFields(app, kPageFunctionDisplayFields, fields, 4) {}
+};
+
+class PropertyPage_ClassDisplayFields : public PropertyPage_DisplayFields {
+ public:
+  PropertyPage_ClassDisplayFields(CViewerApp& app, std::vector<std::string>& fields)
+      : PropertyPage_DisplayFields(app, kPageClassDisplayFields, fields, 2) {}
+};
+
+// The one-page sheet of a table's "Display Fields" command (titled "Display options"): OK takes
+// Cancel's place, Cancel the Apply button's, which is hidden. True, with fields changed, on OK.
+bool ChooseDisplayFields(CViewerApp& app, std::vector<std::string>& fields, int kind,
+                         QWidget* parent = nullptr);
 
 }  // namespace mvshell
