@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <utility>
 
+#include "mvdata/apibase.h"
 #include "mvshell/app.h"
 #include "mvshell/document.h"
 #include "mvshell/environment.h"
@@ -20,6 +22,7 @@
 #include "mvviewer/text.h"
 #include "winkit/controls.h"
 #include "winkit/cursors.h"
+#include "winkit/dialog_driver.h"
 #include "winkit/document.h"
 
 namespace mvshell {
@@ -132,6 +135,7 @@ CDisplayOptionsDlg::CDisplayOptionsDlg(CViewerApp& app, QWidget* parent)
   CDisplaySettings& settings = app.GetDisplaySettings();
   AddPage(std::make_unique<PropertyPage_FunctionDisplayFields>(app, settings.GetColumnNameList(4)));
   AddPage(std::make_unique<PropertyPage_ClassDisplayFields>(app, settings.GetColumnNameList(2)));
+  AddPage(std::make_unique<PropertyPage_Global>(app));
   SetApplyText(Narrow(mvviewer::LoadViewerString(kStringSave)));
   // OK and "Save" reach every page that was shown, modified or not.
   for (QPushButton* button : {OkButton(), ApplyButton()})
@@ -357,6 +361,107 @@ void PropertyPage_DisplayFields::DuplicatesClicked() {
   if (cleaned.size() == shown_.size()) return;
   shown_ = std::move(cleaned);
   RebuildShown(-1);
+  SetModifiedState(true);
+}
+
+// ---- Global options
+
+namespace {
+
+constexpr unsigned kStringReferenceFilter = 5022;  // "Reference Files (*.ref;*.dat)|..."
+constexpr unsigned kStringReferenceTitle = 5025;   // "Select Default Reference File"
+
+// The filter's patterns ("*.ref", "*.dat").
+std::vector<std::string> ReferencePatterns() {
+  std::vector<std::string> patterns;
+  for (const winkit::FileFilter& filter :
+       winkit::ParseFileFilter(Narrow(mvviewer::LoadViewerString(kStringReferenceFilter))))
+    patterns.insert(patterns.end(), filter.patterns.begin(), filter.patterns.end());
+  return patterns;
+}
+
+}  // namespace
+
+PropertyPage_Global::PropertyPage_Global(CViewerApp& app)
+    : PropertyPage_GlobalOptions(app, kTemplate) {
+  LoadControls();
+}
+
+bool PropertyPage_Global::OnInitDialog() {
+  OnClick(Controls(), *this, kButtonChoose, [this] { ChooseFile(); });
+  OnClick(Controls(), *this, kCheckStandardSelection, [this] { SetModifiedState(true); });
+  OnClick(Controls(), *this, kCheckWarnings, [this] { WarningsClicked(); });
+  for (const int32_t id : {kRadioUseGraph, kRadioInheritanceGraph})
+    OnClick(Controls(), *this, id, [this] {
+      UpdateData(true);
+      SetModifiedState(true);
+    });
+  if (auto* edit = Controls().ControlAs<QLineEdit>(kEditPath))
+    QObject::connect(edit, &QLineEdit::textEdited, this, [this] { SetModifiedState(true); });
+  return UpdateData(false);
+}
+
+void PropertyPage_Global::LoadControls() {
+  const CDisplaySettings& settings = Viewer().GetDisplaySettings();
+  path = settings.SuiteConfiguration().QualityModel();
+  const int32_t selection = settings.GetOption(kCheckStandardSelection);
+  standardSelection = selection < 0 ? 1 : selection;
+  graphIndex = settings.GetOption(kRadioUseGraph) <= 0 ? 1 : 0;
+  // Unset shows the box unchecked.
+  warnings = std::max(settings.GetOption(kCheckWarnings), 0);
+  if (IsCreated()) UpdateData(false);
+}
+
+void PropertyPage_Global::SaveControls() {
+  CDisplaySettings& settings = Viewer().GetDisplaySettings();
+  settings.SuiteConfiguration().QualityModel() = path;
+  settings.SetOption(kCheckStandardSelection, standardSelection);
+  settings.SetOption(kRadioUseGraph, graphIndex == 0 ? 1 : 0);
+  settings.SetOption(kRadioInheritanceGraph, graphIndex);
+  settings.SetOption(kCheckWarnings, warnings);
+}
+
+void PropertyPage_Global::DoDataExchange(winkit::DataExchange& dx) {
+  dx.Check(kCheckStandardSelection, standardSelection);
+  dx.Check(kCheckWarnings, warnings);
+  dx.Text(kEditPath, path);
+  dx.Radio(kRadioUseGraph, graphIndex);
+  if (!dx.Saving() || dx.Failed() || path.empty()) return;
+  // The path stays as typed; a trimmed copy is checked.
+  const std::string checked = StripTrailingSeparator(MakeNormalizedPath(path));
+  if (!FileExistsAt(checked)) {
+    dx.FailAt(kEditPath, checked + "\nThe path does not exist.");
+    return;
+  }
+  const std::string name = GetFileName(checked);
+  const std::vector<std::string> patterns = ReferencePatterns();
+  if (std::none_of(patterns.begin(), patterns.end(), [&name](const std::string& pattern) {
+        return winkit::MatchesPattern(name, pattern);
+      }))
+    dx.FailAt(kEditPath, "The file name is not valid.");
+}
+
+void PropertyPage_Global::ChooseFile() {
+  winkit::Question question = winkit::Question::Of(
+      winkit::QuestionKind::kOpenFile, Narrow(mvviewer::LoadViewerString(kStringReferenceTitle)));
+  question.text = path;
+  question.filter = Narrow(mvviewer::LoadViewerString(kStringReferenceFilter));
+  question.mustExist = true;
+  const std::optional<std::string> chosen = winkit::AskFile(App().Dialogs(), question);
+  if (!chosen) return;
+  path = *chosen;
+  SetModifiedState(true);
+  UpdateData(false);
+}
+
+void PropertyPage_Global::WarningsClicked() {
+  CEnvironment* environment = Viewer().GetEnvironment();
+  const CEnvProject* project = environment ? environment->GetCurrentProject() : nullptr;
+  if (project && project->GetApiRoot()) {
+    UpdateData(true);
+    // The model's loading progress and diagnostics follow at once.
+    CMvApiBase::InitFlags(2, warnings != 0);
+  }
   SetModifiedState(true);
 }
 

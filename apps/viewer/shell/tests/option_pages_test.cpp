@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <map>
@@ -110,7 +111,7 @@ TEST_F(OptionPages, SaveIsEnabledByAChangeAndAloneWritesTheProfile) {
   answer.steps = [this, &events] {
     auto* sheet = dynamic_cast<CDisplayOptionsDlg*>(QApplication::activeModalWidget());
     ASSERT_NE(sheet, nullptr);
-    ASSERT_EQ(sheet->PageCount(), 10);
+    ASSERT_EQ(sheet->PageCount(), 11);
     QPushButton* save = sheet->ApplyButton();
     events.push_back(save->text().toStdString() + (save->isEnabled() ? " on" : " off"));
     Click(*sheet->Page(0), 32905);
@@ -132,6 +133,69 @@ TEST_F(OptionPages, SaveIsEnabledByAChangeAndAloneWritesTheProfile) {
   EXPECT_EQ(profile_->GetString(kOptionsKey, "32906").value_or("none").substr(0, 2), "0 ");
   // Save updated every view, the page's refresh did too, and OK once more.
   EXPECT_EQ(view->updates.size(), 4U);
+}
+
+// How a typed path of the Global page reads back: accepted, or the message shown.
+struct PathCase {
+  const char* name;
+  const char* file;     // made in the scratch folder first; null: none
+  const char* typed;    // below the scratch folder; "" types nothing
+  const char* message;  // null: accepted
+};
+
+class GlobalPage : public OptionPages, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(GlobalPage, AReferencePathMustNameAnExistingRefOrDatFile) {
+  const PathCase& c = GetParam();
+  if (c.file) scratch_.Write(c.file, "");
+  PropertyPage_Global page(*app_);
+  page.OnSetActive();
+  const std::string typed = *c.typed ? (scratch_ / c.typed) : std::string();
+  if (c.message)
+    dialogs_.Expect(winkit::QuestionKind::kMessage, "Viewer",
+                    winkit::Answer::Button(winkit::kIdOk));
+  page.Controls()
+      .ControlAs<QLineEdit>(PropertyPage_Global::kEditPath)
+      ->setText(QString::fromStdString(typed));
+  EXPECT_EQ(page.OnKillActive(), c.message == nullptr);
+  EXPECT_TRUE(dialogs_.Finished());
+  if (c.message) {
+    std::string expected = c.message;
+    if (const std::size_t at = expected.find("%s"); at != std::string::npos)
+      expected.replace(at, 2, typed);
+    EXPECT_EQ(dialogs_.Asked().back().text, expected);
+    return;
+  }
+  page.OnOK();
+  // Kept as typed, a trailing separator included.
+  EXPECT_EQ(Settings().SuiteConfiguration().QualityModel(), typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, GlobalPage,
+    ::testing::Values(PathCase{"Empty", nullptr, "", nullptr},
+                      PathCase{"Ref", "m.ref", "m.ref", nullptr},
+                      PathCase{"DatAnyCase", "M.DAT", "M.DAT", nullptr},
+                      PathCase{"TrailingSeparator", "t.ref", "t.ref/", nullptr},
+                      PathCase{"OtherSuffix", "q.txt", "q.txt", "The file name is not valid."},
+                      PathCase{"Missing", nullptr, "none.ref", "%s\nThe path does not exist."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OptionPages, TheGlobalPageMapsItsOptionsAndTheSelectionGraph) {
+  PropertyPage_Global page(*app_);
+  page.OnSetActive();
+  // Unset: standard selection on, warnings off, the inheritance graph.
+  EXPECT_TRUE(Checked(page, PropertyPage_Global::kCheckStandardSelection));
+  EXPECT_FALSE(Checked(page, PropertyPage_Global::kCheckWarnings));
+  EXPECT_TRUE(Checked(page, PropertyPage_Global::kRadioInheritanceGraph));
+  Click(page, PropertyPage_Global::kRadioUseGraph);
+  EXPECT_TRUE(page.Modified());
+  EXPECT_TRUE(page.OnKillActive());
+  page.OnOK();
+  EXPECT_EQ(Settings().GetOption(1035), 1);
+  EXPECT_EQ(Settings().GetOption(1036), 0);
+  EXPECT_EQ(Settings().GetOption(1017), 1);
+  EXPECT_EQ(Settings().GetOption(1018), 0);
 }
 
 }  // namespace

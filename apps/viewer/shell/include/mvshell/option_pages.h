@@ -56,6 +56,36 @@ class PropertyPage_GlobalOptions : public winkit::PropertyPage {
   bool created_ = false;
 };
 
+// "Global Options": the default quality model (an existing "*.ref" or "*.dat" file, or none),
+// the standard list selection, the model's warnings and the selection graph.
+class PropertyPage_Global : public PropertyPage_GlobalOptions {
+ public:
+  static constexpr uint32_t kTemplate = 350;
+  static constexpr int32_t kEditPath = 1004;
+  static constexpr int32_t kButtonChoose = 1005;
+  static constexpr int32_t kCheckStandardSelection = 1017;
+  static constexpr int32_t kCheckWarnings = 1018;
+  static constexpr int32_t kRadioUseGraph = 1035;
+  static constexpr int32_t kRadioInheritanceGraph = 1036;
+
+  explicit PropertyPage_Global(CViewerApp& app);
+  void LoadControls() override;
+  void SaveControls() override;
+
+  std::string path;
+  int standardSelection = 1;
+  int graphIndex = 1;  // 0 use graph, 1 inheritance graph
+  int warnings = 0;
+
+ protected:
+  bool OnInitDialog() override;
+  void DoDataExchange(winkit::DataExchange& dx) override;
+
+ private:
+  void ChooseFile();
+  void WarningsClicked();
+};
+
 // "Display options": the plain option pages in their order, then the function and class
 // display fields of the settings; "Save" applies the pages, writes
 // options and colours to the profile and updates every view, OK applies and updates.
