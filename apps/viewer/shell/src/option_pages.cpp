@@ -16,6 +16,7 @@
 #include "mvdata/apibase.h"
 #include "mvshell/app.h"
 #include "mvshell/document.h"
+#include "mvshell/editing_dialogs.h"
 #include "mvshell/environment.h"
 #include "mvshell/paths.h"
 #include "mvviewer/project.h"
@@ -180,13 +181,6 @@ namespace {
 // Marks the end of the shown fields while they are cleaned of duplicates.
 constexpr const char* kCleaningMarker = "!P@C#S$";
 
-void OnClick(const winkit::FormControls& controls, QObject& context, int32_t id,
-             std::function<void()> action) {
-  if (auto* button = controls.ControlAs<QAbstractButton>(id))
-    QObject::connect(button, &QAbstractButton::clicked, &context,
-                     [action = std::move(action)] { action(); });
-}
-
 template <class Column>
 void AddHeading(winkit::TreeCtrl& tree, unsigned title, int image,
                 const std::vector<Column*>& columns) {
@@ -227,11 +221,11 @@ bool PropertyPage_DisplayFields::OnInitDialog() {
   LoadControls();
   if (auto* duplicates = Controls().ControlAs<QAbstractButton>(kCheckDuplicates))
     duplicates->setChecked(true);
-  OnClick(Controls(), *this, kButtonShowField, [this] { Show(); });
-  OnClick(Controls(), *this, kButtonHideField, [this] { Hide(); });
-  OnClick(Controls(), *this, kButtonFieldUp, [this] { Up(); });
-  OnClick(Controls(), *this, kButtonFieldDown, [this] { Down(); });
-  OnClick(Controls(), *this, kCheckDuplicates, [this] { DuplicatesClicked(); });
+  OnButtonClick(Controls(), *this, kButtonShowField, [this] { Show(); });
+  OnButtonClick(Controls(), *this, kButtonHideField, [this] { Hide(); });
+  OnButtonClick(Controls(), *this, kButtonFieldUp, [this] { Up(); });
+  OnButtonClick(Controls(), *this, kButtonFieldDown, [this] { Down(); });
+  OnButtonClick(Controls(), *this, kCheckDuplicates, [this] { DuplicatesClicked(); });
   for (const int32_t id : {kTreeAvailableFields, kTreeShownFields}) {
     winkit::TreeCtrl* tree = Tree(id);
     if (!tree) continue;
@@ -388,11 +382,11 @@ PropertyPage_Global::PropertyPage_Global(CViewerApp& app)
 }
 
 bool PropertyPage_Global::OnInitDialog() {
-  OnClick(Controls(), *this, kButtonChoose, [this] { ChooseFile(); });
-  OnClick(Controls(), *this, kCheckStandardSelection, [this] { SetModifiedState(true); });
-  OnClick(Controls(), *this, kCheckWarnings, [this] { WarningsClicked(); });
+  OnButtonClick(Controls(), *this, kButtonChoose, [this] { ChooseFile(); });
+  OnButtonClick(Controls(), *this, kCheckStandardSelection, [this] { SetModifiedState(true); });
+  OnButtonClick(Controls(), *this, kCheckWarnings, [this] { WarningsClicked(); });
   for (const int32_t id : {kRadioUseGraph, kRadioInheritanceGraph})
-    OnClick(Controls(), *this, id, [this] {
+    OnButtonClick(Controls(), *this, id, [this] {
       UpdateData(true);
       SetModifiedState(true);
     });

@@ -8,18 +8,10 @@
 #include <functional>
 #include <limits>
 
+#include "mvshell/editing_dialogs.h"
 #include "winkit/app.h"
 
 namespace mvshell {
-namespace {
-
-void OnClick(winkit::Dialog& dialog, int32_t id, std::function<void()> action) {
-  if (auto* button = dialog.Controls().ControlAs<QAbstractButton>(id))
-    QObject::connect(button, &QAbstractButton::clicked, &dialog, [action] { action(); });
-}
-
-}  // namespace
-
 // ---- Version and suite choice
 
 CVersionChoiceDlg::CVersionChoiceDlg(winkit::Application& app, uint32_t templateId, int32_t listId,
@@ -62,10 +54,10 @@ class CScaleParametersDlg::CWindow : public winkit::Dialog {
   CWindow(CScaleParametersDlg& owner, QWidget* parent)
       : winkit::Dialog(owner.app_, kDialogScaleParameters, parent), owner_(owner) {
     setModal(false);
-    OnClick(*this, kButtonApplyScale, [this] {
+    OnButtonClick(Controls(), *this, kButtonApplyScale, [this] {
       if (owner_.ReadControls()) owner_.Apply();
     });
-    OnClick(*this, kButtonInitialScale, [this] { owner_.Initial(); });
+    OnButtonClick(Controls(), *this, kButtonInitialScale, [this] { owner_.Initial(); });
     if (auto* slider = Controls().ControlAs<QSlider>(kSliderIntervals)) {
       slider->setRange(kMinIntervals, kMaxIntervals);
       slider->setSingleStep(1);
