@@ -1,5 +1,6 @@
 #include "mvshell/editing_dialogs.h"
 
+#include <QAbstractButton>
 #include <QListWidget>
 
 #include <utility>
@@ -34,6 +35,13 @@ std::vector<std::string> NamesOf(const std::vector<T*>& objects) {
 void SetListBoxHorizontalExtent(winkit::Dialog& dialog, int32_t listId, std::string_view text) {
   if (auto* list = dialog.Controls().ControlAs<winkit::ListBox>(listId))
     winkit::SetListBoxExtent(*list, dialog.App().Metrics(), text);
+}
+
+void OnButtonClick(const winkit::FormControls& controls, QObject& context, int32_t id,
+                   std::function<void()> action) {
+  if (auto* button = controls.ControlAs<QAbstractButton>(id))
+    QObject::connect(button, &QAbstractButton::clicked, &context,
+                     [action = std::move(action)] { action(); });
 }
 
 CGroupNameDlg::CGroupNameDlg(winkit::Application& app, QWidget* parent)

@@ -13,6 +13,7 @@
 #include "mvshell/app.h"
 #include "mvshell/editing.h"
 #include "mvshell/paths.h"
+#include "mvshell/small_dialogs.h"
 #include "mvviewer/quality.h"
 #include "mvviewer/text.h"
 #include "mvviewer/workspace.h"
@@ -118,12 +119,27 @@ std::wstring CEnvironment::GetReferenceFile() const {
   return Wide(std::filesystem::path(model).lexically_normal().string());
 }
 
+namespace {
+
+std::vector<std::string> NarrowAll(const std::vector<std::wstring>& texts) {
+  std::vector<std::string> out;
+  out.reserve(texts.size());
+  for (const std::wstring& text : texts) out.push_back(Narrow(text));
+  return out;
+}
+
+}  // namespace
+
 std::wstring CEnvironment::ChooseResultVersion(const std::vector<std::wstring>& versions) {
-  return versions.empty() ? std::wstring() : versions.back();
+  const std::vector<std::string> choices = NarrowAll(versions);
+  CResultVersionDlg dialog(app_, choices, app_.MainFrame());
+  return Wide(RunVersionChoice(dialog));
 }
 
 std::wstring CEnvironment::ChooseTestSuiteVersion(const std::vector<std::wstring>& versions) {
-  return versions.empty() ? std::wstring() : versions.back();
+  const std::vector<std::string> choices = NarrowAll(versions);
+  CExecutionVersionDlg dialog(app_, choices, app_.MainFrame());
+  return Wide(RunVersionChoice(dialog));
 }
 
 void CEnvironment::ShowMessageBox(const std::wstring& text) {

@@ -18,7 +18,9 @@
 #include "mvshell/app.h"
 #include "mvshell/control_palette.h"
 #include "mvshell/environment.h"
+#include "mvshell/option_pages.h"
 #include "mvshell/paths.h"
+#include "mvshell/project_definition.h"
 #include "mvshell/view_context.h"
 #include "mvviewer/text.h"
 #include "winkit/cursors.h"
@@ -49,6 +51,7 @@ enum : uint32_t {
   kCmdNavigateSelection = 32778,
   kCmdPropagate = 32440,
   kCmdDirectoryOption = 32781,
+  kCmdProjectDefinition = 32333,
   kCmdClearMessages = 32788,
   kCmdClose = 59451,
   kCmdCloseAll = 59452,
@@ -417,6 +420,16 @@ void CMrvMainFrame::OnDirectoryOption() {
     project->SetDirectory(Wide(answer.path));
 }
 
+void CMrvMainFrame::OnProjectDefinition() {
+  CViewerApp* viewer = Viewer();
+  CEnvironment* environment = viewer ? viewer->GetEnvironment() : nullptr;
+  CEditDlg dialog(App());
+  dialog.SetProject(environment ? environment->GetCurrentProject() : nullptr);
+  dialog.DoModal();
+  // What waited behind the dialog runs before the command ends.
+  QCoreApplication::processEvents();
+}
+
 std::string CMrvMainFrame::PlacementText() const {
   return winkit::PlacementText(winkit::PlacementOf(*this));
 }
@@ -478,6 +491,10 @@ void CMrvMainFrame::InstallCommands() {
   }
   OnCommand(kCmdDirectoryOption, [this](winkit::Command&) { OnDirectoryOption(); });
   OnUpdate(kCmdDirectoryOption, [this](winkit::CmdUI& ui) { ui.Enable(ProjectOpen()); });
+  OnCommand(kCmdProjectDefinition, [this](winkit::Command&) { OnProjectDefinition(); });
+  OnCommand(kCmdDisplayOptions, [this](winkit::Command&) {
+    if (CViewerApp* viewer = Viewer()) CDisplayOptionsDlg(*viewer, this).DoModal();
+  });
   const auto currentDocument = [this]() -> CMrvDocument* {
     CViewerApp* viewer = Viewer();
     return viewer && viewer->GetEnvironment() ? viewer->GetEnvironment()->GetCurrentDocument()

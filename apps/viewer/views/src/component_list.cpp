@@ -6,6 +6,7 @@
 #include "mvshell/app.h"
 #include "mvshell/environment.h"
 #include "mvshell/notification.h"
+#include "mvshell/option_pages.h"
 #include "mvshell/paths.h"
 #include "mvviewer/project.h"
 #include "mvviewer/text.h"
@@ -26,10 +27,10 @@ WINKIT_IMPLEMENT_DYNCREATE(CDomainComponentListTable, mvshell::CMrvListView)
 
 namespace {
 
-constexpr unsigned kStringHeadingProperties = 16068;
-constexpr unsigned kStringHeadingMetric = 16004;
-constexpr unsigned kStringHeadingCriterion = 16005;
-constexpr unsigned kStringHeadingReport = 16069;
+using mvshell::kStringHeadingCriterion;
+using mvshell::kStringHeadingMetric;
+using mvshell::kStringHeadingProperties;
+using mvshell::kStringHeadingReport;
 // Inserting a column adds this much to the width it is given.
 constexpr int kInsertedWidthMargin = 15;
 
@@ -134,6 +135,15 @@ void CDomainComponentListTable::LoadOptions() {
     longNames_ = option(kOptionClassLongNames);
     showExternals_ = option(kOptionClassExternals);
   }
+}
+
+void CDomainComponentListTable::ChooseDisplayFields() {
+  const mvshell::CMrvDocument* document = GetDocument();
+  auto* app = document ? dynamic_cast<mvshell::CViewerApp*>(&document->App()) : nullptr;
+  if (!app) return;
+  std::vector<std::string> fields = displayFields_;
+  if (mvshell::ChooseDisplayFields(*app, fields, WorkspaceKind(), this))
+    SetColumns(&fields, nullptr);
 }
 
 int CDomainComponentListTable::UsesListSelection() const {
@@ -470,6 +480,10 @@ void CDomainComponentListTable::InstallHandlers() {
     ui.SetCheck(showGroups_ ? 1 : 0);
   });
   OnCommand(kCmdComplement, [this](winkit::Command&) { ComplementShownRows(); });
+  for (const uint32_t id : {kCmdDisplayFields, kCmdDisplayFieldsClass}) {
+    OnCommand(id, [this](winkit::Command&) { ChooseDisplayFields(); });
+    CommandTarget::OnUpdate(id, [](winkit::CmdUI& ui) { ui.Enable(true); });
+  }
   CommandTarget::OnUpdate(kCmdComplement, [](winkit::CmdUI& ui) { ui.Enable(true); });
 
   // What the table's own notifications brought about is already shown.

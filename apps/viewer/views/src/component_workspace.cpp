@@ -40,35 +40,34 @@ int FindRow(const QListWidget& list, const std::string& text) {
   return -1;
 }
 
-void OnClick(winkit::Dialog& dialog, int32_t id, std::function<void()> action) {
-  if (auto* button = dialog.Controls().ControlAs<QAbstractButton>(id))
-    QObject::connect(button, &QAbstractButton::clicked, &dialog, [action] { action(); });
-}
-
 }  // namespace
 
 CComponentWorkspaceDlg::CComponentWorkspaceDlg(winkit::Application& app, CViewerProject* project,
                                                QWidget* parent)
     : winkit::Dialog(app, kDialogComponentWorkspace, parent), project_(project) {
-  OnClick(*this, kButtonMoveOut,
-          [this] { MoveSelected(kListWorkspaceComponents, kListProjectComponents, false); });
-  OnClick(*this, kButtonMoveIn,
-          [this] { MoveSelected(kListProjectComponents, kListWorkspaceComponents, false); });
-  OnClick(*this, kButtonAddAll,
-          [this] { MoveSelected(kListProjectComponents, kListWorkspaceComponents, true); });
-  OnClick(*this, kButtonRemoveAll,
-          [this] { MoveSelected(kListWorkspaceComponents, kListProjectComponents, true); });
-  OnClick(*this, kButtonExecQuery, [this] { ExecQuery(); });
-  OnClick(*this, kButtonDeselectProject, [this] {
+  mvshell::OnButtonClick(Controls(), *this, kButtonMoveOut, [this] {
+    MoveSelected(kListWorkspaceComponents, kListProjectComponents, false);
+  });
+  mvshell::OnButtonClick(Controls(), *this, kButtonMoveIn, [this] {
+    MoveSelected(kListProjectComponents, kListWorkspaceComponents, false);
+  });
+  mvshell::OnButtonClick(Controls(), *this, kButtonAddAll, [this] {
+    MoveSelected(kListProjectComponents, kListWorkspaceComponents, true);
+  });
+  mvshell::OnButtonClick(Controls(), *this, kButtonRemoveAll, [this] {
+    MoveSelected(kListWorkspaceComponents, kListProjectComponents, true);
+  });
+  mvshell::OnButtonClick(Controls(), *this, kButtonExecQuery, [this] { ExecQuery(); });
+  mvshell::OnButtonClick(Controls(), *this, kButtonDeselectProject, [this] {
     if (QListWidget* list = List(kListProjectComponents)) list->clearSelection();
   });
-  OnClick(*this, kButtonDeselectWorkspace, [this] {
+  mvshell::OnButtonClick(Controls(), *this, kButtonDeselectWorkspace, [this] {
     if (QListWidget* list = List(kListWorkspaceComponents)) list->clearSelection();
   });
-  OnClick(*this, kButtonQuery, [this] { Query(); });
-  OnClick(*this, kButtonUnion, [this] { SetOperation(0); });
-  OnClick(*this, kButtonIntersection, [this] { SetOperation(1); });
-  OnClick(*this, kButtonDifference, [this] { SetOperation(2); });
+  mvshell::OnButtonClick(Controls(), *this, kButtonQuery, [this] { Query(); });
+  mvshell::OnButtonClick(Controls(), *this, kButtonUnion, [this] { SetOperation(0); });
+  mvshell::OnButtonClick(Controls(), *this, kButtonIntersection, [this] { SetOperation(1); });
+  mvshell::OnButtonClick(Controls(), *this, kButtonDifference, [this] { SetOperation(2); });
 }
 
 CComponentWorkspaceDlg::~CComponentWorkspaceDlg() = default;

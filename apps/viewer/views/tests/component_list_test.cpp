@@ -3,6 +3,7 @@
 // clicks, and the notifications a click sends.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 
@@ -19,6 +20,7 @@
 #include "mvshell/app.h"
 #include "mvshell/environment.h"
 #include "mvshell/notification.h"
+#include "mvshell/option_pages.h"
 #include "mvshell/paths.h"
 #include "mvviewer/project.h"
 #include "mvviewer/workspace.h"
@@ -29,7 +31,9 @@
 #include "nubbase/format.h"
 #include "project_session.h"
 #include "shell_env.h"
+#include "winkit/controls.h"
 #include "winkit/recording.h"
+#include "winkit/sheet.h"
 #include "workspace_fixture.h"
 
 namespace mvshell_test {
@@ -280,6 +284,144 @@ TEST_F(ComponentLists, TheSelectorTreeOffersTheSortKeysAndTheTextCarriesColumnNa
   table.GetContentsAsText(text, true);
   EXPECT_EQ(text.substr(0, text.find("\r\n") + 2), "No.\tName\tFile\r\n");
   EXPECT_EQ(table.GetOptionPages()[1], 301u);
+}
+
+// The display-fields page over the project's columns: the four headings, the shown fields, and
+// what its buttons do.
+class DisplayFields : public ComponentLists {
+ protected:
+  void Start(std::vector<std::string> list) {
+    fields = std::move(list);
+    page = std::make_unique<PropertyPage_FunctionDisplayFields>(*app_, fields);
+    page->OnSetActive();
+  }
+  winkit::TreeCtrl& Tree(int32_t id) const {
+    return *page->Controls().ControlAs<winkit::TreeCtrl>(id);
+  }
+  QAbstractButton& Button(int32_t id) const {
+    return *page->Controls().ControlAs<QAbstractButton>(id);
+  }
+  // The item of the tree with that text, depth first.
+  static winkit::TreeItem Find(const winkit::TreeCtrl& tree, winkit::TreeItem parent,
+                               const std::string& text) {
+    for (winkit::TreeItem item = tree.FirstChild(parent); item != winkit::kTreeRoot;
+         item = tree.NextSibling(item)) {
+      if (tree.ItemText(item) == text) return item;
+      if (const winkit::TreeItem inner = Find(tree, item, text); inner != winkit::kTreeRoot)
+        return inner;
+    }
+    return winkit::kTreeRoot;
+  }
+  void Select(int32_t tree, const std::string& text) {
+    ASSERT_TRUE(Tree(tree).SelectItem(Find(Tree(tree), winkit::kTreeRoot, text))) << text;
+  }
+  // The top-level texts of a tree, ";" after each.
+  std::string Texts(int32_t id) const {
+    std::string out;
+    const winkit::TreeCtrl& tree = Tree(id);
+    for (winkit::TreeItem item = tree.FirstChild(winkit::kTreeRoot); item != winkit::kTreeRoot;
+         item = tree.NextSibling(item))
+      out += tree.ItemText(item) + ";";
+    return out;
+  }
+
+  std::vector<std::string> fields;
+  std::unique_ptr<PropertyPage_DisplayFields> page;
+};
+
+TEST_F(DisplayFields, TheProjectsColumnsStandUnderFourHeadingsAndUnknownNamesAreDropped) {
+  Start({"Name", "Gone", "File"});
+  EXPECT_EQ(Texts(kTreeAvailableFields), "Properties;Metric;Criterion;Report;");
+  const winkit::TreeCtrl& available = Tree(kTreeAvailableFields);
+  const winkit::TreeItem properties = available.FirstChild(winkit::kTreeRoot);
+  EXPECT_EQ(available.ItemText(available.FirstChild(properties)), "No.");
+  EXPECT_NE(Find(available, properties, "Level"), winkit::kTreeRoot);
+  EXPECT_EQ(Texts(kTreeShownFields), "Name;File;");
+  EXPECT_TRUE(Button(kCheckDuplicates).isChecked());
+  page->OnOK();
+  EXPECT_EQ(fields, (std::vector<std::string>{"Name", "File"}));
+}
+
+TEST_F(DisplayFields, ShowHideAndMovesEditTheShownFieldsButNeverTouchNumber) {
+  Start({"No.", "Name"});
+  // Shown after the selected field.
+  Select(kTreeShownFields, "No.");
+  Select(kTreeAvailableFields, "Level");
+  Button(kButtonShowField).click();
+  EXPECT_EQ(Texts(kTreeShownFields), "No.;Level;Name;");
+  EXPECT_TRUE(page->Modified());
+  // A heading shows nothing; "No." can neither be shown nor hidden.
+  Select(kTreeAvailableFields, "Properties");
+  page->Show();
+  Select(kTreeAvailableFields, "No.");
+  EXPECT_FALSE(Button(kButtonShowField).isEnabled());
+  page->Show();
+  Select(kTreeShownFields, "No.");
+  EXPECT_FALSE(Button(kButtonHideField).isEnabled());
+  page->Hide();
+  EXPECT_EQ(Texts(kTreeShownFields), "No.;Level;Name;");
+  // Up at the top stays, Down at the end stays.
+  Select(kTreeShownFields, "Name");
+  EXPECT_TRUE(Button(kButtonHideField).isEnabled());
+  Button(kButtonFieldUp).click();
+  EXPECT_EQ(Texts(kTreeShownFields), "No.;Name;Level;");
+  Button(kButtonFieldUp).click();
+  Button(kButtonFieldUp).click();
+  EXPECT_EQ(Texts(kTreeShownFields), "Name;No.;Level;");
+  Select(kTreeShownFields, "Level");
+  Button(kButtonFieldDown).click();
+  EXPECT_EQ(Texts(kTreeShownFields), "Name;No.;Level;");
+  Button(kButtonHideField).click();
+  EXPECT_EQ(Texts(kTreeShownFields), "Name;No.;");
+  page->OnOK();
+  EXPECT_EQ(fields, (std::vector<std::string>{"Name", "No."}));
+}
+
+TEST_F(DisplayFields, WithoutDuplicatesTheLastOfEachNameStays) {
+  Start({"No.", "File", "Name", "File"});
+  EXPECT_FALSE(page->Modified());
+  Button(kCheckDuplicates).click();
+  EXPECT_EQ(Texts(kTreeShownFields), "No.;Name;File;");
+  EXPECT_TRUE(page->Modified());
+  // Showing a name already shown now does nothing.
+  Select(kTreeAvailableFields, "Name");
+  Button(kButtonShowField).click();
+  EXPECT_EQ(Texts(kTreeShownFields), "No.;Name;File;");
+  // Checked again, duplicates may be shown.
+  Button(kCheckDuplicates).click();
+  Button(kButtonShowField).click();
+  EXPECT_EQ(Texts(kTreeShownFields), "No.;Name;File;Name;");
+}
+
+TEST_F(ComponentLists, DisplayFieldsEditsTheTablesOwnFieldsAndOkShowsThem) {
+  CDomainComponentListTable& table = Open();
+  for (const int32_t button : {2, 1}) {
+    winkit::Answer answer = winkit::Answer::Button(button);
+    answer.steps = [button] {
+      auto* sheet = dynamic_cast<winkit::PropertySheet*>(QApplication::activeModalWidget());
+      ASSERT_NE(sheet, nullptr);
+      ASSERT_EQ(sheet->PageCount(), 1);
+      EXPECT_FALSE(sheet->ApplyButton()->isVisible());
+      auto* tree = sheet->Page(0)->Controls().ControlAs<winkit::TreeCtrl>(kTreeAvailableFields);
+      const winkit::TreeItem properties = tree->FirstChild(winkit::kTreeRoot);
+      for (winkit::TreeItem item = tree->FirstChild(properties); item != winkit::kTreeRoot;
+           item = tree->NextSibling(item))
+        if (tree->ItemText(item) == "Level") tree->SelectItem(item);
+      sheet->Page(0)->Controls().ControlAs<QAbstractButton>(kButtonShowField)->click();
+      (button == 1 ? sheet->OkButton() : sheet->CancelButton())->click();
+    };
+    dialogs_.Expect(winkit::QuestionKind::kModal, "Display options", std::move(answer));
+    Run(table, mvviews::kCmdDisplayFields);
+    const std::vector<std::string> expected =
+        button == 1 ? std::vector<std::string>{"Name", "File", "Level"}
+                    : std::vector<std::string>{"Name", "File"};
+    EXPECT_EQ(table.GetDisplayFields(), expected);
+  }
+  EXPECT_TRUE(dialogs_.Finished());
+  EXPECT_GE(ColumnOf(table, "Level"), 0);
+  // The settings' lists are not the table's.
+  EXPECT_EQ(app_->GetDisplaySettings().GetColumnNameList(kWorkspaceKindFunction),
+            (std::vector<std::string>{"Name", "File"}));
 }
 
 }  // namespace

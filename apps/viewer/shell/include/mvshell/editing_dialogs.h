@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,10 @@ inline constexpr uint32_t kDialogClassSelection = 349;
 
 // The list box's horizontal scroll extent: the text's width in the dialog's font.
 void SetListBoxHorizontalExtent(winkit::Dialog& dialog, int32_t listId, std::string_view text);
+// Runs action whenever the button of that number is clicked, while context lives; nothing when
+// the form has no such button.
+void OnButtonClick(const winkit::FormControls& controls, QObject& context, int32_t id,
+                   std::function<void()> action);
 
 // "Group name": edit 1090 holds the name.
 class CGroupNameDlg : public winkit::Dialog {

@@ -116,6 +116,8 @@ class CMrvMainFrame : public winkit::MdiFrame {
   void OnFileOpen();
   // The chooser starting at the project's source directory; a chosen directory replaces it.
   void OnDirectoryOption();
+  // "Project Definition" for the current project.
+  void OnProjectDefinition();
   // "WindowPos": flags 2 (restore maximised) while maximised.
   std::string PlacementText() const;
 

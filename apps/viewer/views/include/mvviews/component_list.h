@@ -80,6 +80,8 @@ class CDomainComponentListTable : public mvshell::CMrvListView {
   void LoadOptions();
 
   const std::vector<std::string>& GetDisplayFields() const { return displayFields_; }
+  // "Display Fields...": the table's own fields edited in a one-page sheet; OK shows them.
+  void ChooseDisplayFields();
   const CListColumn* GetSortColumn() const { return sortColumn_.get(); }
   int GetLongNames() const { return longNames_; }
   int GetShowGroups() const { return showGroups_; }

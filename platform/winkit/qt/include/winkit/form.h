@@ -101,6 +101,11 @@ class DataExchange {
   void SelectedData(int32_t id, std::vector<uint64_t>& dataIds);
   // A slider's position.
   void Slider(int32_t id, int& position);
+  // A check of the caller's own failed: the message is shown as for the built-in checks, the
+  // focus goes to the control, and the exchange fails.
+  void FailAt(int32_t id, const std::string& message) {
+    if (!Skip()) Fail(controls_.Control(id), message);
+  }
 
  private:
   void Fail(QWidget* control, const std::string& message);

@@ -1,0 +1,167 @@
+#include "mvshell/small_dialogs.h"
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QSlider>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+
+#include "mvshell/editing_dialogs.h"
+#include "winkit/app.h"
+
+namespace mvshell {
+// ---- Version and suite choice
+
+CVersionChoiceDlg::CVersionChoiceDlg(winkit::Application& app, uint32_t templateId, int32_t listId,
+                                     const std::vector<std::string>& choices, QWidget* parent)
+    : winkit::Dialog(app, templateId, parent), listId_(listId), choices_(choices) {}
+
+bool CVersionChoiceDlg::OnInitDialog() {
+  const bool done = winkit::Dialog::OnInitDialog();
+  if (auto* list = Controls().ControlAs<QListWidget>(listId_)) {
+    list->clear();
+    std::uint64_t row = 0;
+    for (const std::string& choice : choices_) winkit::AddListRow(*list, choice, row++);
+    list->setCurrentRow(-1);
+    list->clearSelection();
+  }
+  return done;
+}
+
+void CVersionChoiceDlg::DoDataExchange(winkit::DataExchange& dx) {
+  if (!dx.Saving()) return;
+  chosen_.clear();
+  const auto* list = Controls().ControlAs<QListWidget>(listId_);
+  const QList<QListWidgetItem*> selected = list ? list->selectedItems() : QList<QListWidgetItem*>();
+  if (!selected.isEmpty()) chosen_ = selected.front()->text().toStdString();
+}
+
+void CVersionChoiceDlg::OnCancel() {
+  chosen_.clear();
+  winkit::Dialog::OnCancel();
+}
+
+std::string RunVersionChoice(CVersionChoiceDlg& dialog) {
+  return dialog.DoModal() == 1 ? dialog.Chosen() : std::string();
+}
+
+// ---- Scale parameters
+
+class CScaleParametersDlg::CWindow : public winkit::Dialog {
+ public:
+  CWindow(CScaleParametersDlg& owner, QWidget* parent)
+      : winkit::Dialog(owner.app_, kDialogScaleParameters, parent), owner_(owner) {
+    setModal(false);
+    OnButtonClick(Controls(), *this, kButtonApplyScale, [this] {
+      if (owner_.ReadControls()) owner_.Apply();
+    });
+    OnButtonClick(Controls(), *this, kButtonInitialScale, [this] { owner_.Initial(); });
+    if (auto* slider = Controls().ControlAs<QSlider>(kSliderIntervals)) {
+      slider->setRange(kMinIntervals, kMaxIntervals);
+      slider->setSingleStep(1);
+      slider->setPageStep(2);
+      QObject::connect(slider, &QSlider::valueChanged, this, [this] { owner_.SliderMoved(); });
+    }
+  }
+
+ protected:
+  void DoDataExchange(winkit::DataExchange& dx) override { owner_.Exchange(dx); }
+  void OnOK() override { owner_.Close(true); }
+  void OnCancel() override { owner_.Close(false); }
+
+ private:
+  CScaleParametersDlg& owner_;
+};
+
+CScaleParametersDlg::CScaleParametersDlg(winkit::Application& app, CScaleTarget& owner)
+    : app_(app), owner_(owner) {}
+
+CScaleParametersDlg::~CScaleParametersDlg() = default;
+
+winkit::Dialog* CScaleParametersDlg::Window() const { return window_.get(); }
+
+void CScaleParametersDlg::SetValues(float lower, float upper, float minLower, float maxUpper,
+                                    int intervals) {
+  lower_ = initialLower_ = lower;
+  upper_ = initialUpper_ = upper;
+  minLower_ = minLower;
+  maxUpper_ = maxUpper;
+  intervals_ = initialIntervals_ = intervals;
+  if (window_) Refresh();
+}
+
+void CScaleParametersDlg::ShowModeless() {
+  if (!window_) {
+    window_ = std::make_unique<CWindow>(*this, owner_.ScaleOwnerWindow());
+    if (QWidget* parent = window_->parentWidget()) {
+      const QPoint centre = parent->mapToGlobal(parent->rect().center());
+      window_->move(centre - QPoint(window_->width() / 2, window_->height() / 2));
+    }
+    Refresh();
+    window_->show();
+  }
+  window_->raise();
+  window_->activateWindow();
+}
+
+void CScaleParametersDlg::Exchange(winkit::DataExchange& dx) {
+  constexpr double kAny = std::numeric_limits<double>::max();
+  dx.Slider(kSliderIntervals, intervals_);
+  dx.Int(kEditIntervals, intervals_, kMinIntervals, kMaxIntervals);
+  double upper = upper_;
+  double lower = lower_;
+  dx.Float(kEditUpperLimit, upper, -kAny, kAny);
+  const double minLower = minLower_;
+  const double maxUpper = maxUpper_;
+  // A lower limit out of range fails the exchange, as an upper one does.
+  dx.Float(kEditLowerLimit, lower, minLower, std::max(minLower, std::min(upper, maxUpper)));
+  dx.Float(kEditUpperLimit, upper, std::min(maxUpper, std::max(lower, minLower)), maxUpper);
+  if (dx.Saving() && !dx.Failed()) {
+    lower_ = static_cast<float>(lower);
+    upper_ = static_cast<float>(upper);
+  }
+}
+
+bool CScaleParametersDlg::ReadControls() { return window_ && window_->UpdateData(true); }
+
+void CScaleParametersDlg::Refresh() {
+  if (!window_) return;
+  refreshing_ = true;
+  window_->UpdateData(false);
+  refreshing_ = false;
+}
+
+void CScaleParametersDlg::Apply() { owner_.SetScale(intervals_, lower_, upper_); }
+
+void CScaleParametersDlg::Initial() {
+  lower_ = initialLower_;
+  upper_ = initialUpper_;
+  intervals_ = initialIntervals_;
+  Refresh();
+  Apply();
+}
+
+void CScaleParametersDlg::SliderMoved() {
+  if (!window_ || refreshing_) return;
+  const auto* slider = window_->Controls().ControlAs<QSlider>(kSliderIntervals);
+  const int position = slider ? slider->value() : intervals_;
+  ReadControls();
+  intervals_ = position;
+  Refresh();
+}
+
+void CScaleParametersDlg::Close(bool apply) {
+  if (apply) {
+    if (!ReadControls()) return;
+    Apply();
+  } else {
+    Initial();
+  }
+  // The window goes once its button's handler has returned.
+  window_->hide();
+  window_.release()->deleteLater();
+}
+
+}  // namespace mvshell

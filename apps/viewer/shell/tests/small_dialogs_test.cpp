@@ -1,0 +1,231 @@
+// "Project Definition", the version and suite choices, and the modeless scale parameters.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSlider>
+
+#include <optional>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "hostproj/project.h"
+#include "mvshell/app.h"
+#include "mvshell/environment.h"
+#include "mvshell/main_frame.h"
+#include "mvshell/paths.h"
+#include "mvshell/project_definition.h"
+#include "mvshell/small_dialogs.h"
+#include "nubbase/format.h"
+#include "shell_env.h"
+
+namespace mvshell_test {
+namespace {
+
+using namespace mvshell;
+
+// A workbench project in a base, with file references added at its root.
+struct Workbench {
+  Workbench() {
+    base.AddEntity(project);
+    project->SetToolProp(u"MRV", u"DATA_DIR", std::u16string_view(u"data"), nullptr);
+  }
+  void Ref(const std::string& path) {
+    auto* ref = new CFileRef(nub::FromUtf8(path).c_str());
+    base.AddEntity(ref);
+    project->LinkRoot(ref);
+  }
+  CProjectBase base;
+  CProject* project = new CProject(u"p.wkp");
+};
+
+class ProjectDefinition : public ShellTest {
+ protected:
+  std::string Dir() const { return (scratch_ / "data"); }
+  std::string Project() const { return (scratch_ / "p.wkp"); }
+};
+
+TEST_F(ProjectDefinition, ListsResultsReferencesThenTheDataFilesByGroup) {
+  scratch_.Write("data/b.dat", "");
+  scratch_.Write("data/a.dat", "");
+  scratch_.Write("data/x.chk", "");
+  scratch_.Write("data/g.graph", "");
+  scratch_.Write("data/other.txt", "");
+  Workbench workbench;
+  workbench.Ref("src/main.c");
+  workbench.Ref("models/q.ref");
+  workbench.Ref("/abs/model/Q.REF");
+  workbench.Ref("/abs/src/util.c");
+  const std::string d = Dir();
+  EXPECT_EQ(ProjectDefinitionFiles(workbench.project, Project()),
+            (std::vector<std::string>{d + "/main.c.cgr", d + "/models/q.ref", "/abs/model/Q.REF",
+                                      d + "/util.c.cgr", d + "/a.dat", d + "/b.dat", d + "/g.graph",
+                                      d + "/x.chk"}));
+}
+
+TEST_F(ProjectDefinition, TheBuildersDataDirectoryComesFirstAndNoDirectoryListsNoSearch) {
+  scratch_.Write("built/r.dat", "");
+  Workbench workbench;
+  workbench.Ref("main.c");
+  workbench.project->SetToolProp(u"MRV_BUILDER", u"DATA_DIRECTORY",
+                                 std::u16string_view(nub::FromUtf8((scratch_ / "built"))), nullptr);
+  EXPECT_EQ(ProjectDefinitionFiles(workbench.project, Project()),
+            (std::vector<std::string>{(scratch_ / "built") + "/main.c.cgr",
+                                      (scratch_ / "built") + "/r.dat"}));
+
+  Workbench bare;
+  bare.project->SetToolProp(u"MRV", u"DATA_DIR", std::u16string_view(u""), nullptr);
+  bare.Ref("main.c");
+  EXPECT_EQ(ProjectDefinitionFiles(bare.project, Project()),
+            (std::vector<std::string>{"main.c.cgr"}));
+  EXPECT_TRUE(ProjectDefinitionFiles(nullptr, Project()).empty());
+}
+
+TEST_F(ProjectDefinition, WithoutAProjectTheListIsEmptyAndCloseEndsTheDialog) {
+  MakeApp();
+  std::vector<std::string> lines{"not run"};
+  winkit::Answer answer = winkit::Answer::Button(winkit::kIdOk);
+  answer.steps = [&lines] {
+    winkit::Dialog* dialog = ShownDialog();
+    ASSERT_NE(dialog, nullptr);
+    lines = Lines(*dialog->Controls().ControlAs<QListWidget>(kListProjectFiles), false);
+    Press(*dialog, kButtonCloseDefinition);
+  };
+  dialogs_.Expect(winkit::QuestionKind::kModal, "Project Definition", std::move(answer));
+  app_->SendCommand(32333);
+  EXPECT_TRUE(dialogs_.Finished());
+  EXPECT_TRUE(lines.empty());
+}
+
+// How the user ends a choice dialog: the row chosen (-1 none) and the button.
+struct ChoiceCase {
+  const char* name;
+  int row;
+  int32_t button;
+  const char* chosen;
+};
+
+class VersionChoice : public ShellTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(VersionChoice, TheSelectedSortedRowIsTheChoice) {
+  const ChoiceCase& c = GetParam();
+  MakeApp();
+  for (const bool suites : {false, true}) {
+    std::vector<std::string> listed;
+    winkit::Answer answer = winkit::Answer::Button(c.button);
+    answer.steps = [&listed, &c, suites] {
+      winkit::Dialog* dialog = ShownDialog();
+      ASSERT_NE(dialog, nullptr);
+      auto* list = dialog->Controls().ControlAs<QListWidget>(suites ? kListSuites : kListVersions);
+      listed = Lines(*list, false);
+      EXPECT_TRUE(Lines(*list, true).empty());
+      if (c.row >= 0) list->item(c.row)->setSelected(true);
+      Press(*dialog, c.button);
+    };
+    dialogs_.Expect(
+        winkit::QuestionKind::kModal,
+        suites ? "Open Project: execution result file" : "Open Project: analysis result file",
+        std::move(answer));
+    mvshell::CEnvironment& environment = *app_->GetEnvironment();
+    const std::vector<std::wstring> offered{L"v2", L"v10", L"v1"};
+    const std::wstring chosen = suites ? environment.ChooseTestSuiteVersion(offered)
+                                       : environment.ChooseResultVersion(offered);
+    EXPECT_EQ(Narrow(chosen), c.chosen) << (suites ? "suite" : "version");
+    EXPECT_EQ(listed, (std::vector<std::string>{"v1", "v10", "v2"}));
+  }
+  EXPECT_TRUE(dialogs_.Finished());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, VersionChoice,
+                         ::testing::Values(ChoiceCase{"ChosenRow", 1, 1, "v10"},
+                                           ChoiceCase{"OkWithoutRow", -1, 1, ""},
+                                           ChoiceCase{"Cancel", 2, 2, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A distribution that notes each scale applied to it.
+class ScaleLog : public CScaleTarget {
+ public:
+  void SetScale(int intervals, double lower, double upper) override {
+    applied.emplace_back(intervals, lower, upper);
+  }
+  std::vector<std::tuple<int, double, double>> applied;
+};
+
+class ScaleParameters : public ShellTest {
+ protected:
+  void SetUp() override {
+    MakeApp(false);
+    dialog.emplace(*app_, view);
+    dialog->SetValues(10.0F, 50.0F, 1.0F, 100.0F, 5);
+    dialog->ShowModeless();
+  }
+  winkit::Dialog& Window() { return *dialog->Window(); }
+  std::string Text(int32_t id) {
+    return Window().Controls().ControlAs<QLineEdit>(id)->text().toStdString();
+  }
+  QSlider& Slider() { return *Window().Controls().ControlAs<QSlider>(kSliderIntervals); }
+
+  ScaleLog view;
+  std::optional<CScaleParametersDlg> dialog;
+};
+
+TEST_F(ScaleParameters, ShowsTheViewsValuesAndTheSliderSetsTheIntervals) {
+  ASSERT_NE(dialog->Window(), nullptr);
+  EXPECT_EQ(Text(kEditLowerLimit), "10");
+  EXPECT_EQ(Text(kEditUpperLimit), "50");
+  EXPECT_EQ(Text(kEditIntervals), "5");
+  EXPECT_EQ(Slider().minimum(), 1);
+  EXPECT_EQ(Slider().maximum(), 20);
+  Slider().setValue(20);
+  EXPECT_EQ(Text(kEditIntervals), "20");
+  EXPECT_TRUE(view.applied.empty());
+  Press(Window(), kButtonApplyScale);
+  EXPECT_EQ(view.applied, (std::vector<std::tuple<int, double, double>>{{20, 10.0, 50.0}}));
+}
+
+TEST_F(ScaleParameters, LimitsOutOfTheirRangeAreRefusedAndTheWindowStays) {
+  // Each limit is refused with the range message; nothing is applied.
+  for (const auto& [edit, typed, message] :
+       {std::tuple{kEditUpperLimit, "150", "Please enter a number between 10 and 100."},
+        std::tuple{kEditLowerLimit, "0.5", "Please enter a number between 1 and 50."},
+        std::tuple{kEditLowerLimit, "70", "Please enter a number between 1 and 50."}}) {
+    dialogs_.Expect(winkit::QuestionKind::kMessage, "Viewer",
+                    winkit::Answer::Button(winkit::kIdOk));
+    Type(Window(), edit, typed);
+    Press(Window(), 1);
+    ASSERT_NE(dialog->Window(), nullptr) << typed;
+    ASSERT_FALSE(dialogs_.Asked().empty());
+    EXPECT_EQ(dialogs_.Asked().back().text, message);
+    Type(Window(), edit, edit == kEditUpperLimit ? "50" : "10");
+  }
+  EXPECT_TRUE(view.applied.empty());
+  EXPECT_TRUE(dialogs_.Finished());
+  Type(Window(), kEditUpperLimit, "100");
+  Press(Window(), 1);
+  EXPECT_EQ(dialog->Window(), nullptr);
+  EXPECT_EQ(view.applied, (std::vector<std::tuple<int, double, double>>{{5, 10.0, 100.0}}));
+}
+
+TEST_F(ScaleParameters, CancelAfterApplyAndInitialReapplyTheViewsValues) {
+  Type(Window(), kEditLowerLimit, "20");
+  Slider().setValue(8);
+  Press(Window(), kButtonApplyScale);
+  Press(Window(), kButtonInitialScale);
+  EXPECT_EQ(Text(kEditLowerLimit), "10");
+  EXPECT_EQ(Slider().value(), 5);
+  Type(Window(), kEditUpperLimit, "60");
+  Press(Window(), kButtonApplyScale);
+  Press(Window(), 2);
+  EXPECT_EQ(dialog->Window(), nullptr);
+  using Scale = std::tuple<int, double, double>;
+  EXPECT_EQ(view.applied, (std::vector<Scale>{
+                              {8, 20.0, 50.0}, {5, 10.0, 50.0}, {5, 10.0, 60.0}, {5, 10.0, 50.0}}));
+  // The next showing makes a new window with the values the view last set.
+  dialog->ShowModeless();
+  EXPECT_EQ(Text(kEditUpperLimit), "50");
+}
+
+}  // namespace
+}  // namespace mvshell_test
