@@ -9,6 +9,10 @@ source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
 source "$MRV_SOURCE_DIR/workbench/ext/tests/benchplay.sh"
 mrv_scratch work
 golden="$MRV_SOURCE_DIR/workbench/ext/tests/data/project.golden"
+# The source file sits in the scratch folder: a pane names it by its folder relative to the
+# project's, which must not depend on where the source tree was checked out.
+mkdir -p "$work/src"
+cp "$MRV_SOURCE_DIR/examples/main.c" "$work/src/main.c"
 
 project() {  # <name> <extra records>...
   local name=$1
@@ -16,7 +20,7 @@ project() {  # <name> <extra records>...
   {
     echo 'MORVANE PROJECT FILE 1'
     echo "project \"$work/$name.wkp\""
-    echo "fileref 2 0 0 0 \"$MRV_SOURCE_DIR/examples/main.c\" \"\""
+    echo "fileref 2 0 0 0 \"$work/src/main.c\" \"\""
     printf '%s\n' "$@"
   } > "$work/$name.wkp"
 }
