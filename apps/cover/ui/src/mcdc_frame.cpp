@@ -4,11 +4,11 @@
 #include <QEvent>
 #include <QSplitter>
 #include <algorithm>
-#include <cstdio>
 
 #include "cover/app.h"
 #include "cover/decision_view.h"
 #include "cover/decisions.h"
+#include "cover/kvt_list_view.h"
 #include "mvdata/component.h"
 #include "mvdata/decision.h"
 #include "nubbase/format.h"
@@ -23,12 +23,6 @@ enum : unsigned { kTextTested = 168, kTextLine = 169 };
 enum Column { kColTested = 0, kColLine = 1, kColExpression = 2, kColCoverage = 3 };
 
 std::string Text(unsigned id) { return nub::ToUtf8(LoadCoverText(id)); }
-
-std::string Percent(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f %%", value);
-  return text;
-}
 
 }  // namespace
 
@@ -124,7 +118,7 @@ int CExpBoolView::Fill(CKvtMsg& message) {
       SetRowCoverageState(*this, row, c > 0 ? kStateTested : kStateNotTested, c < 100);
       list.SetItemText(row, kColLine, std::to_string(d.GetLine()));
       list.SetItemText(row, kColExpression, nub::ToUtf8(d.GetText()));
-      list.SetItemText(row, kColCoverage, Percent(c));
+      list.SetItemText(row, kColCoverage, PercentText(c));
     });
   }
   // No decision chosen yet: the MC/DC view shows none.
