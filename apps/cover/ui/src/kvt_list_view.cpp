@@ -91,8 +91,7 @@ bool CKvtListView::IsProject(const CMvMapObject* object) const {
 
 bool CKvtListView::HasMcdc() const {
   const CCvwkHost* host = Host();
-  const CMvProject* project = host ? host->GetProject() : nullptr;
-  return project && project->GetApiBase() && project->GetBoolProp(u"api::%s::get_mcdc ") != 0;
+  return ProjectHasMcdc(host ? host->GetProject() : nullptr);
 }
 
 void CKvtListView::OnInitialUpdate() {

@@ -54,12 +54,6 @@ std::string CCoverWinApp::LoadString(uint32_t id) const {
   return text.empty() ? winkit::Application::LoadString(id) : text;
 }
 
-// ---- the frame's panes
-
-CPropertiesWindow::CPropertiesWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
-  resize(300, 200);
-}
-
 // ---- CMainFrame
 
 CMainFrame::CMainFrame(winkit::Application& app, const std::string& programDir)
@@ -102,7 +96,7 @@ std::string CMainFrame::Text(unsigned id) const { return Utf8(LoadCoverText(id))
 bool CMainFrame::ProjectOpen() const { return app_ && app_->GetProject(); }
 
 bool CMainFrame::HasMcdcData() const {
-  return ProjectOpen() && app_->GetProject()->GetBoolProp(u"api::%s::get_mcdc ") != 0;
+  return ProjectOpen() && ProjectHasMcdc(app_->GetProject());
 }
 
 bool CMainFrame::OnCreate() {
@@ -155,7 +149,7 @@ CProjectBar* CMainFrame::MakeProjectBar() {
 CKvtRoute CMainFrame::Route() {
   CKvtRoute route;
   route.application = appReceiver_.get();
-  route.properties = properties_.data();
+  route.properties = properties_ ? &properties_->Sheet() : nullptr;
   route.propertiesVisible = [this] { return properties_ && properties_->isVisible(); };
   route.projectBar = projectBar_;
   route.ddpSpy = ddpSpy_;
@@ -243,13 +237,13 @@ void CMainFrame::InstallCommands() {
 
 void CMainFrame::OnProperties() {
   if (!properties_) {
-    properties_ = new CPropertiesWindow(this);
-    properties_->setWindowTitle(QString::fromStdString(Text(kTextProperties)));
+    properties_ = new CPropertyFrame(App(), *this, Text(kTextProperties), this);
     properties_->move(geometry().center() - properties_->rect().center());
   }
+  properties_->Sheet().SetNamedPipes(app_ && app_->NtFlag());
   properties_->show();
   properties_->raise();
-  if (app_) properties_->SetSelection(app_->Selection());
+  if (app_) properties_->Sheet().SetSelection(app_->Selection());
 }
 
 void CMainFrame::OnSettings() {

@@ -64,6 +64,10 @@ std::string DefaultFileName(const std::string& title) {
 
 }  // namespace
 
+bool ProjectHasMcdc(const CMvProject* project) {
+  return project && project->GetApiBase() && project->GetBoolProp(u"api::%s::get_mcdc ") != 0;
+}
+
 CFolder* DynamicFilesFolder(const CProject& project) {
   CFolder* found = nullptr;
   project.MapRoots(

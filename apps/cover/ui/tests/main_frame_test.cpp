@@ -341,12 +341,12 @@ TEST_F(MainFrameTest, PropertiesWindowMadeOnceGetsTheSelectionAndBroadcastsWhile
   EXPECT_EQ(frame.Properties(), nullptr);
   windows_->SendCommand(kCmdProperties);
   ASSERT_NE(frame.Properties(), nullptr);
-  CPropertiesWindow* made = frame.Properties();
+  CPropertyFrame* made = frame.Properties();
   EXPECT_EQ(made->windowTitle().toStdString(), "Properties");
   windows_->SendCommand(kCmdProperties);
   EXPECT_EQ(frame.Properties(), made);
   CKvtRoute route = frame.Route();
-  EXPECT_EQ(route.properties, made);
+  EXPECT_EQ(route.properties, &made->Sheet());
   EXPECT_TRUE(route.propertiesVisible());
   made->hide();
   EXPECT_FALSE(route.propertiesVisible());

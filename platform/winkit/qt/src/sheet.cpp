@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "winkit/app.h"
 
@@ -66,15 +67,19 @@ PropertyPage& PropertySheet::AddPage(std::unique_ptr<PropertyPage> page) {
   return *p;
 }
 
-bool PropertySheet::RemovePage(int index) {
-  if (index < 0 || index >= PageCount()) return false;
-  PropertyPage* page = pages_[static_cast<size_t>(index)];
+bool PropertySheet::RemovePage(int index) { return TakePage(index) != nullptr; }
+
+std::unique_ptr<PropertyPage> PropertySheet::TakePage(int index) {
+  if (index < 0 || index >= PageCount()) return nullptr;
+  std::unique_ptr<PropertyPage> page(pages_[static_cast<size_t>(index)]);
   pages_.erase(pages_.begin() + index);
   switching_ = true;
   tabs_->removeTab(index);
   switching_ = false;
+  // Out of the tab widget's children, so that only the caller owns it.
+  page->hide();
+  page->setParent(nullptr);
   page->sheet_ = nullptr;
-  delete page;
   if (pages_.empty()) {
     active_ = -1;
   } else if (index == active_) {
@@ -87,7 +92,7 @@ bool PropertySheet::RemovePage(int index) {
     --active_;
   }
   PageModified();
-  return true;
+  return page;
 }
 
 PropertyPage* PropertySheet::Page(int index) const {

@@ -1,5 +1,6 @@
 // Property sheets: Apply follows the pages' modified marks, a page that refuses activation keeps
-// the previous tab, Cancel after Apply keeps what was applied; one-page and bar-hosted sheets.
+// the previous tab, Cancel after Apply keeps what was applied; one-page and bar-hosted sheets; a
+// page taken out lives on, with its values, to be added again.
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -116,6 +117,33 @@ TEST_F(KitTest, OnePageSheetRunsThroughTheDriverAndAChildSheetSitsInABar) {
   EXPECT_EQ(hosted->ApplyButton(), nullptr);
   EXPECT_TRUE(hosted->SetActivePage(1));
   EXPECT_EQ(hosted->findChild<QTabWidget*>()->currentIndex(), 1);
+}
+
+TEST_F(KitTest, ATakenPageOutlivesItsSheetAndComesBackWithItsValues) {
+  int applied = 0;
+  std::unique_ptr<PropertyPage> taken;
+  {
+    PropertySheet sheet(*app_, "Taking", main_, PropertySheet::Mode::kChild);
+    sheet.AddPage(std::make_unique<FlagPage>(*app_, "A", 1000, &applied));
+    sheet.AddPage(std::make_unique<FlagPage>(*app_, "B", 1001, &applied));
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    EXPECT_EQ(sheet.TakePage(2), nullptr);
+    taken = sheet.TakePage(1);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->parent(), nullptr);
+    EXPECT_EQ(taken->Sheet(), nullptr);
+    EXPECT_TRUE(taken->isHidden());
+    EXPECT_EQ(sheet.PageCount(), 1);
+    EXPECT_EQ(sheet.ActiveIndex(), 0);
+    static_cast<FlagPage&>(*taken).value = 1;
+  }
+  // The sheet is gone; the page is whole and goes into another one.
+  PropertySheet again(*app_, "Again", main_, PropertySheet::Mode::kChild);
+  PropertyPage* page = taken.get();
+  EXPECT_EQ(&again.AddPage(std::move(taken)), page);
+  EXPECT_EQ(page->Sheet(), &again);
+  EXPECT_TRUE(static_cast<QCheckBox*>(page->Control(1001))->isChecked());
+  EXPECT_EQ(again.findChild<QTabWidget*>()->tabText(0).toStdString(), "B");
 }
 
 }  // namespace

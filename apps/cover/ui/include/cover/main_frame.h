@@ -19,6 +19,7 @@
 #include "cover/frame_link.h"
 #include "cover/messages_bar.h"
 #include "cover/project_bar.h"
+#include "cover/properties_dlg.h"
 #include "cover/report_templates.h"
 #include "cover/rex_doc.h"
 #include "cover/spy_windows.h"
@@ -59,15 +60,6 @@ class CCoverWinApp : public winkit::Application {
   std::string LoadString(uint32_t id) const override;
 };
 
-// The properties window, made at first use: it shows the application's selection and
-// receives broadcasts while it is visible.
-class CPropertiesWindow : public QWidget, public CKvtReceiver {
- public:
-  explicit CPropertiesWindow(QWidget* parent);
-  virtual void SetSelection(const std::vector<CMvMapObject*>& objects) { selection = objects; }
-  std::vector<CMvMapObject*> selection;
-};
-
 class CMainFrame : public CMainFrameEx,
                    public CoverUi,
                    public CKvtTextDisplay,
@@ -105,7 +97,8 @@ class CMainFrame : public CMainFrameEx,
   CMessagesBar* Messages() const { return messages_; }
   CDdpSpyBar* DdpSpy() const { return ddpSpy_; }
   CMcdcSpyBar* McdcSpy() const { return mcdcSpy_; }
-  CPropertiesWindow* Properties() const { return properties_; }
+  // The properties frame, once it has been asked for.
+  CPropertyFrame* Properties() const { return properties_; }
   const CReportTemplates& ReportTemplates() const { return templates_; }
   std::string StatusText() const;
   // Dropped files: a ".dyn" the project has already is taken out of it first; then each is
@@ -208,7 +201,7 @@ class CMainFrame : public CMainFrameEx,
   CMessagesBar* messages_ = nullptr;
   CDdpSpyBar* ddpSpy_ = nullptr;
   CMcdcSpyBar* mcdcSpy_ = nullptr;
-  QPointer<CPropertiesWindow> properties_;
+  QPointer<CPropertyFrame> properties_;
   CReportTemplates templates_;
   std::vector<CoverTemplate> rows_;
   std::map<uint32_t, winkit::DocTemplate*> docTemplates_;

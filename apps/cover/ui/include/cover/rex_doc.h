@@ -63,6 +63,10 @@ class CTestClipboard {
   std::vector<CMvTest*> tests_;
 };
 
+// Whether the project's language has MC/DC data ("api::%s::get_mcdc "); false without a project
+// or its API.
+bool ProjectHasMcdc(const CMvProject* project);
+
 // What the coverage documents need of the application.
 class CCvwkHost {
  public:

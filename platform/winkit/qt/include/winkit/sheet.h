@@ -58,6 +58,9 @@ class PropertySheet : public QDialog {
   PropertyPage& AddPage(std::unique_ptr<PropertyPage> page);
   // Removes and destroys the page at index; false when there is none.
   bool RemovePage(int index);
+  // Removes the page at index and hands it back, unparented and hidden, to be added again
+  // later; null when there is none.
+  std::unique_ptr<PropertyPage> TakePage(int index);
   int PageCount() const { return static_cast<int>(pages_.size()); }
   PropertyPage* Page(int index) const;
   int ActiveIndex() const { return active_; }
