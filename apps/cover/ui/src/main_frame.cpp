@@ -95,9 +95,7 @@ std::string CMainFrame::Text(unsigned id) const { return Utf8(LoadCoverText(id))
 
 bool CMainFrame::ProjectOpen() const { return app_ && app_->GetProject(); }
 
-bool CMainFrame::HasMcdcData() const {
-  return ProjectOpen() && ProjectHasMcdc(app_->GetProject());
-}
+bool CMainFrame::HasMcdcData() const { return ProjectOpen() && ProjectHasMcdc(app_->GetProject()); }
 
 bool CMainFrame::OnCreate() {
   const std::optional<std::vector<uint32_t>> buttons =

@@ -134,9 +134,8 @@ std::vector<CCoverPropertyPage*> CPropertiesDlg::PagesOf(int mode, bool mcdc) co
                  {rexFileTestMcdc_, true}};
       break;
     case kModeTest:
-      entries = {{testGeneral_, false},      {testComment_, false},
-                 {testExecution_, false},    {testDdp_, false},
-                 {testMcdc_, true},          {testComponentDdp_, false},
+      entries = {{testGeneral_, false},     {testComment_, false}, {testExecution_, false},
+                 {testDdp_, false},         {testMcdc_, true},     {testComponentDdp_, false},
                  {testComponentMcdc_, true}};
       break;
     case kModeComponent:
@@ -146,9 +145,7 @@ std::vector<CCoverPropertyPage*> CPropertiesDlg::PagesOf(int mode, bool mcdc) co
                  {compTestDdp_, false},
                  {compTestMcdc_, true}};
       break;
-    case kModeProject:
-      entries = {{appGeneral_, false}, {appDdp_, false}, {appMcdc_, true}};
-      break;
+    case kModeProject: entries = {{appGeneral_, false}, {appDdp_, false}, {appMcdc_, true}}; break;
     default: entries = {{empty_, false}}; break;
   }
   std::vector<CCoverPropertyPage*> pages;
@@ -211,16 +208,15 @@ std::string CPropertiesDlg::GetTitle(int mode, const CMvMapObject* object) const
   if (!object || mode < kModeSourceFile || mode > kModeNothing)
     return nub::ToUtf8(LoadCoverText(kTextNoObject));
   std::string title = nub::ToUtf8(LoadCoverText(kModeCaptions[static_cast<size_t>(mode)]));
+  if (mode == kModeProject || mode == kModeNothing) return title;
+  // The name by the object's own class, whatever mode was asked for.
   std::string name;
-  switch (mode) {
-    case kModeSourceFile:
-    case kModeDynamicFile:
-      name = Utf8(static_cast<const CMvFile*>(object)->GetFileName());
-      break;
-    case kModeComponent: name = Utf8(static_cast<const CMvFctComponent*>(object)->GetName()); break;
-    case kModeTest: name = Utf8(static_cast<const CMvTest*>(object)->name); break;
-    default: return title;
-  }
+  if (const auto* test = dynamic_cast<const CMvTest*>(object))
+    name = Utf8(test->name);
+  else if (const auto* function = dynamic_cast<const CMvFctComponent*>(object))
+    name = Utf8(function->GetName());
+  else if (const auto* file = dynamic_cast<const CMvFile*>(object))
+    name = Utf8(file->GetFileName());
   return title + ": " + name;
 }
 
@@ -323,8 +319,7 @@ void CPropertiesDlg::FillProject() {
   appDdp_->SetText(1013, Decimal(project->GetExecDDP()));
   if (mcdc_) {
     const int vectors = project->GetMinMCDC();
-    appMcdc_->SetText(1113,
-                      PercentText(vectors ? project->GetExecMCDC() * 100.0 / vectors : 0.0));
+    appMcdc_->SetText(1113, PercentText(vectors ? project->GetExecMCDC() * 100.0 / vectors : 0.0));
     appMcdc_->SetText(1111, Decimal(vectors));
     appMcdc_->SetText(1112, Decimal(project->GetExecMCDC()));
   }

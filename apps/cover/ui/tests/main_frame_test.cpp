@@ -352,6 +352,38 @@ TEST_F(MainFrameTest, PropertiesWindowMadeOnceGetsTheSelectionAndBroadcastsWhile
   EXPECT_FALSE(route.propertiesVisible());
 }
 
+// The sheet shows the application's selection when asked for, then follows the selections the
+// frame broadcasts while it is shown, and is cleared when the project closes.
+TEST_F(MainFrameTest, ThePropertiesSheetFollowsTheFramesBroadcastsWhileShown) {
+  LoggingFrame& frame = Start({WriteProject("demo.wkp", "test")});
+  ASSERT_NE(app_->GetProject(), nullptr);
+  app_->Selection() = {app_->GetProject()};
+  windows_->SendCommand(kCmdProperties);
+  CPropertyFrame& properties = *frame.Properties();
+  CPropertiesDlg& sheet = properties.Sheet();
+  EXPECT_EQ(sheet.Mode(), kModeProject);
+  EXPECT_EQ(properties.windowTitle().toStdString(), "Project Properties");
+  EXPECT_EQ(sheet.AppGeneral().Text(kFieldName), "demo.wkp");
+
+  auto* file = new CMvDynamicFile(SPathName(u"/runs/new.dyn"), u"CURRENT_VERSION");
+  app_->GetProject()->LinkDynamicFile(file);
+  CCvwkSelMsg select(kBroadcastSelection, kViewFile, nullptr);
+  select.objects = {file};
+  frame.BroadcastKvtMsg(kBroadcastSelection, select);
+  EXPECT_EQ(sheet.Current(), file);
+  EXPECT_EQ(properties.windowTitle().toStdString(), "Execution Result File Properties: new.dyn");
+  // Hidden, it hears nothing.
+  properties.hide();
+  select.objects = {app_->GetProject()};
+  frame.BroadcastKvtMsg(kBroadcastSelection, select);
+  EXPECT_EQ(sheet.Current(), file);
+  properties.show();
+  EXPECT_TRUE(app_->CloseProject());
+  EXPECT_EQ(sheet.Current(), nullptr);
+  EXPECT_EQ(sheet.Mode(), kModeNothing);
+  EXPECT_EQ(properties.windowTitle().toStdString(), "Properties");
+}
+
 TEST_F(MainFrameTest, GripDragResizesTheProjectBarAndACancelKeepsIt) {
   LoggingFrame& frame = Start();
   CSplitBar& split = *frame.SplitBar();

@@ -129,8 +129,7 @@ TEST_F(PropertiesTest, EachKindOfObjectHasItsPagesAndCaption) {
        kModeTest,
        "Test Properties: t1",
        {"General", "Comment", "Execution", "DDP", "Components' DDPs"},
-       {"General", "Comment", "Execution", "DDP", "MCDC", "Components' DDPs",
-        "Components' MCDCs"}},
+       {"General", "Comment", "Execution", "DDP", "MCDC", "Components' DDPs", "Components' MCDCs"}},
       {{model_.function},
        kModeComponent,
        "Component Properties: f",
@@ -228,15 +227,15 @@ TEST_F(PropertiesTest, ATestsPagesShowItsFigures) {
   EXPECT_EQ(Shown(Sheet().TestExecution(), kFieldCommand), "./demo");
   EXPECT_EQ(Shown(Sheet().TestExecution(), kFieldWorkingDir), "/work/run");
   EXPECT_EQ(Shown(Sheet().TestExecution(), kFieldStatus), "-1");
-  EXPECT_TRUE(static_cast<QAbstractButton*>(Sheet().TestExecution().Control(kFieldPipe))
-                  ->isChecked());
+  EXPECT_TRUE(
+      static_cast<QAbstractButton*>(Sheet().TestExecution().Control(kFieldPipe))->isChecked());
   EXPECT_EQ(Shown(Sheet().TestDdp(), 1012), "2");
   EXPECT_EQ(Shown(Sheet().TestDdp(), 1010), "50.00 %");
   EXPECT_EQ(Shown(Sheet().TestDdp(), 1005), "12.50 %");
   EXPECT_EQ(Shown(Sheet().TestDdp(), 1006), "25.00 %");
-  EXPECT_EQ(Sheet().TestComponentDdp().Text(1020),
-            "Executed DDPs / Nb DDPs - Component Name\r\n" + std::string(40, '-') +
-                "\r\n\r\n    2 /     4 - f \r\n");
+  EXPECT_EQ(Sheet().TestComponentDdp().Text(1020), "Executed DDPs / Nb DDPs - Component Name\r\n" +
+                                                       std::string(40, '-') +
+                                                       "\r\n\r\n    2 /     4 - f \r\n");
   // Without MC/DC data the MC/DC texts are left alone.
   EXPECT_EQ(Sheet().TestComponentMcdc().Text(1122), "");
 }
@@ -270,8 +269,8 @@ TEST_F(PropertiesTest, ATestNameKeepsNoBlankTabBackspaceOrQuote) {
     const char* typed;
     const char* stored;
   } cases[] = {
-      {"a b", "a_b"},         {"\"quoted\"", "_quoted_"}, {"a\tb", "a_b"},
-      {"a\bb", "a_b"},        {"x-1.y", "x-1.y"},        {"\xc3\xa9t\xc3\xa9 2", "\xc3\xa9t\xc3\xa9_2"},
+      {"a b", "a_b"},  {"\"quoted\"", "_quoted_"}, {"a\tb", "a_b"},
+      {"a\bb", "a_b"}, {"x-1.y", "x-1.y"},         {"\xc3\xa9t\xc3\xa9 2", "\xc3\xa9t\xc3\xa9_2"},
       {"  ", "__"},
   };
   Show(test_);
@@ -320,7 +319,9 @@ TEST_F(PropertiesTest, AnExecutedTestKeepsItsParametersAndPipe) {
     bool pipes;
     bool editable;
     bool box;
-  } cases[] = {{-1, true, true, true}, {-1, false, true, false}, {0, true, false, false},
+  } cases[] = {{-1, true, true, true},
+               {-1, false, true, false},
+               {0, true, false, false},
                {2, true, false, false}};
   for (const auto& c : cases) {
     test_->execStatus = c.status;
@@ -328,8 +329,7 @@ TEST_F(PropertiesTest, AnExecutedTestKeepsItsParametersAndPipe) {
     Show(test_);
     ASSERT_TRUE(Sheet().SetActivePage(2));
     Sheet().Fill();
-    EXPECT_EQ(!ReadOnly(Sheet().TestExecution().Control(kFieldParameters)), c.editable)
-        << c.status;
+    EXPECT_EQ(!ReadOnly(Sheet().TestExecution().Control(kFieldParameters)), c.editable) << c.status;
     EXPECT_EQ(Sheet().TestExecution().Control(kFieldPipe)->isEnabled(), c.box) << c.status;
     Show(model_.function);
   }
@@ -413,9 +413,13 @@ TEST_F(PropertiesTest, ClosingTheFrameStoresTheNameBeingEditedAndOnlyHidesIt) {
   EXPECT_TRUE(frame_->isHidden());
   EXPECT_EQ(Utf8(test_->name), "edited_name");
   EXPECT_EQ(Refreshes(), 1);
-  // Shown again, the same sheet and object.
+  // Shown again, the same sheet and object; leaving the frame applies too.
   frame_->show();
   EXPECT_EQ(Sheet().Current(), test_);
+  Type(Sheet().TestGeneral(), kFieldName, "left");
+  QEvent left(QEvent::ActivationChange);
+  QCoreApplication::sendEvent(frame_.get(), &left);
+  EXPECT_EQ(Utf8(test_->name), "left");
 }
 
 // The pages of a test that ran 2 of f's 4 DDPs, then those of f, as their controls show them.
