@@ -155,7 +155,7 @@ std::vector<CCoverPropertyPage*> CPropertiesDlg::PagesOf(int mode, bool mcdc) co
 }
 
 void CPropertiesDlg::TakeAllPages() {
-  // From the last, so that no other page is activated on the way.
+  // From the last page back: the earlier pages keep their indexes.
   for (int i = PageCount() - 1; i >= 0; --i)
     if (std::unique_ptr<winkit::PropertyPage> page = TakePage(i)) spare_.push_back(std::move(page));
 }
