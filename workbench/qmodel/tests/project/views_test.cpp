@@ -102,7 +102,7 @@ class ProjectViews : public ::testing::Test {
     view->Create(*app_);
     doc_->AddView(view);
     doc_->SetContextModel(file_);
-    doc_->SetModel(MrvMapObjectModel::FromEntity(object));
+    doc_->SetModel(object ? MrvMapObjectModel::FromEntity(object) : nullptr);
     view->OnInitialUpdate();
     frame_.resize(view->size());
     frame_.show();
@@ -344,6 +344,27 @@ TEST_F(ProjectViews, AMetricOfTheMetricBaseKeepsItsTextsButNotItsLimits) {
     EXPECT_TRUE(view->Control(1031)->isEnabled());
     EXPECT_EQ(view->Control(1101)->isEnabled(), !c.base);
   }
+}
+
+// A show request brings the window forward and puts the focus on the name field; a view
+// without object refreshes instead.
+TEST_F(ProjectViews, AShowRequestFocusesTheNameField) {
+  const struct {
+    std::function<CRefEdView*()> open;
+    int32_t name;
+  } cases[] = {
+      {[this] { return Open<CRefMetricDoc, CRefMetricView>(Metric(u"COMF")); }, 1068},
+      {[this] { return Open<CRefCriteriaDoc, CRefCriteriaView>(Criterion(u"TESTABILITY")); }, 1087},
+      {[this] { return Open<CRefFactorDoc, CRefFactorView>(Factor(u"TESTING")); }, 1090},
+  };
+  for (const auto& c : cases) {
+    CRefEdView* view = c.open();
+    view->OnUpdate(nullptr, kRefHintShow, nullptr);
+    EXPECT_EQ(frame_.focusWidget(), view->Control(c.name)) << c.name;
+  }
+  auto* empty = Open<CRefCriteriaDoc, CRefCriteriaView>(nullptr);
+  empty->OnUpdate(nullptr, kRefHintShow, nullptr);
+  EXPECT_EQ(empty->List().List()->ItemCount(), 0);
 }
 
 // ---- dumps --------------------------------------------------------------------------------
