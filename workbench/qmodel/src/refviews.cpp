@@ -373,17 +373,12 @@ void CRefMetricView::OnChangeMnemonic() {
 }
 
 void CRefMetricView::OnChangeName() {
-  if (CMvMetric* metric = Metric()) {
-    UpdateData(true);
-    EditStringProperty(m_strName, &metric->name);
-  }
+  // The edit reads the field into the text before comparing.
+  if (CMvMetric* metric = Metric()) EditStringProperty(m_strName, &metric->name);
 }
 
 void CRefMetricView::OnChangeDescription() {
-  if (CMvMetric* metric = Metric()) {
-    UpdateData(true);
-    EditStringProperty(m_strDescription, &metric->description);
-  }
+  if (CMvMetric* metric = Metric()) EditStringProperty(m_strDescription, &metric->description);
 }
 
 void CRefMetricView::OnChangeLow() {
@@ -554,10 +549,8 @@ void CRefCategoryView::OnChangeName() {
 }
 
 void CRefCategoryView::OnChangeDescription() {
-  if (CMvQualityObject* object = Object()) {
-    UpdateData(true);
+  if (CMvQualityObject* object = Object())
     EditStringProperty(m_strDescription, &object->description);
-  }
 }
 
 void CRefCategoryView::OnExpression() {

@@ -32,11 +32,8 @@
 #include "mvqmodel/refviews.h"
 #include "nubbase/format.h"
 #include "platform/file.h"
-#include "platform/settings.h"
+#include "scripted_app.h"
 #include "view_dump.h"
-#include "winkit/app.h"
-#include "winkit/dialog_driver.h"
-#include "winkit/profile.h"
 #include "winkit/test_env.h"
 
 namespace {
@@ -47,13 +44,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // window kit whose questions a script answers.
 class ProjectViews : public ::testing::Test {
  protected:
-  ProjectViews()
-      : dialogs_([this](const std::string& what) { unexpected_.push_back(what); }),
-        store_("", dir_ / "user.ini"),
-        profile_(store_),
-        app_(std::make_unique<winkit::Application>("Editor", dialogs_, profile_,
-                                                   winkit::test::WidgetEnv::Get().Fonts(),
-                                                   winkit::test::WidgetEnv::Get().Metrics())) {
+  ProjectViews() {
     dir_.Write("model.ref",
                mrv::test::ReadFile(std::string(MRV_QMODEL_PROJECT_DATA) + "/views.ref"));
     const std::string path = WriteBenchProject(dir_, "views", BenchAuditProps(), {"model.ref"});
@@ -70,10 +61,6 @@ class ProjectViews : public ::testing::Test {
     Close();
     bench_.ClearUndo();
     bench_.CloseProject(bench_.GetActiveProject());
-    app_.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(unexpected_.empty()) << unexpected_.front();
-    EXPECT_TRUE(dialogs_.Finished());
   }
 
   CMvMetric* Metric(const char16_t* mnemonic) const {
@@ -158,11 +145,9 @@ class ProjectViews : public ::testing::Test {
 
   benchhost::CWorkbench& bench_ = *BenchWorkbench();
   mrv::test::ScratchDir dir_{"mvqmodel_views"};
-  std::vector<std::string> unexpected_;
-  winkit::ScriptedDialogDriver dialogs_;
-  plat::SettingsStore store_;
-  winkit::Profile profile_;
-  std::unique_ptr<winkit::Application> app_;
+  mvqmodel_test::ScriptedApp scripted_{dir_ / "user.ini"};
+  winkit::ScriptedDialogDriver& dialogs_ = scripted_.dialogs;
+  std::unique_ptr<winkit::Application>& app_ = scripted_.app;
   CMvProject* project_ = nullptr;
   CMvQualityModel* quality_ = nullptr;
   MrvQualityModelFileModel* file_ = nullptr;
@@ -256,25 +241,29 @@ TEST_F(ProjectViews, NameAndDescriptionOfAMetricAreEdits) {
 TEST_F(ProjectViews, CriteriaAreRenamedThroughTheWorkbenchAndDuplicatesRefused) {
   CMvCriteria* analysability = Criterion(u"ANALYSABILITY");
   Open<CRefCriteriaDoc, CRefCriteriaView>(analysability);
+  const std::vector<std::string> refused{"Error: Duplicate or empty name found!"};
   const struct {
     const char* text;
-    std::vector<std::string> messages;
+    bool refused;
     size_t commands;
+    const char* name;
   } cases[] = {
-      {"ANALYSABILITY", {}, 0},  // its own name
-      {"TESTABILITY", {"Error: Duplicate or empty name found!"}, 0},
-      {"", {"Error: Duplicate or empty name found!"}, 0},
-      {"READABILITY", {}, 1},
+      {"ANALYSABILITY", false, 0, "ANALYSABILITY"},  // its own name
+      {"TESTABILITY", true, 0, "ANALYSABILITY"},
+      {"", true, 0, "ANALYSABILITY"},
+      {"function_READ", false, 1, "function_READ"},
+      // The object's name comes back, not the wrapper's shown name without the scope prefix.
+      {"TESTABILITY", true, 1, "function_READ"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Enter(1087, c.text);
-    EXPECT_EQ(TakeOutput(), c.messages);
+    EXPECT_EQ(TakeOutput(), c.refused ? refused : std::vector<std::string>{});
     EXPECT_EQ(bench_.UndoTexts().size(), c.commands);
-    const std::string name = c.commands ? c.text : "ANALYSABILITY";
-    EXPECT_EQ(nub::ToUtf8(analysability->name), name);
-    EXPECT_EQ(Shown(1087), name);
+    EXPECT_EQ(nub::ToUtf8(analysability->name), c.name);
+    EXPECT_EQ(Shown(1087), c.name);
   }
+  EXPECT_EQ(bench_.UndoTexts(), std::vector<std::string>{"Rename"});
   ASSERT_EQ(bench_.Undo(), 0);
   EXPECT_EQ(nub::ToUtf8(analysability->name), "ANALYSABILITY");
   EXPECT_EQ(Shown(1087), "ANALYSABILITY");
