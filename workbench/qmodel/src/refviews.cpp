@@ -381,20 +381,15 @@ void CRefMetricView::OnChangeDescription() {
   if (CMvMetric* metric = Metric()) EditStringProperty(m_strDescription, &metric->description);
 }
 
-void CRefMetricView::OnChangeLow() {
-  CMvMetric* metric = Metric();
-  if (!metric) return;
-  UpdateData(true);
-  EditDoubleProperty(m_strLow, &metric->minimum);
-  // A metric without a type gets the one the combo shows.
-  if (metric->valueType == kMvValueTypeUnstated) OnChangeType();
-}
+void CRefMetricView::OnChangeLow() { CommitLimit(m_strLow, &CMvMetric::minimum); }
 
-void CRefMetricView::OnChangeHigh() {
+void CRefMetricView::OnChangeHigh() { CommitLimit(m_strHigh, &CMvMetric::maximum); }
+
+void CRefMetricView::CommitLimit(const std::string& text, double CMvMetric::*limit) {
   CMvMetric* metric = Metric();
   if (!metric) return;
-  UpdateData(true);
-  EditDoubleProperty(m_strHigh, &metric->maximum);
+  EditDoubleProperty(text, &(metric->*limit));
+  // A metric without a type gets the one the combo shows.
   if (metric->valueType == kMvValueTypeUnstated) OnChangeType();
 }
 

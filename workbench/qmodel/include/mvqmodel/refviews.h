@@ -49,6 +49,8 @@ class CRefMetricView : public CRefEdView {
   CMvMetric* Metric() const;
   void Refresh();
   void FillTree(CMvMetric* metric);
+  // The limit's text (read from its field first) as the metric's low or high limit.
+  void CommitLimit(const std::string& text, double CMvMetric::*limit);
 
   winkit::TreeCtrl* m_pTree = nullptr;
   QComboBox* m_pType = nullptr;
