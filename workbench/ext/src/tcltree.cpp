@@ -64,22 +64,6 @@ std::string Utf8Name(IStdModel* model) {
   return nub::ToUtf8(nub::FromWide(WkxGetModelName(model)));
 }
 
-// The workbench's shared images as one strip of 16 x 16 images.
-QImage SharedImageStrip() {
-  IAtelerImage* images = WkxGetAtelerImageInterface();
-  IAtelerImageList* list = images ? images->GetImageList() : nullptr;
-  const int count = list ? list->GetCount() : 0;
-  QImage strip(16 * std::max(count, 1), 16, QImage::Format_ARGB32);
-  strip.fill(Qt::transparent);
-  std::uint32_t pixels[256];
-  for (int i = 0; i < count; ++i) {
-    if (!list->GetPixels(i, pixels)) continue;
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 16; ++x) strip.setPixel(16 * i + x, y, pixels[16 * y + x]);
-  }
-  return strip;
-}
-
 // The control's selection changes (the tree control's own selection model, not the one
 // QTreeWidget was made with).
 template <class F>
@@ -130,6 +114,21 @@ class CCheckTreeCtrl : public winkit::TreeCtrl {
 };
 
 }  // namespace
+
+QImage MrvWorkbenchImageStrip() {
+  IAtelerImage* images = WkxGetAtelerImageInterface();
+  IAtelerImageList* list = images ? images->GetImageList() : nullptr;
+  const int count = list ? list->GetCount() : 0;
+  QImage strip(16 * std::max(count, 1), 16, QImage::Format_ARGB32);
+  strip.fill(Qt::transparent);
+  std::uint32_t pixels[256];
+  for (int i = 0; i < count; ++i) {
+    if (!list->GetPixels(i, pixels)) continue;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) strip.setPixel(16 * i + x, y, pixels[16 * y + x]);
+  }
+  return strip;
+}
 
 std::string MrvBracedWord(const std::string& text) {
   int depth = 0;
@@ -374,7 +373,7 @@ CTclObjTree::CTclObjTree(IStdTclEnv* env) : CTclTree(env, kObjTreeStyle) {}
 QWidget* CTclObjTree::MakeControl(QWidget* parent) {
   auto* tree = static_cast<winkit::TreeCtrl*>(CTclTree::MakeControl(parent));
   tree->SetMultipleSelection(true);
-  tree->SetImages(SharedImageStrip(), kGreen);
+  tree->SetImages(MrvWorkbenchImageStrip(), kGreen);
   tree->onExpanded = [this](winkit::TreeItem item, bool) { UpdateFolderImage(item); };
   return tree;
 }

@@ -1,5 +1,6 @@
 #include "hostcommon/commands.h"
 
+#include "hostcommon/ateler.h"
 #include "hostcommon/models.h"
 #include "hostcommon/trees.h"
 
@@ -90,6 +91,34 @@ TsoPropertiesCmd::TsoPropertiesCmd(IStdModel* model, TsoCommand* parent)
 
 int TsoPropertiesCmd::Execute() { return TellModel(TsoCommand::Execute()); }
 int TsoPropertiesCmd::Undo() { return TellModel(TsoCommand::Undo()); }
+
+TsoRenameCmd::TsoRenameCmd(IStdModel* model, std::wstring name, std::wstring oldName)
+    : TsoCommand(model, nullptr, kTsoMsgProperties),
+      m_name(std::move(name)),
+      m_oldName(std::move(oldName)) {
+  SetActionText("Rename");
+}
+
+int TsoRenameCmd::Execute() { return TellModel(TsoCommand::Execute()); }
+int TsoRenameCmd::Undo() { return TellModel(TsoCommand::Undo()); }
+
+int TsoRenameCmd::DoExecute() {
+  IStdEditableModel* editable = Editable();
+  return editable && editable->SetName(m_name.c_str()) == 1 ? 0 : -1;
+}
+
+int TsoRenameCmd::DoUndo() {
+  IStdEditableModel* editable = Editable();
+  return editable && editable->SetName(m_oldName.c_str()) == 1 ? 0 : -1;
+}
+
+IStdCommand* WkxRenameModel(IStdModel* model, const wchar_t* name) {
+  IStdEditableModel* editable = Face<IStdEditableModel>(model, IID_IStdEditableModel);
+  if (!editable || !name || editable->OnRename(name) != 1) return nullptr;
+  auto* command = new TsoRenameCmd(model, name, WkxGetEditableModelEditName(model));
+  command->AddRef();
+  return command;
+}
 
 TsoCreateCmd::TsoCreateCmd(IStdModel* model, TsoCommand* parent)
     : TsoCommand(model, parent, kTsoMsgCreated) {

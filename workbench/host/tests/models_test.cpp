@@ -182,6 +182,52 @@ TEST(Commands, FailedCommandIsNotKept) {
   EXPECT_TRUE(stack.UndoTexts().empty());
 }
 
+// A model whose name may be changed to anything but "taken" or an empty name.
+class NamedModel : public TsoModel {
+ public:
+  int OnRename(const wchar_t* name) override {
+    return std::wstring(name) == L"taken" || !*name ? 0 : 1;
+  }
+  int SetName(const wchar_t* name) override {
+    name_ = name;
+    return 1;
+  }
+  int GetEditName(wchar_t* buffer, int size) const override {
+    return TsoCopyName(name_, buffer, size);
+  }
+  std::wstring name_ = L"old";
+};
+
+// The workbench's rename gives a command only for an accepted name; it runs and undoes as one
+// step that the model's observers hear.
+TEST(Commands, RenameGivesACommandForAnAcceptedNameOnly) {
+  auto* model = new NamedModel;
+  model->AddRef();
+  EXPECT_EQ(WkxRenameModel(model, L"taken"), nullptr);
+  EXPECT_EQ(WkxRenameModel(model, L""), nullptr);
+  EXPECT_EQ(WkxRenameModel(nullptr, L"new"), nullptr);
+  std::vector<std::string> log;
+  LogObserver watcher(&log, "observer");
+  model->AddObserver(&watcher);
+  {
+    TsoUndoStack stack;
+    IStdCommand* command = WkxRenameModel(model, L"new");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->GetType(), kTsoMsgProperties);
+    ASSERT_EQ(stack.Execute(command), 0);
+    command->Release();
+    EXPECT_EQ(model->name_, L"new");
+    EXPECT_EQ(stack.UndoTexts(), std::vector<std::string>{"Rename"});
+    ASSERT_EQ(stack.Undo(), 0);
+    EXPECT_EQ(model->name_, L"old");
+    ASSERT_EQ(stack.Redo(), 0);
+    EXPECT_EQ(model->name_, L"new");
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"observer 1030", "observer 1030", "observer 1030"}));
+  model->RemoveObserver(&watcher);
+  model->Release();
+}
+
 std::vector<std::string>* g_hookLog = nullptr;
 void RecordHook(IStdModel* model, IStdMessage* message) {
   g_hookLog->push_back(std::to_string(message->GetType()) + " " +

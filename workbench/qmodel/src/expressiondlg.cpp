@@ -12,6 +12,7 @@
 #include "mvdata/qualityobject.h"
 #include "mvplugin/wrappers.h"
 #include "mvqmodel/formulaparser.h"
+#include "mvqmodel/refeditor.h"
 #include "nubbase/format.h"
 
 namespace {
@@ -22,10 +23,6 @@ static_assert(kFirstOperatorCmd + std::size(kOperators) == kFirstOperandCmd);
 
 // The association by which a quality object holds its formula.
 constexpr int kFormulaRef = 152;
-
-void WriteOut(const char* text) {
-  if (IAteler* ateler = WkxGetAtelerInterface()) ateler->WriteOutput(text, 0);
-}
 
 QAction* FindCommand(const QMenu& menu, int id) {
   for (QAction* action : menu.actions())
@@ -135,7 +132,7 @@ CMvBaseExpr* CExpressionDlg::ParseText() {
                                             object ? object->GetQualityModel() : nullptr, object);
   CMvBaseExpr* formula = result.formula;
   result.formula = nullptr;
-  if (!formula) WriteOut(result.message);
+  if (!formula) RefEdWriteOutput(result.message);
   FreeFormulaScanner();
   return formula;
 }

@@ -88,6 +88,10 @@ std::string RefEdText(uint32_t id) {
                     : std::string();
 }
 
+void RefEdWriteOutput(const std::string& text) {
+  if (IAteler* ateler = WkxGetAtelerInterface()) ateler->WriteOutput(text.c_str(), 0);
+}
+
 CMvProject* RefEdProjectOfFile(IStdModel* model) {
   auto* file = dynamic_cast<MrvQualityModelFileModel*>(model);
   MrvRefDataModel* data = file ? file->GetFileDataModel() : nullptr;

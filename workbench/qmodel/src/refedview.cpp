@@ -15,11 +15,13 @@
 
 #include "hostcommon/ateler.h"
 #include "hostcommon/commands.h"
+#include "mvdata/qualityobject.h"
 #include "mvplugin/qualitymodels.h"
+#include "mvplugin/wrappers.h"
 #include "mvqmodel/refeddoc.h"
+#include "mvqmodel/refeditor.h"
 #include "mvqmodel/reflayout.h"
 #include "nubbase/format.h"
-#include "nubbase/resource.h"
 #include "winkit/app.h"
 #include "winkit/frame.h"
 
@@ -127,12 +129,11 @@ void CRefEdView::OnInitialUpdate() {
   winkit::Document* document = GetDocument();
   if (!m_form && document && document->GetDocTemplate()) Create(document->App());
   winkit::View::OnInitialUpdate();
-  // The string table's texts replace those the template carries.
+  // The library's string table replaces the texts the template carries.
   for (int32_t id : m_labels) {
-    char16_t text[512];
     auto* label = m_form ? m_form->ControlAs<QLabel>(id) : nullptr;
-    if (label && NubLoadString(static_cast<unsigned>(id), text, 512) > 0)
-      label->setText(QString::fromStdU16String(text));
+    const std::string text = label ? RefEdText(static_cast<uint32_t>(id)) : std::string();
+    if (!text.empty()) label->setText(QString::fromStdString(text));
   }
   if (m_form) {
     for (size_t i = 0; i < m_form->Size(); ++i) {
@@ -187,20 +188,28 @@ void CRefEdView::OnActivateView(bool activate, winkit::View* activated, winkit::
 }
 
 void CRefEdView::OnUpdate(winkit::View* sender, int64_t hint, winkit::Object* hintObject) {
+  if (BringForward(hint, 0)) return;
+  if (hint == kRefHintShow || hint == kRefHintRefresh || hint == kRefHintAttached)
+    UpdateData(false);
+  else
+    winkit::View::OnUpdate(sender, hint, hintObject);
+}
+
+CMvQualityObject* CRefEdView::ShownObject() const {
   CRefEdDoc* doc = GetRefDocument();
-  switch (hint) {
-    case kRefHintShow:
-      if (doc && doc->GetModel()) {
-        ShowEditorFrame(true);
-        return;
-      }
-      UpdateData(false);
-      return;
-    case kRefHintForward: ShowEditorFrame(false); return;
-    case kRefHintRefresh:
-    case kRefHintAttached: UpdateData(false); return;
-    default: winkit::View::OnUpdate(sender, hint, hintObject); return;
+  auto* wrapper = doc ? dynamic_cast<MrvMapObjectModel*>(doc->GetModel()) : nullptr;
+  return wrapper ? dynamic_cast<CMvQualityObject*>(wrapper->GetObjectW()) : nullptr;
+}
+
+bool CRefEdView::BringForward(int64_t hint, int32_t nameField) {
+  if (hint == kRefHintForward) {
+    ShowEditorFrame(false);
+    return true;
   }
+  if (hint != kRefHintShow || !ShownObject()) return false;
+  ShowEditorFrame(true);
+  if (QWidget* name = nameField ? Control(nameField) : nullptr) name->setFocus();
+  return true;
 }
 
 void CRefEdView::ShowEditorFrame(bool restore) {

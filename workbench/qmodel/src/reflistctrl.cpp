@@ -60,10 +60,6 @@ const CategoryImages& Images() {
 
 int MarkerImage() { return HelpOwnerInfo().image; }
 
-void WriteOut(const std::string& text) {
-  if (IAteler* ateler = WkxGetAtelerInterface()) ateler->WriteOutput(text.c_str(), 0);
-}
-
 // A new category's name: "Category_%d", or with a blank after the number.
 std::string NewCategoryName(int number, bool blank) {
   return "Category_" + std::to_string(number) + (blank ? " " : "");
@@ -289,15 +285,15 @@ void CRefListCtrl::ReportCategoryProblems() {
     const int high = CellNumber(n, 2);
     const int highBelow = CellNumber(n + 1, 2);
     if (static_cast<long long>(low) > static_cast<long long>(highBelow) + 1) {
-      WriteOut("Warning: Gap detected between " + lower + " and  " + upper + "!");
+      RefEdWriteOutput("Warning: Gap detected between " + lower + " and  " + upper + "!");
       m_pList->setFocus();
     }
     if (low <= highBelow) {
-      WriteOut("Error: Min From " + upper + " = Max from  " + lower + "!");
+      RefEdWriteOutput("Error: Min From " + upper + " = Max from  " + lower + "!");
       m_pList->setFocus();
     }
     if (high < low) {
-      WriteOut("Error:Min from " + upper + " > Max from  " + upper + "!");
+      RefEdWriteOutput("Error:Min from " + upper + " > Max from  " + upper + "!");
       m_pList->setFocus();
     }
   }
@@ -512,7 +508,7 @@ void CRefListCtrl::EndLabelEdit(int row, int column, const std::optional<std::st
           i != row &&
           QString::fromStdString(m_pList->ItemText(i, 0)).compare(wanted, Qt::CaseInsensitive) == 0;
     if (taken) {
-      WriteOut(RefEdText(kNameStringId));
+      RefEdWriteOutput(RefEdText(kNameStringId));
       m_pList->SetItemText(row, 0, m_strSavedName);
     } else {
       m_pList->SetItemText(row, 0, *text);
@@ -558,7 +554,8 @@ void CRefListCtrl::OnInsertKey() {
     at = reference;
   } else {
     const int named = reference < count ? reference : count - 1;
-    WriteOut("Warning:Cannot insert a Category before " + m_pList->ItemText(named, 0) + " !");
+    RefEdWriteOutput("Warning:Cannot insert a Category before " + m_pList->ItemText(named, 0) +
+                     " !");
     m_pList->setFocus();
     return;
   }

@@ -1,8 +1,5 @@
 #include "editor_env.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-
 #include "mvdata/qualitymodel.h"
 #include "mvdata/qualitymodelfile.h"
 #include "winkit/test_env.h"
@@ -19,23 +16,9 @@ QualityFile::QualityFile()
 
 QualityFile::~QualityFile() { delete file; }
 
-EditorTest::EditorTest()
-    : dialogs_([this](const std::string& what) { unexpected_.push_back(what); }),
-      store_("", scratch_ / "user.ini"),
-      profile_(store_),
-      app_(std::make_unique<winkit::Application>("Editor", dialogs_, profile_,
-                                                 winkit::test::WidgetEnv::Get().Fonts(),
-                                                 winkit::test::WidgetEnv::Get().Metrics())) {
-  bench_.TakeEvents();
-}
+EditorTest::EditorTest() { bench_.TakeEvents(); }
 
-EditorTest::~EditorTest() {
-  app_.reset();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(unexpected_.empty()) << unexpected_.front();
-  EXPECT_TRUE(dialogs_.Finished());
-}
+EditorTest::~EditorTest() = default;
 
 std::vector<std::string> EditorTest::TakeOutput() {
   std::vector<std::string> lines;

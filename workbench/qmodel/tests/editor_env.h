@@ -11,10 +11,7 @@
 
 #include "benchhost/workbench.h"
 #include "mrv_test/support.h"
-#include "platform/settings.h"
-#include "winkit/app.h"
-#include "winkit/dialog_driver.h"
-#include "winkit/profile.h"
+#include "scripted_app.h"
 
 class CMvQualityModel;
 class CMvQualityModelFile;
@@ -42,11 +39,10 @@ class EditorTest : public ::testing::Test {
   QualityFile quality_;
   benchhost::CWorkbench bench_{MRV_INSTALL_DIR};
   mrv::test::ScratchDir scratch_{"mvqmodel_win"};
-  std::vector<std::string> unexpected_;
-  winkit::ScriptedDialogDriver dialogs_;
-  plat::SettingsStore store_;
-  winkit::Profile profile_;
-  std::unique_ptr<winkit::Application> app_;
+  ScriptedApp scripted_{scratch_ / "user.ini"};
+  winkit::ScriptedDialogDriver& dialogs_ = scripted_.dialogs;
+  winkit::Profile& profile_ = scripted_.profile;
+  std::unique_ptr<winkit::Application>& app_ = scripted_.app;
 };
 
 }  // namespace mvqmodel_test

@@ -14,6 +14,11 @@
 #include "winkit/controls.h"
 
 class IStdModel;
+class QImage;
+
+// The workbench's shared images as one strip of 16 x 16 images (transparent where the images
+// are), for trees that show the workbench's images.
+QImage MrvWorkbenchImageStrip();
 
 // Kit list styles of the multi-column tree.
 namespace mrvstyle {

@@ -124,6 +124,27 @@ class TsoUnsetRef : public TsoSetRef {
   int DoUndo() override { return TsoSetRef::DoExecute(); }
 };
 
+// Renames a model through its editable face (SetName); undone by setting the edit name it had
+// before. The model's observers hear it (1030) after it ran and after its undo.
+class TsoRenameCmd : public TsoCommand {
+ public:
+  TsoRenameCmd(IStdModel* model, std::wstring name, std::wstring oldName);
+  int Execute() override;
+  int Undo() override;
+
+ protected:
+  int DoExecute() override;
+  int DoUndo() override;
+
+ private:
+  std::wstring m_name;
+  std::wstring m_oldName;
+};
+
+// The workbench's rename: a command that gives the model the name, or null when the model has
+// no editable face or refuses the name (OnRename). The caller runs and releases it.
+IStdCommand* WkxRenameModel(IStdModel* model, const wchar_t* name);
+
 // A change of one value of an object the workbench's models wrap, joined to the sheet's command.
 class TsoSubPropCmd : public TsoCommand {
  public:

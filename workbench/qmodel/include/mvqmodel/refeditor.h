@@ -37,6 +37,8 @@ struct RefHelpOwner {
 };
 RefHelpOwner& HelpOwnerInfo();
 
+// Writes one line to the workbench's output window (the editor shows no message boxes).
+void RefEdWriteOutput(const std::string& text);
 // The length the category lists show at most (the "List limit" of the editor's machine settings).
 int ListLimit();
 // Replaces the limit Initialize read (a host or test with settings of its own).

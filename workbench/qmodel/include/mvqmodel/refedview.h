@@ -16,6 +16,7 @@
 #include "winkit/document.h"
 #include "winkit/form.h"
 
+class CMvQualityObject;
 class CRefEdDoc;
 class CRefLayout;
 
@@ -40,6 +41,10 @@ class CRefEdView : public winkit::View {
   // The form's size; empty before Create.
   QSize GetTotalSize() const { return m_totalSize; }
   CRefEdDoc* GetRefDocument() const;
+  // The object the document's shown model wraps, or null.
+  CMvQualityObject* ShownObject() const;
+  // The application the form was made in; null before Create.
+  winkit::Application* App() const { return m_pApp; }
   // The frame icon's resource and the expression button's control of a template.
   static uint32_t IconOfTemplate(uint32_t templateId);
   static int32_t ExpressionButtonOfTemplate(uint32_t templateId);
@@ -53,6 +58,9 @@ class CRefEdView : public winkit::View {
   void OnDraw(winkit::DC&) override {}
   // Brings the frame forward, restoring it from minimised when asked.
   void ShowEditorFrame(bool restore);
+  // Hint 3 brings the frame forward; hint 2, when there is an object, also restores it and puts
+  // the focus on the name field (0: none). False for every other hint: the caller refreshes.
+  bool BringForward(int64_t hint, int32_t nameField);
   // The view's resize layout, made on the first call; derived views add their constraints.
   CRefLayout& EnsureLayoutRoot();
 
@@ -79,6 +87,9 @@ class CRefEdView : public winkit::View {
  protected:
   virtual void DoDataExchange(winkit::DataExchange& dx) { (void)dx; }
   bool UpdateData(bool save);
+  // Nothing to draw beside the controls: the kit's drawing context is not needed (a document
+  // made without a template has no application to give one).
+  void paintEvent(QPaintEvent* event) override { (void)event; }
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   // Static labels whose texts come from the string table; each derived view appends its own.

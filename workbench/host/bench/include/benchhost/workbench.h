@@ -155,6 +155,10 @@ class CWorkbench : public IWkxHost,
   int Undo() override { return m_undo.Undo(); }
   int Redo() override { return m_undo.Redo(); }
   void RefreshCommands() override;
+  // The action texts of the commands that can be undone, the most recent last; Clear forgets
+  // them all.
+  std::vector<std::string> UndoTexts() const { return m_undo.UndoTexts(); }
+  void ClearUndo() { m_undo.Clear(); }
 
   int RegisterCommand(IStdCommandServer* server, int command, const char* text, int image) override;
   int GetCommandNumber(IStdCommandServer* server, int command) override;
