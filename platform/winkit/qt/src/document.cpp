@@ -222,7 +222,9 @@ std::string View::RecordDraw() const {
   DeviceInfo info;
   info.horzRes = width();
   info.vertRes = height();
-  const FontMetrics* metrics = document_ ? &document_->App().Metrics() : nullptr;
+  // A document made without a template (as in tests) has no application to measure with.
+  const FontMetrics* metrics =
+      document_ && document_->GetDocTemplate() ? &document_->App().Metrics() : nullptr;
   if (!metrics) return {};
   RecordingDC dc(info, *metrics);
   const_cast<View*>(this)->OnPrepareDC(dc, nullptr);
@@ -232,7 +234,7 @@ std::string View::RecordDraw() const {
 
 void View::paintEvent(QPaintEvent* event) {
   (void)event;
-  if (!document_) return;
+  if (!document_ || !document_->GetDocTemplate()) return;
   const Application& app = document_->App();
   QtDC dc(*this, QtDC::InfoOf(*this), app.Fonts(), app.Metrics());
   OnPrepareDC(dc, nullptr);

@@ -151,6 +151,18 @@ TEST_F(TemplateTest, ViewDrawsThroughTheDC) {
   EXPECT_EQ(doc->Views().front()->RecordDraw(), "Rectangle 4 4 60 30\nTextOut 8 8 \"note\"\n");
 }
 
+TEST(ViewTest, DocumentWithoutTemplateDrawsNothing) {
+  // A document made directly (no template) has no application: painting and recording must not
+  // reach for one.
+  NoteDoc doc;
+  auto view = std::make_unique<TextView>();
+  doc.AddView(view.get());
+  view->resize(40, 20);
+  EXPECT_EQ(view->RecordDraw(), "");
+  (void)view->grab();
+  doc.RemoveView(view.get());
+}
+
 TEST_F(TemplateTest, FramesActivateViewsAndArrange) {
   Document* a = notes_->OpenDocumentFile(std::nullopt);
   Document* b = sketches_->OpenDocumentFile(std::nullopt);
