@@ -17,6 +17,7 @@
 #include "mvshell/list_view.h"
 #include "mvshell/splitter.h"
 #include "mvshell/zoom_view.h"
+#include "recorded_calls.h"
 #include "shell_env.h"
 #include "winkit/clipboard.h"
 #include "winkit/command.h"
@@ -70,15 +71,6 @@ void SendMouse(QWidget& widget, QEvent::Type type, QPoint at) {
   QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::LeftButton, held,
                     Qt::NoModifier);
   QCoreApplication::sendEvent(&widget, &event);
-}
-
-winkit::DeviceInfo Printer(int32_t horz, int32_t vert) {
-  winkit::DeviceInfo info;
-  info.printing = true;
-  info.horzRes = horz;
-  info.vertRes = vert;
-  info.logPixelsX = info.logPixelsY = 600;
-  return info;
 }
 
 class GraphViewTest : public ShellTest {
@@ -200,8 +192,8 @@ TEST_F(ZoomWidgetTest, AltShiftDragZoomsToBandsOfMoreThanTenUnits) {
     QPoint to;
     bool zooms;
   } rows[] = {
-      {kMouseAlt | kMouseShift, {110, 150}, false},  // 10 x 50
-      {kMouseAlt | kMouseShift, {150, 110}, false},  // 50 x 10
+      {MouseFlags(Qt::AltModifier | Qt::ShiftModifier), {110, 150}, false},  // 10 x 50
+      {kMouseAlt | kMouseShift, {150, 110}, false},                          // 50 x 10
       {kMouseAlt | kMouseShift, {111, 111}, true},
       {kMouseAlt | kMouseShift, {89, 89}, true},  // dragged up and left
       {kMouseShift, {200, 200}, false},           // no Alt
