@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "mvshell/paths.h"
+#include "mvshell/zoom_view.h"
 #include "mvviewer/text.h"
 #include "nubbase/format.h"
 #include "winkit/form.h"
@@ -178,6 +179,17 @@ CViewerApp::CViewerApp(std::string title, winkit::DialogDriver& dialogs, winkit:
   profileKey = kProfileKey;
   // The embedded document's template names its frame class.
   Classes().Add(COleChildWnd::kClass);
+  RegisterZoomCursors(Cursors());
+}
+
+winkit::Clipboard* ViewerClipboard(const winkit::View& view) {
+  winkit::Document* document = view.GetDocument();
+  auto* app = document ? dynamic_cast<CViewerApp*>(&document->App()) : nullptr;
+  return app ? &app->GetClipboard() : nullptr;
+}
+
+winkit::Clipboard::Owner ClipboardOwnerOf(QWidget& view) {
+  return static_cast<winkit::Clipboard::Owner>(view.winId());
 }
 
 std::string CViewerApp::LoadString(uint32_t id) const {

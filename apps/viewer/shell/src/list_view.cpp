@@ -422,7 +422,7 @@ bool CMrvListView::RenderText(winkit::Clipboard& clipboard, winkit::Clipboard::O
 }
 
 bool CMrvListView::CopyView(winkit::Clipboard& clipboard) {
-  const auto owner = static_cast<winkit::Clipboard::Owner>(winId());
+  const winkit::Clipboard::Owner owner = ClipboardOwnerOf(*this);
   if (!clipboard.Open(owner)) return false;
   clipboard.Empty(owner);
   const bool done = RenderText(clipboard, owner);
@@ -431,10 +431,8 @@ bool CMrvListView::CopyView(winkit::Clipboard& clipboard) {
 }
 
 winkit::Splitter* CMrvListView::SharedBarSplitter() const {
-  for (QWidget* up = parentWidget(); up; up = up->parentWidget())
-    if (auto* splitter = dynamic_cast<winkit::Splitter*>(up))
-      return splitter->ColumnCount() == 1 ? splitter : nullptr;
-  return nullptr;
+  winkit::Splitter* splitter = EnclosingSplitter(*this);
+  return splitter && splitter->ColumnCount() == 1 ? splitter : nullptr;
 }
 
 void CMrvListView::SyncSplitterScrollBar() {
@@ -559,9 +557,8 @@ void CMrvListView::OnActivateView(bool activate, winkit::View* activated,
 bool CMrvListView::RouteCommand(winkit::Command& command) {
   if (command.Id() == kNotifyModified && DependsOnWorkspace()) OnContextChanged();
   if (command.Id() == kCommandCopyView) {
-    winkit::Document* document = winkit::View::GetDocument();
-    if (auto* app = document ? dynamic_cast<CViewerApp*>(&document->App()) : nullptr) {
-      CopyView(app->GetClipboard());
+    if (winkit::Clipboard* clipboard = ViewerClipboard(*this)) {
+      CopyView(*clipboard);
       return true;
     }
   }

@@ -29,7 +29,11 @@ constexpr unsigned kStringPrintDate = 17065;        // "%d/%m/%Y"
 
 std::string Text(unsigned id) { return Narrow(mvviewer::LoadViewerString(id)); }
 
-std::string Today() { return FormatPrintDate(Text(kStringPrintDate)); }
+std::string Today(const CEnvironment* environment) {
+  const std::time_t now =
+      environment && environment->printClock ? environment->printClock() : std::time(nullptr);
+  return FormatPrintDate(Text(kStringPrintDate), now);
+}
 
 std::string PageText(uint32_t page) { return FormatPageNumber(Text(kStringPageNumber), page); }
 
@@ -50,10 +54,9 @@ CPrintPageBox PrintPageBoxOf(const winkit::DC& dc) {
   return {outer, inner, border};
 }
 
-std::string FormatPrintDate(const std::string& format) {
-  const std::time_t now = std::time(nullptr);
+std::string FormatPrintDate(const std::string& format, std::time_t when) {
   std::tm local{};
-  if (!localtime_r(&now, &local)) return {};
+  if (!localtime_r(&when, &local)) return {};
   std::array<char, 128> text{};
   const std::size_t n = std::strftime(text.data(), text.size(), format.c_str(), &local);
   return std::string(text.data(), n);
@@ -87,12 +90,13 @@ void CViewContext::PrintPageFrame(winkit::DC& dc, winkit::PrintInfo& info, winki
 
   std::string project;
   std::string document;
+  const CEnvironment* environment = nullptr;
   auto* mrvDocument = dynamic_cast<CMrvDocument*>(view->GetDocument());
   if (mrvDocument) {
     document = mrvDocument->GetTitleText();
-    if (const CEnvironment* environment = mrvDocument->GetEnvironment())
-      if (const CEnvProject* opened = environment->GetCurrentProject())
-        project = Narrow(opened->GetPath());
+    environment = mrvDocument->GetEnvironment();
+    if (const CEnvProject* opened = environment ? environment->GetCurrentProject() : nullptr)
+      project = Narrow(opened->GetPath());
   }
   if (horz < vert) {
     project = ShortenMiddle(project, 30, 12, 15);
@@ -129,7 +133,7 @@ void CViewContext::PrintPageFrame(winkit::DC& dc, winkit::PrintInfo& info, winki
   dc.TextOut({LogicalCoord(left + unit), LogicalCoord(y)}, Text(kStringProgramName));
   dc.TextOut({LogicalCoord(left + unit + width / 4), LogicalCoord(y - innerHeight / 50)}, project);
   dc.TextOut({LogicalCoord(left + unit + width / 4), LogicalCoord(y)}, document);
-  dc.TextOut({LogicalCoord(left + unit + 3 * width / 4), LogicalCoord(y)}, Today());
+  dc.TextOut({LogicalCoord(left + unit + 3 * width / 4), LogicalCoord(y)}, Today(environment));
   dc.TextOut({LogicalCoord(left + 3 * unit + 7 * width / 8), LogicalCoord(y)},
              PageText(info.currentPage));
 

@@ -8,6 +8,12 @@ namespace mvshell {
 
 CCompanionView* CompanionOf(winkit::View* view) { return dynamic_cast<CCompanionView*>(view); }
 
+winkit::Splitter* EnclosingSplitter(const QWidget& widget) {
+  for (QWidget* up = widget.parentWidget(); up; up = up->parentWidget())
+    if (auto* splitter = dynamic_cast<winkit::Splitter*>(up)) return splitter;
+  return nullptr;
+}
+
 CMrvSplitterWnd::CMrvSplitterWnd(winkit::ChildFrame& frame, QWidget* parent)
     : winkit::Splitter(frame, parent), frame_(frame) {}
 

@@ -1,12 +1,27 @@
 #include "mvshell/zoom_view.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
+#include <QRubberBand>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QWheelEvent>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <string_view>
 
+#include "mvshell/app.h"
 #include "mvshell/draw_tools.h"
+#include "mvshell/splitter.h"
 #include "winkit/app.h"
 #include "winkit/command.h"
+#include "winkit/cursors.h"
+#include "winkit/qt_dc.h"
 #include "winkit/recording.h"
 
 namespace mvshell {
@@ -21,7 +36,82 @@ winkit::Rect Normalized(const winkit::Rect& r) {
           std::max(r.top, r.bottom)};
 }
 
+// Sizes only: nothing is drawn with them.
+const winkit::FontMetrics& FixedMetrics() {
+  static const winkit::FixedFontMetrics metrics;
+  return metrics;
+}
+
+// The cursor pictures: 'X' black, '.' white, ' ' transparent.
+using CursorPicture = std::array<std::string_view, 32>;
+
+constexpr CursorPicture kPanPicture = {
+    "                                ", "                                ",
+    "                                ", "             XX  XX             ",
+    "            X..XX..X            ", "            X..XX..X XX         ",
+    "         XX X..XX..XX..X        ", "        X..XX..XX..XX..X        ",
+    "        X..XX..XX..XX..X        ", "        X..XX..XX..XX..X        ",
+    "        X..XX..XX..XX..X        ", "        X..XX..XX..XX..X        ",
+    "        X..XX..XX..XX..X        ", "   XX   X..XX..XX..XX..X        ",
+    "  X..X  X..XX..XX..XX..X        ", "  X...X X..............X        ",
+    "   X...XX..............X        ", "    X..................X        ",
+    "     X.................X        ", "      X................X        ",
+    "       X...............X        ", "        X..............X        ",
+    "        X..............X        ", "        X..............X        ",
+    "         X............X         ", "          XXXXXXXXXXXX          ",
+    "                                ", "                                ",
+    "                                ", "                                ",
+    "                                ", "                                ",
+};
+
+constexpr CursorPicture kZoomInPicture = {
+    "                                ", "                                ",
+    "                                ", "         XXXXXXX                ",
+    "       XXXXXXXXXXX              ", "      XXXX.....XXXX             ",
+    "     XXX.........XXX            ", "    XXX...........XXX           ",
+    "    XX......X......XX           ", "   XXX......X......XXX          ",
+    "   XX.......X.......XX          ", "   XX.......X.......XX          ",
+    "   XX...XXXXXXXXX...XX          ", "   XX.......X.......XX          ",
+    "   XX.......X.......XX          ", "   XXX......X......XXX          ",
+    "    XX......X......XX           ", "    XXX...........XXX           ",
+    "     XXX.........XXXXX          ", "      XXXX.....XXXXXXXX         ",
+    "       XXXXXXXXXXXXXXXXX        ", "         XXXXXXX  XXXXXXX       ",
+    "                   XXXXXXX      ", "                    XXXXXXX     ",
+    "                     XXXXXXX    ", "                      XXXXXXX   ",
+    "                       XXXXXXX  ", "                        XXXXXX  ",
+    "                         XXXX   ", "                                ",
+    "                                ", "                                ",
+};
+
+std::optional<QCursor> MakePictureCursor(const CursorPicture& picture, winkit::Point hotSpot) {
+  winkit::MonoBitmap andMask{32, 32, {}};
+  andMask.bits.assign(andMask.RowBytes() * 32, 0);
+  winkit::MonoBitmap xorMask = andMask;
+  for (size_t y = 0; y < picture.size(); ++y)
+    for (size_t x = 0; x < picture[y].size() && x < 32; ++x) {
+      const auto bit = static_cast<uint8_t>(0x80U >> (x % 8));
+      const size_t byte = y * andMask.RowBytes() + x / 8;
+      if (picture[y][x] == ' ') andMask.bits[byte] |= bit;
+      if (picture[y][x] == '.') xorMask.bits[byte] |= bit;
+    }
+  return winkit::MakeCursor(andMask, xorMask, hotSpot);
+}
+
 }  // namespace
+
+void RegisterZoomCursors(winkit::CursorTable& cursors) {
+  // The hand's palm and the lens's centre.
+  if (auto pan = MakePictureCursor(kPanPicture, {15, 15})) cursors.Add(kCursorPan, *pan);
+  if (auto zoom = MakePictureCursor(kZoomInPicture, {12, 12})) cursors.Add(kCursorZoomIn, *zoom);
+}
+
+uint32_t MouseFlags(Qt::KeyboardModifiers modifiers) {
+  uint32_t flags = 0;
+  if (modifiers & Qt::ShiftModifier) flags |= kMouseShift;
+  if (modifiers & Qt::ControlModifier) flags |= kMouseControl;
+  if (modifiers & Qt::AltModifier) flags |= kMouseAlt;
+  return flags;
+}
 
 winkit::Size NormalizeExtent(winkit::Size extent) {
   const int32_t larger = std::max(extent.cx, extent.cy);
@@ -36,12 +126,22 @@ winkit::Size ShrinkExtent(winkit::Size extent) {
           winkit::ClampCoord(std::trunc(extent.cy * 0.07))};
 }
 
-void CScrollBarInfo::SetPos(int64_t value) {
-  const int64_t last = std::max<int64_t>(min, int64_t{max} - std::max(page - 1, 0));
-  pos = LogicalCoord(std::clamp<int64_t>(value, min, last));
+int32_t CScrollBarInfo::LastPos() const {
+  return LogicalCoord(std::max<int64_t>(min, int64_t{max} - std::max(page - 1, 0)));
 }
 
-CZoomView::CZoomView() {
+void CScrollBarInfo::SetPos(int64_t value) {
+  pos = LogicalCoord(std::clamp<int64_t>(value, min, LastPos()));
+}
+
+CZoomView::CZoomView()
+    : m_pOwnHBar(new QScrollBar(Qt::Horizontal, this)),
+      m_pOwnVBar(new QScrollBar(Qt::Vertical, this)),
+      m_pHBarShown(m_pOwnHBar) {
+  m_pOwnHBar->hide();
+  m_pOwnVBar->hide();
+  ConnectBar(*m_pOwnHBar, true);
+  ConnectBar(*m_pOwnVBar, false);
   OnCommand(kCommandFullClip, [this](winkit::Command&) { ZoomToFit(); });
   OnCommand(kCommandRetainProportions, [this](winkit::Command&) {
     m_bScreenProportional = m_bScreenProportional ? 0 : 1;
@@ -61,10 +161,111 @@ CZoomView::CZoomView() {
                           [this](winkit::CmdUI& ui) { ui.SetCheck(m_bScaleWithWindow ? 1 : 0); });
 }
 
-winkit::Size CZoomView::ClientSize() const { return {width(), height()}; }
+CZoomView::~CZoomView() = default;
+
+winkit::Size CZoomView::ClientSize() const {
+  const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int w = width() - (m_pOwnVBar->isHidden() ? 0 : extent);
+  const int h = height() - (m_pOwnHBar->isHidden() ? 0 : extent);
+  return {std::max(w, 0), std::max(h, 0)};
+}
+
+winkit::DeviceInfo CZoomView::ClientInfo() const {
+  const winkit::Size client = ClientSize();
+  winkit::DeviceInfo info;
+  info.horzRes = std::max(client.cx, 1);
+  info.vertRes = std::max(client.cy, 1);
+  return info;
+}
+
+QScrollBar& CZoomView::ScrollBarWidget(bool horizontal) const {
+  if (!horizontal) return *m_pOwnVBar;
+  return m_pHBarShown ? *m_pHBarShown : *m_pOwnHBar;
+}
+
+void CZoomView::ConnectBar(QScrollBar& bar, bool horizontal) {
+  QObject::connect(&bar, &QAbstractSlider::actionTriggered, this,
+                   [this, horizontal](int action) { OnBarAction(horizontal, action); });
+  // The redraw comes when the button is let go.
+  bar.installEventFilter(this);
+}
+
+void CZoomView::UseHorizontalBar(QScrollBar* other) {
+  QScrollBar* target = other ? other : m_pOwnHBar;
+  if (target != m_pHBarShown) {
+    if (m_pHBarShown && m_pHBarShown != m_pOwnHBar) {
+      m_pHBarShown->disconnect(this);
+      m_pHBarShown->removeEventFilter(this);
+    }
+    if (target != m_pOwnHBar) ConnectBar(*target, true);
+    m_pHBarShown = target;
+  }
+  m_pOwnHBar->setVisible(m_bZoomEnabled != 0 && target == m_pOwnHBar);
+  ClientChanged();
+  PushBar(true);
+}
+
+void CZoomView::PushBar(bool horizontal) {
+  QScrollBar& widget = ScrollBarWidget(horizontal);
+  const CScrollBarInfo& bar = ScrollBar(horizontal);
+  const QSignalBlocker quiet(widget);
+  widget.setRange(bar.min, bar.LastPos());
+  widget.setPageStep(std::max(bar.page, 1));
+  widget.setSingleStep(std::max(bar.page / 10, 1));
+  widget.setValue(bar.pos);
+  widget.setEnabled(!bar.disabled);
+}
+
+void CZoomView::OnBarAction(bool horizontal, int action) {
+  int code = kScrollEnd;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: code = kScrollLineUp; break;
+    case QAbstractSlider::SliderSingleStepAdd: code = kScrollLineDown; break;
+    case QAbstractSlider::SliderPageStepSub: code = kScrollPageUp; break;
+    case QAbstractSlider::SliderPageStepAdd: code = kScrollPageDown; break;
+    case QAbstractSlider::SliderToMinimum: code = kScrollTop; break;
+    case QAbstractSlider::SliderToMaximum: code = kScrollBottom; break;
+    case QAbstractSlider::SliderMove:
+      ScrollBar(horizontal).track = ScrollBarWidget(horizontal).sliderPosition();
+      code = kScrollThumbTrack;
+      break;
+    default: return;
+  }
+  Scroll(code, horizontal);
+}
+
+bool CZoomView::eventFilter(QObject* watched, QEvent* event) {
+  const bool vertical = watched == m_pOwnVBar;
+  if (!vertical && watched != m_pOwnHBar && watched != m_pHBarShown)
+    return winkit::View::eventFilter(watched, event);
+  if (event->type() == QEvent::MouseButtonRelease) {
+    Scroll(kScrollEnd, !vertical);
+  } else if (event->type() == QEvent::Wheel) {
+    // A notch is a line, and the end of a scroll.
+    const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
+    const int d = delta.y() != 0 ? delta.y() : delta.x();
+    if (d != 0) {
+      Scroll(d > 0 ? kScrollLineUp : kScrollLineDown, !vertical);
+      Scroll(kScrollEnd, !vertical);
+    }
+    return true;
+  }
+  return false;
+}
+
+void CZoomView::ClientChanged() {
+  const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const winkit::Size client = ClientSize();
+  m_pOwnVBar->setGeometry(client.cx, 0, extent, client.cy);
+  m_pOwnHBar->setGeometry(0, client.cy, client.cx, extent);
+  if (m_bScaleWithWindow) m_viewportExt = {std::max(client.cx, 1), std::max(client.cy, 1)};
+}
 
 void CZoomView::OnInitialUpdate() {
   winkit::View::OnInitialUpdate();
+  m_pOwnVBar->setVisible(m_bZoomEnabled != 0);
+  m_pOwnHBar->setVisible(m_bZoomEnabled != 0 && m_pHBarShown == m_pOwnHBar);
+  ClientChanged();
   ZoomToFit();
 }
 
@@ -144,6 +345,8 @@ void CZoomView::UpdateScrollBars() {
   };
   set(m_hBar, r.left, r.right, m_clientLogical.cx, m_origin.x);
   set(m_vBar, r.top, r.bottom, m_clientLogical.cy, m_origin.y);
+  PushBar(true);
+  PushBar(false);
 }
 
 void CZoomView::Scroll(int code, bool horizontal) {
@@ -161,6 +364,7 @@ void CZoomView::Scroll(int code, bool horizontal) {
     default: break;
   }
   bar.SetPos(pos);
+  PushBar(horizontal);
   // The picture is redrawn once, when the user lets go.
   if (code != kScrollEnd) return;
   int32_t& origin = horizontal ? m_origin.x : m_origin.y;
@@ -172,11 +376,7 @@ void CZoomView::Scroll(int code, bool horizontal) {
 
 bool CZoomView::ZoomToRect(const winkit::Rect& client) {
   const winkit::Rect r = GetDrawingRect();
-  const winkit::FixedFontMetrics metrics;
-  winkit::DeviceInfo info;
-  info.horzRes = std::max(width(), 1);
-  info.vertRes = std::max(height(), 1);
-  winkit::RecordingDC dc(info, metrics);
+  winkit::RecordingDC dc(ClientInfo(), FixedMetrics());
   OnPrepareDC(dc, nullptr);
   const winkit::Rect logical = IntersectRects(Normalized(dc.DPtoLP(client)), r);
   if (logical.Width() <= 0 || logical.Height() <= 0) return false;
@@ -194,20 +394,203 @@ bool CZoomView::ZoomToBand(const winkit::Rect& band) {
   return true;
 }
 
+QCursor CZoomView::LoadCursor(uint32_t id) const {
+  const winkit::Document* document = winkit::View::GetDocument();
+  return document ? document->App().Cursors().Load(id) : QCursor(Qt::ArrowCursor);
+}
+
+void CZoomView::OnLButtonDown(uint32_t flags, winkit::Point point) {
+  if (!m_bZoomEnabled || (flags & kMouseAlt) == 0 || m_nMouseState != 0) return;
+  m_trackStart = point;
+  m_savedCursor.reset();
+  if (testAttribute(Qt::WA_SetCursor)) m_savedCursor = cursor();
+  if (flags & kMouseShift) {
+    m_nMouseState = 1;
+    setCursor(LoadCursor(kCursorZoomIn));
+    if (!m_pBand) m_pBand = new QRubberBand(QRubberBand::Rectangle, this);
+    m_pBand->setGeometry(point.x, point.y, 0, 0);
+    m_pBand->show();
+  } else {
+    m_nMouseState = 2;
+    setCursor(LoadCursor(kCursorPan));
+    Pan(point);
+  }
+}
+
+void CZoomView::Pan(winkit::Point point) {
+  m_panSavedOrigin = m_origin;
+  winkit::RecordingDC screen(ClientInfo(), FixedMetrics());
+  OnPrepareDC(screen, nullptr);
+  // The screen's size each way around the point: all a drag can bring into view.
+  const QScreen* shown = this->screen();
+  const QSize size = shown ? shown->geometry().size() : QSize(width(), height());
+  const winkit::Rect around{point.x - size.width(), point.y - size.height(), point.x + size.width(),
+                            point.y + size.height()};
+  const winkit::Rect area = IntersectRects(Normalized(screen.DPtoLP(around)), GetDrawingRect());
+  m_panPreviewOrigin = {area.left, area.top};
+  const winkit::Rect device = Normalized(screen.LPtoDP(area));
+  QImage image(std::max(static_cast<int>(device.Width()), 1),
+               std::max(static_cast<int>(device.Height()), 1), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  if (const winkit::Document* document = winkit::View::GetDocument()) {
+    const winkit::Application& app = document->App();
+    const auto dc = winkit::QtDC::OnImage(image, app.Fonts(), app.Metrics());
+    OnPrepareDC(*dc, nullptr);
+    dc->SetWindowOrg(m_panPreviewOrigin);
+    dc->Rectangle(GetDrawingRect());
+    OnDraw(*dc);
+  }
+  m_panPreview = image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+  update();
+}
+
+void CZoomView::MovePan(winkit::Point point) {
+  winkit::RecordingDC dc(ClientInfo(), FixedMetrics());
+  OnPrepareDC(dc, nullptr);
+  const winkit::Size moved =
+      DeviceToLogical(dc, {point.x - m_trackStart.x, point.y - m_trackStart.y});
+  const winkit::Point before = m_origin;
+  m_origin = {LogicalCoord(int64_t{m_panSavedOrigin.x} - moved.cx),
+              LogicalCoord(int64_t{m_panSavedOrigin.y} - moved.cy)};
+  ClampOrigin();
+  if (m_origin.x != before.x || m_origin.y != before.y) {
+    update();
+    UpdateScrollBars();
+  }
+}
+
+void CZoomView::EndMouseTracking(bool cancelled, winkit::Point point) {
+  const int state = m_nMouseState;
+  if (state == 1) {
+    m_pBand->hide();
+    m_nMouseState = 0;
+    if (!cancelled) ZoomToBand({m_trackStart.x, m_trackStart.y, point.x, point.y});
+  } else if (state == 2) {
+    if (cancelled)
+      m_origin = m_panSavedOrigin;
+    else
+      MovePan(point);
+    m_nMouseState = 0;
+    m_panPreview = QImage();
+    update();
+    UpdateScrollBars();
+  }
+  if (m_savedCursor)
+    setCursor(*m_savedCursor);
+  else
+    unsetCursor();
+  m_savedCursor.reset();
+}
+
+void CZoomView::mouseMoveEvent(QMouseEvent* event) {
+  const winkit::Point at{event->position().toPoint().x(), event->position().toPoint().y()};
+  if (m_nMouseState == 1) {
+    const winkit::Rect band = Normalized({m_trackStart.x, m_trackStart.y, at.x, at.y});
+    m_pBand->setGeometry(band.left, band.top, static_cast<int>(band.Width()),
+                         static_cast<int>(band.Height()));
+  } else if (m_nMouseState == 2) {
+    MovePan(at);
+  } else {
+    winkit::View::mouseMoveEvent(event);
+  }
+}
+
+void CZoomView::mouseReleaseEvent(QMouseEvent* event) {
+  if (m_nMouseState != 0 && event->button() == Qt::LeftButton) {
+    const QPoint at = event->position().toPoint();
+    EndMouseTracking(false, {at.x(), at.y()});
+    return;
+  }
+  winkit::View::mouseReleaseEvent(event);
+}
+
+void CZoomView::keyPressEvent(QKeyEvent* event) {
+  if (m_nMouseState != 0 && event->key() == Qt::Key_Escape) {
+    EndMouseTracking(true, m_trackStart);
+    return;
+  }
+  winkit::View::keyPressEvent(event);
+}
+
 void CZoomView::paintEvent(QPaintEvent* event) {
-  // While panning the preview stays on screen.
-  if (m_nMouseState == 2) return;
+  if (m_nMouseState == 2) {
+    // Panning: the area shown before is filled, and the preview's part at the new origin is
+    // copied into it; the view does not draw.
+    QPainter painter(this);
+    const winkit::Size client = ClientSize();
+    painter.fillRect(0, 0, client.cx, client.cy, Qt::white);
+    winkit::RecordingDC dc(ClientInfo(), FixedMetrics());
+    OnPrepareDC(dc, nullptr);
+    dc.SetWindowOrg(m_panPreviewOrigin);
+    const winkit::Point from = dc.LPtoDP(m_origin);
+    painter.drawImage(QPoint(0, 0), m_panPreview, QRect(from.x, from.y, client.cx, client.cy));
+    return;
+  }
   winkit::View::paintEvent(event);
   UpdateScrollBars();
 }
 
 void CZoomView::resizeEvent(QResizeEvent* event) {
   winkit::View::resizeEvent(event);
-  if (m_bScaleWithWindow)
-    m_viewportExt = {std::max(event->size().width(), 1), std::max(event->size().height(), 1)};
+  ClientChanged();
 }
 
-CMrvView::CMrvView() = default;
+CCompanionTable::~CCompanionTable() {
+  if (m_pCompanionView && m_pCompanionView->m_pLinkedTable == this)
+    m_pCompanionView->m_pLinkedTable = nullptr;
+}
+
+CMrvView::CMrvView() {
+  OnCommand(kCommandCopyView, [this](winkit::Command&) {
+    if (winkit::Clipboard* clipboard = ViewerClipboard(*this)) CopyView(*clipboard);
+  });
+}
+
+CMrvView::~CMrvView() { UnlinkCompanion(); }
+
+void CMrvView::LinkCompanion(winkit::View& companion) {
+  auto* table = dynamic_cast<CCompanionTable*>(&companion);
+  if (!table) return;
+  UnlinkCompanion();
+  m_pLinkedTable = table;
+  table->m_pCompanionView = this;
+}
+
+void CMrvView::UnlinkCompanion() {
+  if (m_pLinkedTable && m_pLinkedTable->m_pCompanionView == this)
+    m_pLinkedTable->m_pCompanionView = nullptr;
+  m_pLinkedTable = nullptr;
+}
+
+void CMrvView::SyncSplitterScrollBar() {
+  winkit::Splitter* splitter = EnclosingSplitter(*this);
+  if (!splitter) return;
+  UseHorizontalBar(splitter->ColumnCount() == 1 ? &splitter->SharedScrollBar() : nullptr);
+}
+
+void CMrvView::resizeEvent(QResizeEvent* event) {
+  CZoomView::resizeEvent(event);
+  SyncSplitterScrollBar();
+}
+
+bool CMrvView::CopyView(winkit::Clipboard& clipboard) {
+  const std::optional<winkit::Picture> picture = CreateMetafile();
+  if (!picture) return false;
+  const winkit::Rect r = GetDrawingRect();
+  const winkit::Size extent = NormalizeExtent({LogicalCoord(r.Width()), LogicalCoord(r.Height())});
+  return CopyMetafileToClipboard(clipboard, ClipboardOwnerOf(*this), *picture, extent);
+}
+
+bool CopyMetafileToClipboard(winkit::Clipboard& clipboard, winkit::Clipboard::Owner owner,
+                             const winkit::Picture& picture, winkit::Size extent) {
+  if (!clipboard.Open(owner)) return false;
+  const bool done =
+      clipboard.Empty(owner) &&
+      clipboard.Set(owner, winkit::kPictureFormat,
+                    winkit::EncodeClipboardPicture(picture, {extent.cx, std::abs(extent.cy)}));
+  clipboard.Close(owner);
+  return done;
+}
 
 winkit::Size CMrvView::GetPrintReserve(const winkit::DC& printer) const {
   const int32_t v = printer.GetDeviceCaps(winkit::kVertRes);

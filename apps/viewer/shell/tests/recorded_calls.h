@@ -1,6 +1,8 @@
-// The calls of one kind a recording DC was given, in order.
+// What the tests of recorded drawing share: the calls of one kind a recording DC was given, and
+// a printer of a given page.
 #pragma once
 
+#include <cstdint>
 #include <variant>
 #include <vector>
 
@@ -14,6 +16,16 @@ std::vector<A> CallsOf(const winkit::RecordingDC& dc) {
   for (const winkit::Call& call : dc.Calls())
     if (const A* a = std::get_if<A>(&call.args)) out.push_back(*a);
   return out;
+}
+
+// A printer page of horz x vert device pixels at 600 dots per inch.
+inline winkit::DeviceInfo Printer(int32_t horz, int32_t vert) {
+  winkit::DeviceInfo info;
+  info.printing = true;
+  info.horzRes = horz;
+  info.vertRes = vert;
+  info.logPixelsX = info.logPixelsY = 600;
+  return info;
 }
 
 }  // namespace mvshell_test

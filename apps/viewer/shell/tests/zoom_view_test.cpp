@@ -6,6 +6,7 @@
 #include <string>
 
 #include "mvshell/zoom_view.h"
+#include "recorded_calls.h"
 #include "winkit/command.h"
 #include "winkit/recording.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 using mvshell::CMrvView;
 using mvshell::CScrollBarInfo;
+using mvshell_test::Printer;
 
 // A drawing of a given rectangle: one rectangle around it.
 class TestView : public CMrvView {
@@ -21,15 +23,6 @@ class TestView : public CMrvView {
   void OnDraw(winkit::DC& dc) override { dc.Rectangle(drawing); }
   winkit::Rect drawing{0, 0, 1000, 1000};
 };
-
-winkit::DeviceInfo Printer(int32_t horz, int32_t vert) {
-  winkit::DeviceInfo info;
-  info.printing = true;
-  info.horzRes = horz;
-  info.vertRes = vert;
-  info.logPixelsX = info.logPixelsY = 600;
-  return info;
-}
 
 class ZoomViewTest : public ::testing::Test {
  protected:

@@ -242,4 +242,9 @@ class CViewerApp : public winkit::Application {
   winkit::Clipboard clipboard_;
 };
 
+// The viewer's clipboard reached from a view of one of its documents; null otherwise.
+winkit::Clipboard* ViewerClipboard(const winkit::View& view);
+// The owner a view copies to the clipboard as: its window.
+winkit::Clipboard::Owner ClipboardOwnerOf(QWidget& view);
+
 }  // namespace mvshell

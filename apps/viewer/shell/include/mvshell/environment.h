@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -206,6 +207,9 @@ class CEnvironment : public winkit::CommandTarget, public ::CEnvironment {
   void AttachEmbeddedDocument(winkit::Document* document);
   winkit::Document* GetEmbeddedDocument() const;
   std::function<void(winkit::Document&)> updateEmbeddedItems;
+
+  // The time printed pages are dated with (the system's clock unless replaced).
+  std::function<std::time_t()> printClock;
 
   // Notifications.
   int notificationSwitch = 1;  // 0: the main frame drops them

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "winkit/dc.h"
@@ -16,8 +17,9 @@ struct CPrintPageBox {
 };
 CPrintPageBox PrintPageBoxOf(const winkit::DC& dc);
 
-// Today as the strftime format gives it; "" when the clock cannot be read.
-std::string FormatPrintDate(const std::string& format);
+// The day of when (now unless given) as the strftime format gives it; "" when it cannot be
+// read.
+std::string FormatPrintDate(const std::string& format, std::time_t when = std::time(nullptr));
 // The page number put in a text with one "%d"; the bare number when the text does not take it.
 std::string FormatPageNumber(const std::string& format, uint32_t page);
 

@@ -33,6 +33,9 @@ class CCompanionView {
 // The companion interface of a view, or null.
 CCompanionView* CompanionOf(winkit::View* view);
 
+// The splitter a widget sits in, or null.
+winkit::Splitter* EnclosingSplitter(const QWidget& widget);
+
 class CMrvSplitterWnd : public winkit::Splitter {
  public:
   // The narrowest a column may become through a split, in pixels.

@@ -3,15 +3,57 @@
 // views' base with the page frame, the picture of the drawing and the refresh sequence.
 #pragma once
 
+#include <QCursor>
+#include <QImage>
+#include <QPointer>
 #include <cstdint>
 #include <optional>
 
 #include "mvshell/splitter.h"
 #include "mvshell/view_context.h"
+#include "winkit/clipboard.h"
 #include "winkit/document.h"
 #include "winkit/picture.h"
 
+class QRubberBand;
+class QScrollBar;
+
+namespace winkit {
+class CursorTable;
+}  // namespace winkit
+
 namespace mvshell {
+
+class CMrvView;
+
+// The cursors of the mouse zoom: an open hand while panning, a magnifying glass with a plus sign
+// while a zoom rectangle is drawn.
+inline constexpr uint32_t kCursorPan = 200;
+inline constexpr uint32_t kCursorZoomIn = 201;
+// Both cursors, drawn here, added to the table.
+void RegisterZoomCursors(winkit::CursorTable& cursors);
+
+// The mouse flags a button handler passes on: the keys held down.
+inline constexpr uint32_t kMouseShift = 0x0004;
+inline constexpr uint32_t kMouseControl = 0x0008;
+inline constexpr uint32_t kMouseAlt = 0x0020;
+// The flags of a Qt mouse event.
+uint32_t MouseFlags(Qt::KeyboardModifiers modifiers);
+
+// A table that shows the selection of a graph view beside it: the graph view links itself to it
+// and tells it when it goes, and the table tells the graph view when it goes first.
+class CCompanionTable {
+ public:
+  CCompanionTable() = default;
+  virtual ~CCompanionTable();
+  CCompanionTable(const CCompanionTable&) = delete;
+  CCompanionTable& operator=(const CCompanionTable&) = delete;
+  CMrvView* GetCompanionGraph() const { return m_pCompanionView; }
+
+ private:
+  friend class CMrvView;
+  CMrvView* m_pCompanionView = nullptr;
+};
 
 // A picture's extent: the larger side 10000 (the width when equal), truncated.
 winkit::Size NormalizeExtent(winkit::Size extent);
@@ -31,7 +73,8 @@ enum ScrollCode : int {
   kScrollEnd = 8,
 };
 
-// One bar's state: range, page, position, track position, and whether it is disabled.
+// One bar's state: range, page, position, track position, and whether it is disabled. The bar
+// widgets show it; it is what scrolling reads.
 struct CScrollBarInfo {
   int32_t min = 0;
   int32_t max = 0;
@@ -41,6 +84,8 @@ struct CScrollBarInfo {
   bool disabled = true;
   // The position clamped to what the range and page leave.
   void SetPos(int64_t pos);
+  // The last position: the one that shows the last page.
+  int32_t LastPos() const;
 };
 
 class CZoomView : public winkit::View {
@@ -53,6 +98,7 @@ class CZoomView : public winkit::View {
   static constexpr int64_t kDeviceLimit = 32767;
 
   CZoomView();
+  ~CZoomView() override;
 
   // The logical bounds of the whole drawing.
   virtual winkit::Rect GetDrawingRect() const = 0;
@@ -71,7 +117,22 @@ class CZoomView : public winkit::View {
   void UpdateScrollBars();
   void Scroll(int code, bool horizontal);
 
+  // Derived views call it from their own button handlers. With zoom enabled and Alt down: with
+  // Shift a zoom rectangle is drawn from point, else the drawing is panned; both end when the
+  // button is let go and are cancelled by Escape. m_nMouseState tells whether one began.
+  void OnLButtonDown(uint32_t flags, winkit::Point point);
+  // Panning from point: the one-bit preview of the drawing around it is made once; moving the
+  // pointer shows its part at the new origin.
+  void Pan(winkit::Point point);
+
   CScrollBarInfo& ScrollBar(bool horizontal) { return horizontal ? m_hBar : m_vBar; }
+  // The widget that shows a bar: the view's own, or for the horizontal bar the one given by
+  // UseHorizontalBar.
+  QScrollBar& ScrollBarWidget(bool horizontal) const;
+  // The preview shown while panning, one bit a pixel; a null image outside panning.
+  const QImage& PanPreview() const { return m_panPreview; }
+  // The client area: the view less its shown bars.
+  winkit::Size ClientSize() const;
 
   int m_bPrintProportional = 1;
   int m_bScreenProportional = 0;
@@ -86,22 +147,63 @@ class CZoomView : public winkit::View {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // The horizontal bar shown by another widget (a splitter's shared bar), or null for the view's
+  // own; the own bar is hidden while another shows the state.
+  void UseHorizontalBar(QScrollBar* other);
+  // The own bars placed along the right and bottom edges; with scale with window the viewport
+  // takes the client size.
+  void ClientChanged();
 
  private:
   void PrepareScreen(winkit::DC& dc);
   void PreparePrinting(winkit::DC& dc);
-  winkit::Size ClientSize() const;
+  // The client area as a device to prepare a DC for, as painting prepares it.
+  winkit::DeviceInfo ClientInfo() const;
+  QCursor LoadCursor(uint32_t id) const;
+  void PushBar(bool horizontal);
+  void OnBarAction(bool horizontal, int action);
+  void ConnectBar(QScrollBar& bar, bool horizontal);
+  void EndMouseTracking(bool cancelled, winkit::Point point);
+  void MovePan(winkit::Point point);
 
   CScrollBarInfo m_hBar;
   CScrollBarInfo m_vBar;
+  QScrollBar* m_pOwnHBar;
+  QScrollBar* m_pOwnVBar;
+  QPointer<QScrollBar> m_pHBarShown;
+  QRubberBand* m_pBand = nullptr;
+  std::optional<QCursor> m_savedCursor;  // the view's own cursor while the mouse zoom shows one
+  winkit::Point m_trackStart;
+  winkit::Point m_panSavedOrigin;
+  winkit::Point m_panPreviewOrigin;  // the logical point at the preview's top-left pixel
+  QImage m_panPreview;
 };
 
 class CMrvView : public CZoomView, public virtual CViewContext, public CCompanionView {
   WINKIT_DECLARE_DYNAMIC(CMrvView)
  public:
   static constexpr uint32_t kNotifyWorkspaceModified = 33017;
+  static constexpr uint32_t kCommandCopyView = 32228;
 
   CMrvView();
+  // Unlinks the companion table first.
+  ~CMrvView() override;
+
+  // A companion table becomes the linked table and is told this view; other views are not
+  // linked.
+  void LinkCompanion(winkit::View& companion) override;
+  void UnlinkCompanion() override;
+  CCompanionTable* GetLinkedTable() const { return m_pLinkedTable; }
+  // In a splitter of one pane the splitter's shared bar shows the horizontal state and the own
+  // bar hides; in a split frame the own bar shows. Outside a splitter nothing happens.
+  void SyncSplitterScrollBar();
+  // Copy View: the picture of the drawing on the clipboard at its normalised extent. False when
+  // there is no picture or the clipboard cannot be had.
+  bool CopyView(winkit::Clipboard& clipboard);
 
   winkit::Rect GetDrawingRect() const override { return {}; }
   // From the vertical resolution only: (4V/200, 2(V/200 + V/20)).
@@ -123,6 +225,18 @@ class CMrvView : public CZoomView, public virtual CViewContext, public CCompanio
   // The drawing as a picture: its extent normalised to 10000 and shrunk by 0.07. None for an
   // empty drawing.
   std::optional<winkit::Picture> CreateMetafile();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  friend class CCompanionTable;
+  CCompanionTable* m_pLinkedTable = nullptr;
 };
+
+// The picture on the clipboard with its extent (the height taken positive), the clipboard
+// emptied first; false, nothing left open, when it cannot be opened.
+bool CopyMetafileToClipboard(winkit::Clipboard& clipboard, winkit::Clipboard::Owner owner,
+                             const winkit::Picture& picture, winkit::Size extent);
 
 }  // namespace mvshell

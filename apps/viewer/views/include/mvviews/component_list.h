@@ -11,6 +11,7 @@
 
 #include "mvshell/list_fill.h"
 #include "mvshell/list_view.h"
+#include "mvshell/zoom_view.h"
 
 class CDomainElement;
 class CEnvProject;
@@ -41,7 +42,9 @@ inline constexpr uint32_t kOptionStandardListSelection = 1017;
 // The name of the table in the frame title.
 inline constexpr int kStringComponentListName = 33;
 
-class CDomainComponentListTable : public mvshell::CMrvListView {
+// A graph view beside the table links itself to it (CCompanionTable); either forgets the other
+// when it goes.
+class CDomainComponentListTable : public mvshell::CMrvListView, public mvshell::CCompanionTable {
   WINKIT_DECLARE_DYNAMIC(CDomainComponentListTable)
  public:
   CDomainComponentListTable();
