@@ -173,10 +173,7 @@ void CZoomView::Scroll(int code, bool horizontal) {
 bool CZoomView::ZoomToRect(const winkit::Rect& client) {
   const winkit::Rect r = GetDrawingRect();
   const winkit::FixedFontMetrics metrics;
-  winkit::DeviceInfo info;
-  info.horzRes = std::max(width(), 1);
-  info.vertRes = std::max(height(), 1);
-  winkit::RecordingDC dc(info, metrics);
+  winkit::RecordingDC dc(ClientDevice(), metrics);
   OnPrepareDC(dc, nullptr);
   const winkit::Rect logical = IntersectRects(Normalized(dc.DPtoLP(client)), r);
   if (logical.Width() <= 0 || logical.Height() <= 0) return false;
@@ -185,6 +182,27 @@ bool CZoomView::ZoomToRect(const winkit::Rect& client) {
   m_origin = {logical.left, logical.top};
   m_windowExt = {LogicalCoord(logical.Width()), LogicalCoord(logical.Height())};
   return true;
+}
+
+winkit::DeviceInfo CZoomView::ClientDevice() const {
+  winkit::DeviceInfo info;
+  info.horzRes = std::max(width(), 1);
+  info.vertRes = std::max(height(), 1);
+  return info;
+}
+
+winkit::Point CZoomView::ClientToLogical(winkit::Point client) {
+  const winkit::FixedFontMetrics metrics;
+  winkit::RecordingDC dc(ClientDevice(), metrics);
+  OnPrepareDC(dc, nullptr);
+  return dc.DPtoLP(client);
+}
+
+winkit::Rect CZoomView::LogicalToClient(const winkit::Rect& logical) {
+  const winkit::FixedFontMetrics metrics;
+  winkit::RecordingDC dc(ClientDevice(), metrics);
+  OnPrepareDC(dc, nullptr);
+  return Normalized(dc.LPtoDP(logical));
 }
 
 bool CZoomView::ZoomToBand(const winkit::Rect& band) {

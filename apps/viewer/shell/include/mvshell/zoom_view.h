@@ -72,6 +72,10 @@ class CZoomView : public winkit::View {
   void Scroll(int code, bool horizontal);
 
   CScrollBarInfo& ScrollBar(bool horizontal) { return horizontal ? m_hBar : m_vBar; }
+  // Client pixels in logical units, and a logical rectangle in client pixels (normalised), as
+  // the view maps them on screen.
+  winkit::Point ClientToLogical(winkit::Point client);
+  winkit::Rect LogicalToClient(const winkit::Rect& logical);
 
   int m_bPrintProportional = 1;
   int m_bScreenProportional = 0;
@@ -91,6 +95,8 @@ class CZoomView : public winkit::View {
   void PrepareScreen(winkit::DC& dc);
   void PreparePrinting(winkit::DC& dc);
   winkit::Size ClientSize() const;
+  // The client area as a device (at least one pixel each way).
+  winkit::DeviceInfo ClientDevice() const;
 
   CScrollBarInfo m_hBar;
   CScrollBarInfo m_vBar;
