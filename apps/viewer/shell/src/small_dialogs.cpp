@@ -12,6 +12,7 @@
 #include "mvshell/paths.h"
 #include "mvshell/query_dialog.h"
 #include "mvviewer/project.h"
+#include "mvviewer/pseudo_code.h"
 #include "mvviewer/request.h"
 #include "winkit/app.h"
 #include "winkit/dialog_driver.h"
@@ -172,6 +173,40 @@ void CScaleParametersDlg::DestroyWindow() {
   // The window goes once the handler that closes it has returned.
   window_->hide();
   window_.release()->deleteLater();
+}
+
+// ---- Pseudo-code style
+
+CPseudoCodeStyleDlg::CPseudoCodeStyleDlg(winkit::Application& app,
+                                         const CLanguagePatterns* patterns,
+                                         std::wstring currentLanguage, QWidget* parent)
+    : winkit::Dialog(app, kDialogPseudoCodeStyle, parent),
+      patterns_(patterns),
+      currentLanguage_(std::move(currentLanguage)) {}
+
+bool CPseudoCodeStyleDlg::OnInitDialog() {
+  const bool loaded = winkit::Dialog::OnInitDialog();
+  auto* list = Controls().ControlAs<QListWidget>(kListLanguages);
+  if (!list || !patterns_) return loaded;
+  list->clear();
+  for (const CLanguagePattern* pattern : DrainNewIterator(patterns_->NewPatternIterator()))
+    winkit::AddListRow(*list, Narrow(pattern->GetName()), 0);
+  const std::string current = Narrow(currentLanguage_);
+  for (int row = 0; row < list->count(); ++row) {
+    if (list->item(row)->text().toStdString().rfind(current, 0) != 0) continue;
+    list->setCurrentRow(row);
+    break;
+  }
+  return loaded;
+}
+
+void CPseudoCodeStyleDlg::OnOK() {
+  chosen_ = nullptr;
+  const auto* list = Controls().ControlAs<QListWidget>(kListLanguages);
+  const QList<QListWidgetItem*> selected = list ? list->selectedItems() : QList<QListWidgetItem*>();
+  if (!selected.isEmpty() && patterns_)
+    chosen_ = patterns_->FindLanguagePattern(Wide(selected.front()->text().toStdString()));
+  EndDialog(winkit::kIdOk);
 }
 
 // ---- Test workspace

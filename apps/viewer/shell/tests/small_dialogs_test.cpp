@@ -20,6 +20,7 @@
 #include "mvshell/project_definition.h"
 #include "mvshell/small_dialogs.h"
 #include "mvviewer/project.h"
+#include "mvviewer/pseudo_code.h"
 #include "mvviewer/request.h"
 #include "nubbase/format.h"
 #include "shell_env.h"
@@ -228,6 +229,60 @@ TEST_F(ScaleParameters, CancelAfterApplyAndInitialReapplyTheViewsValues) {
   // The next showing makes a new window with the values the view last set.
   dialog->ShowModeless();
   EXPECT_EQ(Text(kEditUpperLimit), "50");
+}
+
+class PseudoCodeStyle : public ShellTest {};
+
+TEST_F(PseudoCodeStyle, SelectsTheViewsLanguageAndGivesTheChosenPattern) {
+  MakeApp();
+  CLanguagePatterns patterns;
+  for (const wchar_t* name : {L"C++", L"C", L"Ada"}) patterns.FindOrCreate(name);
+  const struct {
+    const wchar_t* current;
+    bool unselect;  // the user clears the selection before OK
+    std::vector<std::string> selected;
+    const wchar_t* chosen;  // null: none
+  } rows[] = {{L"C++", false, {"C++"}, L"C++"},
+              {L"C", false, {"C"}, L"C"},
+              {L"", false, {"Ada"}, L"Ada"},
+              {L"Pascal", false, {}, nullptr},
+              {L"C", true, {"C"}, nullptr}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(Narrow(row.current));
+    std::vector<std::string> listed;
+    std::vector<std::string> selected;
+    winkit::Answer answer = winkit::Answer::Button(winkit::kIdOk);
+    answer.steps = [&, unselect = row.unselect] {
+      winkit::Dialog* shown = ShownDialog();
+      ASSERT_NE(shown, nullptr);
+      auto* list = shown->Controls().ControlAs<QListWidget>(kListLanguages);
+      listed = Lines(*list, false);
+      selected = Lines(*list, true);
+      if (unselect) list->clearSelection();
+      Press(*shown, winkit::kIdOk);
+    };
+    dialogs_.Expect(winkit::QuestionKind::kModal, "Pseudo-code style", std::move(answer));
+    CPseudoCodeStyleDlg dialog(*app_, &patterns, row.current);
+    dialog.DoModal();
+    EXPECT_EQ(listed, (std::vector<std::string>{"Ada", "C", "C++"}));
+    EXPECT_EQ(selected, row.selected);
+    EXPECT_EQ(dialog.GetChosen(), row.chosen ? patterns.FindLanguagePattern(row.chosen) : nullptr);
+  }
+  // Another view than the pseudo-code view: nothing listed, nothing chosen.
+  std::vector<std::string> listed{"not run"};
+  winkit::Answer answer = winkit::Answer::Button(winkit::kIdOk);
+  answer.steps = [&listed] {
+    winkit::Dialog* shown = ShownDialog();
+    ASSERT_NE(shown, nullptr);
+    listed = Lines(*shown->Controls().ControlAs<QListWidget>(kListLanguages), false);
+    Press(*shown, winkit::kIdOk);
+  };
+  dialogs_.Expect(winkit::QuestionKind::kModal, "Pseudo-code style", std::move(answer));
+  CPseudoCodeStyleDlg none(*app_, nullptr, L"C");
+  none.DoModal();
+  EXPECT_TRUE(listed.empty());
+  EXPECT_EQ(none.GetChosen(), nullptr);
+  EXPECT_TRUE(dialogs_.Finished());
 }
 
 // A project with the tests T1, T10 and T2, T10 alone in its test workspace.

@@ -9,6 +9,8 @@
 
 #include "winkit/form.h"
 
+class CLanguagePattern;
+class CLanguagePatterns;
 class CTest;
 class CTestRequest;
 class CViewerProject;
@@ -30,6 +32,8 @@ inline constexpr int32_t kEditIntervals = 1086;
 inline constexpr int32_t kSliderIntervals = 1008;
 inline constexpr int32_t kButtonApplyScale = 1087;
 inline constexpr int32_t kButtonInitialScale = 1088;
+inline constexpr uint32_t kDialogPseudoCodeStyle = 131;
+inline constexpr int32_t kListLanguages = 1013;
 inline constexpr uint32_t kDialogTestWorkspace = 109;
 inline constexpr int32_t kListProjectTests = 1054;
 inline constexpr int32_t kListWorkspaceTests = 1075;
@@ -139,6 +143,26 @@ class CScaleParametersDlg {
   float maxUpper_ = 100.0F;
   std::unique_ptr<CWindow> window_;
   bool refreshing_ = false;  // the slider moved by Refresh, not by the user
+};
+
+// "Pseudo-code style": the program's language patterns by name (sorted), the row beginning with
+// the view's language selected (the first row when it has none). Without patterns (the active
+// view shows no pseudo-code) the list stays empty. After OK the pattern of the selected row, none
+// without a row.
+class CPseudoCodeStyleDlg : public winkit::Dialog {
+ public:
+  CPseudoCodeStyleDlg(winkit::Application& app, const CLanguagePatterns* patterns,
+                      std::wstring currentLanguage, QWidget* parent = nullptr);
+  CLanguagePattern* GetChosen() const { return chosen_; }
+
+ protected:
+  bool OnInitDialog() override;
+  void OnOK() override;
+
+ private:
+  const CLanguagePatterns* patterns_;
+  std::wstring currentLanguage_;
+  CLanguagePattern* chosen_ = nullptr;
 };
 
 // "Test workspace": which of the project's tests the test workspace holds, chosen by moving
