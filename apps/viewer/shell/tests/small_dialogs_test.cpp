@@ -290,7 +290,9 @@ class TestWorkspace : public ShellTest {
  protected:
   void SetUp() override {
     MakeApp();
-    project.emplace(*app_->GetEnvironment(), L"/q/p.avp");
+    auto owned = std::make_unique<CEnvProject>(*app_->GetEnvironment(), L"/q/p.avp");
+    project = owned.get();
+    app_->GetEnvironment()->AddProject(std::move(owned));
     for (const char16_t* name : {u"T1", u"T10", u"T2"}) {
       results.push_back(std::make_unique<CMvTest>(name));
       tests.push_back(std::make_unique<CTest>(results.back().get(), 0));
@@ -336,13 +338,13 @@ class TestWorkspace : public ShellTest {
 
   std::vector<std::unique_ptr<CMvTest>> results;
   std::vector<std::unique_ptr<CTest>> tests;
-  std::optional<CEnvProject> project;
+  CEnvProject* project = nullptr;
 };
 
 TEST_F(TestWorkspace, TheWorkspaceListIsTheResultByWholeNames) {
   std::vector<std::string> projectRows;
   std::vector<std::string> workspaceRows;
-  EXPECT_EQ(Run(&*project,
+  EXPECT_EQ(Run(project,
                 [&](winkit::Dialog& dialog) {
                   projectRows = Lines(List(dialog, kListProjectTests), false);
                   workspaceRows = Lines(List(dialog, kListWorkspaceTests), false);
@@ -352,14 +354,14 @@ TEST_F(TestWorkspace, TheWorkspaceListIsTheResultByWholeNames) {
   EXPECT_EQ(workspaceRows, (std::vector<std::string>{"T10"}));
   // Cancel keeps no result.
   EXPECT_TRUE(Run(
-                  &*project, [](winkit::Dialog&) {}, winkit::kIdCancel)
+                  project, [](winkit::Dialog&) {}, winkit::kIdCancel)
                   .empty());
   EXPECT_TRUE(dialogs_.Finished());
 }
 
 TEST_F(TestWorkspace, MovesCarryTheSelectionAcross) {
   EXPECT_EQ(
-      Run(&*project,
+      Run(project,
           [](winkit::Dialog& dialog) {
             QListWidget& projectList = List(dialog, kListProjectTests);
             QListWidget& workspaceList = List(dialog, kListWorkspaceTests);
@@ -385,7 +387,7 @@ TEST_F(TestWorkspace, AQueryMovesItsMatchesAndExecQueryRefillsBothLists) {
   std::vector<std::string> afterQuery;
   std::vector<std::string> afterExec;
   EXPECT_EQ(Run(
-                &*project,
+                project,
                 [&](winkit::Dialog& dialog) {
                   // No query yet: nothing happens.
                   Press(dialog, kButtonExecTestQuery);
@@ -404,10 +406,29 @@ TEST_F(TestWorkspace, AQueryMovesItsMatchesAndExecQueryRefillsBothLists) {
   EXPECT_EQ(afterExec, (std::vector<std::string>{"T2"}));
   // An empty query text ends the query dialog as cancelled: the query stays as it was.
   EXPECT_EQ(Run(
-                &*project, [](winkit::Dialog& dialog) { Press(dialog, kButtonTestQuery); },
+                project, [](winkit::Dialog& dialog) { Press(dialog, kButtonTestQuery); },
                 winkit::kIdOk, [this] { Query(""); }),
             (std::vector<std::string>{"T10"}));
   EXPECT_TRUE(dialogs_.Finished());
+}
+
+TEST_F(TestWorkspace, TheCommandReplacesTheCurrentProjectsTestWorkspace) {
+  mvshell::CEnvironment& env = *app_->GetEnvironment();
+  env.SetCurrentProject(project, false);
+  winkit::Answer answer = winkit::Answer::Button(winkit::kIdOk);
+  answer.steps = [] {
+    winkit::Dialog* shown = ShownDialog();
+    ASSERT_NE(shown, nullptr);
+    Press(*shown, kButtonAllTestsIn);
+    Press(*shown, winkit::kIdOk);
+  };
+  dialogs_.Expect(winkit::QuestionKind::kModal, "Test workspace", std::move(answer));
+  app_->SendCommand(32205);
+  EXPECT_TRUE(dialogs_.Finished());
+  std::vector<std::string> active;
+  for (CObject* test : DrainNewIterator(project->NewActiveTestIterator()))
+    active.push_back(Narrow(dynamic_cast<CTest*>(test)->GetName()));
+  EXPECT_EQ(active, (std::vector<std::string>{"T1", "T10", "T2"}));
 }
 
 TEST_F(TestWorkspace, WithoutAProjectItWarnsAndGivesNothing) {
