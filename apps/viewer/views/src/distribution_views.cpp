@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 #include <utility>
@@ -57,6 +58,11 @@ std::string Percent(int value) {
 }
 
 std::string ViewerString(unsigned id) { return mvshell::Narrow(mvviewer::LoadViewerString(id)); }
+
+template <class Item>
+std::vector<const CNamedObject*> NamedItems(const std::vector<Item*>& items) {
+  return {items.begin(), items.end()};
+}
 
 bool IsClassDocument(const mvshell::CMrvDocument* document) {
   return document && document->GetKind() == mvshell::kDocumentKindClass;
@@ -288,6 +294,22 @@ void CDomainDistributionView::EndChart(winkit::DC& dc, const ChartState& state) 
   dc.SelectPen(state.pen);
 }
 
+void CDomainDistributionView::FillItemTree(
+    mvshell::CSelectorNode& root,
+    const std::function<std::vector<const CNamedObject*>(const CFactorItem&)>& itemsOf,
+    const std::vector<const CNamedObject*>& defaults) const {
+  if (CViewerQualityModel* model = QualityModel()) {
+    for (CFactorItem* factor : DrainNewIterator(model->NewFactorIterator(ModelScope()))) {
+      mvshell::CSelectorNode& node = root.AddChild(factor->GetName(), factor->GetName());
+      for (const CNamedObject* item : itemsOf(*factor))
+        node.AddChild(item->GetName(), item->GetName());
+    }
+  }
+  const std::wstring all = mvviewer::LoadViewerString(mvshell::kStringAllItems);
+  mvshell::CSelectorNode& node = root.AddChild(all, all);
+  for (const CNamedObject* item : defaults) node.AddChild(item->GetName(), item->GetName());
+}
+
 // ---- criteria
 
 CDomainCritDistributionView::CDomainCritDistributionView()
@@ -398,17 +420,12 @@ void CDomainCritDistributionView::OnDraw(winkit::DC& dc) {
 }
 
 void CDomainCritDistributionView::FillSelectorTree(mvshell::CSelectorNode& root) {
-  if (CViewerQualityModel* model = QualityModel()) {
-    for (CFactorItem* factor : DrainNewIterator(model->NewFactorIterator(ModelScope()))) {
-      mvshell::CSelectorNode& node = root.AddChild(factor->GetName(), factor->GetName());
-      for (CCriterionItem* criterion : DrainNewIterator(factor->NewCriterionIterator()))
-        node.AddChild(criterion->GetName(), criterion->GetName());
-    }
-  }
-  const std::wstring all = mvviewer::LoadViewerString(mvshell::kStringAllItems);
-  mvshell::CSelectorNode& node = root.AddChild(all, all);
-  for (CCriterionItem* criterion : DrainIterator(*NewDefaultCriterionIterator()))
-    node.AddChild(criterion->GetName(), criterion->GetName());
+  FillItemTree(
+      root,
+      [](const CFactorItem& factor) {
+        return NamedItems(DrainNewIterator(factor.NewCriterionIterator()));
+      },
+      NamedItems(DrainIterator(*NewDefaultCriterionIterator())));
 }
 
 std::string CDomainCritDistributionView::SaveState() const {
@@ -728,17 +745,12 @@ void CDomainMetricDistributionView::OnDraw(winkit::DC& dc) {
 }
 
 void CDomainMetricDistributionView::FillSelectorTree(mvshell::CSelectorNode& root) {
-  if (CViewerQualityModel* model = QualityModel()) {
-    for (CFactorItem* factor : DrainNewIterator(model->NewFactorIterator(ModelScope()))) {
-      mvshell::CSelectorNode& node = root.AddChild(factor->GetName(), factor->GetName());
-      for (CMetricItem* metric : DrainNewIterator(factor->NewMetricIterator()))
-        node.AddChild(metric->GetName(), metric->GetName());
-    }
-  }
-  const std::wstring all = mvviewer::LoadViewerString(mvshell::kStringAllItems);
-  mvshell::CSelectorNode& node = root.AddChild(all, all);
-  for (CMetricItem* metric : DrainIterator(*NewDefaultMetricIterator()))
-    node.AddChild(metric->GetName(), metric->GetName());
+  FillItemTree(
+      root,
+      [](const CFactorItem& factor) {
+        return NamedItems(DrainNewIterator(factor.NewMetricIterator()));
+      },
+      NamedItems(DrainIterator(*NewDefaultMetricIterator())));
 }
 
 std::string CDomainMetricDistributionView::SaveState() const {

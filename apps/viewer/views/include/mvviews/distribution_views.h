@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@
 #include "mvshell/zoom_view.h"
 
 class CCriterionItem;
+class CFactorItem;
 class CMetricItem;
+class CNamedObject;
 class CViewerQualityModel;
 class CWorkSpace;
 class QMouseEvent;
@@ -81,6 +84,12 @@ class CDomainDistributionView : public mvshell::CMrvView {
   void MarkCurrentBar();
   void InvalidateBar(const mvshell::CDistributionBar& bar);
   void InstallNotificationHandlers();
+  // The Selector tree: each factor of the model kind with its items, then "<all>" with the
+  // defaults.
+  void FillItemTree(
+      mvshell::CSelectorNode& root,
+      const std::function<std::vector<const CNamedObject*>(const CFactorItem&)>& itemsOf,
+      const std::vector<const CNamedObject*>& defaults) const;
 
   // The chart's frame for N slots: slot width, base line, a tenth of the height, its top.
   struct Frame {
