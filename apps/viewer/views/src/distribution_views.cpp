@@ -479,9 +479,14 @@ void CDomainMetricDistributionView::InstallCommands() {
   });
   CommandTarget::OnUpdate(kCmdScaleParameters,
                           [this](winkit::CmdUI& ui) { ui.Enable(m_nMode == 0); });
-  for (const auto& [id, mode] : {std::pair{kCmdScaleMode, 0}, std::pair{kCmdLimitsMode, 1}}) {
-    OnCommand(id, [this, mode](winkit::Command&) { SetLimitsMode(mode); });
-    CommandTarget::OnUpdate(id, [this, mode](winkit::CmdUI& ui) {
+  const struct {
+    uint32_t id;
+    int mode;
+  } modes[] = {{kCmdScaleMode, 0}, {kCmdLimitsMode, 1}};
+  for (const auto& entry : modes) {
+    const int mode = entry.mode;
+    OnCommand(entry.id, [this, mode](winkit::Command&) { SetLimitsMode(mode); });
+    CommandTarget::OnUpdate(entry.id, [this, mode](winkit::CmdUI& ui) {
       ui.Enable(true);
       ui.SetRadio(m_nMode == mode);
     });
