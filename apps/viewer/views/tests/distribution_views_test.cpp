@@ -107,20 +107,9 @@ class Distributions : public ProjectSession {
   template <class View>
   View& Open() {
     functions->viewClass = &View::kClass;
-    env->SetCurrentWorkspace(ws);
-    winkit::Document* opened = functions->OpenDocumentFile(std::nullopt, true);
-    EXPECT_NE(opened, nullptr);
-    document = dynamic_cast<CDomainDocument*>(opened);
-    env->SetCurrentDocument(document);
-    auto* view = dynamic_cast<View*>(opened->Views().front());
-    QWidget* frame = app_->MainFrame();
-    frame->resize(900, 700);
-    frame->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
-    view->window()->show();
-    if (QWidget* child = view->parentWidget()) child->resize(700, 500);
+    View& view = OpenWindow<View>(ws, document);
     Pump();
-    return *view;
+    return view;
   }
   // A criterion over VG with the categories "low" (0 to 5), "mid" (6 to 9) and "high" (10 to
   // 100), best first.
