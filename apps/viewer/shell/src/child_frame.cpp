@@ -12,7 +12,9 @@
 #include "mvshell/paths.h"
 #include "mvshell/splitter.h"
 #include "mvviewer/project.h"
+#include "mvviewer/quality.h"
 #include "mvviewer/text.h"
+#include "mvviewer/workspace.h"
 #include "winkit/command.h"
 #include "winkit/cursors.h"
 
@@ -98,19 +100,66 @@ void CMrvChildFrame::OnReception() {
   UpdateReceptionPane();
 }
 
+namespace {
+
+// The metric a coverage distribution shows: the function metric of the built-in index.
+CMetricItem* CoverageMetric(const CEnvironment* environment, uint32_t id) {
+  const CEnvProject* project = environment ? environment->GetCurrentProject() : nullptr;
+  const CViewerQualityModel* model = project ? project->GetQualityModel() : nullptr;
+  if (!model) return nullptr;
+  return model->FindMetricByIndex(id == CMrvChildFrame::kCommandIbDistribution ? kBuiltinIB
+                                                                               : kBuiltinDDP);
+}
+
+// The metric of the document kind's current item among the view's default metrics, else the
+// last of them.
+CMetricItem* CurrentOrLastMetric(const CViewContext& context) {
+  const std::wstring wanted = context.GetCurrentItemName(CCurrentItem::kMetric);
+  const std::unique_ptr<CIterator<CMetricItem*>> metrics = context.NewDefaultMetricIterator();
+  CMetricItem* examined = nullptr;
+  if (!metrics) return nullptr;
+  metrics->Reset();
+  while (metrics->HasNext()) {
+    examined = metrics->Next();
+    if (examined && examined->GetName() == wanted) break;
+  }
+  return examined;
+}
+
+// Whether the document's workspace belongs to a project whose test workspace holds a test.
+bool HasTestWorkspace(const CMrvDocument* document) {
+  const CWorkSpace* workspace = document ? document->GetWorkspace() : nullptr;
+  const auto* project =
+      workspace ? dynamic_cast<CViewerProject*>(workspace->GetProject()) : nullptr;
+  if (!project) return false;
+  const std::unique_ptr<CIterator<CObject*>> tests(project->NewActiveTestIterator());
+  return tests && tests->Count() > 0;
+}
+
+}  // namespace
+
 void CMrvChildFrame::OnSwitchView(uint32_t id) {
   m_bCoverageDistribution = 0;
   auto* viewer = dynamic_cast<CViewerApp*>(&App());
   if (!viewer || !splitter_) return;
-  uint32_t shown = id;
-  if (id == kCommandIbDistribution || id == kCommandDdpDistribution) {
+  const bool coverage = id == kCommandIbDistribution || id == kCommandDdpDistribution;
+  const bool metricChart =
+      coverage || id == kCommandMetricDistribution || id == kCommandClassMetricDistribution;
+  CMetricItem* coverageMetric = nullptr;
+  if (coverage) {
     m_bCoverageDistribution = 1;
-    shown = kCommandMetricDistribution;
+    coverageMetric = CoverageMetric(Environment(), id);
   }
-  const winkit::RuntimeClass* viewClass = viewer->GetDisplaySettings().GetViewClass(shown);
+  const winkit::RuntimeClass* viewClass =
+      viewer->GetDisplaySettings().GetViewClass(coverage ? kCommandMetricDistribution : id);
   if (!viewClass) return;
   const winkit::WaitCursor wait;
-  splitter_->ReplaceActivePane(*viewClass);
+  if (!splitter_->ReplaceActivePane(*viewClass) || !metricChart) return;
+  winkit::View* view = GetActiveView();
+  auto* chart = dynamic_cast<CMetricChartView*>(view);
+  const CViewContext* context = GetViewContext(view);
+  if (!chart || !context) return;
+  chart->SetMetric(coverage ? coverageMetric : CurrentOrLastMetric(*context), true);
 }
 
 void CMrvChildFrame::UpdateSwitchView(winkit::CmdUI& ui) const {
@@ -121,19 +170,23 @@ void CMrvChildFrame::UpdateSwitchView(winkit::CmdUI& ui) const {
     CEnvProject* project = environment ? environment->GetCurrentProject() : nullptr;
     ui.Enable(project && project->HasCallRelations() != 0);
   }
-  if (id == kCommandIbDistribution || id == kCommandDdpDistribution) {
-    // The coverage distributions need the distribution view, which tells its metric.
-    ui.Enable(false);
+  const bool coverage = id == kCommandIbDistribution || id == kCommandDdpDistribution;
+  if (coverage) {
+    ui.Enable(HasTestWorkspace(ActiveViewerDocument()));
     id = kCommandMetricDistribution;
   }
   const winkit::RuntimeClass* viewClass =
       viewer ? viewer->GetDisplaySettings().GetViewClass(id) : nullptr;
   const winkit::ChildFrame* active = viewer ? viewer->GetActiveMDIChild() : nullptr;
-  const winkit::View* view = active ? active->GetActiveView() : nullptr;
+  winkit::View* view = active ? active->GetActiveView() : nullptr;
   bool mark = viewClass && view && &view->GetRuntimeClass() == viewClass;
   if (mark && (ui.Id() == kCommandMetricDistribution || ui.Id() == kCommandClassMetricDistribution))
     mark = m_bCoverageDistribution != 1;
-  if (ui.Id() == kCommandIbDistribution || ui.Id() == kCommandDdpDistribution) mark = false;
+  if (mark && coverage) {
+    const auto* chart = dynamic_cast<const CMetricChartView*>(view);
+    const wchar_t* shown = ui.Id() == kCommandIbDistribution ? L"IB" : L"DDP";
+    mark = m_bCoverageDistribution == 1 && chart && chart->GetMetricName() == shown;
+  }
   ui.SetRadio(mark);
 }
 

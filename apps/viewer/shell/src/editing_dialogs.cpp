@@ -44,6 +44,36 @@ void OnButtonClick(const winkit::FormControls& controls, QObject& context, int32
                      [action = std::move(action)] { action(); });
 }
 
+std::vector<std::string> ListTexts(const QListWidget& list, bool selectedOnly) {
+  std::vector<std::string> out;
+  for (int row = 0; row < list.count(); ++row)
+    if (!selectedOnly || list.item(row)->isSelected())
+      out.push_back(list.item(row)->text().toStdString());
+  return out;
+}
+
+void MoveListRows(QListWidget& from, QListWidget& to, const std::vector<std::string>& names) {
+  const auto rowOf = [&from](const std::string& text) {
+    const QString wanted = QString::fromStdString(text);
+    for (int row = 0; row < from.count(); ++row)
+      if (from.item(row)->text() == wanted) return row;
+    return -1;
+  };
+  from.setUpdatesEnabled(false);
+  to.setUpdatesEnabled(false);
+  to.clearSelection();
+  for (const std::string& name : names) {
+    const int row = rowOf(name);
+    if (row < 0) continue;
+    delete from.takeItem(row);
+    auto* item = new QListWidgetItem(QString::fromStdString(name));
+    to.addItem(item);
+    item->setSelected(true);
+  }
+  from.setUpdatesEnabled(true);
+  to.setUpdatesEnabled(true);
+}
+
 CGroupNameDlg::CGroupNameDlg(winkit::Application& app, QWidget* parent)
     : winkit::Dialog(app, kDialogGroupName, parent) {}
 

@@ -18,10 +18,13 @@
 #include "mvshell/app.h"
 #include "mvshell/control_palette.h"
 #include "mvshell/environment.h"
+#include "mvshell/notification.h"
 #include "mvshell/option_pages.h"
 #include "mvshell/paths.h"
 #include "mvshell/project_definition.h"
+#include "mvshell/small_dialogs.h"
 #include "mvshell/view_context.h"
+#include "mvviewer/project.h"
 #include "mvviewer/text.h"
 #include "winkit/cursors.h"
 #include "winkit/dialog_driver.h"
@@ -52,6 +55,7 @@ enum : uint32_t {
   kCmdPropagate = 32440,
   kCmdDirectoryOption = 32781,
   kCmdProjectDefinition = 32333,
+  kCmdTestWorkspace = 32205,
   kCmdClearMessages = 32788,
   kCmdClose = 59451,
   kCmdCloseAll = 59452,
@@ -492,6 +496,21 @@ void CMrvMainFrame::InstallCommands() {
   OnCommand(kCmdDirectoryOption, [this](winkit::Command&) { OnDirectoryOption(); });
   OnUpdate(kCmdDirectoryOption, [this](winkit::CmdUI& ui) { ui.Enable(ProjectOpen()); });
   OnCommand(kCmdProjectDefinition, [this](winkit::Command&) { OnProjectDefinition(); });
+  OnCommand(kCmdTestWorkspace, [this](winkit::Command&) {
+    CViewerApp* viewer = Viewer();
+    CEnvironment* env = viewer ? viewer->GetEnvironment() : nullptr;
+    if (!env) return;
+    CEnvProject* project = env->GetCurrentProject();
+    CTestWorkspaceDlg dialog(*viewer, project, this);
+    if (dialog.DoModal() != winkit::kIdOk || !project) return;
+    {
+      const winkit::WaitCursor wait;
+      const std::unique_ptr<CIterator<CTest*>> tests(dialog.NewResultIterator());
+      project->SetActiveTests(tests.get());
+    }
+    env->SendNotification(kNotifyTestWorkspaces);
+  });
+  OnUpdate(kCmdTestWorkspace, [](winkit::CmdUI& ui) { ui.Enable(true); });
   OnCommand(kCmdDisplayOptions, [this](winkit::Command&) {
     if (CViewerApp* viewer = Viewer()) CDisplayOptionsDlg(*viewer, this).DoModal();
   });

@@ -77,6 +77,26 @@ void CClassQueryDlg::OnOK() {
   EndDialog(winkit::kIdOk);
 }
 
+CTestQueryDlg::CTestQueryDlg(winkit::Application& app, std::string text, QWidget* parent)
+    : winkit::Dialog(app, kDialogTestQuery, parent), text(std::move(text)) {}
+
+CTestQueryDlg::~CTestQueryDlg() = default;
+
+void CTestQueryDlg::DoDataExchange(winkit::DataExchange& dx) { dx.Text(kEditTestQuery, text); }
+
+void CTestQueryDlg::OnOK() {
+  request.reset();
+  UpdateData(true);
+  auto pattern = std::make_unique<CPattern>();
+  if (text.empty() || !pattern->SetText(Wide(text))) {
+    EndDialog(winkit::kIdCancel);
+    return;
+  }
+  request = std::make_unique<CTestRequest>();
+  request->SetPattern(pattern.release());
+  EndDialog(winkit::kIdOk);
+}
+
 CClassRequest* RunClassQuery(CEnvironment& env, const CViewerQualityModel* model, QWidget* parent) {
   CClassQueryDlg dialog(env.App(), model, parent);
   dialog.shown = env.KeptClassRequest().get();

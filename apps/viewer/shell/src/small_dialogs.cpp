@@ -9,7 +9,13 @@
 #include <limits>
 
 #include "mvshell/editing_dialogs.h"
+#include "mvshell/paths.h"
+#include "mvshell/query_dialog.h"
+#include "mvviewer/project.h"
+#include "mvviewer/pseudo_code.h"
+#include "mvviewer/request.h"
 #include "winkit/app.h"
+#include "winkit/dialog_driver.h"
 
 namespace mvshell {
 // ---- Version and suite choice
@@ -159,9 +165,173 @@ void CScaleParametersDlg::Close(bool apply) {
   } else {
     Initial();
   }
-  // The window goes once its button's handler has returned.
+  DestroyWindow();
+}
+
+void CScaleParametersDlg::DestroyWindow() {
+  if (!window_) return;
+  // The window goes once the handler that closes it has returned.
   window_->hide();
   window_.release()->deleteLater();
+}
+
+// ---- Pseudo-code style
+
+CPseudoCodeStyleDlg::CPseudoCodeStyleDlg(winkit::Application& app,
+                                         const CLanguagePatterns* patterns,
+                                         std::wstring currentLanguage, QWidget* parent)
+    : winkit::Dialog(app, kDialogPseudoCodeStyle, parent),
+      patterns_(patterns),
+      currentLanguage_(std::move(currentLanguage)) {}
+
+bool CPseudoCodeStyleDlg::OnInitDialog() {
+  const bool loaded = winkit::Dialog::OnInitDialog();
+  auto* list = Controls().ControlAs<QListWidget>(kListLanguages);
+  if (!list || !patterns_) return loaded;
+  list->clear();
+  for (const CLanguagePattern* pattern : DrainNewIterator(patterns_->NewPatternIterator()))
+    winkit::AddListRow(*list, Narrow(pattern->GetName()), 0);
+  const std::string current = Narrow(currentLanguage_);
+  for (int row = 0; row < list->count(); ++row) {
+    if (list->item(row)->text().toStdString().rfind(current, 0) != 0) continue;
+    list->setCurrentRow(row);
+    break;
+  }
+  return loaded;
+}
+
+void CPseudoCodeStyleDlg::OnOK() {
+  chosen_ = nullptr;
+  const auto* list = Controls().ControlAs<QListWidget>(kListLanguages);
+  const QList<QListWidgetItem*> selected = list ? list->selectedItems() : QList<QListWidgetItem*>();
+  if (!selected.isEmpty() && patterns_)
+    chosen_ = patterns_->FindLanguagePattern(Wide(selected.front()->text().toStdString()));
+  EndDialog(winkit::kIdOk);
+}
+
+// ---- Test workspace
+
+namespace {
+
+// The lists scroll as wide as 77 capital letters.
+constexpr std::size_t kTestExtentLetters = 77;
+constexpr const char* kNoProjectWarning = "WARNING: The project isn't loaded !";
+
+}  // namespace
+
+CTestWorkspaceDlg::CTestWorkspaceDlg(winkit::Application& app, CViewerProject* project,
+                                     QWidget* parent)
+    : winkit::Dialog(app, kDialogTestWorkspace, parent), project_(project) {
+  OnButtonClick(Controls(), *this, kButtonTestsIn,
+                [this] { MoveSelected(kListProjectTests, kListWorkspaceTests, false); });
+  OnButtonClick(Controls(), *this, kButtonTestsOut,
+                [this] { MoveSelected(kListWorkspaceTests, kListProjectTests, false); });
+  OnButtonClick(Controls(), *this, kButtonAllTestsIn,
+                [this] { MoveSelected(kListProjectTests, kListWorkspaceTests, true); });
+  OnButtonClick(Controls(), *this, kButtonAllTestsOut,
+                [this] { MoveSelected(kListWorkspaceTests, kListProjectTests, true); });
+  OnButtonClick(Controls(), *this, kButtonTestQuery, [this] { Query(); });
+  OnButtonClick(Controls(), *this, kButtonExecTestQuery, [this] { ExecQuery(); });
+  OnButtonClick(Controls(), *this, kButtonDeselectProjectTests, [this] {
+    if (QListWidget* list = List(kListProjectTests)) list->clearSelection();
+  });
+  OnButtonClick(Controls(), *this, kButtonDeselectWorkspaceTests, [this] {
+    if (QListWidget* list = List(kListWorkspaceTests)) list->clearSelection();
+  });
+}
+
+CTestWorkspaceDlg::~CTestWorkspaceDlg() = default;
+
+QListWidget* CTestWorkspaceDlg::List(int32_t id) const {
+  return Controls().ControlAs<QListWidget>(id);
+}
+
+CIterator<CTest*>* CTestWorkspaceDlg::NewResultIterator() const {
+  return new CVectorIterator<CTest*>(std::vector<CTest*>(result_));
+}
+
+void CTestWorkspaceDlg::ListAll(const std::vector<CTest*>& inWorkspace) {
+  QListWidget* project = List(kListProjectTests);
+  QListWidget* workspace = List(kListWorkspaceTests);
+  if (!project || !workspace || !project_) return;
+  project->setUpdatesEnabled(false);
+  workspace->setUpdatesEnabled(false);
+  project->clear();
+  workspace->clear();
+  for (CTest* test : DrainNewIterator(project_->NewTestIterator())) {
+    const bool held = std::find(inWorkspace.begin(), inWorkspace.end(), test) != inWorkspace.end();
+    winkit::AddListRow(held ? *workspace : *project, Narrow(test->GetName()), 0);
+  }
+  project->setUpdatesEnabled(true);
+  workspace->setUpdatesEnabled(true);
+}
+
+bool CTestWorkspaceDlg::OnInitDialog() {
+  const bool loaded = winkit::Dialog::OnInitDialog();
+  for (const int32_t id : {kListProjectTests, kListWorkspaceTests})
+    SetListBoxHorizontalExtent(*this, id, std::string(kTestExtentLetters, 'P'));
+  if (!project_) {
+    winkit::AskMessage(App().Dialogs(), "", kNoProjectWarning, winkit::kOk);
+    return loaded;
+  }
+  const std::unique_ptr<CIterator<CObject*>> active(project_->NewActiveTestIterator());
+  std::vector<CTest*> held;
+  for (CTest* test : DrainNewIterator(project_->NewTestIterator())) {
+    CObject* object = test;
+    if (active && active->Contains(object)) held.push_back(test);
+  }
+  ListAll(held);
+  return loaded;
+}
+
+void CTestWorkspaceDlg::MoveSelected(int32_t fromId, int32_t toId, bool all) {
+  QListWidget* from = List(fromId);
+  QListWidget* to = List(toId);
+  if (!from || !to) return;
+  const std::vector<std::string> names = ListTexts(*from, !all);
+  if (names.empty()) return;
+  MoveListRows(*from, *to, names);
+}
+
+void CTestWorkspaceDlg::Query() {
+  if (!project_) return;
+  std::string text = "*";
+  if (query_ && query_->GetPattern()) text = Narrow(query_->GetPatternText());
+  CTestQueryDlg dialog(App(), text, this);
+  if (dialog.DoModal() != winkit::kIdOk || !dialog.request) return;
+  query_ = std::move(dialog.request);
+  QListWidget* project = List(kListProjectTests);
+  QListWidget* workspace = List(kListWorkspaceTests);
+  if (!project || !workspace) return;
+  std::vector<std::string> names;
+  for (CTest* test : DrainNewIterator(project_->SelectTests(*query_)))
+    names.push_back(Narrow(test->GetName()));
+  MoveListRows(*project, *workspace, names);
+}
+
+void CTestWorkspaceDlg::ExecQuery() {
+  if (!query_ || !project_) return;
+  ListAll(DrainNewIterator(project_->SelectTests(*query_)));
+}
+
+void CTestWorkspaceDlg::OnOK() {
+  result_.clear();
+  if (!project_) {
+    EndDialog(winkit::kIdCancel);
+    return;
+  }
+  const QListWidget* workspace = List(kListWorkspaceTests);
+  const std::vector<std::string> names =
+      workspace ? ListTexts(*workspace, false) : std::vector<std::string>{};
+  for (CTest* test : DrainNewIterator(project_->NewTestIterator()))
+    if (std::find(names.begin(), names.end(), Narrow(test->GetName())) != names.end())
+      result_.push_back(test);
+  EndDialog(winkit::kIdOk);
+}
+
+void CTestWorkspaceDlg::OnCancel() {
+  result_.clear();
+  winkit::Dialog::OnCancel();
 }
 
 }  // namespace mvshell

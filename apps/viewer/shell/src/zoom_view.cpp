@@ -387,6 +387,19 @@ bool CZoomView::ZoomToRect(const winkit::Rect& client) {
   return true;
 }
 
+
+winkit::Point CZoomView::ClientToLogical(winkit::Point client) {
+  winkit::RecordingDC dc(ClientInfo(), FixedMetrics());
+  OnPrepareDC(dc, nullptr);
+  return dc.DPtoLP(client);
+}
+
+winkit::Rect CZoomView::LogicalToClient(const winkit::Rect& logical) {
+  winkit::RecordingDC dc(ClientInfo(), FixedMetrics());
+  OnPrepareDC(dc, nullptr);
+  return Normalized(dc.LPtoDP(logical));
+}
+
 bool CZoomView::ZoomToBand(const winkit::Rect& band) {
   const winkit::Rect n = Normalized(band);
   if (n.Width() <= 10 || n.Height() <= 10 || !ZoomToRect(n)) return false;

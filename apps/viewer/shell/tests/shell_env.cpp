@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "mvshell/app.h"
+#include "mvshell/editing_dialogs.h"
 #include "mvshell/notification.h"
 #include "mvshell/paths.h"
 #include "mvviewer/elements.h"
@@ -118,11 +119,7 @@ void Type(winkit::Dialog& dialog, int32_t edit, const std::string& text) {
   dialog.Controls().ControlAs<QLineEdit>(edit)->setText(QString::fromStdString(text));
 }
 std::vector<std::string> Lines(const QListWidget& list, bool selectedOnly) {
-  std::vector<std::string> lines;
-  for (int row = 0; row < list.count(); ++row)
-    if (!selectedOnly || list.item(row)->isSelected())
-      lines.push_back(list.item(row)->text().toStdString());
-  return lines;
+  return mvshell::ListTexts(list, selectedOnly);
 }
 
 std::string WriteAnalyzedProject(const mrv::test::ScratchDir& dir,

@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "hostproj/project.h"
+#include "mvdata/test.h"
 #include "mvshell/app.h"
 #include "mvshell/environment.h"
 #include "mvshell/main_frame.h"
 #include "mvshell/paths.h"
 #include "mvshell/project_definition.h"
 #include "mvshell/small_dialogs.h"
+#include "mvviewer/project.h"
+#include "mvviewer/pseudo_code.h"
+#include "mvviewer/request.h"
 #include "nubbase/format.h"
 #include "shell_env.h"
 
@@ -225,6 +229,224 @@ TEST_F(ScaleParameters, CancelAfterApplyAndInitialReapplyTheViewsValues) {
   // The next showing makes a new window with the values the view last set.
   dialog->ShowModeless();
   EXPECT_EQ(Text(kEditUpperLimit), "50");
+}
+
+class PseudoCodeStyle : public ShellTest {};
+
+TEST_F(PseudoCodeStyle, SelectsTheViewsLanguageAndGivesTheChosenPattern) {
+  MakeApp();
+  CLanguagePatterns patterns;
+  for (const wchar_t* name : {L"C++", L"C", L"Ada"}) patterns.FindOrCreate(name);
+  const struct {
+    const wchar_t* current;
+    bool unselect;  // the user clears the selection before OK
+    std::vector<std::string> selected;
+    const wchar_t* chosen;  // null: none
+  } rows[] = {{L"C++", false, {"C++"}, L"C++"},
+              {L"C", false, {"C"}, L"C"},
+              {L"", false, {"Ada"}, L"Ada"},
+              {L"Pascal", false, {}, nullptr},
+              {L"C", true, {"C"}, nullptr}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(Narrow(row.current));
+    std::vector<std::string> listed;
+    std::vector<std::string> selected;
+    winkit::Answer answer = winkit::Answer::Button(winkit::kIdOk);
+    answer.steps = [&, unselect = row.unselect] {
+      winkit::Dialog* shown = ShownDialog();
+      ASSERT_NE(shown, nullptr);
+      auto* list = shown->Controls().ControlAs<QListWidget>(kListLanguages);
+      listed = Lines(*list, false);
+      selected = Lines(*list, true);
+      if (unselect) list->clearSelection();
+      Press(*shown, winkit::kIdOk);
+    };
+    dialogs_.Expect(winkit::QuestionKind::kModal, "Pseudo-code style", std::move(answer));
+    CPseudoCodeStyleDlg dialog(*app_, &patterns, row.current);
+    dialog.DoModal();
+    EXPECT_EQ(listed, (std::vector<std::string>{"Ada", "C", "C++"}));
+    EXPECT_EQ(selected, row.selected);
+    EXPECT_EQ(dialog.GetChosen(), row.chosen ? patterns.FindLanguagePattern(row.chosen) : nullptr);
+  }
+  // Another view than the pseudo-code view: nothing listed, nothing chosen.
+  std::vector<std::string> listed{"not run"};
+  winkit::Answer answer = winkit::Answer::Button(winkit::kIdOk);
+  answer.steps = [&listed] {
+    winkit::Dialog* shown = ShownDialog();
+    ASSERT_NE(shown, nullptr);
+    listed = Lines(*shown->Controls().ControlAs<QListWidget>(kListLanguages), false);
+    Press(*shown, winkit::kIdOk);
+  };
+  dialogs_.Expect(winkit::QuestionKind::kModal, "Pseudo-code style", std::move(answer));
+  CPseudoCodeStyleDlg none(*app_, nullptr, L"C");
+  none.DoModal();
+  EXPECT_TRUE(listed.empty());
+  EXPECT_EQ(none.GetChosen(), nullptr);
+  EXPECT_TRUE(dialogs_.Finished());
+}
+
+// A project with the tests T1, T10 and T2, T10 alone in its test workspace.
+class TestWorkspace : public ShellTest {
+ protected:
+  void SetUp() override {
+    MakeApp();
+    auto owned = std::make_unique<CEnvProject>(*app_->GetEnvironment(), L"/q/p.avp");
+    project = owned.get();
+    app_->GetEnvironment()->AddProject(std::move(owned));
+    for (const char16_t* name : {u"T1", u"T10", u"T2"}) {
+      results.push_back(std::make_unique<CMvTest>(name));
+      tests.push_back(std::make_unique<CTest>(results.back().get(), 0));
+      project->AddTest(tests.back().get());
+    }
+    project->SetActiveTests(std::vector<CTest*>{tests[1].get()});
+  }
+  void TearDown() override { project->ClearTests(); }
+  // Runs the dialog; steps act on it while it is shown, and then expects what it asks in turn.
+  // The names of the result.
+  std::vector<std::string> Run(CViewerProject* over, std::function<void(winkit::Dialog&)> steps,
+                               int32_t button = winkit::kIdOk,
+                               const std::function<void()>& then = {}) {
+    winkit::Answer answer = winkit::Answer::Button(button);
+    answer.steps = [steps, button] {
+      winkit::Dialog* shown = ShownDialog();
+      ASSERT_NE(shown, nullptr);
+      steps(*shown);
+      Press(*shown, button);
+    };
+    dialogs_.Expect(winkit::QuestionKind::kModal, "Test workspace", std::move(answer));
+    if (then) then();
+    CTestWorkspaceDlg dialog(*app_, over);
+    dialog.DoModal();
+    std::vector<std::string> names;
+    for (const CTest* test : dialog.GetResultList()) names.push_back(Narrow(test->GetName()));
+    return names;
+  }
+  static QListWidget& List(winkit::Dialog& dialog, int32_t id) {
+    return *dialog.Controls().ControlAs<QListWidget>(id);
+  }
+  // "Query on the tests" answered with the text typed.
+  void Query(const std::string& typed) {
+    winkit::Answer answer = winkit::Answer::Button(winkit::kIdOk);
+    answer.steps = [typed] {
+      winkit::Dialog* shown = ShownDialog();
+      ASSERT_NE(shown, nullptr);
+      Type(*shown, 1005, typed);
+      Press(*shown, winkit::kIdOk);
+    };
+    dialogs_.Expect(winkit::QuestionKind::kModal, "Query on the tests", std::move(answer));
+  }
+
+  std::vector<std::unique_ptr<CMvTest>> results;
+  std::vector<std::unique_ptr<CTest>> tests;
+  CEnvProject* project = nullptr;
+};
+
+TEST_F(TestWorkspace, TheWorkspaceListIsTheResultByWholeNames) {
+  std::vector<std::string> projectRows;
+  std::vector<std::string> workspaceRows;
+  EXPECT_EQ(Run(project,
+                [&](winkit::Dialog& dialog) {
+                  projectRows = Lines(List(dialog, kListProjectTests), false);
+                  workspaceRows = Lines(List(dialog, kListWorkspaceTests), false);
+                }),
+            (std::vector<std::string>{"T10"}));
+  EXPECT_EQ(projectRows, (std::vector<std::string>{"T1", "T2"}));
+  EXPECT_EQ(workspaceRows, (std::vector<std::string>{"T10"}));
+  // Cancel keeps no result.
+  EXPECT_TRUE(Run(
+                  project, [](winkit::Dialog&) {}, winkit::kIdCancel)
+                  .empty());
+  EXPECT_TRUE(dialogs_.Finished());
+}
+
+TEST_F(TestWorkspace, MovesCarryTheSelectionAcross) {
+  EXPECT_EQ(
+      Run(project,
+          [](winkit::Dialog& dialog) {
+            QListWidget& projectList = List(dialog, kListProjectTests);
+            QListWidget& workspaceList = List(dialog, kListWorkspaceTests);
+            workspaceList.item(0)->setSelected(true);
+            projectList.item(0)->setSelected(true);
+            Press(dialog, kButtonTestsIn);
+            EXPECT_EQ(Lines(workspaceList, false), (std::vector<std::string>{"T1", "T10"}));
+            EXPECT_EQ(Lines(workspaceList, true), (std::vector<std::string>{"T1"}));
+            // Nothing selected: nothing moves, and the other selection stays.
+            Press(dialog, kButtonTestsIn);
+            EXPECT_EQ(Lines(workspaceList, true), (std::vector<std::string>{"T1"}));
+            Press(dialog, kButtonAllTestsOut);
+            EXPECT_EQ(Lines(projectList, false), (std::vector<std::string>{"T1", "T10", "T2"}));
+            Press(dialog, kButtonDeselectProjectTests);
+            EXPECT_TRUE(Lines(projectList, true).empty());
+            projectList.item(2)->setSelected(true);
+            Press(dialog, kButtonTestsIn);
+          }),
+      (std::vector<std::string>{"T2"}));
+}
+
+TEST_F(TestWorkspace, AQueryMovesItsMatchesAndExecQueryRefillsBothLists) {
+  std::vector<std::string> afterQuery;
+  std::vector<std::string> afterExec;
+  EXPECT_EQ(Run(
+                project,
+                [&](winkit::Dialog& dialog) {
+                  // No query yet: nothing happens.
+                  Press(dialog, kButtonExecTestQuery);
+                  EXPECT_EQ(Lines(List(dialog, kListWorkspaceTests), false),
+                            (std::vector<std::string>{"T10"}));
+                  Press(dialog, kButtonTestQuery);
+                  afterQuery = Lines(List(dialog, kListWorkspaceTests), true);
+                  Press(dialog, kButtonAllTestsIn);
+                  Press(dialog, kButtonExecTestQuery);
+                  afterExec = Lines(List(dialog, kListProjectTests), false);
+                },
+                winkit::kIdOk, [this] { Query("T1*"); }),
+            (std::vector<std::string>{"T1", "T10"}));
+  // Only T1 was still in the project list.
+  EXPECT_EQ(afterQuery, (std::vector<std::string>{"T1"}));
+  EXPECT_EQ(afterExec, (std::vector<std::string>{"T2"}));
+  // An empty query text ends the query dialog as cancelled: the query stays as it was.
+  EXPECT_EQ(Run(
+                project, [](winkit::Dialog& dialog) { Press(dialog, kButtonTestQuery); },
+                winkit::kIdOk, [this] { Query(""); }),
+            (std::vector<std::string>{"T10"}));
+  EXPECT_TRUE(dialogs_.Finished());
+}
+
+TEST_F(TestWorkspace, TheCommandReplacesTheCurrentProjectsTestWorkspace) {
+  mvshell::CEnvironment& env = *app_->GetEnvironment();
+  env.SetCurrentProject(project, false);
+  winkit::Answer answer = winkit::Answer::Button(winkit::kIdOk);
+  answer.steps = [] {
+    winkit::Dialog* shown = ShownDialog();
+    ASSERT_NE(shown, nullptr);
+    Press(*shown, kButtonAllTestsIn);
+    Press(*shown, winkit::kIdOk);
+  };
+  dialogs_.Expect(winkit::QuestionKind::kModal, "Test workspace", std::move(answer));
+  app_->SendCommand(32205);
+  EXPECT_TRUE(dialogs_.Finished());
+  std::vector<std::string> active;
+  for (CObject* test : DrainNewIterator(project->NewActiveTestIterator()))
+    active.push_back(Narrow(dynamic_cast<CTest*>(test)->GetName()));
+  EXPECT_EQ(active, (std::vector<std::string>{"T1", "T10", "T2"}));
+}
+
+TEST_F(TestWorkspace, WithoutAProjectItWarnsAndGivesNothing) {
+  std::vector<std::string> rows{"not run"};
+  EXPECT_TRUE(
+      Run(
+          nullptr,
+          [&rows](winkit::Dialog& dialog) { rows = Lines(List(dialog, kListProjectTests), false); },
+          winkit::kIdOk,
+          [this] {
+            dialogs_.Expect(winkit::QuestionKind::kMessage, "",
+                            winkit::Answer::Button(winkit::kIdOk));
+          })
+          .empty());
+  EXPECT_TRUE(rows.empty());
+  EXPECT_TRUE(dialogs_.Finished());
+  ASSERT_EQ(dialogs_.Asked().size(), 2U);
+  EXPECT_EQ(dialogs_.Asked().back().text, "WARNING: The project isn't loaded !");
 }
 
 }  // namespace

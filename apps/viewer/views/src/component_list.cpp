@@ -11,6 +11,7 @@
 #include "mvviewer/project.h"
 #include "mvviewer/text.h"
 #include "mvviewer/workspace.h"
+#include "mvviews/view_state.h"
 #include "mvviews/workspace_document.h"
 #include "winkit/cursors.h"
 
@@ -66,16 +67,6 @@ std::string HeaderText(const CListColumn& column) {
 // A list's column format from a column's text alignment (0 left, 2 right).
 int ListFormatOf(const CListColumn& column) {
   return mvshell::TextAlignToColumnFormat(column.GetFormat());
-}
-
-void PutU32(std::string& out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(value >> shift));
-}
-uint32_t GetU32(const std::string& in, size_t at) {
-  uint32_t value = 0;
-  for (int i = 3; i >= 0; --i)
-    value = (value << 8) | static_cast<unsigned char>(in[at + static_cast<size_t>(i)]);
-  return value;
 }
 
 }  // namespace
@@ -162,10 +153,14 @@ std::string CDomainComponentListTable::SaveState() const {
 }
 
 bool CDomainComponentListTable::LoadState(const std::string& state) {
-  if (state.size() != 12) return false;
-  showGroups_ = static_cast<int>(GetU32(state, 0));
-  showExternals_ = static_cast<int>(GetU32(state, 4));
-  longNames_ = static_cast<int>(GetU32(state, 8));
+  CStateReader reader(state);
+  uint32_t flags[3] = {};
+  for (uint32_t& flag : flags)
+    if (!reader.U32(flag)) return false;
+  if (!reader.AtEnd()) return false;
+  showGroups_ = static_cast<int>(flags[0]);
+  showExternals_ = static_cast<int>(flags[1]);
+  longNames_ = static_cast<int>(flags[2]);
   return true;
 }
 

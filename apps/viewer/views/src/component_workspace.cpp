@@ -25,21 +25,6 @@ constexpr std::size_t kExtentLetters = 80;
 
 std::string NameOf(const CComponent* component) { return mvshell::Narrow(component->GetName()); }
 
-std::vector<std::string> Texts(const QListWidget& list, bool selectedOnly) {
-  std::vector<std::string> out;
-  for (int row = 0; row < list.count(); ++row)
-    if (!selectedOnly || list.item(row)->isSelected())
-      out.push_back(list.item(row)->text().toStdString());
-  return out;
-}
-
-int FindRow(const QListWidget& list, const std::string& text) {
-  const QString wanted = QString::fromStdString(text);
-  for (int row = 0; row < list.count(); ++row)
-    if (list.item(row)->text() == wanted) return row;
-  return -1;
-}
-
 }  // namespace
 
 CComponentWorkspaceDlg::CComponentWorkspaceDlg(winkit::Application& app, CViewerProject* project,
@@ -119,34 +104,17 @@ bool CComponentWorkspaceDlg::OnInitDialog() {
   return loaded;
 }
 
-void CComponentWorkspaceDlg::MoveNames(QListWidget& from, QListWidget& to,
-                                       const std::vector<std::string>& names) {
-  from.setUpdatesEnabled(false);
-  to.setUpdatesEnabled(false);
-  to.clearSelection();
-  for (const std::string& name : names) {
-    const int row = FindRow(from, name);
-    if (row < 0) continue;
-    delete from.takeItem(row);
-    auto* item = new QListWidgetItem(QString::fromStdString(name));
-    to.addItem(item);
-    item->setSelected(true);
-  }
-  from.setUpdatesEnabled(true);
-  to.setUpdatesEnabled(true);
-}
-
 void CComponentWorkspaceDlg::MoveSelected(int32_t fromId, int32_t toId, bool all) {
   QListWidget* from = List(fromId);
   QListWidget* to = List(toId);
-  if (from && to) MoveNames(*from, *to, Texts(*from, !all));
+  if (from && to) mvshell::MoveListRows(*from, *to, mvshell::ListTexts(*from, !all));
 }
 
 void CComponentWorkspaceDlg::BuildResultList() {
   result_.clear();
   const QListWidget* workspace = List(kListWorkspaceComponents);
   if (!workspace) return;
-  const std::vector<std::string> texts = Texts(*workspace, false);
+  const std::vector<std::string> texts = mvshell::ListTexts(*workspace, false);
   const std::unordered_set<std::string> names(texts.begin(), texts.end());
   for (CComponent* component : ProjectComponents())
     if (names.count(NameOf(component))) result_.push_back(component);
@@ -158,7 +126,7 @@ void CComponentWorkspaceDlg::MoveComponentsIn(const std::vector<CComponent*>& co
   if (!project || !workspace) return;
   std::vector<std::string> names;
   for (const CComponent* component : components) names.push_back(NameOf(component));
-  MoveNames(*project, *workspace, names);
+  mvshell::MoveListRows(*project, *workspace, names);
 }
 
 void CComponentWorkspaceDlg::Query() {
@@ -208,9 +176,9 @@ void CComponentWorkspaceDlg::SetOperation(int operation) {
   std::unordered_set<std::string> kept;
   for (const CComponent* component : result_) kept.insert(NameOf(component));
   std::vector<std::string> out;
-  for (const std::string& name : Texts(*workspace, false))
+  for (const std::string& name : mvshell::ListTexts(*workspace, false))
     if (!kept.count(name)) out.push_back(name);
-  MoveNames(*workspace, *project, out);
+  mvshell::MoveListRows(*workspace, *project, out);
   result_.clear();
 }
 

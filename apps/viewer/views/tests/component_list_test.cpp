@@ -92,21 +92,7 @@ class ComponentLists : public ProjectSession {
   CDomainElement* E(const std::string& name) const {
     return ws->FindElementByName(Wide(name), L"");
   }
-  CDomainComponentListTable& Open() {
-    env->SetCurrentWorkspace(ws);
-    winkit::Document* opened = functions->OpenDocumentFile(std::nullopt, true);
-    EXPECT_NE(opened, nullptr);
-    document = dynamic_cast<CDomainDocument*>(opened);
-    env->SetCurrentDocument(document);
-    auto* table = dynamic_cast<CDomainComponentListTable*>(opened->Views().front());
-    QWidget* frame = app_->MainFrame();
-    frame->resize(900, 700);
-    frame->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
-    table->window()->show();
-    if (QWidget* child = table->parentWidget()) child->resize(700, 500);
-    return *table;
-  }
+  CDomainComponentListTable& Open() { return OpenWindow<CDomainComponentListTable>(ws, document); }
   static void Run(CDomainComponentListTable& table, uint32_t id) {
     winkit::Command command(id);
     EXPECT_TRUE(table.RouteCommand(command)) << id;

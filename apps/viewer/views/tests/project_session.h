@@ -3,7 +3,11 @@
 // components (they stay the fixture's: the project lets them go at the end).
 #pragma once
 
+#include <QTest>
+#include <QWidget>
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +56,25 @@ class ProjectSession : public ShellTest {
     project->AddWorkspace(workspace);
     made_.push_back(workspace);
     return workspace;
+  }
+
+  // A window of the function template on the workspace, made current and shown at a working
+  // size; its first view, of the class View.
+  template <class View>
+  View& OpenWindow(CWorkSpace* workspace, mvviews::CDomainDocument*& document) {
+    env->SetCurrentWorkspace(workspace);
+    winkit::Document* opened = functions->OpenDocumentFile(std::nullopt, true);
+    EXPECT_NE(opened, nullptr);
+    document = dynamic_cast<mvviews::CDomainDocument*>(opened);
+    env->SetCurrentDocument(document);
+    auto* view = dynamic_cast<View*>(opened->Views().front());
+    QWidget* frame = app_->MainFrame();
+    frame->resize(900, 700);
+    frame->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
+    view->window()->show();
+    if (QWidget* child = view->parentWidget()) child->resize(700, 500);
+    return *view;
   }
 
   workspace_test::WorkspaceModel model;

@@ -12,6 +12,7 @@
 
 class CClass;
 class CViewerSourceFile;
+class QListWidget;
 
 namespace mvshell {
 
@@ -25,6 +26,12 @@ void SetListBoxHorizontalExtent(winkit::Dialog& dialog, int32_t listId, std::str
 // the form has no such button.
 void OnButtonClick(const winkit::FormControls& controls, QObject& context, int32_t id,
                    std::function<void()> action);
+
+// The texts of a list's rows (only the selected ones when selectedOnly), top to bottom.
+std::vector<std::string> ListTexts(const QListWidget& list, bool selectedOnly);
+// The rows of the names (matched whole) move from one list to the other and are selected there;
+// the other list's earlier selection is cleared. Redrawing is held off meanwhile.
+void MoveListRows(QListWidget& from, QListWidget& to, const std::vector<std::string>& names);
 
 // "Group name": edit 1090 holds the name.
 class CGroupNameDlg : public winkit::Dialog {

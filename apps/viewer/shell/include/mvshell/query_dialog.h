@@ -13,6 +13,7 @@ class CClassRequest;
 class CComponentRequest;
 class CExpression;
 class CRequest;
+class CTestRequest;
 class CViewerQualityModel;
 
 namespace mvshell {
@@ -20,6 +21,8 @@ namespace mvshell {
 class CEnvironment;
 
 inline constexpr uint32_t kDialogClassQuery = 344;
+inline constexpr uint32_t kDialogTestQuery = 134;
+inline constexpr int32_t kEditTestQuery = 1005;
 inline constexpr int32_t kEditQueryName = 1033;
 inline constexpr int32_t kEditQueryProperties = 1056;
 inline constexpr unsigned kStringUnknownProperty = 10521;
@@ -60,6 +63,21 @@ class CClassQueryDlg : public CQueryDialog {
 
  private:
   const CViewerQualityModel* model_;
+};
+
+// "Query on the tests": a name pattern (edit 1005). OK ends with a request only when the text is
+// not empty and parses; otherwise the dialog ends as cancelled.
+class CTestQueryDlg : public winkit::Dialog {
+ public:
+  CTestQueryDlg(winkit::Application& app, std::string text, QWidget* parent = nullptr);
+  ~CTestQueryDlg() override;
+
+  std::string text;
+  std::unique_ptr<CTestRequest> request;
+
+ protected:
+  void DoDataExchange(winkit::DataExchange& dx) override;
+  void OnOK() override;
 };
 
 // A class query that starts from the session's kept request and, on OK, keeps its new one; the

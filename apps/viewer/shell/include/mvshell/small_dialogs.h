@@ -9,7 +9,15 @@
 
 #include "winkit/form.h"
 
+class CLanguagePattern;
+class CLanguagePatterns;
+class CTest;
+class CTestRequest;
+class CViewerProject;
+class QListWidget;
 class QWidget;
+template <class T>
+class CIterator;
 
 namespace mvshell {
 
@@ -24,6 +32,19 @@ inline constexpr int32_t kEditIntervals = 1086;
 inline constexpr int32_t kSliderIntervals = 1008;
 inline constexpr int32_t kButtonApplyScale = 1087;
 inline constexpr int32_t kButtonInitialScale = 1088;
+inline constexpr uint32_t kDialogPseudoCodeStyle = 131;
+inline constexpr int32_t kListLanguages = 1013;
+inline constexpr uint32_t kDialogTestWorkspace = 109;
+inline constexpr int32_t kListProjectTests = 1054;
+inline constexpr int32_t kListWorkspaceTests = 1075;
+inline constexpr int32_t kButtonTestsIn = 1030;
+inline constexpr int32_t kButtonTestsOut = 1000;
+inline constexpr int32_t kButtonAllTestsIn = 1077;
+inline constexpr int32_t kButtonAllTestsOut = 1078;
+inline constexpr int32_t kButtonTestQuery = 1080;
+inline constexpr int32_t kButtonExecTestQuery = 1079;
+inline constexpr int32_t kButtonDeselectProjectTests = 1004;
+inline constexpr int32_t kButtonDeselectWorkspaceTests = 1059;
 
 // A sorted list of choices; the selected row's text is the choice (empty when none is selected
 // or the dialog was cancelled).
@@ -91,6 +112,8 @@ class CScaleParametersDlg {
   void ShowModeless();
   // The window while it is open, else null.
   winkit::Dialog* Window() const;
+  // The window goes, nothing applied (when the view leaves the mode the dialog is for).
+  void DestroyWindow();
 
   float Lower() const { return lower_; }
   float Upper() const { return upper_; }
@@ -120,6 +143,58 @@ class CScaleParametersDlg {
   float maxUpper_ = 100.0F;
   std::unique_ptr<CWindow> window_;
   bool refreshing_ = false;  // the slider moved by Refresh, not by the user
+};
+
+// "Pseudo-code style": the program's language patterns by name (sorted), the row beginning with
+// the view's language selected (the first row when it has none). Without patterns (the active
+// view shows no pseudo-code) the list stays empty. After OK the pattern of the selected row, none
+// without a row.
+class CPseudoCodeStyleDlg : public winkit::Dialog {
+ public:
+  CPseudoCodeStyleDlg(winkit::Application& app, const CLanguagePatterns* patterns,
+                      std::wstring currentLanguage, QWidget* parent = nullptr);
+  CLanguagePattern* GetChosen() const { return chosen_; }
+
+ protected:
+  bool OnInitDialog() override;
+  void OnOK() override;
+
+ private:
+  const CLanguagePatterns* patterns_;
+  std::wstring currentLanguage_;
+  CLanguagePattern* chosen_ = nullptr;
+};
+
+// "Test workspace": which of the project's tests the test workspace holds, chosen by moving
+// names between two sorted lists and by a test query. Without a project it warns and lists
+// nothing. The caller applies the result.
+class CTestWorkspaceDlg : public winkit::Dialog {
+ public:
+  CTestWorkspaceDlg(winkit::Application& app, CViewerProject* project, QWidget* parent = nullptr);
+  ~CTestWorkspaceDlg() override;
+
+  // After OK: the project's tests whose names are in the workspace list, in project order.
+  const std::vector<CTest*>& GetResultList() const { return result_; }
+  // Over the result list; the caller deletes it.
+  CIterator<CTest*>* NewResultIterator() const;
+  const CTestRequest* GetQuery() const { return query_.get(); }
+
+ protected:
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+
+ private:
+  QListWidget* List(int32_t id) const;
+  void MoveSelected(int32_t fromId, int32_t toId, bool all);
+  // Both lists refilled: the tests in the set go to the workspace list.
+  void ListAll(const std::vector<CTest*>& inWorkspace);
+  void Query();
+  void ExecQuery();
+
+  CViewerProject* project_;
+  std::unique_ptr<CTestRequest> query_;
+  std::vector<CTest*> result_;
 };
 
 }  // namespace mvshell

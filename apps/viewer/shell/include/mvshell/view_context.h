@@ -129,6 +129,17 @@ class CViewContext {
   std::vector<CFactorItem*> Factors() const;
 };
 
+// A view that charts one metric: the child frame hands it the metric of the distribution it
+// switches to, and asks its name for the radio marks.
+class CMetricChartView {
+ public:
+  virtual ~CMetricChartView() = default;
+  // Shows the metric (null: the view's first default metric); refresh also refreshes the
+  // Selector bar.
+  virtual void SetMetric(CMetricItem* metric, bool refresh) = 0;
+  virtual const std::wstring& GetMetricName() const = 0;
+};
+
 // The context of a result view; null for any other window.
 CViewContext* GetViewContext(QWidget* window);
 // Registers the rows of the registration table named viewClass for the view (its own class is

@@ -133,6 +133,10 @@ class CZoomView : public winkit::View {
   const QImage& PanPreview() const { return m_panPreview; }
   // The client area: the view less its shown bars.
   winkit::Size ClientSize() const;
+  // Client pixels in logical units, and a logical rectangle in client pixels (normalised), as
+  // the view maps them on screen.
+  winkit::Point ClientToLogical(winkit::Point client);
+  winkit::Rect LogicalToClient(const winkit::Rect& logical);
 
   int m_bPrintProportional = 1;
   int m_bScreenProportional = 0;

@@ -67,8 +67,6 @@ class CComponentWorkspaceDlg : public winkit::Dialog {
  private:
   // The project's components of the workspace's kind, in project order.
   std::vector<CComponent*> ProjectComponents() const;
-  // Names from one list to the other (selected there), with both lists' redrawing held off.
-  void MoveNames(QListWidget& from, QListWidget& to, const std::vector<std::string>& names);
   void MoveSelected(int32_t fromId, int32_t toId, bool all);
   void ListAll(const std::vector<CComponent*>& inWorkspace);
   void Query();

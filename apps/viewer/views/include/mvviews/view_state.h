@@ -1,0 +1,34 @@
+// The byte form of a view's saved state: 32-bit little-endian values and the class library's
+// archive strings (a length of one, three or seven bytes, then the bytes).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace mvviews {
+
+void PutU32(std::string& out, uint32_t value);
+void PutFloat(std::string& out, float value);
+void PutArchiveString(std::string& out, const std::string& text);
+
+// Reads a saved state from its start; every read checks what is left and fails (false, the value
+// untouched, nothing consumed) when the state is too short.
+class CStateReader {
+ public:
+  // The reader keeps a reference: the state must outlive it.
+  explicit CStateReader(const std::string& state) : state_(state) {}
+  explicit CStateReader(std::string&&) = delete;
+  bool U32(uint32_t& value);
+  bool Float(float& value);
+  bool ArchiveString(std::string& text);
+  bool AtEnd() const { return at_ == state_.size(); }
+
+ private:
+  bool Bytes(size_t count, uint64_t& value);
+
+  const std::string& state_;
+  size_t at_ = 0;
+};
+
+}  // namespace mvviews
