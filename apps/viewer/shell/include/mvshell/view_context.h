@@ -105,6 +105,8 @@ class CViewContext {
 
   int GetViewNameId() const { return m_nViewNameId; }
   const std::wstring& GetCurrentItem() const { return m_currentItemName; }
+  // The name alone, as a saved view state gives it back.
+  void SetCurrentItem(std::wstring name) { m_currentItemName = std::move(name); }
   // The factor named by the current item; null for "<all>", an empty name or an unknown one.
   CFactorItem* GetQualityItem() const;
   std::unique_ptr<CIterator<CMetricItem*>> NewMetricIterator() const;
