@@ -61,9 +61,8 @@ class CKiviatPass {
   CKiviatPass(const CKiviatPass&) = delete;
   CKiviatPass& operator=(const CKiviatPass&) = delete;
 
-  void SolidPen() { dc_.SelectPen(winkit::Pen{winkit::kPenSolid, 0, 0}); }
-  void DottedPen() { dc_.SelectPen(winkit::Pen{winkit::kPenDot, 0, 0}); }
-  void Line(const winkit::Point& from, const winkit::Point& to);
+  // A black line of width 0, solid or dotted.
+  void Line(const winkit::Point& from, const winkit::Point& to, bool dotted);
   // The marker with the tool of the status (0 inside, 1 outside, 2 undefined).
   void Marker(const winkit::Point& point, int status);
   CTextBlock& Labels() { return labels_; }
@@ -71,6 +70,7 @@ class CKiviatPass {
 
  private:
   winkit::DC& dc_;
+  const CKiviatView& view_;
   winkit::Pen oldPen_;
   winkit::Brush oldBrush_;
   CDrawTools tools_[3];

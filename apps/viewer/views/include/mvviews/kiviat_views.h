@@ -23,6 +23,14 @@ inline constexpr int kStringKiviatTable = 157;
 // The application's subject: the open project of the view's session.
 const CViewerProject* ApplicationOf(const mvshell::CViewContext& context);
 
+// What the graph and the table of a level load, under the wait cursor: the context's current
+// factor, else its default metrics or criteria, for the application or the document's current
+// element.
+void LoadApplicationMetrics(mvshell::CKiviatData& data, const mvshell::CViewContext& context);
+void LoadApplicationCriteria(mvshell::CKiviatData& data, const mvshell::CViewContext& context);
+void LoadComponentMetrics(mvshell::CKiviatData& data, const mvshell::CViewContext& context);
+void LoadComponentCriteria(mvshell::CKiviatData& data, const mvshell::CViewContext& context);
+
 // The saved state of every Kiviat graph and table: the current item's name. Reading forgets a
 // name that is neither "<all>" nor a factor of the view's quality model.
 std::string SaveKiviatState(const mvshell::CViewContext& view);
@@ -115,7 +123,7 @@ class CDomainMetricKiviatView : public mvshell::CKiviatView {
   const winkit::RuntimeClass* GetCompanionViewClass() const override;
 
   // Client device coordinates; 1 with the hit, -1 when no marker is there.
-  int OnToolHitTest(const winkit::Point& device, CKiviatToolHit& hit) const;
+  int OnToolHitTest(const winkit::Point& device, CKiviatToolHit& hit);
   // Keyed "<metric>_<index>": 0 low deviation, 1 average, 2 high deviation.
   const std::map<std::string, CKiviatToolTip>& ToolTips() const { return toolTips_; }
 
