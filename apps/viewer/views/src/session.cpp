@@ -7,6 +7,7 @@
 #include "mvshell/environment.h"
 #include "mvviewer/project.h"
 #include "mvviewer/workspace.h"
+#include "mvviews/component_document.h"
 #include "mvviews/component_list.h"
 #include "mvviews/component_query.h"
 #include "mvviews/snapshot.h"
@@ -19,6 +20,7 @@ void InstallResultViews(mvshell::CEnvironment& env) {
   // The workspace templates, made after the session, find the document class by its name.
   env.App().Classes().Add(CDomainDocument::kClass);
   env.App().Classes().Add(CDomainComponentListTable::kClass);
+  RegisterComponentDocuments(env);
   env.SetSnapshotMaker([] { return std::make_unique<CElementSnapshot>(); });
   env.componentQuery = [&env](mvshell::CMrvDocument& document) -> CFunctionRequest* {
     CWorkSpace* workspace = document.GetWorkspace();

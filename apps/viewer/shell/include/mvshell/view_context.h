@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mvshell/document.h"
@@ -105,6 +106,8 @@ class CViewContext {
 
   int GetViewNameId() const { return m_nViewNameId; }
   const std::wstring& GetCurrentItem() const { return m_currentItemName; }
+  // The view's own current item, the session's left as it is.
+  void SetCurrentItem(std::wstring name) { m_currentItemName = std::move(name); }
   // The factor named by the current item; null for "<all>", an empty name or an unknown one.
   CFactorItem* GetQualityItem() const;
   std::unique_ptr<CIterator<CMetricItem*>> NewMetricIterator() const;
