@@ -124,12 +124,13 @@ class CViewContext {
   static void PrintPageFrame(winkit::DC& dc, winkit::PrintInfo& info, winkit::View* view);
 
  protected:
+  // The current project's quality model; null without one.
+  CViewerQualityModel* QualityModel() const;
+  // The factors of the document's model kind, in model order.
+  std::vector<CFactorItem*> Factors() const;
+
   int m_nViewNameId;
   std::wstring m_currentItemName;
-
- private:
-  CViewerQualityModel* QualityModel() const;
-  std::vector<CFactorItem*> Factors() const;
 };
 
 // The context of a result view; null for any other window.
