@@ -11,6 +11,7 @@
 #include "mvviews/component_list.h"
 #include "mvviews/component_query.h"
 #include "mvviews/metric_table.h"
+#include "mvviews/quality_report.h"
 #include "mvviews/snapshot.h"
 #include "mvviews/workspace_document.h"
 #include "winkit/frame.h"
@@ -22,6 +23,7 @@ void InstallResultViews(mvshell::CEnvironment& env) {
   env.App().Classes().Add(CDomainDocument::kClass);
   env.App().Classes().Add(CDomainComponentListTable::kClass);
   env.App().Classes().Add(CDomainMetricTable::kClass);
+  env.App().Classes().Add(CDomainQualityReportView::kClass);
   RegisterComponentDocuments(env);
   env.SetSnapshotMaker([] { return std::make_unique<CElementSnapshot>(); });
   env.componentQuery = [&env](mvshell::CMrvDocument& document) -> CFunctionRequest* {
