@@ -17,6 +17,8 @@ using mvshell::CViewerNotification;
 WINKIT_IMPLEMENT_DYNCREATE(CComponentDocument, mvshell::CMrvDocument)
 WINKIT_IMPLEMENT_DYNCREATE(CCoverageDocument, CComponentDocument)
 WINKIT_IMPLEMENT_DYNCREATE(CSourceDocument, CComponentDocument)
+WINKIT_IMPLEMENT_DYNCREATE(CMetKiviatDocument, CComponentDocument)
+WINKIT_IMPLEMENT_DYNCREATE(CCritKiviatDocument, CComponentDocument)
 WINKIT_IMPLEMENT_DYNAMIC(CRelatifDocument, CComponentDocument)
 WINKIT_IMPLEMENT_DYNCREATE(CRelatifCallDocument, CRelatifDocument)
 WINKIT_IMPLEMENT_DYNCREATE(CRelatifUseDocument, CRelatifDocument)
@@ -154,8 +156,8 @@ void CRelatifDocument::OnCurrentElementChanged(CViewerNotification* record) {
 
 void RegisterComponentDocuments(CEnvironment& env) {
   for (const winkit::RuntimeClass* documentClass :
-       {&CCoverageDocument::kClass, &CSourceDocument::kClass, &CRelatifCallDocument::kClass,
-        &CRelatifUseDocument::kClass})
+       {&CCoverageDocument::kClass, &CSourceDocument::kClass, &CMetKiviatDocument::kClass,
+        &CCritKiviatDocument::kClass, &CRelatifCallDocument::kClass, &CRelatifUseDocument::kClass})
     env.App().Classes().Add(*documentClass);
 }
 

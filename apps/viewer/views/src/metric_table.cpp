@@ -11,6 +11,7 @@
 #include "mvviewer/quality.h"
 #include "mvviewer/text.h"
 #include "mvviewer/workspace.h"
+#include "mvviews/kiviat_views.h"
 #include "winkit/cursors.h"
 
 namespace mvviews {
@@ -184,12 +185,8 @@ void CDomainMetricTable::FillTable() {
   batch.InsertCells(*this);
 }
 
-std::string CDomainMetricTable::SaveState() const { return mvshell::Narrow(GetCurrentItem()); }
+std::string CDomainMetricTable::SaveState() const { return SaveKiviatState(*this); }
 
-void CDomainMetricTable::LoadState(const std::string& state) {
-  SetCurrentItem(mvshell::Wide(state));
-  if (GetCurrentItem() != mvviewer::LoadViewerString(mvshell::kStringAllItems) && !GetQualityItem())
-    SetCurrentItem({});
-}
+void CDomainMetricTable::LoadState(const std::string& state) { LoadKiviatState(*this, state); }
 
 }  // namespace mvviews

@@ -106,7 +106,7 @@ class CViewContext {
 
   int GetViewNameId() const { return m_nViewNameId; }
   const std::wstring& GetCurrentItem() const { return m_currentItemName; }
-  // The view's own current item, the session's left as it is.
+  // The view's own current item (the session's left as it is), as a saved state gives it back.
   void SetCurrentItem(std::wstring name) { m_currentItemName = std::move(name); }
   // The factor named by the current item; null for "<all>", an empty name or an unknown one.
   CFactorItem* GetQualityItem() const;
