@@ -8,10 +8,13 @@
 #include "mvviewer/project.h"
 #include "mvviewer/workspace.h"
 #include "mvviews/app_document.h"
+#include "mvviews/component_document.h"
 #include "mvviews/component_list.h"
 #include "mvviews/component_query.h"
 #include "mvviews/kiviat_tables.h"
 #include "mvviews/kiviat_views.h"
+#include "mvviews/metric_table.h"
+#include "mvviews/quality_report.h"
 #include "mvviews/snapshot.h"
 #include "mvviews/workspace_document.h"
 #include "winkit/frame.h"
@@ -22,6 +25,9 @@ void InstallResultViews(mvshell::CEnvironment& env) {
   // The workspace templates, made after the session, find the document class by its name.
   env.App().Classes().Add(CDomainDocument::kClass);
   env.App().Classes().Add(CDomainComponentListTable::kClass);
+  env.App().Classes().Add(CDomainMetricTable::kClass);
+  env.App().Classes().Add(CDomainQualityReportView::kClass);
+  RegisterComponentDocuments(env);
   // The Kiviat family and the application level, for their templates and the view switch.
   for (const winkit::RuntimeClass* kiviat :
        {&CMetricKiviatView::kClass, &CAppMetricKiviatView::kClass,

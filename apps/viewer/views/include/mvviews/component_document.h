@@ -64,6 +64,16 @@ class CSourceDocument : public CComponentDocument {
   WINKIT_DECLARE_DYNAMIC(CSourceDocument)
 };
 
+// The metric and criteria Kiviat documents of one element: nothing beyond the component
+// document; their templates give them their Kiviat views.
+class CMetKiviatDocument : public CComponentDocument {
+  WINKIT_DECLARE_DYNAMIC(CMetKiviatDocument)
+};
+
+class CCritKiviatDocument : public CComponentDocument {
+  WINKIT_DECLARE_DYNAMIC(CCritKiviatDocument)
+};
+
 // The relative call and use documents: a graph builder of their own, built around the current
 // element in both directions, following only the links of the document's mode.
 class CRelatifDocument : public CComponentDocument {
@@ -101,7 +111,7 @@ class CRelatifUseDocument : public CRelatifDocument {
   mvshell::DocumentRole GetRole() const override { return mvshell::DocumentRole::kRelativeUse; }
 };
 
-// The component documents' classes registered by name, so that the program's templates 29, 30,
+// The component documents' classes registered by name, so that the program's templates 27 to
 // 31 and 218 make them.
 void RegisterComponentDocuments(mvshell::CEnvironment& env);
 
