@@ -45,6 +45,7 @@ class KiviatProject : public CEnvProject {
 
 class KiviatSession : public ShellTest {
  protected:
+  explicit KiviatSession(bool applicationFactor = true) : m(applicationFactor) {}
   void SetUp() override {
     MakeApp();
     env = app_->GetEnvironment();
@@ -81,8 +82,7 @@ class KiviatSession : public ShellTest {
   // of the component as its subject.
   template <class V>
   V& OpenOn(CWorkSpace* workspace, CComponent* subject = nullptr) {
-    mvshell::CViewerDocTemplate* functions =
-        app_->GetTemplate(mvshell::kTemplateFunctionWorkspace);
+    mvshell::CViewerDocTemplate* functions = app_->GetTemplate(mvshell::kTemplateFunctionWorkspace);
     functions->documentClass = &mvviews::CDomainDocument::kClass;
     functions->viewClass = &V::kClass;
     env->SetCurrentWorkspace(workspace);
