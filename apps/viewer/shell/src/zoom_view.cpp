@@ -170,13 +170,17 @@ void CZoomView::Scroll(int code, bool horizontal) {
   }
 }
 
-bool CZoomView::ZoomToRect(const winkit::Rect& client) {
-  const winkit::Rect r = GetDrawingRect();
-  const winkit::FixedFontMetrics metrics;
+winkit::DeviceInfo CZoomView::ClientDeviceInfo() const {
   winkit::DeviceInfo info;
   info.horzRes = std::max(width(), 1);
   info.vertRes = std::max(height(), 1);
-  winkit::RecordingDC dc(info, metrics);
+  return info;
+}
+
+bool CZoomView::ZoomToRect(const winkit::Rect& client) {
+  const winkit::Rect r = GetDrawingRect();
+  const winkit::FixedFontMetrics metrics;
+  winkit::RecordingDC dc(ClientDeviceInfo(), metrics);
   OnPrepareDC(dc, nullptr);
   const winkit::Rect logical = IntersectRects(Normalized(dc.DPtoLP(client)), r);
   if (logical.Width() <= 0 || logical.Height() <= 0) return false;

@@ -437,10 +437,7 @@ void CDomainMetricKiviatView::RegisterToolTip(const std::wstring& metric, int in
 
 int CDomainMetricKiviatView::OnToolHitTest(const winkit::Point& device, CKiviatToolHit& hit) {
   const winkit::FixedFontMetrics metrics;
-  winkit::DeviceInfo info;
-  info.horzRes = std::max(width(), 1);
-  info.vertRes = std::max(height(), 1);
-  winkit::RecordingDC dc(info, metrics);
+  winkit::RecordingDC dc(ClientDeviceInfo(), metrics);
   OnPrepareDC(dc, nullptr);
   const winkit::Point logical = dc.DPtoLP(device);
   for (const auto& [key, tip] : toolTips_) {

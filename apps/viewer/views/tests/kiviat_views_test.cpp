@@ -3,6 +3,7 @@
 // while the graph leaves it out, and reloading on a new current element.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,11 @@ TEST_F(KiviatViews, ACriterionWithOneMetricHasItsDottedAxisOnTheSectorBorder) {
   EXPECT_TRUE(Same(ends[0], {g.centerX + 1100, g.centerY}));
   EXPECT_TRUE(Same(ends[1], ends[0]));
   ExpectStoredDump("kiviat_one_metric_criterion.dump", dump);
+  // Printed, the criterion's name is underlined; on screen it is not.
+  const std::regex underlined(
+      "SelectFont \\d+ 0 0 0 0 1 0 \"Times New Roman\"\nTextOut -?\\d+ -?\\d+ \"lone\"");
+  EXPECT_TRUE(std::regex_search(Draw(view, true), underlined));
+  EXPECT_FALSE(std::regex_search(dump, underlined));
 }
 
 TEST_F(KiviatViews, EqualStatisticsMoveTheHighMarkerAndTheAverageOutAndEachHasItsToolTip) {
@@ -116,10 +122,7 @@ TEST_F(KiviatViews, EqualStatisticsMoveTheHighMarkerAndTheAverageOutAndEachHasIt
   view.resize(1000, 1200);
   view.ZoomToFit();
   const winkit::FixedFontMetrics metrics;
-  winkit::DeviceInfo info;
-  info.horzRes = std::max(view.width(), 1);
-  info.vertRes = std::max(view.height(), 1);
-  winkit::RecordingDC dc(info, metrics);
+  winkit::RecordingDC dc(view.ClientDeviceInfo(), metrics);
   view.OnPrepareDC(dc, nullptr);
   mvviews::CKiviatToolHit hit;
   EXPECT_EQ(view.OnToolHitTest(dc.LPtoDP(winkit::Point{g.centerX + 739, g.centerY + 20}), hit), 1);

@@ -62,6 +62,9 @@ class CZoomView : public winkit::View {
   void OnInitialUpdate() override;
   void OnPrepareDC(winkit::DC& dc, winkit::PrintInfo* info) override;
 
+  // The device of the client area: a DC made with it and prepared by OnPrepareDC maps as the
+  // window draws on screen.
+  winkit::DeviceInfo ClientDeviceInfo() const;
   void ZoomToFit();
   // A rectangle of client device coordinates; false leaves the view as it was.
   bool ZoomToRect(const winkit::Rect& client);
