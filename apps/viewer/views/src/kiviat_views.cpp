@@ -44,6 +44,11 @@ constexpr float kTurn = 6.2831855F;
 constexpr int32_t kWidth = CKiviatGeometry::kDrawing.right - CKiviatGeometry::kDrawing.left;
 constexpr int32_t kHeight = CKiviatGeometry::kDrawing.bottom - CKiviatGeometry::kDrawing.top;
 
+// Whole logical units beyond the outer ring: the axis end, the labels, the criteria's spokes.
+constexpr int32_t kAxisBeyond = kWidth / 30;
+constexpr int32_t kLabelBeyond = kWidth / 25;
+constexpr int32_t kSpokeBeyond = kWidth / 50;
+
 bool Undefined(float value) { return value == CMvMetricBase::m_fUndefinedValue; }
 bool Same(const winkit::Point& a, const winkit::Point& b) { return a.x == b.x && a.y == b.y; }
 int Status(float value, const CKiviatAxis& axis) {
@@ -51,7 +56,7 @@ int Status(float value, const CKiviatAxis& axis) {
 }
 
 // The end of every axis, W/30 beyond the outer ring.
-double AxisEnd(const CKiviatGeometry& geometry) { return geometry.outerRadius + kWidth / 30; }
+double AxisEnd(const CKiviatGeometry& geometry) { return geometry.outerRadius + kAxisBeyond; }
 
 // A value's point: negative or undefined values sit at the axis end.
 winkit::Point ValueOrEnd(const mvshell::CKiviatView& view, const CKiviatAxis& axis, double angle) {
@@ -163,7 +168,7 @@ void CMetricKiviatView::OnDraw(winkit::DC& dc) {
   const winkit::Point centre{m_geometry.centerX, m_geometry.centerY};
   const float step = kTurn / static_cast<float>(axes.size());
   const double end = AxisEnd(m_geometry);
-  const double labelRadius = m_geometry.outerRadius + kWidth / 25;
+  const double labelRadius = m_geometry.outerRadius + kLabelBeyond;
   float angle = 0;
   winkit::Point first;
   winkit::Point previous;
@@ -249,9 +254,9 @@ void CCritKiviatView::OnDraw(winkit::DC& dc) {
   CKiviatPass pass(dc, *this, false);
   const winkit::Point centre{m_geometry.centerX, m_geometry.centerY};
   const float sector = kTurn / static_cast<float>(groups.size());
-  const double spoke = m_geometry.outerRadius + kWidth / 50;
+  const double spoke = m_geometry.outerRadius + kSpokeBeyond;
   const double end = AxisEnd(m_geometry);
-  const double nameRadius = 1.2 * (m_geometry.outerRadius + kWidth / 25);
+  const double nameRadius = 1.2 * (m_geometry.outerRadius + kLabelBeyond);
   size_t next = 0;
   float start = 0;
   for (const mvshell::CKiviatGroup& group : groups) {
