@@ -17,6 +17,7 @@
 #include "mvshell/view_context.h"
 #include "mvviewer/workspace.h"
 #include "mvviews/component_document.h"
+#include "mvviews/kiviat_views.h"
 #include "mvviews/session.h"
 #include "mvviews/workspace_document.h"
 #include "shell_env.h"
@@ -61,7 +62,9 @@ class ComponentDocuments : public ShellTest {
         {kTemplateRelativeCall, &mvviews::CRelatifCallDocument::kClass},
         {kTemplateRelativeUse, &mvviews::CRelatifUseDocument::kClass},
         {kTemplateSource, &mvviews::CSourceDocument::kClass},
-        {kTemplateCoverage, &mvviews::CCoverageDocument::kClass}};
+        {kTemplateCoverage, &mvviews::CCoverageDocument::kClass},
+        {kTemplateMetricKiviat, &mvviews::CMetKiviatDocument::kClass},
+        {kTemplateCriteriaKiviat, &mvviews::CCritKiviatDocument::kClass}};
     for (const auto& [row, documentClass] : rows) {
       app_->GetTemplate(row)->documentClass = documentClass;
       app_->GetTemplate(row)->viewClass = &ProbeView::kClass;
@@ -143,7 +146,8 @@ class ComponentDocuments : public ShellTest {
 };
 
 TEST_F(ComponentDocuments, WithoutACurrentWorkspaceDocumentTheSubjectIsBad) {
-  for (const int row : {kTemplateRelativeCall, kTemplateSource, kTemplateCoverage}) {
+  for (const int row : {kTemplateRelativeCall, kTemplateSource, kTemplateCoverage,
+                        kTemplateMetricKiviat, kTemplateCriteriaKiviat}) {
     CComponentDocument* document = Open(row);
     ASSERT_NE(document, nullptr) << row;
     EXPECT_EQ(document->GetSubjectName(), "BAD");
@@ -273,7 +277,7 @@ TEST_F(ComponentDocuments, RelativeGraphsFollowTheDocumentsLinks) {
 TEST_F(ComponentDocuments, SaveAndSaveAsAreDisabled) {
   OpenWorkspace(*Functions());
   for (const int row : {kTemplateRelativeCall, kTemplateRelativeUse, kTemplateSource,
-                        kTemplateCoverage}) {
+                        kTemplateCoverage, kTemplateMetricKiviat, kTemplateCriteriaKiviat}) {
     CComponentDocument* document = Open(row);
     for (const uint32_t id : {mvviews::kCmdFileSave, mvviews::kCmdFileSaveAs}) {
       winkit::CmdUI ui(id);
@@ -281,6 +285,26 @@ TEST_F(ComponentDocuments, SaveAndSaveAsAreDisabled) {
       document->RouteUpdate(ui);
       EXPECT_FALSE(ui.State().enabled) << row << " " << id;
     }
+  }
+}
+
+// The Kiviat documents show their element in the component Kiviat views.
+TEST_F(ComponentDocuments, KiviatDocumentsHoldTheComponentKiviatViews) {
+  CWorkSpace* functions = Functions();
+  CDomainDocument* workspace = OpenWorkspace(*functions);
+  const std::pair<int, const winkit::RuntimeClass*> rows[] = {
+      {kTemplateMetricKiviat, &mvviews::CCompMetricKiviatView::kClass},
+      {kTemplateCriteriaKiviat, &mvviews::CCompCritKiviatView::kClass}};
+  for (const auto& [row, viewClass] : rows) {
+    app_->GetTemplate(row)->viewClass = viewClass;
+    CComponentDocument* document = Open(row);
+    ASSERT_NE(document, nullptr) << row;
+    ASSERT_EQ(document->Views().size(), 1U);
+    EXPECT_TRUE(document->Views().front()->IsKindOf(*viewClass));
+    EXPECT_EQ(document->GetTitleText(), "a");
+    MakeCurrent(*workspace, E(*functions, "b"));
+    EXPECT_EQ(document->GetTitleText(), "b");
+    MakeCurrent(*workspace, E(*functions, "a"));
   }
 }
 
