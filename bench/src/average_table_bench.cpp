@@ -4,7 +4,8 @@
 // text, round by round in one process. The first round also fills the workspace's kept values
 // (control graphs); it is timed apart.
 //   mrv_average_table_bench <project.wkp> <ref file> <program dir> <work dir> [rounds (5)]
-// Prints both median times, the ratio, peak memory, and whether the figures agree.
+// Prints both median times, the ratio, peak memory, and whether the figures agree; the values
+// stay in <work dir>/values.tsv.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -149,7 +150,6 @@ int main(int argc, char** argv) {
       words.push_back(std::to_string(m));
     }
   std::vector<double> ours, theirs;
-  double peerPeak = 0;
   bool peerOk = true;
   std::vector<std::string> rows;
   for (int r = 0; r < rounds; ++r) {
@@ -158,7 +158,6 @@ int main(int argc, char** argv) {
     ours.push_back(Seconds(start));
     const Child peer = RunChild(words, work + "/datamash.out", values);
     theirs.push_back(peer.seconds);
-    peerPeak = std::max(peerPeak, peer.peakMb);
     peerOk = peerOk && peer.ok;
   }
   // The figures agree: datamash's mean and deviation of each valued metric against the table's.
@@ -189,7 +188,8 @@ int main(int argc, char** argv) {
               peerOk ? "" : "  (datamash failed)");
   std::printf("figures agreeing with datamash: %d of %d valued metrics\n", agreeing, valued);
   std::printf("ratio: %.2f  (target <= 3)\n", peer > 0 ? mine / peer : 0.0);
-  std::printf("peak memory: %.1f MB (datamash %.1f MB)\n", PeakMegabytes(), peerPeak);
+  // A spawned child's own peak reads as the parent's here: the script measures datamash's apart.
+  std::printf("peak memory: %.1f MB\n", PeakMegabytes());
   _VgxCurrentErrorCtx = nullptr;
   return peerOk ? 0 : 1;
 }
