@@ -8,8 +8,8 @@
 // stay in <work dir>/values.tsv.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -102,8 +102,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   BenchEnvironment environment(WideOf(argv[2]), argv[3]);
-  std::unique_ptr<CEnvProject> project = environment.OpenProject(
-      WideOf(argv[1]), results, &root, std::make_unique<CProjectBase>());
+  std::unique_ptr<CEnvProject> project =
+      environment.OpenProject(WideOf(argv[1]), results, &root, std::make_unique<CProjectBase>());
   if (!project || !project->GetQualityModel()) {
     std::fprintf(stderr, "%s: not opened, or no quality model\n", argv[1]);
     return 1;
@@ -163,7 +163,8 @@ int main(int argc, char** argv) {
   // The figures agree: datamash's mean and deviation of each valued metric against the table's.
   std::ifstream peerOut(work + "/datamash.out");
   std::vector<double> peerFigures;
-  for (std::string field; peerOut >> field;) peerFigures.push_back(std::strtod(field.c_str(), nullptr));
+  for (std::string field; peerOut >> field;)
+    peerFigures.push_back(std::strtod(field.c_str(), nullptr));
   int agreeing = 0, valued = 0;
   for (std::size_t m = 0; m < metrics.size(); ++m) {
     const mvviews::CMetricStatistics s =

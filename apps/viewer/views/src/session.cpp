@@ -30,12 +30,11 @@ void InstallResultViews(mvshell::CEnvironment& env) {
   RegisterComponentDocuments(env);
   // The Kiviat family and the application level, for their templates and the view switch.
   for (const winkit::RuntimeClass* kiviat :
-       {&CMetricKiviatView::kClass, &CAppMetricKiviatView::kClass,
-        &CCompMetricKiviatView::kClass, &CCritKiviatView::kClass, &CAppCritKiviatView::kClass,
-        &CCompCritKiviatView::kClass, &CDomainMetricKiviatView::kClass,
-        &CMetricKiviatTable::kClass, &CAppMetricKiviatTable::kClass,
-        &CCompMetricKiviatTable::kClass, &CCritKiviatTable::kClass, &CAppCritKiviatTable::kClass,
-        &CAppDocument::kClass, &CAppReport::kClass})
+       {&CMetricKiviatView::kClass, &CAppMetricKiviatView::kClass, &CCompMetricKiviatView::kClass,
+        &CCritKiviatView::kClass, &CAppCritKiviatView::kClass, &CCompCritKiviatView::kClass,
+        &CDomainMetricKiviatView::kClass, &CMetricKiviatTable::kClass,
+        &CAppMetricKiviatTable::kClass, &CCompMetricKiviatTable::kClass, &CCritKiviatTable::kClass,
+        &CAppCritKiviatTable::kClass, &CAppDocument::kClass, &CAppReport::kClass})
     env.App().Classes().Add(*kiviat);
   env.SetSnapshotMaker([] { return std::make_unique<CElementSnapshot>(); });
   env.componentQuery = [&env](mvshell::CMrvDocument& document) -> CFunctionRequest* {

@@ -104,7 +104,7 @@ class ComponentDocuments : public ShellTest {
   CDomainDocument* OpenWorkspace(CWorkSpace& workspace) {
     env->SetCurrentWorkspace(&workspace);
     const int row = workspace.GetKind() == kWorkspaceKindFunction ? kTemplateFunctionWorkspace
-                                                                   : kTemplateClassWorkspace;
+                                                                  : kTemplateClassWorkspace;
     auto* opened = dynamic_cast<CDomainDocument*>(
         app_->GetTemplate(row)->OpenDocumentFile(std::nullopt, true));
     env->SetCurrentDocument(opened);
@@ -112,8 +112,8 @@ class ComponentDocuments : public ShellTest {
   }
   template <class D = CComponentDocument>
   D* Open(int row) {
-    return dynamic_cast<D*>(
-        app_->GetTemplate(row)->OpenDocumentFile(std::string(mvviews::kComponentDocumentPath), true));
+    return dynamic_cast<D*>(app_->GetTemplate(row)->OpenDocumentFile(
+        std::string(mvviews::kComponentDocumentPath), true));
   }
   static CDomainElement* E(const CWorkSpace& workspace, const std::string& name) {
     return workspace.FindElementByName(Wide(name), L"");
@@ -172,7 +172,8 @@ TEST_F(ComponentDocuments, KindFollowsTheWorkspaceOfTheElement) {
     int modelKind;
     int kindAfter;
   };
-  for (const Case& c : {Case{functions, classes, "L", 1, 4, 2}, Case{classes, functions, "c", 2, 2, 1}}) {
+  for (const Case& c :
+       {Case{functions, classes, "L", 1, 4, 2}, Case{classes, functions, "c", 2, 2, 1}}) {
     OpenWorkspace(*c.opened);
     CComponentDocument* document = Open(kTemplateSource);
     ASSERT_NE(document, nullptr);
