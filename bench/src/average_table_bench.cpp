@@ -4,11 +4,12 @@
 // text, round by round in one process. The first round also fills the workspace's kept values
 // (control graphs); it is timed apart.
 //   mrv_average_table_bench <project.wkp> <ref file> <program dir> <work dir> [rounds (5)]
-// Prints both median times, the ratio, peak memory, and whether the figures agree.
+// Prints both median times, the ratio, peak memory, and whether the figures agree; the values
+// stay in <work dir>/values.tsv.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -101,8 +102,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   BenchEnvironment environment(WideOf(argv[2]), argv[3]);
-  std::unique_ptr<CEnvProject> project = environment.OpenProject(
-      WideOf(argv[1]), results, &root, std::make_unique<CProjectBase>());
+  std::unique_ptr<CEnvProject> project =
+      environment.OpenProject(WideOf(argv[1]), results, &root, std::make_unique<CProjectBase>());
   if (!project || !project->GetQualityModel()) {
     std::fprintf(stderr, "%s: not opened, or no quality model\n", argv[1]);
     return 1;
@@ -149,7 +150,6 @@ int main(int argc, char** argv) {
       words.push_back(std::to_string(m));
     }
   std::vector<double> ours, theirs;
-  double peerPeak = 0;
   bool peerOk = true;
   std::vector<std::string> rows;
   for (int r = 0; r < rounds; ++r) {
@@ -158,13 +158,13 @@ int main(int argc, char** argv) {
     ours.push_back(Seconds(start));
     const Child peer = RunChild(words, work + "/datamash.out", values);
     theirs.push_back(peer.seconds);
-    peerPeak = std::max(peerPeak, peer.peakMb);
     peerOk = peerOk && peer.ok;
   }
   // The figures agree: datamash's mean and deviation of each valued metric against the table's.
   std::ifstream peerOut(work + "/datamash.out");
   std::vector<double> peerFigures;
-  for (std::string field; peerOut >> field;) peerFigures.push_back(std::strtod(field.c_str(), nullptr));
+  for (std::string field; peerOut >> field;)
+    peerFigures.push_back(std::strtod(field.c_str(), nullptr));
   int agreeing = 0, valued = 0;
   for (std::size_t m = 0; m < metrics.size(); ++m) {
     const mvviews::CMetricStatistics s =
@@ -189,7 +189,8 @@ int main(int argc, char** argv) {
               peerOk ? "" : "  (datamash failed)");
   std::printf("figures agreeing with datamash: %d of %d valued metrics\n", agreeing, valued);
   std::printf("ratio: %.2f  (target <= 3)\n", peer > 0 ? mine / peer : 0.0);
-  std::printf("peak memory: %.1f MB (datamash %.1f MB)\n", PeakMegabytes(), peerPeak);
+  // A spawned child's own peak reads as the parent's here: the script measures datamash's apart.
+  std::printf("peak memory: %.1f MB\n", PeakMegabytes());
   _VgxCurrentErrorCtx = nullptr;
   return peerOk ? 0 : 1;
 }
