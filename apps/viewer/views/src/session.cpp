@@ -10,6 +10,7 @@
 #include "mvviews/component_list.h"
 #include "mvviews/component_query.h"
 #include "mvviews/snapshot.h"
+#include "mvviews/source_view.h"
 #include "mvviews/workspace_document.h"
 #include "winkit/frame.h"
 
@@ -19,6 +20,7 @@ void InstallResultViews(mvshell::CEnvironment& env) {
   // The workspace templates, made after the session, find the document class by its name.
   env.App().Classes().Add(CDomainDocument::kClass);
   env.App().Classes().Add(CDomainComponentListTable::kClass);
+  env.App().Classes().Add(CCompSourceView::kClass);
   env.SetSnapshotMaker([] { return std::make_unique<CElementSnapshot>(); });
   env.componentQuery = [&env](mvshell::CMrvDocument& document) -> CFunctionRequest* {
     CWorkSpace* workspace = document.GetWorkspace();
