@@ -74,16 +74,22 @@ std::string WithSeparator(std::string directory) {
 
 }  // namespace
 
-bool ReadSourceLines(mvshell::CEnvironment& env, const std::string& path,
+bool ReadSourceLines(const std::string& programDir, winkit::DialogDriver& dialogs,
+                     const std::string& title, const std::string& path,
                      std::vector<std::string>& lines) {
-  const std::string program = WithSeparator(env.ProgramDir()) + kProgramName;
+  const std::string program = WithSeparator(programDir) + kProgramName;
   mvshell::CEncodingAnswer answer = mvshell::RunEncodingProcedure(program, "get_lines", path, true);
   if (!answer.ok) {
-    winkit::AskMessage(env.App().Dialogs(), env.App().Title(), answer.text, winkit::kOk);
+    winkit::AskMessage(dialogs, title, answer.text, winkit::kOk);
     return false;
   }
   lines = std::move(answer.lines);
   return true;
+}
+
+bool ReadSourceLines(mvshell::CEnvironment& env, const std::string& path,
+                     std::vector<std::string>& lines) {
+  return ReadSourceLines(env.ProgramDir(), env.App().Dialogs(), env.App().Title(), path, lines);
 }
 
 CCompSourceView::CCompSourceView() : mvshell::CViewContext(kViewNameId) {
@@ -222,10 +228,20 @@ bool CCompSourceView::ShowSource(const std::string& path, int firstLine, CViewer
     }
   }
   std::vector<std::string> lines;
+  bool read = false;
   {
     const winkit::WaitCursor wait;
-    if (!env || !ReadSourceLines(*env, readable, lines)) lines.clear();
+    read = env && ReadSourceLines(*env, readable, lines);
   }
+  // A script that failed has said why in its message box; the view stays empty.
+  if (!read) lines.clear();
+  ShowLines(lines, firstLine);
+  return read;
+}
+
+void CCompSourceView::ShowLines(const std::vector<std::string>& lines, int firstLine) {
+  mvshell::CListRedrawLock lock(this);
+  DeleteAllRows();
   winkit::ReportList& list = GetListCtrl();
   for (size_t i = 0; i < lines.size(); ++i) {
     const int row = list.InsertItem(static_cast<int>(i), std::to_string(i + 1));
@@ -234,7 +250,6 @@ bool CCompSourceView::ShowSource(const std::string& path, int firstLine, CViewer
   list.resizeColumnToContents(1);
   if (!lines.empty()) SelectLine(std::clamp(firstLine - 1, 0, static_cast<int>(lines.size()) - 1));
   UpdateFrameMenu(*this);
-  return true;
 }
 
 void CCompSourceView::AddSearchDirectories(std::vector<std::string>& list) const {

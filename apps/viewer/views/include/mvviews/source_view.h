@@ -18,6 +18,9 @@ class CViewerSourceFile;
 namespace mvshell {
 class CEnvironment;
 }
+namespace winkit {
+class DialogDriver;
+}
 
 namespace mvviews {
 
@@ -25,6 +28,10 @@ namespace mvviews {
 // word). False when the script fails: its message is shown in a message box and lines stays
 // empty.
 bool ReadSourceLines(mvshell::CEnvironment& env, const std::string& path,
+                     std::vector<std::string>& lines);
+// The same for the program in programDir, the message box asked through dialogs.
+bool ReadSourceLines(const std::string& programDir, winkit::DialogDriver& dialogs,
+                     const std::string& title, const std::string& path,
                      std::vector<std::string>& lines);
 
 class CCompSourceView : public mvshell::CMrvListView {
@@ -47,6 +54,8 @@ class CCompSourceView : public mvshell::CMrvListView {
   // path is replaced by the one found when path cannot be opened). False, with the view empty
   // and string 17040 in the Messages bar, when no readable file is found.
   bool ShowSource(const std::string& path, int firstLine, CViewerSourceFile* file);
+  // The lines numbered from 1, tabs as eight blanks, the first line's row selected.
+  void ShowLines(const std::vector<std::string>& lines, int firstLine);
   void Clear();
   // The project's directories (the project file's and its source directories, for a class
   // also those of INCLUDE), each ending with a separator.
