@@ -73,8 +73,7 @@ int main(int argc, char** argv) {
     std::ifstream counted(peerOut);
     size_t peerLines = 0;
     counted >> peerLines;
-    same = same && peerLines == lines &&
-           view.GetListCtrl().ItemCount() == static_cast<int>(lines);
+    same = same && peerLines == lines && view.GetListCtrl().ItemCount() == static_cast<int>(lines);
     ours.push_back(mine);
     peer.push_back(child.seconds);
     ratios.push_back(mine / child.seconds);

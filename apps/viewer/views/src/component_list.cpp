@@ -12,6 +12,7 @@
 #include "mvviewer/text.h"
 #include "mvviewer/workspace.h"
 #include "mvviews/workspace_document.h"
+#include "saved_state.h"
 #include "winkit/cursors.h"
 
 namespace mvviews {
@@ -66,16 +67,6 @@ std::string HeaderText(const CListColumn& column) {
 // A list's column format from a column's text alignment (0 left, 2 right).
 int ListFormatOf(const CListColumn& column) {
   return mvshell::TextAlignToColumnFormat(column.GetFormat());
-}
-
-void PutU32(std::string& out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(value >> shift));
-}
-uint32_t GetU32(const std::string& in, size_t at) {
-  uint32_t value = 0;
-  for (int i = 3; i >= 0; --i)
-    value = (value << 8) | static_cast<unsigned char>(in[at + static_cast<size_t>(i)]);
-  return value;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "mvviewer/workspace.h"
 #include "mvviews/component_list.h"
 #include "mvviews/component_query.h"
+#include "mvviews/control_graph_view.h"
 #include "mvviews/snapshot.h"
 #include "mvviews/source_view.h"
 #include "mvviews/workspace_document.h"
@@ -21,6 +22,7 @@ void InstallResultViews(mvshell::CEnvironment& env) {
   env.App().Classes().Add(CDomainDocument::kClass);
   env.App().Classes().Add(CDomainComponentListTable::kClass);
   env.App().Classes().Add(CCompSourceView::kClass);
+  env.App().Classes().Add(CCompControlGraphView::kClass);
   env.SetSnapshotMaker([] { return std::make_unique<CElementSnapshot>(); });
   env.componentQuery = [&env](mvshell::CMrvDocument& document) -> CFunctionRequest* {
     CWorkSpace* workspace = document.GetWorkspace();

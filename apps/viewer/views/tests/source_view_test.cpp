@@ -37,6 +37,8 @@ class SourceTestDocument : public mvshell::CMrvDocument, public mvviews::CContro
   SourceTestDocument() : current(opening) {}
   CDomainElement* GetCurrentElement() const override { return current; }
   CControlGraph* GetControlGraph() const override { return graph; }
+  int GetCurrentNode() const override { return 0; }
+  void SelectNode(int /*node*/) override {}
   CDomainElement* current;
   CControlGraph* graph = nullptr;
 };
