@@ -381,5 +381,29 @@ TEST_F(GraphViews, CoverageAndDdpTogglesAreStoredAndTheStateIsSaved) {
   EXPECT_FALSE(view.LoadState("short"));
 }
 
+// A 5 x 40 grid drawn whole: glyphs, arcs with heads and numbers, an uncovered arc and a detour
+// within one row, against the stored dump.
+TEST_F(GraphViews, AFiveByFortyGraphDrawsAsStored) {
+  graph.SetGrid(5, 40);
+  CControlNode* top = Node(1, 1, 40, 1);
+  CControlNode* test = Node(2, 3, 20, 12);
+  CControlNode* left = Node(3, 1, 20, 3);
+  CControlNode* bottom = Node(4, 5, 1, 13);
+  Arc(top, test, 1);
+  Arc(test, bottom, 2, 0);
+  CControlArc* detour = Arc(test, left, 3);
+  detour->loopBack = 1;
+  CCompControlGraphView& view = Open();
+  view.m_bShowCoverage = 1;
+  view.SetShowDDPNumbers(1);
+  EXPECT_EQ(Str(view.GetDrawingRect()), "0,0,220,5720");
+  const std::string drawn = Drawn(view, [&view](winkit::DC& dc) { view.OnDraw(dc); });
+  const std::string path =
+      std::string(MRV_SOURCE_DIR) + "/apps/viewer/views/tests/data/control_graph_5x40.dump";
+  const std::string want = mrv::test::ReadFile(path);
+  if (drawn != want) mrv::test::WriteFile(testing::TempDir() + "control_graph_5x40.dump", drawn);
+  EXPECT_EQ(drawn, want) << "actual in " << testing::TempDir() << "control_graph_5x40.dump";
+}
+
 }  // namespace
 }  // namespace mvshell_test
