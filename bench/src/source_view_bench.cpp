@@ -45,6 +45,16 @@ int main(int argc, char** argv) {
   }
   const std::string peerOut = peerScript + ".out";
 
+  // tclsh's own peak memory, measured while this process is still small (a child's peak counts
+  // its parent's from before the spawn).
+  const mrv::bench::Child first =
+      mrv::bench::RunChild({"tclsh", peerScript, script.string(), file}, peerOut);
+  if (!first.ok) {
+    std::fprintf(stderr, "tclsh failed\n");
+    return 1;
+  }
+  const double peerMb = first.peakMb;
+
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   winkit::ConsoleDialogDriver dialogs;
@@ -54,13 +64,14 @@ int main(int argc, char** argv) {
   std::vector<double> ours;
   std::vector<double> peer;
   std::vector<double> ratios;
-  double peerMb = 0;
+  std::vector<double> reads;
   size_t lines = 0;
   bool same = true;
   for (int round = 0; round < rounds; ++round) {
     const Clock::time_point start = Clock::now();
     std::vector<std::string> read;
     if (!mvviews::ReadSourceLines(bin, dialogs, "bench", file, read)) return 1;
+    reads.push_back(Seconds(start));
     view.ShowLines(read, 1);
     const double mine = Seconds(start);
     lines = read.size();
@@ -77,12 +88,12 @@ int main(int argc, char** argv) {
     ours.push_back(mine);
     peer.push_back(child.seconds);
     ratios.push_back(mine / child.seconds);
-    peerMb = std::max(peerMb, child.peakMb);
   }
   std::filesystem::remove(peerScript);
   std::filesystem::remove(peerOut);
   std::printf("source window of %zu lines (%s)\n", lines, file.c_str());
   std::printf("  read and show        %7.3f s\n", Median(ours));
+  std::printf("    get_lines in Tcl   %7.3f s\n", Median(reads));
   std::printf("  tclsh get_lines      %7.3f s\n", Median(peer));
   std::printf("  ratio                %7.2f  (target <= 2)%s\n", Median(ratios),
               Median(ratios) <= 2 ? "" : "  OVER");
