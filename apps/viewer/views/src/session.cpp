@@ -7,9 +7,12 @@
 #include "mvshell/environment.h"
 #include "mvviewer/project.h"
 #include "mvviewer/workspace.h"
+#include "mvviews/component_document.h"
 #include "mvviews/component_list.h"
 #include "mvviews/component_query.h"
 #include "mvviews/control_graph_view.h"
+#include "mvviews/metric_table.h"
+#include "mvviews/quality_report.h"
 #include "mvviews/snapshot.h"
 #include "mvviews/source_view.h"
 #include "mvviews/workspace_document.h"
@@ -23,6 +26,9 @@ void InstallResultViews(mvshell::CEnvironment& env) {
   env.App().Classes().Add(CDomainComponentListTable::kClass);
   env.App().Classes().Add(CCompSourceView::kClass);
   env.App().Classes().Add(CCompControlGraphView::kClass);
+  env.App().Classes().Add(CDomainMetricTable::kClass);
+  env.App().Classes().Add(CDomainQualityReportView::kClass);
+  RegisterComponentDocuments(env);
   env.SetSnapshotMaker([] { return std::make_unique<CElementSnapshot>(); });
   env.componentQuery = [&env](mvshell::CMrvDocument& document) -> CFunctionRequest* {
     CWorkSpace* workspace = document.GetWorkspace();
