@@ -49,7 +49,8 @@ CComponentDocument::CComponentDocument() {
 void CComponentDocument::Construct() {
   if (constructed_) return;
   constructed_ = true;
-  if (const CEnvironment* env = GetEnvironment()) SetKind(KindOfWorkspace(env->GetCurrentWorkspace()));
+  if (const CEnvironment* env = GetEnvironment())
+    SetKind(KindOfWorkspace(env->GetCurrentWorkspace()));
 }
 
 bool CComponentDocument::OnNewDocument() {

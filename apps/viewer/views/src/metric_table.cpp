@@ -108,7 +108,7 @@ const winkit::RuntimeClass* CDomainMetricTable::GetCompanionViewClass() const {
 const uint32_t* CDomainMetricTable::GetOptionPages() const {
   const mvshell::CMrvDocument* document = GetDocument();
   return document && document->GetKind() == mvshell::kDocumentKindClass ? kClassPages
-                                                                         : kFunctionPages;
+                                                                        : kFunctionPages;
 }
 
 CWorkSpace* CDomainMetricTable::Workspace() const {

@@ -71,7 +71,7 @@ CWorkSpace* CDomainQualityReportView::Workspace() const {
 int CDomainQualityReportView::ModelKind() const {
   const CWorkSpace* workspace = Workspace();
   return workspace && workspace->GetKind() == kWorkspaceKindFunction ? kScopeBitFunction
-                                                                      : kScopeBitClass;
+                                                                     : kScopeBitClass;
 }
 
 void CDomainQualityReportView::OnInitialUpdate() {
@@ -101,7 +101,7 @@ void CDomainQualityReportView::UnlinkCompanion() {
 const uint32_t* CDomainQualityReportView::GetOptionPages() const {
   const mvshell::CMrvDocument* document = GetDocument();
   return document && document->GetKind() == mvshell::kDocumentKindClass ? kClassPages
-                                                                         : kFunctionPages;
+                                                                        : kFunctionPages;
 }
 
 void CDomainQualityReportView::GetItemNames(std::wstring& first, std::wstring& second) const {
@@ -149,7 +149,8 @@ void CDomainQualityReportView::Rebuild() {
   CFactorItem* factor = GetFactor();
   CViewerQualityModel* model = QualityModel();
   if (!factor && model) {
-    const std::vector<CFactorItem*> factors = DrainNewIterator(model->NewFactorIterator(ModelKind()));
+    const std::vector<CFactorItem*> factors =
+        DrainNewIterator(model->NewFactorIterator(ModelKind()));
     if (!factors.empty()) {
       factor = factors.front();
       m_factorName = factor->GetName();
@@ -297,10 +298,9 @@ void CDomainQualityReportView::mousePressEvent(QMouseEvent* event) {
 void CDomainQualityReportView::OnDraw(winkit::DC& dc) {
   {
     const winkit::Pen oldPen = dc.SelectPen(winkit::NullPen());
-    const winkit::Brush background{winkit::kBrushSolid,
-                                   dc.IsPrinting() ? winkit::Rgb(255, 255, 255)
-                                                   : mvshell::kWindowColor,
-                                   0};
+    const winkit::Brush background{
+        winkit::kBrushSolid, dc.IsPrinting() ? winkit::Rgb(255, 255, 255) : mvshell::kWindowColor,
+        0};
     const winkit::Brush oldBrush = dc.SelectBrush(background);
     if (!m_slices.empty())
       dc.Ellipse({m_nCenterX - m_nRadius, m_nCenterY - m_nRadius, m_nCenterX + m_nRadius,

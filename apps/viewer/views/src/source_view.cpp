@@ -140,8 +140,12 @@ CDomainElement* CCompSourceView::GetSourceElement() const {
 }
 
 void CCompSourceView::OnInitialUpdate() {
-  // The window kit updates a new view once in its splitter and once in its frame.
-  if (m_bInitialized) return;
+  // The window kit updates a new view once in its splitter and once in its frame, where the
+  // document has opened: the list is made once, the element shown when it is known.
+  if (m_bInitialized) {
+    ShowElement(false);
+    return;
+  }
   m_bInitialized = 1;
   mvshell::CMrvDocument* document = GetDocument();
   mvshell::RegisterMenusFromTable("CCompSourceView", *this, *this);
@@ -172,15 +176,7 @@ void CCompSourceView::OnInitialUpdate() {
   InsertColumn(1, text);
   SetFirstColumnAlignment(static_cast<int>(winkit::kTaRight));
 
-  CDomainElement* element = GetSourceElement();
-  CViewerSourceFile* file = element ? element->GetComponent()->GetSourceFile() : nullptr;
-  if (file) {
-    m_shownFile = Narrow(file->GetAlias());
-    const std::string path = m_shownFile;
-    ShowSource(path, element->GetComponent()->GetLine(), file);
-  } else {
-    Clear();
-  }
+  ShowElement(false);
 }
 
 void CCompSourceView::Clear() {
@@ -203,6 +199,7 @@ void CCompSourceView::SelectLine(int index) {
 
 bool CCompSourceView::ShowSource(const std::string& path, int firstLine, CViewerSourceFile* file) {
   mvshell::CListRedrawLock lock(this);
+  m_failedFile.clear();
   DeleteAllRows();
   mvshell::CEnvironment* env = Environment();
   std::string readable = path;
@@ -224,6 +221,7 @@ bool CCompSourceView::ShowSource(const std::string& path, int firstLine, CViewer
       UpdateFrameMenu(*this);
       // The next notification for this file tries again.
       m_shownFile.clear();
+      m_failedFile = path;
       return false;
     }
   }
@@ -295,7 +293,9 @@ std::string CCompSourceView::FindSourceFile(const std::vector<std::string>& list
   return {};
 }
 
-void CCompSourceView::OnElementChanged() {
+void CCompSourceView::OnElementChanged() { ShowElement(true); }
+
+void CCompSourceView::ShowElement(bool retryFailed) {
   CDomainElement* element = GetSourceElement();
   CViewerSourceFile* file = element ? element->GetComponent()->GetSourceFile() : nullptr;
   if (!file) {
@@ -304,6 +304,7 @@ void CCompSourceView::OnElementChanged() {
   }
   const std::string path = Narrow(file->GetAlias());
   if (path != m_shownFile) {
+    if (!retryFailed && path == m_failedFile) return;
     m_shownFile = path;
     ShowSource(path, element->GetComponent()->GetLine(), file);
     return;

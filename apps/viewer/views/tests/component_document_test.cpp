@@ -101,7 +101,7 @@ class ComponentDocuments : public ShellTest {
   CDomainDocument* OpenWorkspace(CWorkSpace& workspace) {
     env->SetCurrentWorkspace(&workspace);
     const int row = workspace.GetKind() == kWorkspaceKindFunction ? kTemplateFunctionWorkspace
-                                                                   : kTemplateClassWorkspace;
+                                                                  : kTemplateClassWorkspace;
     auto* opened = dynamic_cast<CDomainDocument*>(
         app_->GetTemplate(row)->OpenDocumentFile(std::nullopt, true));
     env->SetCurrentDocument(opened);
@@ -109,8 +109,8 @@ class ComponentDocuments : public ShellTest {
   }
   template <class D = CComponentDocument>
   D* Open(int row) {
-    return dynamic_cast<D*>(
-        app_->GetTemplate(row)->OpenDocumentFile(std::string(mvviews::kComponentDocumentPath), true));
+    return dynamic_cast<D*>(app_->GetTemplate(row)->OpenDocumentFile(
+        std::string(mvviews::kComponentDocumentPath), true));
   }
   static CDomainElement* E(const CWorkSpace& workspace, const std::string& name) {
     return workspace.FindElementByName(Wide(name), L"");
@@ -168,7 +168,8 @@ TEST_F(ComponentDocuments, KindFollowsTheWorkspaceOfTheElement) {
     int modelKind;
     int kindAfter;
   };
-  for (const Case& c : {Case{functions, classes, "L", 1, 4, 2}, Case{classes, functions, "c", 2, 2, 1}}) {
+  for (const Case& c :
+       {Case{functions, classes, "L", 1, 4, 2}, Case{classes, functions, "c", 2, 2, 1}}) {
     OpenWorkspace(*c.opened);
     CComponentDocument* document = Open(kTemplateSource);
     ASSERT_NE(document, nullptr);
@@ -272,8 +273,8 @@ TEST_F(ComponentDocuments, RelativeGraphsFollowTheDocumentsLinks) {
 
 TEST_F(ComponentDocuments, SaveAndSaveAsAreDisabled) {
   OpenWorkspace(*Functions());
-  for (const int row : {kTemplateRelativeCall, kTemplateRelativeUse, kTemplateSource,
-                        kTemplateCoverage}) {
+  for (const int row :
+       {kTemplateRelativeCall, kTemplateRelativeUse, kTemplateSource, kTemplateCoverage}) {
     CComponentDocument* document = Open(row);
     for (const uint32_t id : {mvviews::kCmdFileSave, mvviews::kCmdFileSaveAs}) {
       winkit::CmdUI ui(id);

@@ -49,9 +49,10 @@ TEST_F(MetricTable, StatisticsOfTheFactorsMetricOverTheNonExternalComponents) {
   CWorkSpace* workspace = Workspace({F(0), F(1), F(2), F(3), F(4), F(5)});
   CDomainMetricTable& table = Open<CDomainMetricTable>(*workspace);
   table.SelectItemNames(L"maintainability", L"");
-  EXPECT_EQ(Rows(table), (std::vector<std::string>{
-                             "Metrics|Ident.|Average|Std dev.|Min. value|Max. value|% Acc.|% Undef.",
-                             "m|m|3.00|1.87|1.00|6.00|75.00|20.00"}));
+  EXPECT_EQ(Rows(table),
+            (std::vector<std::string>{
+                "Metrics|Ident.|Average|Std dev.|Min. value|Max. value|% Acc.|% Undef.",
+                "m|m|3.00|1.87|1.00|6.00|75.00|20.00"}));
 }
 
 TEST_F(MetricTable, RowsOfOneValueNoValueAndNoComponents) {
@@ -62,9 +63,14 @@ TEST_F(MetricTable, RowsOfOneValueNoValueAndNoComponents) {
     std::vector<std::string> rows;
   };
   const Case cases[] = {
-      {"one value", {0}, {5}, {"Metrics|Ident.|Average|Std dev.|Min. value|Max. value|% Acc.|% Undef.",
-                               "m|m|5.00|0.00|5.00|5.00|0.00|0.00"}},
-      {"no value", {0, 1}, {std::nullopt, std::nullopt},
+      {"one value",
+       {0},
+       {5},
+       {"Metrics|Ident.|Average|Std dev.|Min. value|Max. value|% Acc.|% Undef.",
+        "m|m|5.00|0.00|5.00|5.00|0.00|0.00"}},
+      {"no value",
+       {0, 1},
+       {std::nullopt, std::nullopt},
        {"Metrics|Ident.|Average|Std dev.|Min. value|Max. value|% Acc.|% Undef.", "m|m||||||"}},
       {"externals only", {5}, {2}, {}},
   };
@@ -98,7 +104,8 @@ TEST_F(MetricTable, AllItemsListEveryMetricOfTheKindAFactorOnlyItsOwn) {
     table.SelectItemNames(c.item, L"");
     std::vector<std::string> shown;
     const std::vector<std::string> rows = Rows(table);
-    for (std::size_t r = 1; r < rows.size(); ++r) shown.push_back(rows[r].substr(0, rows[r].find('|')));
+    for (std::size_t r = 1; r < rows.size(); ++r)
+      shown.push_back(rows[r].substr(0, rows[r].find('|')));
     EXPECT_EQ(shown, c.metrics) << mvshell::Narrow(c.item);
   }
   EXPECT_EQ(RowOf(table, "m"), "m|m|1.00|0.00|1.00|1.00|100.00|0.00");
@@ -126,9 +133,10 @@ TEST_F(MetricTable, SavedStateKeepsAFactorOrAllAndDropsAnUnknownName) {
   CDomainMetricTable& table = Open<CDomainMetricTable>(*Workspace({F(0)}));
   table.SelectItemNames(L"reuse", L"");
   EXPECT_EQ(table.SaveState(), "reuse");
-  for (const auto& [state, kept] : {std::pair<std::string, std::wstring>{"maintainability", L"maintainability"},
-                                   {"<all>", L"<all>"},
-                                   {"nothing", L""}}) {
+  for (const auto& [state, kept] :
+       {std::pair<std::string, std::wstring>{"maintainability", L"maintainability"},
+        {"<all>", L"<all>"},
+        {"nothing", L""}}) {
     table.LoadState(state);
     EXPECT_EQ(table.GetCurrentItem(), kept) << state;
   }

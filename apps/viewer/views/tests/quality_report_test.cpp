@@ -178,8 +178,8 @@ TEST_F(QualityReport, FactorsFromTheSelectorAndTheSavedState) {
   EXPECT_EQ(view.GetFactorName(), L"maintainability");
   EXPECT_EQ(view.GetSlices().size(), 2U);
   for (const auto& [state, kept] : {std::pair<std::string, std::wstring>{"reuse", L"reuse"},
-                                   {"<all>", L""},
-                                   {"nothing", L""}}) {
+                                    {"<all>", L""},
+                                    {"nothing", L""}}) {
     view.LoadState(state);
     EXPECT_EQ(view.GetCurrentItem(), kept) << state;
   }

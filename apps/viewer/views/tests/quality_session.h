@@ -50,7 +50,8 @@ class QualitySession : public ShellTest {
     n = MvNewMetric(kMvScopeFunction, u"n", u"", -1, -kInf, kInf, 0, u"n", nullptr);
     model.model->LinkMetric(m);
     model.model->LinkMetric(n);
-    CMvCriteria* size = Criterion(u"size", m, {{u"low", 0, 1, 0}, {u"mid", 2, 3, 5}, {u"high", 4, 10, 10}});
+    CMvCriteria* size =
+        Criterion(u"size", m, {{u"low", 0, 1, 0}, {u"mid", 2, 3, 5}, {u"high", 4, 10, 10}});
     CMvCriteria* count = Criterion(u"count", n, {});
     Factor(u"maintainability", size, {{u"poor", 0, 0}, {u"fair", 5, 5}, {u"good", 10, 10}});
     Factor(u"reuse", count, {});
@@ -97,8 +98,8 @@ class QualitySession : public ShellTest {
     env->SetCurrentWorkspace(&workspace);
     auto* functions = app_->GetTemplate(mvshell::kTemplateFunctionWorkspace);
     functions->viewClass = &V::kClass;
-    auto* document = dynamic_cast<mvviews::CDomainDocument*>(
-        functions->OpenDocumentFile(std::nullopt, true));
+    auto* document =
+        dynamic_cast<mvviews::CDomainDocument*>(functions->OpenDocumentFile(std::nullopt, true));
     env->SetCurrentDocument(document);
     return *dynamic_cast<V*>(document->Views().front());
   }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "mrv_test/support.h"
+#include "mvdata/apibase.h"
+#include "mvshell/app.h"
 #include "mvshell/encoding_script.h"
 #include "mvshell/environment.h"
 #include "mvshell/notification.h"
@@ -19,8 +21,11 @@
 #include "mvviewer/elements.h"
 #include "mvviewer/project.h"
 #include "mvviewer/workspace.h"
+#include "mvviews/component_document.h"
 #include "mvviews/control_graph_document.h"
 #include "mvviews/source_view.h"
+#include "mvviews/workspace_document.h"
+#include "nubbase/format.h"
 #include "project_session.h"
 #include "shell_env.h"
 #include "test_control_graph.h"
@@ -309,6 +314,75 @@ TEST_F(SourceViews, TheFaceComesFromTheProfileWithCourierForNoneOrAnOverlongName
     EXPECT_EQ(view.GetFont().weight, 400);
     document->OnCloseDocument();
   }
+}
+
+// Every function of the sample project, analysed by the installed analyzer, shows its file with
+// its first line selected, through the component documents of the program.
+class SourceViewsOnRealCode : public ShellTest {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new mrv::test::ScratchDir("mvsource_examples");
+    std::vector<std::string> sources;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(MRV_SOURCE_DIR) / "examples"))
+      if (entry.path().extension() == ".c") sources.push_back(entry.path().string());
+    project_ = WriteAnalyzedProject(*dir_, sources);
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  void SetUp() override {
+    CMvApiBase::m_BinPath =
+        SPathName(nub::FromUtf8(std::string(MRV_INSTALL_DIR) + "/bin/x").c_str());
+    MakeApp();
+    app_->LoadDisplaySettings();
+    env = app_->GetEnvironment();
+    mvviews::InstallResultViews(*env);
+    app_->GetTemplate(mvshell::kTemplateFunctionWorkspace)->documentClass =
+        &mvviews::CDomainDocument::kClass;
+    mvshell::CViewerDocTemplate* source = app_->GetTemplate(mvshell::kTemplateSource);
+    source->documentClass = &mvviews::CSourceDocument::kClass;
+    source->viewClass = &CCompSourceView::kClass;
+  }
+  void TearDown() override { CMvApiBase::m_BinPath = SPathName(); }
+
+  mvshell::CEnvironment* env = nullptr;
+  static inline mrv::test::ScratchDir* dir_ = nullptr;
+  static inline std::string project_;
+};
+
+TEST_F(SourceViewsOnRealCode, EveryFunctionOfTheExamplesShowsItsSourceAtItsFirstLine) {
+  if (project_.empty()) GTEST_SKIP() << "the analyzer is not installed";
+  ASSERT_TRUE(env->OpenProject(project_, true));
+  const std::vector<mvshell::CMrvDocument*> workspaces = env->GetWorkspaceDocuments();
+  ASSERT_EQ(workspaces.size(), 1u);
+  mvshell::CMrvDocument* workspace = workspaces.front();
+  env->SetCurrentDocument(workspace);
+  CEnvProject* opened = env->GetCurrentProject();
+  ASSERT_GT(opened->GetFunctionCount(), 0);
+  env->ClearMessages();
+  int shown = 0;
+  for (int i = 1; i <= opened->GetFunctionCount(); ++i) {
+    CFunction* function = opened->GetFunction(i);
+    if (function->IsExternal() || !function->GetSourceFile()) continue;
+    CDomainElement* element =
+        workspace->GetWorkspace()->FindElementByName(function->GetName(), L"");
+    ASSERT_NE(element, nullptr);
+    workspace->AttachSubject(element);
+    winkit::Document* document =
+        app_->GetTemplate(mvshell::kTemplateSource)->OpenDocumentFile(std::string("compdoc"), true);
+    ASSERT_NE(document, nullptr);
+    auto* view = dynamic_cast<CCompSourceView*>(document->Views().front());
+    ASSERT_NE(view, nullptr);
+    SCOPED_TRACE(Narrow(function->GetName()));
+    EXPECT_GT(view->GetListCtrl().ItemCount(), 0);
+    EXPECT_EQ(view->GetListCtrl().SelectedRows(), std::vector<int>{function->GetLine() - 1});
+    document->OnCloseDocument();
+    ++shown;
+  }
+  EXPECT_GT(shown, 0);
+  EXPECT_TRUE(env->MessageLines().empty());
 }
 
 }  // namespace

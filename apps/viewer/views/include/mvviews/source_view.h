@@ -82,10 +82,14 @@ class CCompSourceView : public mvshell::CMrvListView {
   // Refuses the selection changes the view does not make itself.
   bool OnLineChanging(int row, uint32_t oldState, uint32_t newState);
   void OnElementChanged();
+  // The element's file shown, or only its line selected when that file is shown; a file that
+  // could not be shown is tried again only when retryFailed.
+  void ShowElement(bool retryFailed);
   void OnNodeSelected(winkit::Command& command);
 
   int m_nCurrentLine = 0;
   std::string m_shownFile;
+  std::string m_failedFile;  // the last path that could not be shown
   winkit::Font m_font;
   int m_bOwnChange = 0;
   int m_bInitialized = 0;
