@@ -418,15 +418,11 @@ namespace {
 
 // The table of a new function workspace over the analyzer's results of real sources, and the
 // same workspace saved and opened again.
-class ComponentListsOnRealCode : public ShellTest {
+class ComponentListsOnRealCode : public InstalledSession {
  protected:
   static void SetUpTestSuite() {
     examplesDir_ = new mrv::test::ScratchDir("mvviews_examples");
-    std::vector<std::string> sources;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(MRV_SOURCE_DIR) / "examples"))
-      if (entry.path().extension() == ".c") sources.push_back(entry.path().string());
-    examples_ = WriteAnalyzedProject(*examplesDir_, sources);
+    examples_ = WriteAnalyzedProject(*examplesDir_, ExampleSources());
     const std::string sqlite = SqliteSource();
     if (sqlite.empty()) return;
     sqliteDir_ = new mrv::test::ScratchDir("mvviews_sqlite");
@@ -449,17 +445,11 @@ class ComponentListsOnRealCode : public ShellTest {
     return path;
   }
   void SetUp() override {
-    CMvApiBase::m_BinPath =
-        SPathName(nub::FromUtf8(std::string(MRV_INSTALL_DIR) + "/bin/x").c_str());
-    MakeApp();
-    app_->LoadDisplaySettings();
-    env = app_->GetEnvironment();
-    mvviews::InstallResultViews(*env);
+    InstalledSession::SetUp();
     CViewerDocTemplate* functions = app_->GetTemplate(kTemplateFunctionWorkspace);
     functions->documentClass = &CDomainDocument::kClass;
     functions->viewClass = &CDomainComponentListTable::kClass;
   }
-  void TearDown() override { CMvApiBase::m_BinPath = SPathName(); }
 
   static CDomainComponentListTable* TableOf(CMrvDocument* document) {
     return document ? dynamic_cast<CDomainComponentListTable*>(document->Views().front()) : nullptr;
@@ -497,7 +487,6 @@ class ComponentListsOnRealCode : public ShellTest {
     EXPECT_EQ(after, before);
   }
 
-  mvshell::CEnvironment* env = nullptr;
   static inline mrv::test::ScratchDir* examplesDir_ = nullptr;
   static inline mrv::test::ScratchDir* sqliteDir_ = nullptr;
   static inline std::string examples_;
