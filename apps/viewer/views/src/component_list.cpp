@@ -1,6 +1,7 @@
 #include "mvviews/component_list.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "mvshell/app.h"
@@ -8,6 +9,7 @@
 #include "mvshell/notification.h"
 #include "mvshell/option_pages.h"
 #include "mvshell/paths.h"
+#include "mvshell/state_words.h"
 #include "mvviewer/project.h"
 #include "mvviewer/text.h"
 #include "mvviewer/workspace.h"
@@ -66,16 +68,6 @@ std::string HeaderText(const CListColumn& column) {
 // A list's column format from a column's text alignment (0 left, 2 right).
 int ListFormatOf(const CListColumn& column) {
   return mvshell::TextAlignToColumnFormat(column.GetFormat());
-}
-
-void PutU32(std::string& out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(value >> shift));
-}
-uint32_t GetU32(const std::string& in, size_t at) {
-  uint32_t value = 0;
-  for (int i = 3; i >= 0; --i)
-    value = (value << 8) | static_cast<unsigned char>(in[at + static_cast<size_t>(i)]);
-  return value;
 }
 
 }  // namespace
@@ -155,17 +147,15 @@ int CDomainComponentListTable::UsesListSelection() const {
 }
 
 std::string CDomainComponentListTable::SaveState() const {
-  std::string out;
-  for (const int flag : {showGroups_, showExternals_, longNames_})
-    PutU32(out, static_cast<uint32_t>(flag));
-  return out;
+  return mvshell::PackStateWords({showGroups_, showExternals_, longNames_});
 }
 
 bool CDomainComponentListTable::LoadState(const std::string& state) {
-  if (state.size() != 12) return false;
-  showGroups_ = static_cast<int>(GetU32(state, 0));
-  showExternals_ = static_cast<int>(GetU32(state, 4));
-  longNames_ = static_cast<int>(GetU32(state, 8));
+  const std::optional<std::vector<int32_t>> words = mvshell::UnpackStateWords(state, 3);
+  if (!words) return false;
+  showGroups_ = (*words)[0];
+  showExternals_ = (*words)[1];
+  longNames_ = (*words)[2];
   return true;
 }
 

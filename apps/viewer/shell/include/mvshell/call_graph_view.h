@@ -150,8 +150,13 @@ class CCallGraphView : public CMrvView {
   CCallNodeShape* HitShape(winkit::Point logical) const;
   // A client point in the view's logical units.
   winkit::Point ClientToLogical(winkit::Point client) const;
+  // The workspace element of a shape's node; null when it has none.
+  const CDomainElement* GetShapeElement(const CCallNodeShape& shape) const;
 
  protected:
+  // Lays the graph out again when the builder the shapes came from was replaced (the shapes
+  // would point at its deleted nodes).
+  void FollowBuilder();
   // Marks a device rectangle of the client area for repainting (all of it when null).
   virtual void Invalidate(const winkit::Rect* device, bool erase);
   void paintEvent(QPaintEvent* event) override;
@@ -164,10 +169,7 @@ class CCallGraphView : public CMrvView {
   void ChooseLabelMode(int mode, const CGraphViewOptions& options);
   // A client DC prepared as the view prepares its own.
   std::unique_ptr<winkit::DC> NewClientDC() const;
-  const CDomainElement* ElementOf(const CCallNodeShape& shape) const;
   bool IsExternalNode(const CCallNode* node) const;
-  // Lays the graph out again when the builder the shapes came from was replaced.
-  void FollowBuilder();
 
   int32_t m_nReservedColumns = 0;
   int32_t m_nNodeWidth = 0;
