@@ -438,3 +438,75 @@ TEST_F(GraphViews, TheUseGraphIsAClassWorkspaceViewOverTheUseBuilder) {
 
 }  // namespace
 }  // namespace mvshell_test
+
+namespace mvshell_test {
+namespace {
+
+// The arcs of a drawing, one per MoveTo: "pen style and colour: points", then the number
+// written with its place and alignment.
+std::vector<std::string> Arcs(const std::string& dump) {
+  std::vector<std::string> arcs;
+  std::istringstream in(dump);
+  std::string line;
+  std::string pen;
+  std::string align;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string call;
+    fields >> call;
+    if (call == "Rectangle") break;  // the boxes come after the arcs
+    std::string x;
+    std::string y;
+    if (call == "SelectPen") {
+      std::string style;
+      std::string width;
+      fields >> style >> width >> pen;
+      pen = style + " " + pen;
+    } else if (call == "SetTextAlign") {
+      fields >> align;
+    } else if (call == "MoveTo") {
+      fields >> x >> y;
+      arcs.push_back(pen + ": " + x + "," + y);
+    } else if (call == "LineTo" && !arcs.empty()) {
+      fields >> x >> y;
+      arcs.back() += " " + x + "," + y;
+    } else if (call == "TextOut" && !arcs.empty()) {
+      fields >> x >> y;
+      arcs.back() += " | " + x + "," + y + " " + align + " " + line.substr(line.find('"'));
+    }
+  }
+  return arcs;
+}
+
+TEST_F(GraphViews, ArcsTakeTheirPenByKindAndCarryTheirRelationNumbers) {
+  // a calls x directly too, and b calls a back.
+  model.Relate(F("a"), F("x"));
+  model.Relate(F("b"), F("a"));
+  CWorkSpace* ws = Workspace("X", {F("a"), F("b"), F("x")});
+  LoggedGraphView& view = Open(ws);
+  Run(view, kCmdGraphNumbers);
+  EXPECT_EQ(Settings().GetOption(32905), 1);
+  EXPECT_EQ(StateOf(view, kCmdGraphNumbers).check, 1);
+  // b calls a back, so b heads the graph: b, a and x stand one per level in one column (node
+  // 666 x 222, gaps 222 and 444). Direct arcs are straight and black; b to a, upward, is red
+  // and goes round on the right of the boxes (a's level is even); a to x over two levels is
+  // blue and passes right of the column. Each number stands a fifth along its middle segment.
+  EXPECT_EQ(Arcs(Dump(view)),
+            (std::vector<std::string>{
+                R"(0 0x00000000: 555,1332 555,1776 | 555,1420 0x00000018 "5")",
+                R"(0 0x000000ff: 555,1332 833,1406 833,370 555,444 | 833,1198 0x00000000 "1")",
+                R"(0 0x00000000: 555,666 555,1110 | 555,754 0x00000018 "6")",
+                R"(0 0x00ff0000: 555,666 999,740 999,1702 555,1776 | 999,932 0x00000018 "4")",
+            }));
+  // With coverage shown, no call having run, every arc takes the dotted "not covered" pen.
+  Run(view, kCmdGraphCoverage);
+  EXPECT_EQ(Settings().GetOption(32906), 1);
+  Run(view, kCmdGraphNumbers);
+  for (const std::string& arc : Arcs(Dump(view))) {
+    EXPECT_EQ(arc.rfind("2 0x000000ff: ", 0), 0u) << arc;
+    EXPECT_EQ(arc.find('|'), std::string::npos) << arc;
+  }
+}
+
+}  // namespace
+}  // namespace mvshell_test
