@@ -436,12 +436,8 @@ class ComponentListsOnRealCode : public ShellTest {
  protected:
   static void SetUpTestSuite() {
     examplesDir_ = new mrv::test::ScratchDir("mvviews_examples");
-    std::vector<std::string> sources;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(MRV_SOURCE_DIR) / "examples"))
-      if (entry.path().extension() == ".c") sources.push_back(entry.path().string());
-    examples_ = WriteAnalyzedProject(*examplesDir_, sources);
-    const std::string sqlite = SqliteSource();
+    examples_ = WriteAnalyzedProject(*examplesDir_, ExampleSources());
+    const std::string sqlite = FetchSqliteSource();
     if (sqlite.empty()) return;
     sqliteDir_ = new mrv::test::ScratchDir("mvviews_sqlite");
     sqlite_ = WriteAnalyzedProject(*sqliteDir_, {sqlite}, "-dial c99");
@@ -450,17 +446,6 @@ class ComponentListsOnRealCode : public ShellTest {
     delete examplesDir_;
     delete sqliteDir_;
     examplesDir_ = sqliteDir_ = nullptr;
-  }
-  // The amalgamation's path, or empty when it cannot be had.
-  static std::string SqliteSource() {
-    mrv::test::ScratchDir work("mvviews_fetch");
-    const std::string out = work / "path";
-    const std::string command = "bash '" + std::string(MRV_SOURCE_DIR) +
-                                "/scripts/fetch-sqlite.sh' > '" + out + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0) return {};
-    std::string path = mrv::test::ReadFile(out);
-    while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
-    return path;
   }
   void SetUp() override {
     CMvApiBase::m_BinPath =

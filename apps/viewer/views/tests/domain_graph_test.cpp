@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "mrv_test/support.h"
+#include "mvdata/apibase.h"
 #include "mvlayout/graph_builder.h"
 #include "mvshell/app.h"
 #include "mvshell/environment.h"
@@ -28,7 +31,9 @@
 #include "mvviews/workspace_document.h"
 #include "project_session.h"
 #include "shell_env.h"
+#include "nubbase/format.h"
 #include "winkit/frame.h"
+#include "winkit/qt_dc.h"
 #include "winkit/recording.h"
 #include "workspace_fixture.h"
 
@@ -506,6 +511,119 @@ TEST_F(GraphViews, ArcsTakeTheirPenByKindAndCarryTheirRelationNumbers) {
     EXPECT_EQ(arc.rfind("2 0x000000ff: ", 0), 0u) << arc;
     EXPECT_EQ(arc.find('|'), std::string::npos) << arc;
   }
+}
+
+}  // namespace
+}  // namespace mvshell_test
+
+namespace mvshell_test {
+namespace {
+
+// The call graph of a new function workspace over the analyzer's results of real sources.
+class GraphViewsOnRealCode : public ShellTest {
+ protected:
+  static void SetUpTestSuite() {
+    examplesDir_ = new mrv::test::ScratchDir("mvviews_graph_examples");
+    examples_ = WriteAnalyzedProject(*examplesDir_, ExampleSources());
+    const std::string sqlite = FetchSqliteSource();
+    if (sqlite.empty()) return;
+    sqliteDir_ = new mrv::test::ScratchDir("mvviews_graph_sqlite");
+    sqlite_ = WriteAnalyzedProject(*sqliteDir_, {sqlite}, "-dial c99");
+  }
+  static void TearDownTestSuite() {
+    delete examplesDir_;
+    delete sqliteDir_;
+    examplesDir_ = sqliteDir_ = nullptr;
+  }
+  void SetUp() override {
+    CMvApiBase::m_BinPath =
+        SPathName(nub::FromUtf8(std::string(MRV_INSTALL_DIR) + "/bin/x").c_str());
+    MakeApp();
+    app_->LoadDisplaySettings();
+    env = app_->GetEnvironment();
+    mvviews::InstallResultViews(*env);
+    CViewerDocTemplate* functions = app_->GetTemplate(kTemplateFunctionWorkspace);
+    functions->documentClass = &CDomainDocument::kClass;
+    functions->viewClass = &CDomainCallGraphView::kClass;
+  }
+  void TearDown() override { CMvApiBase::m_BinPath = SPathName(); }
+
+  // The project's function workspace in a call graph view: one box per placed node.
+  CDomainCallGraphView* OpenGraph(const std::string& project) {
+    EXPECT_TRUE(env->OpenProject(project, true));
+    const std::vector<CMrvDocument*> documents = env->GetWorkspaceDocuments();
+    EXPECT_EQ(documents.size(), 1u);
+    if (documents.size() != 1) return nullptr;
+    auto* view = dynamic_cast<CDomainCallGraphView*>(documents.front()->Views().front());
+    EXPECT_NE(view, nullptr);
+    if (!view) return nullptr;
+    // One box per node the builder placed.
+    int placed = 0;
+    const CGraphBuilder* builder = view->GetGraphBuilder();
+    EXPECT_NE(builder, nullptr);
+    for (const CCallNode* node : DrainNewIterator(builder ? builder->NewViewNodeIterator() : nullptr))
+      if (node->GetLevel() != 0 || node->GetPosition() != 0) ++placed;
+    EXPECT_GT(placed, 0);
+    EXPECT_EQ(static_cast<int>(view->GetShapes().size()), placed);
+    return view;
+  }
+  // Where pictures go to be looked at: $WINKIT_ARTIFACTS, else the scratch folder.
+  static std::string Artifacts(const mrv::test::ScratchDir& dir) {
+    const char* set = std::getenv("WINKIT_ARTIFACTS");
+    const std::string out = set && *set ? set : dir.Path().string();
+    std::filesystem::create_directories(out);
+    return out;
+  }
+
+  mvshell::CEnvironment* env = nullptr;
+  static inline mrv::test::ScratchDir* examplesDir_ = nullptr;
+  static inline mrv::test::ScratchDir* sqliteDir_ = nullptr;
+  static inline std::string examples_;
+  static inline std::string sqlite_;
+};
+
+TEST_F(GraphViewsOnRealCode, TheExamplesDrawOneLabelledBoxPerFunctionOnScreen) {
+  if (examples_.empty()) GTEST_SKIP() << "no analyzer results";
+  CDomainCallGraphView* view = OpenGraph(examples_);
+  ASSERT_NE(view, nullptr);
+  QWidget* frame = app_->MainFrame();
+  frame->resize(1000, 700);
+  frame->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  if (QWidget* child = view->parentWidget()) child->resize(900, 600);
+  Pump();
+  view->ZoomToFit();
+  const std::string dump = view->RecordDraw();
+  EXPECT_EQ(CountCalls(dump, "ExtTextOut"), static_cast<int>(view->GetShapes().size()));
+  EXPECT_GT(CountCalls(dump, "LineTo"), 0);
+  const std::string out = Artifacts(*examplesDir_);
+  mrv::test::WriteFile(out + "/examples_call_graph.dump", dump);
+  const QImage picture = view->grab().toImage();
+  EXPECT_TRUE(picture.save(QString::fromStdString(out + "/examples_call_graph.png")));
+  // Something besides the background was painted.
+  bool painted = false;
+  for (int y = 0; y < picture.height() && !painted; y += 2)
+    for (int x = 0; x < picture.width() && !painted; x += 2)
+      painted = picture.pixelColor(x, y) != QColor(Qt::white);
+  EXPECT_TRUE(painted);
+}
+
+TEST_F(GraphViewsOnRealCode, SqlitesCallGraphIsWrittenAsAnSvgDocument) {
+  if (sqlite_.empty()) GTEST_SKIP() << "the SQLite amalgamation or its analysis cannot be had";
+  CDomainCallGraphView* view = OpenGraph(sqlite_);
+  ASSERT_NE(view, nullptr);
+  const std::optional<winkit::Picture> picture = view->CreateMetafile();
+  ASSERT_TRUE(picture.has_value());
+  const winkit::Rect drawing = view->GetDrawingRect();
+  const winkit::Size size = ShrinkExtent(NormalizeExtent({drawing.right, drawing.bottom}));
+  const std::string path = Artifacts(*sqliteDir_) + "/sqlite_call_graph.svg";
+  std::string error;
+  ASSERT_TRUE(winkit::SavePictureSvg(*picture, size, ShellEnv::Fonts(), ShellEnv::Metrics(), path,
+                                     error))
+      << error;
+  const std::string svg = mrv::test::ReadFile(path);
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  EXPECT_NE(svg.find("</svg>"), std::string::npos);
 }
 
 }  // namespace
