@@ -47,8 +47,8 @@ std::size_t DrawSvg(BenchGraphView& view, const winkit::QtFonts& fonts,
                     const winkit::FontMetrics& metrics, const std::string& path) {
   const std::optional<winkit::Picture> picture = view.CreateMetafile();
   if (!picture) return 0;
-  const winkit::Size size = mvshell::ShrinkExtent(mvshell::NormalizeExtent(
-      {view.GetDrawingRect().right, view.GetDrawingRect().bottom}));
+  const winkit::Size size = mvshell::ShrinkExtent(
+      mvshell::NormalizeExtent({view.GetDrawingRect().right, view.GetDrawingRect().bottom}));
   std::string error;
   if (!winkit::SavePictureSvg(*picture, size, fonts, metrics, path, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());

@@ -401,9 +401,9 @@ void CCallGraphView::MarkSelection() {
   const std::unique_ptr<winkit::DC> dc = NewClientDC();
   for (const auto& shape : m_shapes) {
     const CDomainElement* element = GetShapeElement(*shape);
-    const bool selected = selection && element &&
-                          std::find(selection->begin(), selection->end(), element) !=
-                              selection->end();
+    const bool selected =
+        selection && element &&
+        std::find(selection->begin(), selection->end(), element) != selection->end();
     if (selected == shape->IsSelected()) continue;
     if (selected)
       shape->Select();
@@ -522,8 +522,7 @@ void CCallGraphView::DrawArc(winkit::DC& dc, const CGraphArc& arc) {
       middle(xa + w + s * d, y1, xb + w + s * d, y2);
   } else if (int64_t k = int64_t{lb} - la; k > 1) {
     const CGraphBuilder* builder = GetGraphBuilder();
-    const bool sameCounts =
-        builder && builder->GetMaxPosition(la) == builder->GetMaxPosition(lb);
+    const bool sameCounts = builder && builder->GetMaxPosition(la) == builder->GetMaxPosition(lb);
     if (a->GetPosition() == b->GetPosition() && sameCounts) {
       const int64_t e = s == 1 ? w : 0;
       const int64_t d = m_nHorizontalGap / k;

@@ -18,9 +18,16 @@ TEST(ArcNumbers, StandAFifthAlongTheMiddleSegmentAlignedAwayFromIt) {
   };
   const Case cases[] = {
       // Right to left: at four fifths of the horizontal distance from the end point.
-      {"down, right to left", {1000, 100}, {0, 600}, {800, 200},
+      {"down, right to left",
+       {1000, 100},
+       {0, 600},
+       {800, 200},
        winkit::kTaRight | winkit::kTaBaseline},
-      {"down, left to right", {0, 100}, {1000, 600}, {200, 200}, winkit::kTaLeft | winkit::kTaBaseline},
+      {"down, left to right",
+       {0, 100},
+       {1000, 600},
+       {200, 200},
+       winkit::kTaLeft | winkit::kTaBaseline},
       {"up, right to left", {1000, 600}, {0, 100}, {800, 500}, winkit::kTaRight | winkit::kTaTop},
       {"up, left to right", {0, 600}, {1000, 100}, {200, 500}, winkit::kTaLeft | winkit::kTaTop},
       {"straight down", {50, 0}, {50, 99}, {50, 19}, winkit::kTaLeft | winkit::kTaBaseline},
@@ -42,12 +49,9 @@ TEST(GraphNodeLabels, NamesDropUpToTheFirstSlashAndNumbersReplaceTheName) {
     const char* label;
   };
   const Case cases[] = {
-      {"plain", kLabelNames, "plain"},
-      {"K/m", kLabelNames, "m"},
-      {"A/B/c", kLabelNames, "B/c"},
-      {"A/B/c", kLabelLongNames, "A/B/c"},
-      {"A/B/c", kLabelNodeNumbers, "42"},
-      {"/x", kLabelNames, "x"},
+      {"plain", kLabelNames, "plain"},    {"K/m", kLabelNames, "m"},
+      {"A/B/c", kLabelNames, "B/c"},      {"A/B/c", kLabelLongNames, "A/B/c"},
+      {"A/B/c", kLabelNodeNumbers, "42"}, {"/x", kLabelNames, "x"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(GraphNodeLabel(c.name, 42, c.mode), c.label) << c.name << " " << c.mode;

@@ -29,9 +29,9 @@
 #include "mvviews/component_list.h"
 #include "mvviews/domain_graph_views.h"
 #include "mvviews/workspace_document.h"
+#include "nubbase/format.h"
 #include "project_session.h"
 #include "shell_env.h"
-#include "nubbase/format.h"
 #include "winkit/frame.h"
 #include "winkit/qt_dc.h"
 #include "winkit/recording.h"
@@ -47,11 +47,10 @@ class LoggedGraphView : public mvviews::CDomainCallGraphView {
 
  protected:
   void Invalidate(const winkit::Rect* device, bool erase) override {
-    invalidated.push_back(device ? std::to_string(device->left) + "," +
-                                       std::to_string(device->top) + "," +
-                                       std::to_string(device->right) + "," +
-                                       std::to_string(device->bottom)
-                                 : std::string(erase ? "all" : "all, no erase"));
+    invalidated.push_back(
+        device ? std::to_string(device->left) + "," + std::to_string(device->top) + "," +
+                     std::to_string(device->right) + "," + std::to_string(device->bottom)
+               : std::string(erase ? "all" : "all, no erase"));
     mvviews::CDomainCallGraphView::Invalidate(device, erase);
   }
 };
@@ -170,12 +169,11 @@ TEST_F(GraphViews, TheWorkedExampleScalesToItsSizesAndDrawsAsStored) {
   std::vector<std::string> boxes;
   for (const auto& shape : view.GetShapes()) {
     const winkit::Rect r = shape->GetRect();
-    boxes.push_back(shape->GetLabel() + " " + std::to_string(r.left) + "," +
-                    std::to_string(r.top));
+    boxes.push_back(shape->GetLabel() + " " + std::to_string(r.left) + "," + std::to_string(r.top));
   }
   std::sort(boxes.begin(), boxes.end());
-  EXPECT_EQ(boxes, (std::vector<std::string>{"K/m 300,1500", "a 1500,600", "b 2700,1500",
-                                             "c 1500,1500"}));
+  EXPECT_EQ(boxes,
+            (std::vector<std::string>{"K/m 300,1500", "a 1500,600", "b 2700,1500", "c 1500,1500"}));
   const std::string dump = Dump(view);
   const std::string path = kViewsData + "call_graph_worked.dump";
   if (dump != mrv::test::ReadFile(path))
@@ -235,8 +233,7 @@ TEST_F(GraphViews, ClassWorkspacesNeverShowCoverageAndTakeNumbersFromTheirOwnOpt
   project->AddClass(l);
   CWorkSpace* classes = Workspace("C", {k, l}, kWorkspaceKindClass);
   env->SetCurrentWorkspace(classes);
-  mvshell::CViewerDocTemplate* classTemplate =
-      app_->GetTemplate(mvshell::kTemplateClassWorkspace);
+  mvshell::CViewerDocTemplate* classTemplate = app_->GetTemplate(mvshell::kTemplateClassWorkspace);
   classTemplate->documentClass = &CDomainDocument::kClass;
   classTemplate->viewClass = &CDomainCallGraphView::kClass;
   winkit::Document* opened = classTemplate->OpenDocumentFile(std::nullopt, true);
@@ -305,8 +302,7 @@ TEST_F(GraphViews, ClicksSendWhatTheirKeysSayAndTheMarksRepaintOnlyTheBoxesThatC
   const uint32_t left = mvviews::kMouseLeftButton;
   const Case cases[] = {
       {"plain click on b", b, left, {"log:33007", "log:33003"}, true, "b"},
-      {"Ctrl+click on the selected b", b, left | mvviews::kMouseControl, {"log:33003"}, true,
-       "b"},
+      {"Ctrl+click on the selected b", b, left | mvviews::kMouseControl, {"log:33003"}, true, "b"},
       {"Ctrl+click on c", c, left | mvviews::kMouseControl, {"log:33003"}, true, "c"},
       {"Shift+click on the current c", c, left | mvviews::kMouseShift, {"log:33007"}, true, "c"},
       {"Shift+click on b", b, left | mvviews::kMouseShift, {"log:33007"}, false, "c"},
@@ -422,8 +418,7 @@ TEST_F(GraphViews, TheUseGraphIsAClassWorkspaceViewOverTheUseBuilder) {
   project->AddClass(k);
   CWorkSpace* classes = Workspace("C", {k}, kWorkspaceKindClass);
   env->SetCurrentWorkspace(classes);
-  mvshell::CViewerDocTemplate* classTemplate =
-      app_->GetTemplate(mvshell::kTemplateClassWorkspace);
+  mvshell::CViewerDocTemplate* classTemplate = app_->GetTemplate(mvshell::kTemplateClassWorkspace);
   classTemplate->documentClass = &CDomainDocument::kClass;
   classTemplate->viewClass = &CDomainUseGraphView::kClass;
   winkit::Document* opened = classTemplate->OpenDocumentFile(std::nullopt, true);
@@ -561,7 +556,8 @@ class GraphViewsOnRealCode : public ShellTest {
     int placed = 0;
     const CGraphBuilder* builder = view->GetGraphBuilder();
     EXPECT_NE(builder, nullptr);
-    for (const CCallNode* node : DrainNewIterator(builder ? builder->NewViewNodeIterator() : nullptr))
+    for (const CCallNode* node :
+         DrainNewIterator(builder ? builder->NewViewNodeIterator() : nullptr))
       if (node->GetLevel() != 0 || node->GetPosition() != 0) ++placed;
     EXPECT_GT(placed, 0);
     EXPECT_EQ(static_cast<int>(view->GetShapes().size()), placed);
@@ -618,8 +614,8 @@ TEST_F(GraphViewsOnRealCode, SqlitesCallGraphIsWrittenAsAnSvgDocument) {
   const winkit::Size size = ShrinkExtent(NormalizeExtent({drawing.right, drawing.bottom}));
   const std::string path = Artifacts(*sqliteDir_) + "/sqlite_call_graph.svg";
   std::string error;
-  ASSERT_TRUE(winkit::SavePictureSvg(*picture, size, ShellEnv::Fonts(), ShellEnv::Metrics(), path,
-                                     error))
+  ASSERT_TRUE(
+      winkit::SavePictureSvg(*picture, size, ShellEnv::Fonts(), ShellEnv::Metrics(), path, error))
       << error;
   const std::string svg = mrv::test::ReadFile(path);
   EXPECT_NE(svg.find("<svg"), std::string::npos);
