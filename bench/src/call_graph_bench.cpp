@@ -14,10 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "archive_functions.h"
 #include "bench_support.h"
-#include "function_project.h"
-#include "mvdata/metricbase.h"
-#include "mvdata/stafile.h"
 #include "mvlayout/graph_builder.h"
 #include "mvshell/call_graph_view.h"
 #include "mvshell/paths.h"
@@ -95,14 +93,7 @@ int main(int argc, char** argv) {
   const winkit::QtFontMetrics metrics(fonts);
 
   mrv::test::FunctionProject project;
-  auto* base = new CMvMetricBase;
-  base->NewLanguage(u"1", u"C");
-  project.Model().SetMetricBase(base);
-  if (MvLoadStaticArchive(SPathName(argv[1]), &project.Model()) != 0) {
-    std::fprintf(stderr, "cannot load %s\n", argv[1]);
-    return 1;
-  }
-  project.WrapModel();
+  if (!mrv::bench::LoadArchiveFunctions(project, argv[1])) return 1;
   std::vector<CComponent*> functions = project.Functions();
   CVectorIterator<CComponent*> all(functions);
   CWorkSpace workspace(&project, &all, kWorkspaceKindFunction);

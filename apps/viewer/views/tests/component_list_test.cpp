@@ -29,6 +29,7 @@
 #include "mvviews/workspace_document.h"
 #include "nubbase/format.h"
 #include "project_session.h"
+#include "real_code_session.h"
 #include "shell_env.h"
 #include "winkit/controls.h"
 #include "winkit/frame.h"
@@ -432,33 +433,9 @@ namespace {
 
 // The table of a new function workspace over the analyzer's results of real sources, and the
 // same workspace saved and opened again.
-class ComponentListsOnRealCode : public ShellTest {
+class ComponentListsOnRealCode : public RealCodeSession {
  protected:
-  static void SetUpTestSuite() {
-    examplesDir_ = new mrv::test::ScratchDir("mvviews_examples");
-    examples_ = WriteAnalyzedProject(*examplesDir_, ExampleSources());
-    const std::string sqlite = FetchSqliteSource();
-    if (sqlite.empty()) return;
-    sqliteDir_ = new mrv::test::ScratchDir("mvviews_sqlite");
-    sqlite_ = WriteAnalyzedProject(*sqliteDir_, {sqlite}, "-dial c99");
-  }
-  static void TearDownTestSuite() {
-    delete examplesDir_;
-    delete sqliteDir_;
-    examplesDir_ = sqliteDir_ = nullptr;
-  }
-  void SetUp() override {
-    CMvApiBase::m_BinPath =
-        SPathName(nub::FromUtf8(std::string(MRV_INSTALL_DIR) + "/bin/x").c_str());
-    MakeApp();
-    app_->LoadDisplaySettings();
-    env = app_->GetEnvironment();
-    mvviews::InstallResultViews(*env);
-    CViewerDocTemplate* functions = app_->GetTemplate(kTemplateFunctionWorkspace);
-    functions->documentClass = &CDomainDocument::kClass;
-    functions->viewClass = &CDomainComponentListTable::kClass;
-  }
-  void TearDown() override { CMvApiBase::m_BinPath = SPathName(); }
+  void SetUp() override { StartSession(CDomainComponentListTable::kClass); }
 
   static CDomainComponentListTable* TableOf(CMrvDocument* document) {
     return document ? dynamic_cast<CDomainComponentListTable*>(document->Views().front()) : nullptr;
@@ -495,12 +472,6 @@ class ComponentListsOnRealCode : public ShellTest {
     reopened->GetContentsAsText(after, true);
     EXPECT_EQ(after, before);
   }
-
-  mvshell::CEnvironment* env = nullptr;
-  static inline mrv::test::ScratchDir* examplesDir_ = nullptr;
-  static inline mrv::test::ScratchDir* sqliteDir_ = nullptr;
-  static inline std::string examples_;
-  static inline std::string sqlite_;
 };
 
 TEST_F(ComponentListsOnRealCode, TheExamplesGiveOneRowPerFunctionBeforeAndAfterSaving) {

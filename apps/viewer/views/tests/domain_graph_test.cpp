@@ -31,6 +31,7 @@
 #include "mvviews/workspace_document.h"
 #include "nubbase/format.h"
 #include "project_session.h"
+#include "real_code_session.h"
 #include "shell_env.h"
 #include "winkit/frame.h"
 #include "winkit/qt_dc.h"
@@ -515,33 +516,9 @@ namespace mvshell_test {
 namespace {
 
 // The call graph of a new function workspace over the analyzer's results of real sources.
-class GraphViewsOnRealCode : public ShellTest {
+class GraphViewsOnRealCode : public RealCodeSession {
  protected:
-  static void SetUpTestSuite() {
-    examplesDir_ = new mrv::test::ScratchDir("mvviews_graph_examples");
-    examples_ = WriteAnalyzedProject(*examplesDir_, ExampleSources());
-    const std::string sqlite = FetchSqliteSource();
-    if (sqlite.empty()) return;
-    sqliteDir_ = new mrv::test::ScratchDir("mvviews_graph_sqlite");
-    sqlite_ = WriteAnalyzedProject(*sqliteDir_, {sqlite}, "-dial c99");
-  }
-  static void TearDownTestSuite() {
-    delete examplesDir_;
-    delete sqliteDir_;
-    examplesDir_ = sqliteDir_ = nullptr;
-  }
-  void SetUp() override {
-    CMvApiBase::m_BinPath =
-        SPathName(nub::FromUtf8(std::string(MRV_INSTALL_DIR) + "/bin/x").c_str());
-    MakeApp();
-    app_->LoadDisplaySettings();
-    env = app_->GetEnvironment();
-    mvviews::InstallResultViews(*env);
-    CViewerDocTemplate* functions = app_->GetTemplate(kTemplateFunctionWorkspace);
-    functions->documentClass = &CDomainDocument::kClass;
-    functions->viewClass = &CDomainCallGraphView::kClass;
-  }
-  void TearDown() override { CMvApiBase::m_BinPath = SPathName(); }
+  void SetUp() override { StartSession(CDomainCallGraphView::kClass); }
 
   // The project's function workspace in a call graph view: one box per placed node.
   CDomainCallGraphView* OpenGraph(const std::string& project) {
@@ -570,15 +547,9 @@ class GraphViewsOnRealCode : public ShellTest {
     std::filesystem::create_directories(out);
     return out;
   }
-
-  mvshell::CEnvironment* env = nullptr;
-  static inline mrv::test::ScratchDir* examplesDir_ = nullptr;
-  static inline mrv::test::ScratchDir* sqliteDir_ = nullptr;
-  static inline std::string examples_;
-  static inline std::string sqlite_;
 };
 
-TEST_F(GraphViewsOnRealCode, TheExamplesDrawOneLabelledBoxPerFunctionOnScreen) {
+TEST_F(GraphViewsOnRealCode, TheExamplesDrawOneLabelledBoxPerPlacedNodeOnScreen) {
   if (examples_.empty()) GTEST_SKIP() << "no analyzer results";
   CDomainCallGraphView* view = OpenGraph(examples_);
   ASSERT_NE(view, nullptr);
