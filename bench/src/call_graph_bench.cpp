@@ -1,10 +1,12 @@
 // Laying out and drawing the call graph of every function of one static archive's model to an
 // SVG document, beside Graphviz dot laying out and writing the same graph, written as DOT, to
 // SVG; round by round in one process.
-//   mrv_call_graph_bench <archive.sta> <work dir> [rounds (3)]
+//   mrv_call_graph_bench <archive.sta> <work dir> [rounds (3)] [dot's time limit in s (none)]
 // Ours: the graph builder (Build, BuildViewGraph), the graph view's layout (sizes, one box per
 // placed node, labels), its drawing as a picture and the picture written as SVG. dot: the
-// DOT text written, then "dot -Tsvg". Prints both median times, the ratio and peak memory.
+// DOT text written, then "dot -Tsvg" (under timeout(1) when a limit is given: dot takes minutes on
+// graphs of this size). Prints both median times, the ratio (a bound when dot was stopped) and
+// peak memory.
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -80,12 +82,13 @@ void WriteDot(const CGraphBuilder& builder, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: %s <archive.sta> <work dir> [rounds]\n", argv[0]);
+  if (argc < 3 || argc > 5) {
+    std::fprintf(stderr, "usage: %s <archive.sta> <work dir> [rounds] [dot limit s]\n", argv[0]);
     return 2;
   }
   const std::string work = argv[2];
-  const int rounds = argc == 4 ? std::max(1, std::atoi(argv[3])) : 3;
+  const int rounds = argc >= 4 ? std::max(1, std::atoi(argv[3])) : 3;
+  const int limit = argc == 5 ? std::max(0, std::atoi(argv[4])) : 0;
   QApplication app(argc, argv);
   NubModule* strings = mvviewer::LoadViewerStrings();
   (void)strings;
@@ -98,6 +101,7 @@ int main(int argc, char** argv) {
   CVectorIterator<CComponent*> all(functions);
   CWorkSpace workspace(&project, &all, kWorkspaceKindFunction);
   std::printf("%zu functions, %d calls\n", functions.size(), project.GetCallRelationCount());
+  std::fflush(stdout);
 
   std::vector<double> ours;
   std::vector<double> dots;
@@ -123,8 +127,9 @@ int main(int argc, char** argv) {
 
     start = Clock::now();
     WriteDot(builder, work + "/graph.dot");
-    const mrv::bench::Child dot =
-        mrv::bench::RunChild({"dot", "-Tsvg", work + "/graph.dot"}, work + "/dot.svg");
+    std::vector<std::string> words = {"dot", "-Tsvg", work + "/graph.dot"};
+    if (limit > 0) words.insert(words.begin(), {"timeout", std::to_string(limit)});
+    const mrv::bench::Child dot = mrv::bench::RunChild(words, work + "/dot.svg");
     dots.push_back(Seconds(start));
     dotPeak = std::max(dotPeak, dot.peakMb);
     dotOk = dotOk && dot.ok;
@@ -135,7 +140,9 @@ int main(int argc, char** argv) {
   std::printf("ours (layout and SVG): %.3f s median of %d, peak %.1f MB\n", mine, rounds,
               mrv::bench::PeakMegabytes());
   std::printf("dot -Tsvg (DOT written and laid out): %.3f s median, peak %.1f MB%s\n", theirs,
-              dotPeak, dotOk ? "" : " (dot failed)");
-  std::printf("ratio ours/dot: %.3f (target: at most 1)\n", theirs > 0 ? mine / theirs : 0.0);
-  return dotOk ? 0 : 1;
+              dotPeak, dotOk ? "" : " (dot failed or was stopped at the limit)");
+  std::printf("ratio ours/dot: %s%.4f (target: at most 1)\n", dotOk ? "" : "below ",
+              theirs > 0 ? mine / theirs : 0.0);
+  std::fflush(stdout);
+  return 0;
 }
