@@ -24,6 +24,7 @@
 #include "mvviewer/elements.h"
 #include "mvviewer/text.h"
 #include "mvviewer/workspace.h"
+#include "nubbase/resource.h"
 #include "winkit/qt_dc.h"
 
 namespace {
@@ -90,8 +91,9 @@ int main(int argc, char** argv) {
   const int rounds = argc >= 4 ? std::max(1, std::atoi(argv[3])) : 3;
   const int limit = argc == 5 ? std::max(0, std::atoi(argv[4])) : 0;
   QApplication app(argc, argv);
-  NubModule* strings = mvviewer::LoadViewerStrings();
-  (void)strings;
+  // The node font's face name is a viewer string.
+  const std::unique_ptr<NubModule, decltype(&NubFreeLibrary)> strings(mvviewer::LoadViewerStrings(),
+                                                                      &NubFreeLibrary);
   const winkit::QtFonts fonts;
   const winkit::QtFontMetrics metrics(fonts);
 
@@ -140,7 +142,7 @@ int main(int argc, char** argv) {
   std::printf("ours (layout and SVG): %.3f s median of %d, peak %.1f MB\n", mine, rounds,
               mrv::bench::PeakMegabytes());
   std::printf("dot -Tsvg (DOT written and laid out): %.3f s median, peak %.1f MB%s\n", theirs,
-              dotPeak, dotOk ? "" : " (dot failed or was stopped at the limit)");
+              dotPeak, dotOk ? "" : " (dot failed or was stopped at the limit; its peak unknown)");
   std::printf("ratio ours/dot: %s%.4f (target: at most 1)\n", dotOk ? "" : "below ",
               theirs > 0 ? mine / theirs : 0.0);
   std::fflush(stdout);
