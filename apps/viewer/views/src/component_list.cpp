@@ -1,6 +1,7 @@
 #include "mvviews/component_list.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "mvshell/app.h"
@@ -8,10 +9,10 @@
 #include "mvshell/notification.h"
 #include "mvshell/option_pages.h"
 #include "mvshell/paths.h"
+#include "mvshell/view_state.h"
 #include "mvviewer/project.h"
 #include "mvviewer/text.h"
 #include "mvviewer/workspace.h"
-#include "mvviews/view_state.h"
 #include "mvviews/workspace_document.h"
 #include "winkit/cursors.h"
 
@@ -146,21 +147,15 @@ int CDomainComponentListTable::UsesListSelection() const {
 }
 
 std::string CDomainComponentListTable::SaveState() const {
-  std::string out;
-  for (const int flag : {showGroups_, showExternals_, longNames_})
-    PutU32(out, static_cast<uint32_t>(flag));
-  return out;
+  return mvshell::PackStateWords({showGroups_, showExternals_, longNames_});
 }
 
 bool CDomainComponentListTable::LoadState(const std::string& state) {
-  CStateReader reader(state);
-  uint32_t flags[3] = {};
-  for (uint32_t& flag : flags)
-    if (!reader.U32(flag)) return false;
-  if (!reader.AtEnd()) return false;
-  showGroups_ = static_cast<int>(flags[0]);
-  showExternals_ = static_cast<int>(flags[1]);
-  longNames_ = static_cast<int>(flags[2]);
+  const std::optional<std::vector<int32_t>> words = mvshell::UnpackStateWords(state, 3);
+  if (!words) return false;
+  showGroups_ = (*words)[0];
+  showExternals_ = (*words)[1];
+  longNames_ = (*words)[2];
   return true;
 }
 

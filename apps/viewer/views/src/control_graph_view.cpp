@@ -13,11 +13,11 @@
 #include "mvshell/environment.h"
 #include "mvshell/notification.h"
 #include "mvshell/paths.h"
+#include "mvshell/view_state.h"
 #include "mvviewer/control_graph.h"
 #include "mvviewer/project.h"
 #include "mvviewer/pseudo_code.h"
 #include "mvviews/control_graph_document.h"
-#include "mvviews/view_state.h"
 #include "winkit/cursors.h"
 #include "winkit/recording.h"
 
@@ -571,12 +571,12 @@ bool CCompControlGraphView::event(QEvent* event) {
 std::string CCompControlGraphView::SaveState() const {
   std::string out;
   for (const int value : {m_bShowCoverage, m_bShowDDPNumbers, m_nLabelMode})
-    PutU32(out, static_cast<uint32_t>(value));
+    mvshell::PutU32(out, static_cast<uint32_t>(value));
   return out;
 }
 
 bool CCompControlGraphView::LoadState(const std::string& state) {
-  CStateReader reader(state);
+  mvshell::CStateReader reader(state);
   uint32_t coverage = 0;
   uint32_t numbers = 0;
   uint32_t mode = 0;

@@ -14,11 +14,11 @@
 #include "mvshell/environment.h"
 #include "mvshell/notification.h"
 #include "mvshell/paths.h"
+#include "mvshell/view_state.h"
 #include "mvviewer/quality.h"
 #include "mvviewer/text.h"
 #include "mvviewer/workspace.h"
 #include "mvviews/component_list.h"
-#include "mvviews/view_state.h"
 #include "winkit/cursors.h"
 
 namespace mvviews {
@@ -430,12 +430,12 @@ void CDomainCritDistributionView::FillSelectorTree(mvshell::CSelectorNode& root)
 
 std::string CDomainCritDistributionView::SaveState() const {
   std::string out;
-  PutArchiveString(out, SavedName(m_criterionName));
+  mvshell::PutArchiveString(out, SavedName(m_criterionName));
   return out;
 }
 
 bool CDomainCritDistributionView::LoadState(const std::string& state) {
-  CStateReader reader(state);
+  mvshell::CStateReader reader(state);
   std::string name;
   if (!reader.ArchiveString(name) || !reader.AtEnd()) return false;
   SetCriterion(FindCriterion(mvshell::Wide(name)), true);
@@ -760,16 +760,16 @@ void CDomainMetricDistributionView::FillSelectorTree(mvshell::CSelectorNode& roo
 
 std::string CDomainMetricDistributionView::SaveState() const {
   std::string out;
-  PutArchiveString(out, SavedName(m_metricName));
-  PutU32(out, static_cast<uint32_t>(m_nIntervals));
-  PutFloat(out, m_fLower);
-  PutFloat(out, m_fUpper);
-  PutU32(out, static_cast<uint32_t>(m_nMode));
+  mvshell::PutArchiveString(out, SavedName(m_metricName));
+  mvshell::PutU32(out, static_cast<uint32_t>(m_nIntervals));
+  mvshell::PutFloat(out, m_fLower);
+  mvshell::PutFloat(out, m_fUpper);
+  mvshell::PutU32(out, static_cast<uint32_t>(m_nMode));
   return out;
 }
 
 bool CDomainMetricDistributionView::LoadState(const std::string& state) {
-  CStateReader reader(state);
+  mvshell::CStateReader reader(state);
   std::string name;
   uint32_t count = 0;
   float lower = 0;

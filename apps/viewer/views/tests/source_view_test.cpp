@@ -27,6 +27,7 @@
 #include "mvviews/workspace_document.h"
 #include "nubbase/format.h"
 #include "project_session.h"
+#include "real_code_session.h"
 #include "shell_env.h"
 #include "test_control_graph.h"
 #include "winkit/controls.h"

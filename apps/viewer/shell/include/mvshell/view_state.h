@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
-namespace mvviews {
+namespace mvshell {
 
 void PutU32(std::string& out, uint32_t value);
 void PutFloat(std::string& out, float value);
@@ -31,4 +33,9 @@ class CStateReader {
   size_t at_ = 0;
 };
 
-}  // namespace mvviews
+// A row of 32-bit words in that form, as the graph views and the component table keep their
+// flags; unpacking gives none unless the state holds exactly count words.
+std::string PackStateWords(const std::vector<int32_t>& words);
+std::optional<std::vector<int32_t>> UnpackStateWords(const std::string& state, size_t count);
+
+}  // namespace mvshell

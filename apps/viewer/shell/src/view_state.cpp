@@ -1,8 +1,8 @@
-#include "mvviews/view_state.h"
+#include "mvshell/view_state.h"
 
 #include <bit>
 
-namespace mvviews {
+namespace mvshell {
 
 namespace {
 
@@ -69,4 +69,22 @@ bool CStateReader::ArchiveString(std::string& text) {
   return true;
 }
 
-}  // namespace mvviews
+std::string PackStateWords(const std::vector<int32_t>& words) {
+  std::string out;
+  for (const int32_t word : words) PutU32(out, static_cast<uint32_t>(word));
+  return out;
+}
+
+std::optional<std::vector<int32_t>> UnpackStateWords(const std::string& state, size_t count) {
+  CStateReader reader(state);
+  std::vector<int32_t> words(count);
+  for (int32_t& word : words) {
+    uint32_t value = 0;
+    if (!reader.U32(value)) return std::nullopt;
+    word = static_cast<int32_t>(value);
+  }
+  if (!reader.AtEnd()) return std::nullopt;
+  return words;
+}
+
+}  // namespace mvshell
