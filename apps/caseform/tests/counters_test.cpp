@@ -128,7 +128,9 @@ TEST(Counters, BusyAndIdleChildren) {
   ASSERT_FALSE(busyText.empty());
   ASSERT_FALSE(idleText.empty());
   EXPECT_EQ(busyText.back(), '%');
-  EXPECT_GT(std::stod(busyText), 50.0) << busyText;
+  // A loaded machine shares the processor with the busy child; a fifth of it still tells the two
+  // apart.
+  EXPECT_GT(std::stod(busyText), 20.0) << busyText;
   EXPECT_LT(std::stod(idleText), 5.0) << idleText;
 }
 

@@ -512,6 +512,19 @@ void CZoomView::mouseMoveEvent(QMouseEvent* event) {
   }
 }
 
+bool CZoomView::TakeZoomPress(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return false;
+  const uint32_t flags = MouseFlags(event->modifiers());
+  if ((flags & kMouseAlt) == 0) return false;
+  const QPoint at = event->position().toPoint();
+  OnLButtonDown(flags, {at.x(), at.y()});
+  return m_nMouseState != 0;
+}
+
+void CZoomView::mousePressEvent(QMouseEvent* event) {
+  if (!TakeZoomPress(event)) winkit::View::mousePressEvent(event);
+}
+
 void CZoomView::mouseReleaseEvent(QMouseEvent* event) {
   if (m_nMouseState != 0 && event->button() == Qt::LeftButton) {
     const QPoint at = event->position().toPoint();

@@ -66,10 +66,11 @@ WINKIT_IMPLEMENT_DYNCREATE(GraphView, CMrvView)
 WINKIT_IMPLEMENT_DYNCREATE(CompanionTable, CMrvListView)
 
 // A left-button event at a point of the widget.
-void SendMouse(QWidget& widget, QEvent::Type type, QPoint at) {
+void SendMouse(QWidget& widget, QEvent::Type type, QPoint at,
+               Qt::KeyboardModifiers keys = Qt::NoModifier) {
   const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
   QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::LeftButton, held,
-                    Qt::NoModifier);
+                    keys);
   QCoreApplication::sendEvent(&widget, &event);
 }
 
@@ -220,6 +221,21 @@ TEST_F(ZoomWidgetTest, AltShiftDragZoomsToBandsOfMoreThanTenUnits) {
   view_->m_bZoomEnabled = 0;
   view_->OnLButtonDown(kMouseAlt | kMouseShift, {100, 100});
   EXPECT_EQ(view_->m_nMouseState, 0);
+}
+
+TEST_F(ZoomWidgetTest, ARealPressWithAltStartsTheZoomOrThePan) {
+  struct Row {
+    Qt::KeyboardModifiers keys;
+    int state;
+  };
+  for (const Row& row : {Row{Qt::NoModifier, 0}, Row{Qt::ShiftModifier, 0},
+                         Row{Qt::AltModifier, 2}, Row{Qt::AltModifier | Qt::ShiftModifier, 1}}) {
+    SendMouse(*view_, QEvent::MouseButtonPress, {200, 200}, row.keys);
+    EXPECT_EQ(view_->m_nMouseState, row.state) << row.keys.toInt();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(view_, &escape);
+    EXPECT_EQ(view_->m_nMouseState, 0);
+  }
 }
 
 TEST_F(ZoomWidgetTest, PanningMovesTheOriginOverThePreview) {

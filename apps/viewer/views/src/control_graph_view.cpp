@@ -520,6 +520,7 @@ bool CCompControlGraphView::SelectNodeAt(winkit::Point logical) {
 }
 
 void CCompControlGraphView::mousePressEvent(QMouseEvent* event) {
+  if (TakeZoomPress(event)) return;  // Alt: the mouse zoom or panning
   if (event->button() == Qt::LeftButton) {
     const QPoint at = event->position().toPoint();
     SelectNodeAt(ScreenDC()->DPtoLP(winkit::Point{at.x(), at.y()}));

@@ -224,7 +224,7 @@ void CDomainDistributionView::OnLButtonDown(uint32_t flags, winkit::Point client
 }
 
 void CDomainDistributionView::mousePressEvent(QMouseEvent* event) {
-  // The zoomable view's own mouse handling does not run here.
+  if (TakeZoomPress(event)) return;  // Alt: the mouse zoom or panning
   if (event->button() != Qt::LeftButton) {
     QWidget::mousePressEvent(event);
     return;

@@ -130,6 +130,7 @@ void CDomainGraphView::OnLButtonDown(uint32_t flags, winkit::Point client) {
 }
 
 void CDomainGraphView::mousePressEvent(QMouseEvent* event) {
+  if (TakeZoomPress(event)) return;  // Alt: the mouse zoom or panning
   if (event->button() == Qt::LeftButton) {
     uint32_t flags = kMouseLeftButton;
     if (event->modifiers() & Qt::ControlModifier) flags |= kMouseControl;
@@ -137,7 +138,6 @@ void CDomainGraphView::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     OnLButtonDown(flags, {at.x(), at.y()});
   }
-  // The zoomable view's own handling: panning and zooming with Alt.
   mvshell::CCallGraphView::mousePressEvent(event);
 }
 

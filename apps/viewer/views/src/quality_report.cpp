@@ -286,7 +286,7 @@ void CDomainQualityReportView::OnLButtonDown(uint32_t flags, winkit::Point point
 }
 
 void CDomainQualityReportView::mousePressEvent(QMouseEvent* event) {
-  mvshell::CMrvView::mousePressEvent(event);
+  if (TakeZoomPress(event)) return;  // Alt: the mouse zoom or panning
   if (event->button() != Qt::LeftButton) return;
   uint32_t flags = 0;
   if (event->modifiers() & Qt::ShiftModifier) flags |= kFlagShift;

@@ -252,6 +252,16 @@ TEST_F(ComponentLists, TheLevelColumnHoldsTheGraphBuilderWhileShown) {
   EXPECT_EQ(env->GraphBuilders().GetReferenceCount(ws), 0);
 }
 
+TEST_F(ComponentLists, ClosingTheWindowGivesTheLevelColumnsHoldBack) {
+  Fields({"Name", "Level"});
+  CDomainComponentListTable& table = Open();
+  ASSERT_TRUE(table.HoldsGraphBuilder());
+  ASSERT_EQ(env->GraphBuilders().GetReferenceCount(ws), 1);
+  document->OnCloseDocument();
+  Pump();
+  EXPECT_EQ(env->GraphBuilders().GetReferenceCount(ws), 0);
+}
+
 TEST_F(ComponentLists, TheSelectorTreeOffersTheSortKeysAndTheTextCarriesColumnNames) {
   CDomainComponentListTable& table = Open();
   CSelectorNode root;

@@ -382,20 +382,20 @@ TEST_F(Distributions, SavedStatesNameTheItemAndTheScale) {
   view.SelectItemNames(L"VG", L"");
   std::string state = view.SaveState();
   std::string expected;
-  mvviews::PutArchiveString(expected, "VG");
-  mvviews::PutU32(expected, 3);
-  mvviews::PutFloat(expected, view.m_fLower);
-  mvviews::PutFloat(expected, view.m_fUpper);
-  mvviews::PutU32(expected, 1);
+  mvshell::PutArchiveString(expected, "VG");
+  mvshell::PutU32(expected, 3);
+  mvshell::PutFloat(expected, view.m_fLower);
+  mvshell::PutFloat(expected, view.m_fUpper);
+  mvshell::PutU32(expected, 1);
   EXPECT_EQ(state, expected);
 
   // Loading: any nonzero mode is limits mode, then the metric recomputes the bounds.
   std::string saved;
-  mvviews::PutArchiveString(saved, "VG");
-  mvviews::PutU32(saved, 4);
-  mvviews::PutFloat(saved, 2);
-  mvviews::PutFloat(saved, 8);
-  mvviews::PutU32(saved, 0);
+  mvshell::PutArchiveString(saved, "VG");
+  mvshell::PutU32(saved, 4);
+  mvshell::PutFloat(saved, 2);
+  mvshell::PutFloat(saved, 8);
+  mvshell::PutU32(saved, 0);
   ASSERT_TRUE(view.LoadState(saved));
   EXPECT_EQ(view.m_nMode, 0);
   EXPECT_EQ(view.m_nIntervals, 4);
@@ -404,11 +404,11 @@ TEST_F(Distributions, SavedStatesNameTheItemAndTheScale) {
   // Cut short, with bytes left over, or with a count no dialog gives: refused, nothing changed.
   for (const std::string& bad : {saved.substr(0, saved.size() - 1), saved + "x", [] {
                                    std::string s;
-                                   mvviews::PutArchiveString(s, "VG");
-                                   mvviews::PutU32(s, 2000000000);
-                                   mvviews::PutFloat(s, 0);
-                                   mvviews::PutFloat(s, 1);
-                                   mvviews::PutU32(s, 0);
+                                   mvshell::PutArchiveString(s, "VG");
+                                   mvshell::PutU32(s, 2000000000);
+                                   mvshell::PutFloat(s, 0);
+                                   mvshell::PutFloat(s, 1);
+                                   mvshell::PutU32(s, 0);
                                    return s;
                                  }()}) {
     EXPECT_FALSE(view.LoadState(bad));
@@ -418,7 +418,7 @@ TEST_F(Distributions, SavedStatesNameTheItemAndTheScale) {
   // The criterion view saves a blank for no criterion and shows none for it.
   CDomainCritDistributionView crit;
   std::string blank;
-  mvviews::PutArchiveString(blank, " ");
+  mvshell::PutArchiveString(blank, " ");
   EXPECT_EQ(crit.SaveState(), blank);
   EXPECT_TRUE(crit.LoadState(blank));
   EXPECT_EQ(crit.ItemName(), L"");
@@ -432,15 +432,15 @@ TEST_F(Distributions, ArchiveStringsTakeLongerLengthsPastTheirMarks) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.length);
     std::string out;
-    mvviews::PutArchiveString(out, std::string(row.length, 'a'));
+    mvshell::PutArchiveString(out, std::string(row.length, 'a'));
     EXPECT_EQ(out.size(), row.header + row.length);
-    mvviews::CStateReader reader(out);
+    mvshell::CStateReader reader(out);
     std::string text;
     ASSERT_TRUE(reader.ArchiveString(text));
     EXPECT_EQ(text.size(), row.length);
     EXPECT_TRUE(reader.AtEnd());
     const std::string cut = out.substr(0, out.size() - 1);
-    mvviews::CStateReader shorter(cut);
+    mvshell::CStateReader shorter(cut);
     EXPECT_FALSE(shorter.ArchiveString(text));
   }
 }

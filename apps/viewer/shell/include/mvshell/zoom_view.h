@@ -154,6 +154,10 @@ class CZoomView : public winkit::View {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // A left press with Alt starts the mouse zoom or panning; views with clicks of their own call
+  // TakeZoomPress first and leave a press it took (true).
+  void mousePressEvent(QMouseEvent* event) override;
+  bool TakeZoomPress(QMouseEvent* event);
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
