@@ -18,6 +18,7 @@
 #include "cover/list_frame.h"
 #include "cover/res_view.h"
 #include "cover/rex_view.h"
+#include "cover/settings_sheet.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/project.h"
 #include "nubbase/format.h"
@@ -245,29 +246,33 @@ void CMainFrame::OnProperties() {
 }
 
 void CMainFrame::OnSettings() {
-  if (ProjectOpen() && showSettings) showSettings();
+  if (!ProjectOpen()) return;
+  CSettingsSheet sheet(App(), *app_, this);
+  sheet.SetProject(app_->GetProject());
+  sheet.DoModal();
 }
 
 void CMainFrame::OnReport() {
   if (!ProjectOpen() || templates_.Empty()) return;
-  winkit::Question question =
-      winkit::Question::Of(winkit::QuestionKind::kSaveFile, Text(kTextGenerateReport));
-  question.text = Utf8(app_->ProjectTitle(kTextReport));
-  question.filter = templates_.filter;
-  question.defaultSuffix = templates_.suffixes.front();
-  const std::optional<std::string> output = winkit::AskFile(App().Dialogs(), question);
-  if (!output) return;
-  // The template of the chosen name's suffix, else the first.
-  size_t index = 0;
-  for (size_t i = 0; i < templates_.suffixes.size(); ++i)
-    if (QString::fromStdString(std::filesystem::path(*output).extension().string())
-            .compare(QString::fromStdString(templates_.suffixes[i]), Qt::CaseInsensitive) == 0) {
-      index = i;
-      break;
-    }
+  CReportFileDlg dialog(App(), templates_.suffixes, Utf8(app_->ProjectTitle(kTextReport)),
+                        templates_.filter);
+  if (dialog.DoModal() != winkit::kIdOk) return;
+  const size_t index = static_cast<size_t>(dialog.GetTemplateIndex() - 1);
+  if (index >= templates_.paths.size()) return;
+  const std::string& from = templates_.paths[index];
+  const std::string& output = dialog.GetPathName();
   CKvtErrorMsg running(kTextReportRunning, kShowStatus, this);
   BroadcastKvtMsg(kBroadcastError, running);
-  if (writeReport) writeReport(templates_.paths[index], *output);
+  const ReportOutcome outcome = writeReport ? writeReport(from, output) : ReportOutcome::kWritten;
+  // A report that was not written says which file failed, never "Report generated".
+  if (outcome != ReportOutcome::kWritten) {
+    const bool noTemplate = outcome == ReportOutcome::kNoTemplate;
+    CKvtErrorMsg failed(noTemplate ? kTextReportNoTemplate : kTextReportNoOutput,
+                        kShowBox | kShowStatus, nub::FromUtf8(noTemplate ? from : output),
+                        SString(), this);
+    BroadcastKvtMsg(kBroadcastError, failed);
+    return;
+  }
   CKvtErrorMsg done(kTextReportDone, kShowStatus, this);
   BroadcastKvtMsg(kBroadcastError, done);
 }

@@ -245,9 +245,12 @@ TEST_F(MainFrameTest, ReportNeedsAProjectAndATemplate) {
   Strings written;
   frame.writeReport = [&](const std::string& from, const std::string& to) {
     written = {frame.StatusText(), from, to};
+    return ReportOutcome::kWritten;
   };
   const std::string output = scratch_ / "out.txt";
-  dialogs_.Expect(winkit::QuestionKind::kSaveFile, "Generate Report", winkit::Answer::Path(output));
+  winkit::Answer second = winkit::Answer::Path(output);
+  second.filterIndex = 1;
+  dialogs_.Expect(winkit::QuestionKind::kSaveFile, "Generate Report", second);
   windows_->SendCommand(kCmdReport);
   EXPECT_EQ(written, (Strings{"Report generation in progress ...",
                               (scratch_ / "models/Coverwise/report.txt"), output}));
@@ -255,6 +258,58 @@ TEST_F(MainFrameTest, ReportNeedsAProjectAndATemplate) {
   ASSERT_EQ(dialogs_.Asked().size(), 1u);
   EXPECT_EQ(dialogs_.Asked()[0].text, "demo");
   EXPECT_EQ(dialogs_.Asked()[0].filter, "report (*.htm)|*.htm|report (*.txt)|*.txt||");
+}
+
+// The template is the file type chosen in the dialog, whatever name was typed; a name without
+// suffix takes the chosen template's; a report that cannot be written says so and which file,
+// never "Report generated".
+TEST_F(MainFrameTest, ReportWritesTheChosenTemplateOrSaysWhatFailed) {
+  const std::string project = WriteProject("demo.wkp", "test");
+  scratch_.Write("models/Coverwise/a.rtf", "rtf:^call ProjectName^");
+  scratch_.Write("models/Coverwise/b.txt", "txt:^call ProjectName^");
+  scratch_.Write("models/Coverwise/c.htm", "htm:^call ProjectName^");
+  LoggingFrame& frame = Start({project});
+  ASSERT_NE(app_->GetProject(), nullptr);
+  const auto chosen = [](const std::string& path, int type) {
+    winkit::Answer answer = winkit::Answer::Path(path);
+    answer.filterIndex = type;
+    return answer;
+  };
+  // The third type with a name of another suffix: the third template, the name kept.
+  dialogs_.Expect(winkit::QuestionKind::kSaveFile, "Generate Report",
+                  chosen(scratch_ / "out.doc", 2));
+  windows_->SendCommand(kCmdReport);
+  EXPECT_EQ(scratch_.Read("out.doc"), "htm:DEMO");
+  EXPECT_EQ(frame.StatusText(), "Report generated");
+  EXPECT_EQ(dialogs_.Asked().back().typeLabel, "&Report template:");
+  EXPECT_EQ(dialogs_.Asked().back().defaultSuffix, ".rtf");
+  // A bare name takes the suffix of the type switched to.
+  dialogs_.Expect(winkit::QuestionKind::kSaveFile, "Generate Report",
+                  chosen(scratch_ / "result", 2));
+  windows_->SendCommand(kCmdReport);
+  EXPECT_EQ(scratch_.Read("result.htm"), "htm:DEMO");
+  // An output that cannot be written: the error names it, in a box and on the status line.
+  const std::string unwritable = scratch_ / "no/such/dir/out.txt";
+  dialogs_.Expect(winkit::QuestionKind::kSaveFile, "Generate Report", chosen(unwritable, 1));
+  dialogs_.Expect(winkit::QuestionKind::kMessage, "Coverwise", winkit::Answer::Button(1));
+  windows_->SendCommand(kCmdReport);
+  EXPECT_EQ(dialogs_.Asked().back().text, "Unable to write the report " + unwritable);
+  EXPECT_EQ(frame.StatusText(), "Unable to write the report " + unwritable);
+  // A template gone since the list was made.
+  std::filesystem::remove(scratch_ / "models/Coverwise/b.txt");
+  dialogs_.Expect(winkit::QuestionKind::kSaveFile, "Generate Report",
+                  chosen(scratch_ / "gone.txt", 1));
+  dialogs_.Expect(winkit::QuestionKind::kMessage, "Coverwise", winkit::Answer::Button(1));
+  windows_->SendCommand(kCmdReport);
+  EXPECT_EQ(frame.StatusText(),
+            "Unable to open the report template " + (scratch_ / "models/Coverwise/b.txt"));
+  // Cancel: nothing.
+  dialogs_.Expect(winkit::QuestionKind::kSaveFile, "Generate Report",
+                  winkit::Answer::Button(winkit::kIdCancel));
+  windows_->SendCommand(kCmdReport);
+  EXPECT_EQ(frame.StatusText(),
+            "Unable to open the report template " + (scratch_ / "models/Coverwise/b.txt"));
+  EXPECT_TRUE(dialogs_.Finished());
 }
 
 TEST_F(MainFrameTest, ADroppedDynamicFileTheProjectHasIsTakenOutFirst) {

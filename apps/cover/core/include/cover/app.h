@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cover/cover_ui.h"
@@ -147,6 +148,9 @@ class CCoverApp : public CImportMessages {
   bool NtFlag() const { return ntFlag_; }
   bool DefaultNamedPipe() const { return defaultNamedPipe_; }
   const SString& DefaultParameters() const { return defaultParameters_; }
+  // The settings sheet's edits of the defaults of new tests.
+  void SetDefaultParameters(SString parameters) { defaultParameters_ = std::move(parameters); }
+  void SetDefaultNamedPipe(bool named) { defaultNamedPipe_ = named; }
   // A new test in the dynamic file, as the tests document makes it: a free name from
   // "TEST_#", the project's program, the default parameters and named-pipe flag, never run.
   CMvTest* NewTest(CMvDynamicFile* file);

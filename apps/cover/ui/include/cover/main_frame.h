@@ -20,6 +20,7 @@
 #include "cover/messages_bar.h"
 #include "cover/project_bar.h"
 #include "cover/properties_dlg.h"
+#include "cover/report_dlg.h"
 #include "cover/report_templates.h"
 #include "cover/rex_doc.h"
 #include "cover/spy_windows.h"
@@ -47,10 +48,11 @@ enum : unsigned {
   kTextDdpSpy = 148,
   kTextToolbar = 149,
   kTextMcdcSpy = 174,
-  kTextGenerateReport = 177,
   kTextReport = 178,
   kTextReportRunning = 197,
   kTextReportDone = 198,
+  kTextReportNoTemplate = 230,
+  kTextReportNoOutput = 231,
 };
 
 // The window kit's application of the checker: its texts are the checker's string table.
@@ -109,9 +111,9 @@ class CMainFrame : public CMainFrameEx,
   void OnReport();
   // The profile's placement ("Settings", "WindowPos") written now.
   void SavePlacement();
-  // Made in place of the settings sheet and the report dialog's writing until they are there.
-  std::function<void()> showSettings;
-  std::function<void(const std::string& templatePath, const std::string& output)> writeReport;
+  // What writes a chosen report (SelectReportKind unless a test watches it).
+  std::function<ReportOutcome(const std::string& templatePath, const std::string& output)>
+      writeReport = SelectReportKind;
 
   // ---- CoverUi
   bool InitializeOle() override { return true; }
