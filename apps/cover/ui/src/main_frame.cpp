@@ -21,6 +21,7 @@
 #include "cover/settings_sheet.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/project.h"
+#include "mvdata/test.h"
 #include "nubbase/format.h"
 #include "winkit/app.h"
 #include "winkit/controls.h"
@@ -400,7 +401,40 @@ void CMainFrame::OpenDynamicFile(const std::string& path) {
   if (winkit::DocTemplate* dyn = Template(129)) dyn->OpenDocumentFile(path);
 }
 
-void CMainFrame::OpenTraceFile(const std::string& path) { (void)path; }
+void CMainFrame::OpenTraceFile(const std::string& path) {
+  winkit::DocTemplate* tests = Template(kTestsTemplate);
+  if (!ProjectOpen() || !tests) return;
+  // The target: the selected dynamic file, or the selected test's; else a new dynamic file.
+  CMvDynamicFile* target = nullptr;
+  if (!app_->Selection().empty()) {
+    CMvMapObject* first = app_->Selection().front();
+    if (first->GetKind() == mvkind::kDynamicFile)
+      target = static_cast<CMvDynamicFile*>(first);
+    else if (first->GetKind() == mvkind::kTest)
+      target = static_cast<CMvTest*>(first)->GetDynamicFile();
+  }
+  CRexDoc* document = nullptr;
+  if (target) {
+    for (const auto& open : tests->Documents())
+      if (auto* shown = dynamic_cast<CRexDoc*>(open.get()); shown && shown->DynamicFile() == target)
+        document = shown;
+    if (!document)
+      document = dynamic_cast<CRexDoc*>(tests->OpenDocumentFile(Utf8(target->GetPathName())));
+  } else {
+    document = dynamic_cast<CRexDoc*>(tests->OpenDocumentFile(std::nullopt));
+    if (document) target = document->DynamicFile();
+  }
+  CMvTest* test = document ? document->NewTest() : nullptr;
+  if (!test) return;
+  app_->ImportTraceFile(test, path);
+  test->execStatus = 0;
+  CCvwkSelMsg selected(kBroadcastSelection, kViewFile, this);
+  selected.objects.push_back(target);
+  BroadcastKvtMsg(kBroadcastSelection, selected);
+  CKvtMsg added(kBroadcastObjectsAdded, KvtSender{this});
+  added.objects.push_back(test);
+  BroadcastKvtMsg(kBroadcastObjectsAdded, added);
+}
 
 void CMainFrame::ShowSource(const SString& path, bool) {
   if (winkit::DocTemplate* source = Template(133)) source->OpenDocumentFile(Utf8(path));

@@ -27,6 +27,7 @@
 #include "mvdata/project.h"
 #include "mvdata/sourcefile.h"
 #include "mvdata/statement.h"
+#include "mvdata/test.h"
 #include "winkit/dialog_driver.h"
 #include "winkit/placement.h"
 #include "winkit/test_env.h"
@@ -310,6 +311,58 @@ TEST_F(MainFrameTest, ReportWritesTheChosenTemplateOrSaysWhatFailed) {
   EXPECT_EQ(frame.StatusText(),
             "Unable to open the report template " + (scratch_ / "models/Coverwise/b.txt"));
   EXPECT_TRUE(dialogs_.Finished());
+}
+
+std::vector<CMvTest*> TestsOf(CMvDynamicFile& file) {
+  std::vector<CMvTest*> tests;
+  for (MvPosition p = file.GetFirstTestPosition(); p;) tests.push_back(file.GetNextTest(p));
+  return tests;
+}
+
+// A trace file opened: nothing without a project; with a test selected, a new test of that
+// test's file, imported and marked run, the selected test untouched; with nothing selected, a
+// new dynamic file.
+TEST_F(MainFrameTest, ATraceFileGoesIntoANewTestOfTheSelectedTestsFile) {
+  const std::string trace = scratch_.Write("run.trc", "");
+  LoggingFrame& frame = Start();
+  app_->OpenDocumentFile(trace);
+  ASSERT_NE(frame.Template(129), nullptr);
+  EXPECT_TRUE(frame.Template(129)->Documents().empty());
+
+  ASSERT_TRUE(app_->LoadProject(WriteProject("demo.wkp", "test")));
+  CMvProject& project = *app_->GetProject();
+  auto* file = new CMvDynamicFile(SPathName(nub::FromUtf8(scratch_ / "runs.dyn").c_str()),
+                                  u"CURRENT_VERSION");
+  project.LinkDynamicFile(file);
+  auto* chosen = new CMvTest(u"TEST_1", u"", false, u"", u"./demo", u"-a", 3);
+  file->LinkTest(chosen);
+  app_->Selection() = {chosen};
+  app_->OpenDocumentFile(trace);
+  const std::vector<CMvTest*> tests = TestsOf(*file);
+  ASSERT_EQ(tests.size(), 2u);
+  EXPECT_EQ(tests[0], chosen);
+  EXPECT_EQ(chosen->execStatus, 3);
+  EXPECT_EQ(chosen->execParam, u"-a");
+  EXPECT_EQ(tests[1]->execStatus, 0);
+  EXPECT_EQ(tests[1]->name, u"TEST_2");
+  ASSERT_EQ(frame.Template(129)->Documents().size(), 1u);
+  EXPECT_EQ(app_->Selection(), std::vector<CMvMapObject*>{file});
+
+  // Nothing selected: a new dynamic file gets the test.
+  app_->Selection().clear();
+  size_t files = 0;
+  for (MvPosition p = project.GetFirstDynamicFilePosition(); p; ++files)
+    project.GetNextDynamicFile(p);
+  app_->OpenDocumentFile(trace);
+  size_t after = 0;
+  CMvDynamicFile* last = nullptr;
+  for (MvPosition p = project.GetFirstDynamicFilePosition(); p; ++after)
+    last = project.GetNextDynamicFile(p);
+  EXPECT_EQ(after, files + 1);
+  ASSERT_NE(last, nullptr);
+  ASSERT_EQ(TestsOf(*last).size(), 1u);
+  EXPECT_EQ(TestsOf(*last)[0]->execStatus, 0);
+  EXPECT_EQ(TestsOf(*file).size(), 2u);
 }
 
 TEST_F(MainFrameTest, ADroppedDynamicFileTheProjectHasIsTakenOutFirst) {
