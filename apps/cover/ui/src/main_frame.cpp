@@ -64,6 +64,7 @@ CMainFrame::CMainFrame(winkit::Application& app, const std::string& programDir)
       templates_(ListReportTemplates(programDir)) {
   setAcceptDrops(true);
   InstallCommands();
+  InstallAppCommands();
   clipboardMirror_ = std::make_unique<winkit::QtClipboardMirror>(App().Fonts(), App().Metrics());
   systemClipboard_.SetSink(clipboardMirror_.get());
   // The classes the templates name; one already known keeps its place.
@@ -450,7 +451,12 @@ void* CMainFrame::FindObjectView(CMvMapObject*, int) { return nullptr; }
 void CMainFrame::ShowAddress(const std::string& address, const std::string& title) {
   winkit::DocTemplate* html = Template(138);
   winkit::Document* opened = html ? html->OpenDocumentFile(address) : nullptr;
-  if (opened && !title.empty()) opened->SetTitle(title);
+  if (!opened) {
+    // No HTML document to show it in: the desktop's opener gets the address as one argument.
+    winkit::OpenWithDesktop(launcher, address);
+    return;
+  }
+  if (!title.empty()) opened->SetTitle(title);
 }
 
 void CMainFrame::CloseObjectDocuments(uint32_t templateResource, CMvMapObject* object) {

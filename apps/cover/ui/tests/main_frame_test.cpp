@@ -365,6 +365,84 @@ TEST_F(MainFrameTest, ATraceFileGoesIntoANewTestOfTheSelectedTestsFile) {
   EXPECT_EQ(TestsOf(*file).size(), 2u);
 }
 
+TEST(ViewRequestCodeTest, ByKindAndForTheProjectByCommand) {
+  mrv::test::CoverageModel model;
+  CMvTest* test = model.Test(u"t1");
+  const struct {
+    const CMvMapObject* object;
+    int component;
+    int test;
+  } cases[] = {
+      {model.file, kViewFile, kViewFile},
+      {model.function, kViewFunction, kViewFunction},
+      {test, kViewTest, kViewTest},
+      {&model.project, kViewComponents, kViewTests},
+      {model.statement, kViewComponents, kViewComponents},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ViewRequestCode(*c.object, false), c.component) << c.object->GetKind();
+    EXPECT_EQ(ViewRequestCode(*c.object, true), c.test) << c.object->GetKind();
+  }
+}
+
+// The application's commands: what a project and the selection enable; the support page goes
+// to the desktop's opener as one argument while no HTML document can show it.
+TEST_F(MainFrameTest, TheApplicationCommandsFollowTheProjectAndTheSelection) {
+  LoggingFrame& frame = Start();
+  const std::vector<uint32_t> withProject = {kCmdRefresh, kCmdExpandFiles, kCmdExpandAll,
+                                             kCmdSourceCode, kCmdDdpCoverage};
+  const std::vector<uint32_t> bySelection = {kCmdComponent, kCmdTest, kCmdImportTraces};
+  for (uint32_t id : withProject) EXPECT_FALSE(Enabled(id)) << id;
+  for (uint32_t id : bySelection) EXPECT_FALSE(Enabled(id)) << id;
+  EXPECT_TRUE(Enabled(kCmdSupport));
+  EXPECT_TRUE(Enabled(kCmdHelpIndex));
+
+  ASSERT_TRUE(app_->LoadProject(WriteProject("demo.wkp", "test")));
+  for (uint32_t id : withProject) EXPECT_TRUE(Enabled(id)) << id;
+  app_->Selection().clear();
+  for (uint32_t id : bySelection) EXPECT_FALSE(Enabled(id)) << id;
+  auto* file = new CMvDynamicFile(SPathName(u"/runs/a.dyn"), u"CURRENT_VERSION");
+  app_->GetProject()->LinkDynamicFile(file);
+  auto* fresh = new CMvTest(u"T1", u"", false, u"", u"./demo", u"", -1);
+  auto* run = new CMvTest(u"T2", u"", false, u"", u"./demo", u"", 0);
+  file->LinkTest(fresh);
+  file->LinkTest(run);
+  const struct {
+    std::vector<CMvMapObject*> selection;
+    bool component;
+    bool test;
+    bool import;
+  } cases[] = {
+      {{fresh}, true, false, true},
+      {{fresh, run}, true, false, false},  // one has run already
+      {{file}, false, true, false},
+      {{app_->GetProject()}, true, true, false},
+      {{file, fresh}, false, false, false},
+  };
+  for (const auto& c : cases) {
+    app_->Selection() = c.selection;
+    EXPECT_EQ(Enabled(kCmdComponent), c.component) << c.selection.size();
+    EXPECT_EQ(Enabled(kCmdTest), c.test) << c.selection.size();
+    EXPECT_EQ(Enabled(kCmdImportTraces), c.import) << c.selection.size();
+  }
+
+  // Importing: the dialog, the selection kept; a cancel imports nothing.
+  app_->Selection() = {fresh};
+  dialogs_.Expect(winkit::QuestionKind::kOpenFile, "Open an execution traces file",
+                  winkit::Answer::Button(winkit::kIdCancel));
+  windows_->SendCommand(kCmdImportTraces);
+  EXPECT_EQ(dialogs_.Asked().back().filter, "Traces files (*.trc)|*.trc||");
+  EXPECT_EQ(app_->Selection(), std::vector<CMvMapObject*>{fresh});
+
+  const std::string seen = scratch_ / "opened.txt";
+  const std::string opener = scratch_.Write("opener.sh", "#!/bin/sh\nprintf '%s|' \"$@\" > " + seen + "\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  frame.launcher.opener = opener;
+  windows_->SendCommand(kCmdSupport);
+  EXPECT_EQ(scratch_.Read("opened.txt"), "https://www.harlund.com/morvane/support|");
+  EXPECT_TRUE(dialogs_.Finished());
+}
+
 TEST_F(MainFrameTest, ADroppedDynamicFileTheProjectHasIsTakenOutFirst) {
   LoggingFrame& frame = Start({WriteProject("demo.wkp", "test")});
   const std::string known = scratch_ / "runs.dyn";

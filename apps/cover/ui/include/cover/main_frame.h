@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@
 #include "winkit/app.h"
 #include "winkit/bars.h"
 #include "winkit/command.h"
+#include "winkit/launcher.h"
 
 class CMvDynamicFile;
 
@@ -39,6 +41,16 @@ enum : uint32_t {
   kCmdMcdcSpy = 32832,
   kCmdProjectBar = 59398,
   kCmdMessages = 32829,
+  kCmdRefresh = 32815,
+  kCmdExpandFiles = 32793,
+  kCmdExpandAll = 32794,
+  kCmdSourceCode = 32774,
+  kCmdDdpCoverage = 32775,
+  kCmdComponent = 32817,
+  kCmdTest = 32818,
+  kCmdImportTraces = 32830,
+  kCmdSupport = 32821,
+  kCmdHelpIndex = 57666,
 };
 
 // Texts of the frame (install/Locale/en/mvcover.str).
@@ -53,7 +65,12 @@ enum : unsigned {
   kTextReportDone = 198,
   kTextReportNoTemplate = 230,
   kTextReportNoOutput = 231,
+  kTextSupportAddress = 232,
 };
+
+// The view a kind-5 request asks for an object: 1 a file, 2 a function or method, 3 a test; the
+// project asks for the test view (5) or the component view (4), anything else for 4.
+int ViewRequestCode(const CMvMapObject& object, bool testView);
 
 // The window kit's application of the checker: its texts are the checker's string table.
 class CCoverWinApp : public winkit::Application {
@@ -109,6 +126,12 @@ class CMainFrame : public CMainFrameEx,
   void OnProperties();
   void OnSettings();
   void OnReport();
+  void OnRefresh();
+  // A trace file chosen and imported into the selected test.
+  void OnImportTraces();
+  bool CanImportTraces() const;
+  // Where an address is opened while no HTML document can show it.
+  winkit::Launcher launcher;
   // The profile's placement ("Settings", "WindowPos") written now.
   void SavePlacement();
   // What writes a chosen report (SelectReportKind unless a test watches it).
@@ -190,6 +213,11 @@ class CMainFrame : public CMainFrameEx,
 
  private:
   void InstallCommands();
+  void InstallAppCommands();
+  // A project is open and every selected object is of one of the kinds or the project itself.
+  bool SelectionAllOf(std::initializer_list<int> kinds) const;
+  // A kind-5 request for each selected object.
+  void RequestViews(bool testView);
   bool ProjectOpen() const;
   bool HasMcdcData() const;
   std::string Text(unsigned id) const;

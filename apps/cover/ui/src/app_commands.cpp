@@ -1,0 +1,133 @@
+// The application's own commands the frame routes: refreshing, expanding the project bar, the
+// source and decision windows, the component and test view requests, importing a trace file
+// into the selected test, and the support page.
+#include <cstdint>
+
+#include "cover/main_frame.h"
+#include "mvdata/project.h"
+#include "mvdata/test.h"
+#include "nubbase/format.h"
+#include "winkit/dialog_driver.h"
+#include "winkit/document.h"
+
+namespace {
+
+constexpr uint32_t kSourceTemplate = 133;
+constexpr uint32_t kDecisionTemplate = 134;
+constexpr const char* kTracesTitle = "Open an execution traces file";
+constexpr const char* kTracesFilter = "Traces files (*.trc)|*.trc||";
+constexpr const char* kSupportTitle = "Morvane Support";
+
+bool HasDocuments(const winkit::DocTemplate* docTemplate) {
+  return docTemplate && !docTemplate->Documents().empty();
+}
+
+}  // namespace
+
+int ViewRequestCode(const CMvMapObject& object, bool testView) {
+  switch (object.GetKind()) {
+    case mvkind::kDynamicFile:
+    case mvkind::kSourceFile: return kViewFile;
+    case mvkind::kFunction:
+    case mvkind::kMethod: return kViewFunction;
+    case mvkind::kTest: return kViewTest;
+    case mvkind::kProject: return testView ? kViewTests : kViewComponents;
+    default: return kViewComponents;
+  }
+}
+
+bool CMainFrame::SelectionAllOf(std::initializer_list<int> kinds) const {
+  if (!ProjectOpen() || app_->Selection().empty()) return false;
+  for (const CMvMapObject* object : app_->Selection()) {
+    bool one = object->GetKind() == mvkind::kProject;
+    for (int kind : kinds) one = one || object->GetKind() == kind;
+    if (!one) return false;
+  }
+  return true;
+}
+
+void CMainFrame::RequestViews(bool testView) {
+  if (!app_) return;
+  // The selection may change while the views answer.
+  const std::vector<CMvMapObject*> objects = app_->Selection();
+  for (CMvMapObject* object : objects) {
+    CCvwkSelMsg request(kBroadcastOpenView, ViewRequestCode(*object, testView), this);
+    request.objects.push_back(object);
+    BroadcastKvtMsg(kBroadcastOpenView, request);
+  }
+}
+
+void CMainFrame::OnRefresh() {
+  if (!ProjectOpen()) return;
+  RefreshProjectCoverage();
+  CKvtMsg refresh(kBroadcastRefresh, KvtSender{this});
+  BroadcastKvtMsg(kBroadcastRefresh, refresh);
+}
+
+void CMainFrame::OnImportTraces() {
+  if (!ProjectOpen()) return;
+  const std::vector<CMvMapObject*> saved = app_->Selection();
+  winkit::Question question = winkit::Question::Of(winkit::QuestionKind::kOpenFile, kTracesTitle);
+  question.filter = kTracesFilter;
+  question.mustExist = true;
+  const std::optional<std::string> chosen = winkit::AskFile(App().Dialogs(), question);
+  app_->Selection() = saved;
+  if (!chosen || saved.empty() || saved.front()->GetKind() != mvkind::kTest) return;
+  app_->ImportTraceFile(static_cast<CMvTest*>(saved.front()), *chosen);
+}
+
+bool CMainFrame::CanImportTraces() const {
+  if (!ProjectOpen() || app_->IsRunning() || app_->Selection().empty()) return false;
+  for (const CMvMapObject* object : app_->Selection())
+    if (object->GetKind() != mvkind::kTest ||
+        static_cast<const CMvTest*>(object)->execStatus != -1)
+      return false;
+  return true;
+}
+
+void CMainFrame::InstallAppCommands() {
+  const auto projectOpen = [this](winkit::CmdUI& ui) { ui.Enable(ProjectOpen()); };
+  OnCommand(kCmdRefresh, [this](winkit::Command&) { OnRefresh(); });
+  OnUpdate(kCmdRefresh, projectOpen);
+  for (const auto& [id, level] : {std::pair{kCmdExpandFiles, 1}, std::pair{kCmdExpandAll, 2}}) {
+    OnCommand(id, [this, level = level](winkit::Command&) {
+      if (!ProjectOpen()) return;
+      // The level travels as the first object word, as the project bar reads it.
+      CKvtMsg expand(kBroadcastExpand, KvtSender{this});
+      expand.objects.push_back(
+          reinterpret_cast<CMvMapObject*>(static_cast<std::uintptr_t>(level)));
+      BroadcastKvtMsg(kBroadcastExpand, expand);
+    });
+    OnUpdate(id, projectOpen);
+  }
+  OnCommand(kCmdSourceCode, [this](winkit::Command&) {
+    if (ProjectOpen()) app_->ShowSource(SString(kSourceShowName), false);
+  });
+  OnUpdate(kCmdSourceCode, [this](winkit::CmdUI& ui) {
+    ui.Enable(ProjectOpen());
+    ui.SetCheck(HasDocuments(Template(kSourceTemplate)) ? 1 : 0);
+  });
+  OnCommand(kCmdDdpCoverage, [this](winkit::Command&) {
+    if (ProjectOpen()) app_->ShowDecisions(false);
+  });
+  OnUpdate(kCmdDdpCoverage, [this](winkit::CmdUI& ui) {
+    ui.Enable(ProjectOpen());
+    ui.SetCheck(HasDocuments(Template(kDecisionTemplate)) ? 1 : 0);
+  });
+  OnCommand(kCmdComponent, [this](winkit::Command&) { RequestViews(false); });
+  OnUpdate(kCmdComponent, [this](winkit::CmdUI& ui) {
+    ui.Enable(SelectionAllOf({mvkind::kTest, mvkind::kSourceFile}));
+  });
+  OnCommand(kCmdTest, [this](winkit::Command&) { RequestViews(true); });
+  OnUpdate(kCmdTest, [this](winkit::CmdUI& ui) {
+    ui.Enable(SelectionAllOf({mvkind::kDynamicFile, mvkind::kFunction, mvkind::kMethod}));
+  });
+  OnCommand(kCmdImportTraces, [this](winkit::Command&) { OnImportTraces(); });
+  OnUpdate(kCmdImportTraces, [this](winkit::CmdUI& ui) { ui.Enable(CanImportTraces()); });
+  OnCommand(kCmdSupport, [this](winkit::Command&) {
+    ShowAddress(nub::ToUtf8(LoadCoverText(kTextSupportAddress)), kSupportTitle);
+  });
+  OnUpdate(kCmdSupport, [](winkit::CmdUI& ui) { ui.Enable(true); });
+  OnCommand(kCmdHelpIndex, [](winkit::Command&) {});
+  OnUpdate(kCmdHelpIndex, [](winkit::CmdUI& ui) { ui.Enable(true); });
+}
