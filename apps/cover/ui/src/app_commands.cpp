@@ -2,8 +2,12 @@
 // source and decision windows, the component and test view requests, importing a trace file
 // into the selected test, and the support page.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "cover/main_frame.h"
+#include "cover/helpers.h"
+#include "mvdata/dynamicfile.h"
 #include "mvdata/project.h"
 #include "mvdata/test.h"
 #include "nubbase/format.h"
@@ -128,6 +132,70 @@ void CMainFrame::InstallAppCommands() {
     ShowAddress(nub::ToUtf8(LoadCoverText(kTextSupportAddress)), kSupportTitle);
   });
   OnUpdate(kCmdSupport, [](winkit::CmdUI& ui) { ui.Enable(true); });
+  OnCommand(kCmdOpen, [this](winkit::Command&) { OnOpenFiles(); });
+  OnUpdate(kCmdOpen, [this](winkit::CmdUI& ui) {
+    ui.Enable(ProjectOpen() && !app_->IsRunning() && !app_->IsBuilding());
+  });
   OnCommand(kCmdHelpIndex, [](winkit::Command&) {});
   OnUpdate(kCmdHelpIndex, [](winkit::CmdUI& ui) { ui.Enable(true); });
+}
+
+// ---- the Open dialog
+
+namespace {
+
+constexpr unsigned kTextNotLoadable = 61448;
+constexpr const char* kTracesFilterEntry = "Test Execution Traces files (*.trc)|*.trc|";
+constexpr const char* kAllFilesEntry = "All Files (*.*)|*.*|";
+
+}  // namespace
+
+std::string CMainFrame::OpenFilter() const {
+  std::string filter;
+  for (const auto& registered : App().Templates()) {
+    std::string name;
+    std::string suffix;
+    if (!registered->GetDocString(name, winkit::DocTemplate::kFilterName) ||
+        !registered->GetDocString(suffix, winkit::DocTemplate::kFilterExt) || suffix == ".sta")
+      continue;
+    filter += name + "|*" + suffix + "|";
+  }
+  return filter + kTracesFilterEntry + kAllFilesEntry + "|";
+}
+
+void CMainFrame::OnOpenFiles() {
+  if (!ProjectOpen()) return;
+  winkit::Question question = winkit::Question::Of(winkit::QuestionKind::kOpenFile, "Open");
+  question.text = nub::ToUtf8(app_->GetProject()->testDirectory);
+  question.filter = OpenFilter();
+  const std::vector<winkit::FileFilter> filters = winkit::ParseFileFilter(question.filter);
+  if (!filters.empty() && !filters.front().patterns.empty())
+    question.defaultSuffix = filters.front().patterns.front().substr(2);
+  question.mustExist = true;
+  question.multipleFiles = true;
+  const winkit::Answer answer = App().Dialogs().Ask(question);
+  if (answer.button != winkit::kIdOk) return;
+  for (const std::string& path : answer.paths) OpenChosenFile(path);
+  RefreshProjectCoverage();
+  RefreshSpyBars();
+}
+
+void CMainFrame::OpenChosenFile(const std::string& path) {
+  const SPathName name(nub::FromUtf8(path).c_str());
+  CMvProject* project = GetProject();
+  if (!project) return;
+  if (IsDynFile(name)) {
+    // The same file again replaces the copy the project has.
+    CMvDynamicFile* known = project->FindDynamicFile(name.c_str());
+    if (known && projectBar_) projectBar_->RemoveDynamicFile(known);
+    CMvDynamicFile* file = ReadDynamicFile(*this, *project, name);
+    if (!file) return;
+    if (!known) file->SetAdded();
+    CKvtMsg loaded(kBroadcastProjectLoaded, KvtSender{this});
+    BroadcastKvtMsg(kBroadcastProjectLoaded, loaded);
+  } else if (IsTrcFile(name)) {
+    app_->OpenDocumentFile(path);
+  } else {
+    AddMessage(LoadCoverText(kTextNotLoadable));
+  }
 }

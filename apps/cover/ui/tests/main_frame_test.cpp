@@ -443,6 +443,47 @@ TEST_F(MainFrameTest, TheApplicationCommandsFollowTheProjectAndTheSelection) {
   EXPECT_TRUE(dialogs_.Finished());
 }
 
+// The Open dialog: the registered filters but ".sta", then traces and all files, starting in
+// the test directory; a new ".dyn" read into the project and marked unregistered, the same one
+// again taken out first through the project bar and not marked; any other file refused in the
+// messages pane.
+TEST_F(MainFrameTest, TheOpenDialogReadsReplacesOrRefusesEachFile) {
+  LoggingFrame& frame = Start({WriteProject("demo.wkp", "test")});
+  CMvProject& project = *app_->GetProject();
+  const std::string dyn = scratch_.Write(
+      "a.dyn",
+      "<archive VD2.0>\n*NA*\nApplication_courante\n*CV*\nCURRENT_SUITE\n*CM*\nCURRENT_SUITE\n");
+  const std::string notes = scratch_.Write("notes.txt", "x");
+  dialogs_.Expect(winkit::QuestionKind::kOpenFile, "Open", winkit::Answer::Paths({dyn, notes}));
+  windows_->SendCommand(kCmdOpen);
+  const winkit::Question& asked = dialogs_.Asked().back();
+  EXPECT_EQ(asked.filter,
+            "Test Execution Results (.dyn)|*.dyn|Test Execution Traces files (*.trc)|*.trc|"
+            "All Files (*.*)|*.*||");
+  EXPECT_EQ(asked.defaultSuffix, "dyn");
+  EXPECT_EQ(asked.text, nub::ToUtf8(project.testDirectory));
+  EXPECT_TRUE(asked.multipleFiles);
+  CMvDynamicFile* first = project.FindDynamicFile(nub::FromUtf8(dyn).c_str());
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->IsAdded());
+  const std::vector<std::wstring>& lines = frame.Messages()->Texts();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       L"ERROR: Unable to load selected file. Please select a .dyn or a .trc file."),
+            1)
+      << lines.size();
+  EXPECT_TRUE(frame.log.empty());
+
+  dialogs_.Expect(winkit::QuestionKind::kOpenFile, "Open", winkit::Answer::Paths({dyn}));
+  windows_->SendCommand(kCmdOpen);
+  EXPECT_EQ(frame.log, Strings{"remove " + dyn});
+  CMvDynamicFile* second = nullptr;
+  for (MvPosition p = project.GetFirstDynamicFilePosition(); p;)
+    second = project.GetNextDynamicFile(p);
+  ASSERT_NE(second, first);
+  EXPECT_FALSE(second->IsAdded());
+  EXPECT_TRUE(dialogs_.Finished());
+}
+
 TEST_F(MainFrameTest, ADroppedDynamicFileTheProjectHasIsTakenOutFirst) {
   LoggingFrame& frame = Start({WriteProject("demo.wkp", "test")});
   const std::string known = scratch_ / "runs.dyn";

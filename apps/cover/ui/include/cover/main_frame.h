@@ -51,6 +51,7 @@ enum : uint32_t {
   kCmdImportTraces = 32830,
   kCmdSupport = 32821,
   kCmdHelpIndex = 57666,
+  kCmdOpen = 57601,
 };
 
 // Texts of the frame (install/Locale/en/mvcover.str).
@@ -127,6 +128,11 @@ class CMainFrame : public CMainFrameEx,
   void OnSettings();
   void OnReport();
   void OnRefresh();
+  // The Open dialog's files, each read into the project, imported or refused.
+  void OnOpenFiles();
+  void OpenChosenFile(const std::string& path);
+  // The registered templates' filters but ".sta", then traces and all files.
+  std::string OpenFilter() const;
   // A trace file chosen and imported into the selected test.
   void OnImportTraces();
   bool CanImportTraces() const;
