@@ -136,6 +136,15 @@ void CMainFrame::InstallAppCommands() {
   OnUpdate(kCmdOpen, [this](winkit::CmdUI& ui) {
     ui.Enable(ProjectOpen() && !app_->IsRunning() && !app_->IsBuilding());
   });
+  OnCommand(CCoverApp::kCommandGo, [this](winkit::Command&) {
+    if (app_) app_->OnGo();
+  });
+  OnUpdate(CCoverApp::kCommandGo, [this](winkit::CmdUI& ui) { ui.Enable(app_ && app_->CanGo()); });
+  OnCommand(CCoverApp::kCommandBuild, [this](winkit::Command&) {
+    if (app_) app_->OnBuild();
+  });
+  OnUpdate(CCoverApp::kCommandBuild,
+           [this](winkit::CmdUI& ui) { ui.Enable(app_ && app_->CanBuild()); });
   OnCommand(kCmdHelpIndex, [](winkit::Command&) {});
   OnUpdate(kCmdHelpIndex, [](winkit::CmdUI& ui) { ui.Enable(true); });
 }

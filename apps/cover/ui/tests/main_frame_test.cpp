@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "cover/rex_view.h"
+#include "cover/settings_sheet.h"
 #include "cover_fixture.h"
 #include "coverage_fixture.h"
 #include "mrv_test/support.h"
@@ -481,6 +483,51 @@ TEST_F(MainFrameTest, TheOpenDialogReadsReplacesOrRefusesEachFile) {
     second = project.GetNextDynamicFile(p);
   ASSERT_NE(second, first);
   EXPECT_FALSE(second->IsAdded());
+  EXPECT_TRUE(dialogs_.Finished());
+}
+
+// Go and Build follow the run: both disabled while a test runs, both back once it has ended.
+TEST_F(MainFrameTest, GoAndBuildStayDisabledDuringARun) {
+  Start({WriteProject("demo.wkp", "test")});
+  CMvProject& project = *app_->GetProject();
+  project.buildCmd = u"true";
+  project.projectDirectory = SPathName(nub::FromUtf8(scratch_.Path().string()).c_str());
+  auto* file = new CMvDynamicFile(SPathName(u"/runs/a.dyn"), u"CURRENT_VERSION");
+  project.LinkDynamicFile(file);
+  auto* test = new CMvTest(u"T1", u"", false, u"", u"/bin/sleep", u"1", -1);
+  test->workingDirectory = SPathName(nub::FromUtf8(scratch_.Path().string()).c_str());
+  file->LinkTest(test);
+  app_->Selection() = {test};
+  EXPECT_TRUE(Enabled(CCoverApp::kCommandGo));
+  EXPECT_TRUE(Enabled(CCoverApp::kCommandBuild));
+  windows_->SendCommand(CCoverApp::kCommandGo);
+  ASSERT_TRUE(app_->IsRunning());
+  EXPECT_FALSE(Enabled(CCoverApp::kCommandGo));
+  EXPECT_FALSE(Enabled(CCoverApp::kCommandBuild));
+  for (int i = 0; i < 1000 && app_->IsRunning(); ++i) {
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(app_->IsRunning());
+  app_->JoinWorkers();
+  EXPECT_TRUE(Enabled(CCoverApp::kCommandBuild));
+  EXPECT_FALSE(Enabled(CCoverApp::kCommandGo));  // the test has run now
+}
+
+// Settings shows the sheet over the open project, captioned "Settings"; its OK stores.
+TEST_F(MainFrameTest, SettingsShowsTheSheetOverTheProject) {
+  Start({WriteProject("demo.wkp", "test")});
+  app_->SetDefaultParameters(u"-v");
+  winkit::Answer edited;
+  edited.steps = [] {
+    auto* sheet = dynamic_cast<CSettingsSheet*>(QApplication::activeModalWidget());
+    ASSERT_NE(sheet, nullptr);
+    dynamic_cast<QLineEdit*>(sheet->TestPage().Control(kSettingsTestParameters))->setText("-w");
+    sheet->OnOK();
+  };
+  dialogs_.Expect(winkit::QuestionKind::kModal, "Settings", std::move(edited));
+  windows_->SendCommand(kCmdSettings);
+  EXPECT_EQ(app_->DefaultParameters(), u"-w");
   EXPECT_TRUE(dialogs_.Finished());
 }
 
