@@ -429,8 +429,7 @@ ReportOutcome WriteReport(const std::string& templatePath, const std::string& ou
 
 bool GenerateReport(const std::string& templatePath, const std::string& outputPath, int kind,
                     const ReportKeywordRegistry& keywords, CMvProject* project) {
-  return WriteReport(templatePath, outputPath, kind, keywords, project) !=
-         ReportOutcome::kNoOutput;
+  return WriteReport(templatePath, outputPath, kind, keywords, project) != ReportOutcome::kNoOutput;
 }
 
 bool GenerateReport(const char16_t* templatePath, const char16_t* outputPath, int kind) {

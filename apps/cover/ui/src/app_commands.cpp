@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cover/main_frame.h"
 #include "cover/helpers.h"
+#include "cover/main_frame.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/project.h"
 #include "mvdata/test.h"
@@ -83,8 +83,7 @@ void CMainFrame::OnImportTraces() {
 bool CMainFrame::CanImportTraces() const {
   if (!ProjectOpen() || app_->IsRunning() || app_->Selection().empty()) return false;
   for (const CMvMapObject* object : app_->Selection())
-    if (object->GetKind() != mvkind::kTest ||
-        static_cast<const CMvTest*>(object)->execStatus != -1)
+    if (object->GetKind() != mvkind::kTest || static_cast<const CMvTest*>(object)->execStatus != -1)
       return false;
   return true;
 }
@@ -98,8 +97,7 @@ void CMainFrame::InstallAppCommands() {
       if (!ProjectOpen()) return;
       // The level travels as the first object word, as the project bar reads it.
       CKvtMsg expand(kBroadcastExpand, KvtSender{this});
-      expand.objects.push_back(
-          reinterpret_cast<CMvMapObject*>(static_cast<std::uintptr_t>(level)));
+      expand.objects.push_back(reinterpret_cast<CMvMapObject*>(static_cast<std::uintptr_t>(level)));
       BroadcastKvtMsg(kBroadcastExpand, expand);
     });
     OnUpdate(id, projectOpen);

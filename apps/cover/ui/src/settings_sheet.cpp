@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "cover/app.h"
-#include "winkit/dialog_driver.h"
 #include "mvdata/project.h"
 #include "nubbase/format.h"
+#include "winkit/dialog_driver.h"
 
 namespace {
 
@@ -64,9 +64,10 @@ bool CSettingsDefaultPage::OnApply() {
 CSettingsSheet::CSettingsSheet(winkit::Application& windows, CCoverApp& app, QWidget* parent)
     : winkit::PropertySheet(windows, nub::ToUtf8(LoadCoverText(kTextSettingsCaption)), parent),
       app_(app) {
-  test_ = static_cast<CSettingsDefaultPage*>(
-      &AddPage(std::make_unique<CSettingsDefaultPage>(windows)));
-  build_ = static_cast<CSettingsBuildPage*>(&AddPage(std::make_unique<CSettingsBuildPage>(windows)));
+  test_ =
+      static_cast<CSettingsDefaultPage*>(&AddPage(std::make_unique<CSettingsDefaultPage>(windows)));
+  build_ =
+      static_cast<CSettingsBuildPage*>(&AddPage(std::make_unique<CSettingsBuildPage>(windows)));
   test_->app = &app_;
   test_->SetNamedPipes(app_.NtFlag());
 }

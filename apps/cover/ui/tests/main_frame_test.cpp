@@ -437,7 +437,8 @@ TEST_F(MainFrameTest, TheApplicationCommandsFollowTheProjectAndTheSelection) {
   EXPECT_EQ(app_->Selection(), std::vector<CMvMapObject*>{fresh});
 
   const std::string seen = scratch_ / "opened.txt";
-  const std::string opener = scratch_.Write("opener.sh", "#!/bin/sh\nprintf '%s|' \"$@\" > " + seen + "\n");
+  const std::string opener =
+      scratch_.Write("opener.sh", "#!/bin/sh\nprintf '%s|' \"$@\" > " + seen + "\n");
   std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
   frame.launcher.opener = opener;
   windows_->SendCommand(kCmdSupport);
@@ -469,9 +470,10 @@ TEST_F(MainFrameTest, TheOpenDialogReadsReplacesOrRefusesEachFile) {
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->IsAdded());
   const std::vector<std::wstring>& lines = frame.Messages()->Texts();
-  EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                       L"ERROR: Unable to load selected file. Please select a .dyn or a .trc file."),
-            1)
+  EXPECT_EQ(
+      std::count(lines.begin(), lines.end(),
+                 L"ERROR: Unable to load selected file. Please select a .dyn or a .trc file."),
+      1)
       << lines.size();
   EXPECT_TRUE(frame.log.empty());
 

@@ -15,12 +15,12 @@ TEST(ReportKindTest, TheTextAfterTheLastDotOfTheWholePath) {
     const char* path;
     int kind;
   } cases[] = {
-      {"Coverage.rtf", kReportRtf},      {"Coverage.RTF", kReportRtf},
-      {"Coverage.HTML", kReportHtml},    {"Coverage.htm", kReportHtml},
-      {"Coverage.txt", kReportText},     {"Coverage.doc", kReportText},
-      {"Coverage", kReportText},         {"/my.dir/report", kReportText},
+      {"Coverage.rtf", kReportRtf},        {"Coverage.RTF", kReportRtf},
+      {"Coverage.HTML", kReportHtml},      {"Coverage.htm", kReportHtml},
+      {"Coverage.txt", kReportText},       {"Coverage.doc", kReportText},
+      {"Coverage", kReportText},           {"/my.dir/report", kReportText},
       {"C:\\my.dir\\report", kReportText}, {"Coverage.rtf.bak", kReportText},
-      {"Coverage.hT", kReportText},      {"Coverage.rtfx", kReportText},
+      {"Coverage.hT", kReportText},        {"Coverage.rtfx", kReportText},
   };
   for (const auto& c : cases) EXPECT_EQ(ReportKindOf(c.path), c.kind) << c.path;
 }
@@ -34,10 +34,8 @@ TEST_F(ReportDlgTest, EachKindEscapesTheValues) {
     const char* name;
     const char* report;
   } cases[] = {
-      {"Coverage.rtf", "A&B\\{C\\}"},
-      {"Coverage.HTML", "A&amp;B{C}"},
-      {"Coverage.htm", "A&amp;B{C}"},
-      {"Coverage.txt", "A&B{C}"},
+      {"Coverage.rtf", "A&B\\{C\\}"}, {"Coverage.HTML", "A&amp;B{C}"},
+      {"Coverage.htm", "A&amp;B{C}"}, {"Coverage.txt", "A&B{C}"},
       {"Coverage", "A&B{C}"},
   };
   for (const auto& c : cases) {
@@ -45,8 +43,7 @@ TEST_F(ReportDlgTest, EachKindEscapesTheValues) {
     EXPECT_EQ(SelectReportKind(from, scratch_ / "out"), ReportOutcome::kWritten) << c.name;
     EXPECT_EQ(scratch_.Read("out"), c.report) << c.name;
   }
-  EXPECT_EQ(SelectReportKind(scratch_ / "none.rtf", scratch_ / "out"),
-            ReportOutcome::kNoTemplate);
+  EXPECT_EQ(SelectReportKind(scratch_ / "none.rtf", scratch_ / "out"), ReportOutcome::kNoTemplate);
 }
 
 TEST_F(ReportDlgTest, TheFileTypeGivesTheTemplateAndTheSuffix) {

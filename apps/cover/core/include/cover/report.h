@@ -165,5 +165,4 @@ enum class ReportOutcome { kWritten, kNoTemplate, kNoOutput };
 ReportOutcome WriteReport(const std::string& templatePath, const std::string& outputPath, int kind,
                           const ReportKeywordRegistry& keywords, CMvProject* project);
 // The same over the open project with the process's keywords.
-ReportOutcome WriteReport(const std::string& templatePath, const std::string& outputPath,
-                          int kind);
+ReportOutcome WriteReport(const std::string& templatePath, const std::string& outputPath, int kind);

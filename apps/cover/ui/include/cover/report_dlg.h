@@ -21,8 +21,8 @@ enum : unsigned {
 class CReportFileDlg {
  public:
   // suffixes: one per entry of the filter, with the dot; the first is the default suffix.
-  CReportFileDlg(winkit::Application& app, std::vector<std::string> suffixes,
-                 std::string fileName, std::string filter);
+  CReportFileDlg(winkit::Application& app, std::vector<std::string> suffixes, std::string fileName,
+                 std::string filter);
   virtual ~CReportFileDlg() = default;
   CReportFileDlg(const CReportFileDlg&) = delete;
   CReportFileDlg& operator=(const CReportFileDlg&) = delete;
