@@ -143,6 +143,16 @@ void CMainFrame::InstallAppCommands() {
   });
   OnUpdate(CCoverApp::kCommandBuild,
            [this](winkit::CmdUI& ui) { ui.Enable(app_ && app_->CanBuild()); });
+  for (uint32_t id = kCmdFirstRecentProject; id <= kCmdLastRecentProject; ++id) {
+    const size_t index = id - kCmdFirstRecentProject;
+    OnCommand(id, [this, index](winkit::Command&) {
+      if (app_) app_->OpenRecentProject(index);
+    });
+    OnUpdate(id, [this, index](winkit::CmdUI& ui) {
+      ui.Enable(app_ && index < app_->RecentProjects().Items().size() && !app_->IsRunning() &&
+                !app_->IsBuilding());
+    });
+  }
   OnCommand(kCmdHelpIndex, [](winkit::Command&) {});
   OnUpdate(kCmdHelpIndex, [](winkit::CmdUI& ui) { ui.Enable(true); });
 }

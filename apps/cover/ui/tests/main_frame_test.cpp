@@ -533,6 +533,21 @@ TEST_F(MainFrameTest, SettingsShowsTheSheetOverTheProject) {
   EXPECT_TRUE(dialogs_.Finished());
 }
 
+// A recent project's command: enabled while there is an entry; one that fails to load says why
+// and leaves the list.
+TEST_F(MainFrameTest, ARecentProjectThatFailsLeavesTheMenu) {
+  Start();
+  EXPECT_FALSE(Enabled(kCmdFirstRecentProject));
+  app_->AddToRecentProjects(scratch_ / "gone.wkp");
+  EXPECT_TRUE(Enabled(kCmdFirstRecentProject));
+  EXPECT_FALSE(Enabled(kCmdFirstRecentProject + 1));
+  dialogs_.Expect(winkit::QuestionKind::kMessage, "Coverwise", winkit::Answer::Button(1));
+  windows_->SendCommand(kCmdFirstRecentProject);
+  EXPECT_TRUE(app_->RecentProjects().Items().empty());
+  EXPECT_FALSE(Enabled(kCmdFirstRecentProject));
+  EXPECT_TRUE(dialogs_.Finished());
+}
+
 TEST_F(MainFrameTest, ADroppedDynamicFileTheProjectHasIsTakenOutFirst) {
   LoggingFrame& frame = Start({WriteProject("demo.wkp", "test")});
   const std::string known = scratch_ / "runs.dyn";

@@ -107,6 +107,9 @@ class CCoverApp : public CImportMessages {
   void AddToRecentFileList(const std::string& path);
   const CRecentList& RecentFiles() const { return recentFiles_; }
   const CRecentList& RecentProjects() const { return recentProjects_; }
+  // The recent project at index loaded (and moved to the front); one that fails to load leaves
+  // the list. False when it was not loaded.
+  bool OpenRecentProject(size_t index);
 
   // CImportMessages: lines of the messages pane, and the error box.
   void AddMessageText(const SString& line) override;

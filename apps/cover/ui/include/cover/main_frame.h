@@ -52,6 +52,8 @@ enum : uint32_t {
   kCmdSupport = 32821,
   kCmdHelpIndex = 57666,
   kCmdOpen = 57601,
+  kCmdFirstRecentProject = 320,
+  kCmdLastRecentProject = 335,
 };
 
 // Texts of the frame (install/Locale/en/mvcover.str).
