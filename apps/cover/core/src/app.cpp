@@ -310,6 +310,22 @@ void CCoverApp::AddToRecentFileList(const std::string& path) {
 
 void CCoverApp::AddToRecentProjects(const std::string& path) { recentProjects_.Add(path); }
 
+bool CCoverApp::OpenRecentProject(size_t index) {
+  if (index >= recentProjects_.Items().size()) return false;
+  // Loading may change the list: the path is copied first.
+  const std::string path = recentProjects_.Items()[index];
+  if (!LoadProject(path)) {
+    for (size_t i = 0; i < recentProjects_.Items().size(); ++i)
+      if (recentProjects_.Items()[i] == path) {
+        recentProjects_.Remove(i);
+        break;
+      }
+    return false;
+  }
+  AddToRecentProjects(path);
+  return true;
+}
+
 void CCoverApp::ShowSource(const SString& fileName, bool show) {
   SString path = fileName;
   if (fileName != SString(kSourceShowName) && !IsAbsolutePath(fileName.c_str()))

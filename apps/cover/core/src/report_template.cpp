@@ -407,18 +407,29 @@ void TemplateProcessor::WriteTable() {
 
 // ---- the report
 
-bool GenerateReport(const std::string& templatePath, const std::string& outputPath, int kind,
-                    const ReportKeywordRegistry& keywords, CMvProject* project) {
+ReportOutcome WriteReport(const std::string& templatePath, const std::string& outputPath, int kind,
+                          const ReportKeywordRegistry& keywords, CMvProject* project) {
   plat::FileReplacer file(outputPath);
-  if (!file.IsOpen()) return false;
+  if (!file.IsOpen()) return ReportOutcome::kNoOutput;
   FileReportOutput output(file);
   ReportRun run(output, kind, keywords, project);
   FileTemplateReader reader(templatePath);
   TemplateProcessor processor(reader, run);
   // A template that cannot be opened leaves the output empty.
-  processor.Process();
+  const bool read = processor.Process();
   output.Flush();
-  return file.Commit();
+  if (!file.Commit()) return ReportOutcome::kNoOutput;
+  return read ? ReportOutcome::kWritten : ReportOutcome::kNoTemplate;
+}
+
+ReportOutcome WriteReport(const std::string& templatePath, const std::string& outputPath,
+                          int kind) {
+  return WriteReport(templatePath, outputPath, kind, ReportKeywords(), GetOpenProject());
+}
+
+bool GenerateReport(const std::string& templatePath, const std::string& outputPath, int kind,
+                    const ReportKeywordRegistry& keywords, CMvProject* project) {
+  return WriteReport(templatePath, outputPath, kind, keywords, project) != ReportOutcome::kNoOutput;
 }
 
 bool GenerateReport(const char16_t* templatePath, const char16_t* outputPath, int kind) {

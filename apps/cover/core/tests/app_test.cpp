@@ -95,6 +95,24 @@ TEST_F(CoverApp, StartedForEmbeddingEndsStartUpBeforeShowing) {
   EXPECT_EQ(app->GetProject(), nullptr);
 }
 
+// A recent project that loads moves to the front; one that no longer loads leaves the list.
+TEST_F(CoverApp, ARecentProjectThatNoLongerLoadsLeavesTheList) {
+  const std::string kept = WriteProject("kept.wkp", "test");
+  const std::string gone = scratch_ / "gone.wkp";
+  auto app = MakeApp();
+  ASSERT_TRUE(app->InitInstance({}));
+  app->AddToRecentProjects(kept);
+  app->AddToRecentProjects(gone);
+  ASSERT_EQ(app->RecentProjects().Items(), (Strings{gone, kept}));
+  EXPECT_TRUE(app->OpenRecentProject(1));
+  EXPECT_EQ(app->RecentProjects().Items(), (Strings{kept, gone}));
+  EXPECT_FALSE(app->OpenRecentProject(1));
+  EXPECT_EQ(app->RecentProjects().Items(), Strings{kept});
+  EXPECT_FALSE(app->OpenRecentProject(5));
+  EXPECT_EQ(app->RecentProjects().Items(), Strings{kept});
+  app->ExitInstance();
+}
+
 TEST_F(CoverApp, ASecondLoadCancelledKeepsTheFirst) {
   const std::string first = WriteProject("first.wkp", "test");
   const std::string second = WriteProject("second.wkp", "test");

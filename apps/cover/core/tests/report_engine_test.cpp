@@ -236,6 +236,13 @@ TEST(ReportEngine, FilesThatCannotBeOpened) {
   // Wide paths over the process's keywords.
   EXPECT_TRUE(GenerateReport(nub::FromUtf8(in).c_str(), nub::FromUtf8(dir / "w").c_str(), 1));
   EXPECT_EQ(dir.Read("w"), "text");
+  // What became of each, for callers that say so.
+  EXPECT_EQ(WriteReport(dir / "missing.txt", dir / "out", kReportText, TestKeywords(), nullptr),
+            ReportOutcome::kNoTemplate);
+  EXPECT_EQ(WriteReport(in, dir / "no/dir/out", kReportText, TestKeywords(), nullptr),
+            ReportOutcome::kNoOutput);
+  EXPECT_EQ(WriteReport(in, dir / "out", kReportText, TestKeywords(), nullptr),
+            ReportOutcome::kWritten);
 }
 
 TEST(ReportEngine, CellDirectivesReadAsTheCLibraryDoes) {

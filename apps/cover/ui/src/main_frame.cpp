@@ -18,8 +18,10 @@
 #include "cover/list_frame.h"
 #include "cover/res_view.h"
 #include "cover/rex_view.h"
+#include "cover/settings_sheet.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/project.h"
+#include "mvdata/test.h"
 #include "nubbase/format.h"
 #include "winkit/app.h"
 #include "winkit/controls.h"
@@ -62,6 +64,7 @@ CMainFrame::CMainFrame(winkit::Application& app, const std::string& programDir)
       templates_(ListReportTemplates(programDir)) {
   setAcceptDrops(true);
   InstallCommands();
+  InstallAppCommands();
   clipboardMirror_ = std::make_unique<winkit::QtClipboardMirror>(App().Fonts(), App().Metrics());
   systemClipboard_.SetSink(clipboardMirror_.get());
   // The classes the templates name; one already known keeps its place.
@@ -245,29 +248,33 @@ void CMainFrame::OnProperties() {
 }
 
 void CMainFrame::OnSettings() {
-  if (ProjectOpen() && showSettings) showSettings();
+  if (!ProjectOpen()) return;
+  CSettingsSheet sheet(App(), *app_, this);
+  sheet.SetProject(app_->GetProject());
+  sheet.DoModal();
 }
 
 void CMainFrame::OnReport() {
   if (!ProjectOpen() || templates_.Empty()) return;
-  winkit::Question question =
-      winkit::Question::Of(winkit::QuestionKind::kSaveFile, Text(kTextGenerateReport));
-  question.text = Utf8(app_->ProjectTitle(kTextReport));
-  question.filter = templates_.filter;
-  question.defaultSuffix = templates_.suffixes.front();
-  const std::optional<std::string> output = winkit::AskFile(App().Dialogs(), question);
-  if (!output) return;
-  // The template of the chosen name's suffix, else the first.
-  size_t index = 0;
-  for (size_t i = 0; i < templates_.suffixes.size(); ++i)
-    if (QString::fromStdString(std::filesystem::path(*output).extension().string())
-            .compare(QString::fromStdString(templates_.suffixes[i]), Qt::CaseInsensitive) == 0) {
-      index = i;
-      break;
-    }
+  CReportFileDlg dialog(App(), templates_.suffixes, Utf8(app_->ProjectTitle(kTextReport)),
+                        templates_.filter);
+  if (dialog.DoModal() != winkit::kIdOk) return;
+  const size_t index = static_cast<size_t>(dialog.GetTemplateIndex() - 1);
+  if (index >= templates_.paths.size()) return;
+  const std::string& from = templates_.paths[index];
+  const std::string& output = dialog.GetPathName();
   CKvtErrorMsg running(kTextReportRunning, kShowStatus, this);
   BroadcastKvtMsg(kBroadcastError, running);
-  if (writeReport) writeReport(templates_.paths[index], *output);
+  const ReportOutcome outcome = writeReport ? writeReport(from, output) : ReportOutcome::kWritten;
+  // A report that was not written says which file failed, never "Report generated".
+  if (outcome != ReportOutcome::kWritten) {
+    const bool noTemplate = outcome == ReportOutcome::kNoTemplate;
+    CKvtErrorMsg failed(noTemplate ? kTextReportNoTemplate : kTextReportNoOutput,
+                        kShowBox | kShowStatus, nub::FromUtf8(noTemplate ? from : output),
+                        SString(), this);
+    BroadcastKvtMsg(kBroadcastError, failed);
+    return;
+  }
   CKvtErrorMsg done(kTextReportDone, kShowStatus, this);
   BroadcastKvtMsg(kBroadcastError, done);
 }
@@ -395,7 +402,40 @@ void CMainFrame::OpenDynamicFile(const std::string& path) {
   if (winkit::DocTemplate* dyn = Template(129)) dyn->OpenDocumentFile(path);
 }
 
-void CMainFrame::OpenTraceFile(const std::string& path) { (void)path; }
+void CMainFrame::OpenTraceFile(const std::string& path) {
+  winkit::DocTemplate* tests = Template(kTestsTemplate);
+  if (!ProjectOpen() || !tests) return;
+  // The target: the selected dynamic file, or the selected test's; else a new dynamic file.
+  CMvDynamicFile* target = nullptr;
+  if (!app_->Selection().empty()) {
+    CMvMapObject* first = app_->Selection().front();
+    if (first->GetKind() == mvkind::kDynamicFile)
+      target = static_cast<CMvDynamicFile*>(first);
+    else if (first->GetKind() == mvkind::kTest)
+      target = static_cast<CMvTest*>(first)->GetDynamicFile();
+  }
+  CRexDoc* document = nullptr;
+  if (target) {
+    for (const auto& open : tests->Documents())
+      if (auto* shown = dynamic_cast<CRexDoc*>(open.get()); shown && shown->DynamicFile() == target)
+        document = shown;
+    if (!document)
+      document = dynamic_cast<CRexDoc*>(tests->OpenDocumentFile(Utf8(target->GetPathName())));
+  } else {
+    document = dynamic_cast<CRexDoc*>(tests->OpenDocumentFile(std::nullopt));
+    if (document) target = document->DynamicFile();
+  }
+  CMvTest* test = document ? document->NewTest() : nullptr;
+  if (!test) return;
+  app_->ImportTraceFile(test, path);
+  test->execStatus = 0;
+  CCvwkSelMsg selected(kBroadcastSelection, kViewFile, this);
+  selected.objects.push_back(target);
+  BroadcastKvtMsg(kBroadcastSelection, selected);
+  CKvtMsg added(kBroadcastObjectsAdded, KvtSender{this});
+  added.objects.push_back(test);
+  BroadcastKvtMsg(kBroadcastObjectsAdded, added);
+}
 
 void CMainFrame::ShowSource(const SString& path, bool) {
   if (winkit::DocTemplate* source = Template(133)) source->OpenDocumentFile(Utf8(path));
@@ -411,7 +451,12 @@ void* CMainFrame::FindObjectView(CMvMapObject*, int) { return nullptr; }
 void CMainFrame::ShowAddress(const std::string& address, const std::string& title) {
   winkit::DocTemplate* html = Template(138);
   winkit::Document* opened = html ? html->OpenDocumentFile(address) : nullptr;
-  if (opened && !title.empty()) opened->SetTitle(title);
+  if (!opened) {
+    // No HTML document to show it in: the desktop's opener gets the address as one argument.
+    winkit::OpenWithDesktop(launcher, address);
+    return;
+  }
+  if (!title.empty()) opened->SetTitle(title);
 }
 
 void CMainFrame::CloseObjectDocuments(uint32_t templateResource, CMvMapObject* object) {

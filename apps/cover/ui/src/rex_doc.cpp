@@ -283,6 +283,22 @@ bool CRexDoc::OnNewDocument() {
   return true;
 }
 
+CMvDynamicFile* ReadDynamicFile(CCvwkHost& host, CMvProject& project, const SString& path) {
+  CMvApiBase::InitFlags(2, true);
+  CBufferErrorContext errors;
+  CErrorContext* const previous = _VgxCurrentErrorCtx;
+  _VgxCurrentErrorCtx = &errors;
+  host.SetWaitCursor(true);
+  CDynFile reader{SPathName(path)};
+  reader.LinkToProject(&project);
+  reader.Load();
+  CMvDynamicFile* file = reader.GetDynamicFile();
+  host.SetWaitCursor(false);
+  _VgxCurrentErrorCtx = previous;
+  MoveErrors(errors, [&host](const SString& line) { host.AddMessage(line); });
+  return file;
+}
+
 bool CRexDoc::OnOpenDocument(const std::string& path) {
   if (path == kRexShowMarker) return true;
   CCvwkHost* host = Host();
@@ -292,18 +308,7 @@ bool CRexDoc::OnOpenDocument(const std::string& path) {
   CMvDynamicFile* file = project->FindDynamicFile(name.c_str());
   if (!file) {
     if (!CCvwkDocument::OnOpenDocument(path)) return false;
-    CMvApiBase::InitFlags(2, true);
-    CBufferErrorContext errors;
-    CErrorContext* const previous = _VgxCurrentErrorCtx;
-    _VgxCurrentErrorCtx = &errors;
-    host->SetWaitCursor(true);
-    CDynFile reader{SPathName(name)};
-    reader.LinkToProject(project);
-    reader.Load();
-    file = reader.GetDynamicFile();
-    host->SetWaitCursor(false);
-    _VgxCurrentErrorCtx = previous;
-    MoveErrors(errors, [host](const SString& line) { host->AddMessage(line); });
+    file = ReadDynamicFile(*host, *project, name);
     if (file) file->SetAdded();
     host->RefreshProjectCoverage();
     host->RefreshSpyBars();

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "cover/rex_view.h"
+#include "cover/settings_sheet.h"
 #include "cover_fixture.h"
 #include "coverage_fixture.h"
 #include "mrv_test/support.h"
@@ -27,6 +29,7 @@
 #include "mvdata/project.h"
 #include "mvdata/sourcefile.h"
 #include "mvdata/statement.h"
+#include "mvdata/test.h"
 #include "winkit/dialog_driver.h"
 #include "winkit/placement.h"
 #include "winkit/test_env.h"
@@ -245,9 +248,12 @@ TEST_F(MainFrameTest, ReportNeedsAProjectAndATemplate) {
   Strings written;
   frame.writeReport = [&](const std::string& from, const std::string& to) {
     written = {frame.StatusText(), from, to};
+    return ReportOutcome::kWritten;
   };
   const std::string output = scratch_ / "out.txt";
-  dialogs_.Expect(winkit::QuestionKind::kSaveFile, "Generate Report", winkit::Answer::Path(output));
+  winkit::Answer second = winkit::Answer::Path(output);
+  second.filterIndex = 1;
+  dialogs_.Expect(winkit::QuestionKind::kSaveFile, "Generate Report", second);
   windows_->SendCommand(kCmdReport);
   EXPECT_EQ(written, (Strings{"Report generation in progress ...",
                               (scratch_ / "models/Coverwise/report.txt"), output}));
@@ -255,6 +261,291 @@ TEST_F(MainFrameTest, ReportNeedsAProjectAndATemplate) {
   ASSERT_EQ(dialogs_.Asked().size(), 1u);
   EXPECT_EQ(dialogs_.Asked()[0].text, "demo");
   EXPECT_EQ(dialogs_.Asked()[0].filter, "report (*.htm)|*.htm|report (*.txt)|*.txt||");
+}
+
+// The template is the file type chosen in the dialog, whatever name was typed; a name without
+// suffix takes the chosen template's; a report that cannot be written says so and which file,
+// never "Report generated".
+TEST_F(MainFrameTest, ReportWritesTheChosenTemplateOrSaysWhatFailed) {
+  const std::string project = WriteProject("demo.wkp", "test");
+  scratch_.Write("models/Coverwise/a.rtf", "rtf:^call ProjectName^");
+  scratch_.Write("models/Coverwise/b.txt", "txt:^call ProjectName^");
+  scratch_.Write("models/Coverwise/c.htm", "htm:^call ProjectName^");
+  LoggingFrame& frame = Start({project});
+  ASSERT_NE(app_->GetProject(), nullptr);
+  const auto chosen = [](const std::string& path, int type) {
+    winkit::Answer answer = winkit::Answer::Path(path);
+    answer.filterIndex = type;
+    return answer;
+  };
+  // The third type with a name of another suffix: the third template, the name kept.
+  dialogs_.Expect(winkit::QuestionKind::kSaveFile, "Generate Report",
+                  chosen(scratch_ / "out.doc", 2));
+  windows_->SendCommand(kCmdReport);
+  EXPECT_EQ(scratch_.Read("out.doc"), "htm:DEMO");
+  EXPECT_EQ(frame.StatusText(), "Report generated");
+  EXPECT_EQ(dialogs_.Asked().back().typeLabel, "&Report template:");
+  EXPECT_EQ(dialogs_.Asked().back().defaultSuffix, ".rtf");
+  // A bare name takes the suffix of the type switched to.
+  dialogs_.Expect(winkit::QuestionKind::kSaveFile, "Generate Report",
+                  chosen(scratch_ / "result", 2));
+  windows_->SendCommand(kCmdReport);
+  EXPECT_EQ(scratch_.Read("result.htm"), "htm:DEMO");
+  // An output that cannot be written: the error names it, in a box and on the status line.
+  const std::string unwritable = scratch_ / "no/such/dir/out.txt";
+  dialogs_.Expect(winkit::QuestionKind::kSaveFile, "Generate Report", chosen(unwritable, 1));
+  dialogs_.Expect(winkit::QuestionKind::kMessage, "Coverwise", winkit::Answer::Button(1));
+  windows_->SendCommand(kCmdReport);
+  EXPECT_EQ(dialogs_.Asked().back().text, "Unable to write the report " + unwritable);
+  EXPECT_EQ(frame.StatusText(), "Unable to write the report " + unwritable);
+  // A template gone since the list was made.
+  std::filesystem::remove(scratch_ / "models/Coverwise/b.txt");
+  dialogs_.Expect(winkit::QuestionKind::kSaveFile, "Generate Report",
+                  chosen(scratch_ / "gone.txt", 1));
+  dialogs_.Expect(winkit::QuestionKind::kMessage, "Coverwise", winkit::Answer::Button(1));
+  windows_->SendCommand(kCmdReport);
+  EXPECT_EQ(frame.StatusText(),
+            "Unable to open the report template " + (scratch_ / "models/Coverwise/b.txt"));
+  // Cancel: nothing.
+  dialogs_.Expect(winkit::QuestionKind::kSaveFile, "Generate Report",
+                  winkit::Answer::Button(winkit::kIdCancel));
+  windows_->SendCommand(kCmdReport);
+  EXPECT_EQ(frame.StatusText(),
+            "Unable to open the report template " + (scratch_ / "models/Coverwise/b.txt"));
+  EXPECT_TRUE(dialogs_.Finished());
+}
+
+std::vector<CMvTest*> TestsOf(CMvDynamicFile& file) {
+  std::vector<CMvTest*> tests;
+  for (MvPosition p = file.GetFirstTestPosition(); p;) tests.push_back(file.GetNextTest(p));
+  return tests;
+}
+
+// A trace file opened: nothing without a project; with a test selected, a new test of that
+// test's file, imported and marked run, the selected test untouched; with nothing selected, a
+// new dynamic file.
+TEST_F(MainFrameTest, ATraceFileGoesIntoANewTestOfTheSelectedTestsFile) {
+  const std::string trace = scratch_.Write("run.trc", "");
+  LoggingFrame& frame = Start();
+  app_->OpenDocumentFile(trace);
+  ASSERT_NE(frame.Template(129), nullptr);
+  EXPECT_TRUE(frame.Template(129)->Documents().empty());
+
+  ASSERT_TRUE(app_->LoadProject(WriteProject("demo.wkp", "test")));
+  CMvProject& project = *app_->GetProject();
+  auto* file = new CMvDynamicFile(SPathName(nub::FromUtf8(scratch_ / "runs.dyn").c_str()),
+                                  u"CURRENT_VERSION");
+  project.LinkDynamicFile(file);
+  auto* chosen = new CMvTest(u"TEST_1", u"", false, u"", u"./demo", u"-a", 3);
+  file->LinkTest(chosen);
+  app_->Selection() = {chosen};
+  app_->OpenDocumentFile(trace);
+  const std::vector<CMvTest*> tests = TestsOf(*file);
+  ASSERT_EQ(tests.size(), 2u);
+  EXPECT_EQ(tests[0], chosen);
+  EXPECT_EQ(chosen->execStatus, 3);
+  EXPECT_EQ(chosen->execParam, u"-a");
+  EXPECT_EQ(tests[1]->execStatus, 0);
+  EXPECT_EQ(tests[1]->name, u"TEST_2");
+  ASSERT_EQ(frame.Template(129)->Documents().size(), 1u);
+  EXPECT_EQ(app_->Selection(), std::vector<CMvMapObject*>{file});
+
+  // Nothing selected: a new dynamic file gets the test.
+  app_->Selection().clear();
+  size_t files = 0;
+  for (MvPosition p = project.GetFirstDynamicFilePosition(); p; ++files)
+    project.GetNextDynamicFile(p);
+  app_->OpenDocumentFile(trace);
+  size_t after = 0;
+  CMvDynamicFile* last = nullptr;
+  for (MvPosition p = project.GetFirstDynamicFilePosition(); p; ++after)
+    last = project.GetNextDynamicFile(p);
+  EXPECT_EQ(after, files + 1);
+  ASSERT_NE(last, nullptr);
+  ASSERT_EQ(TestsOf(*last).size(), 1u);
+  EXPECT_EQ(TestsOf(*last)[0]->execStatus, 0);
+  EXPECT_EQ(TestsOf(*file).size(), 2u);
+}
+
+TEST(ViewRequestCodeTest, ByKindAndForTheProjectByCommand) {
+  mrv::test::CoverageModel model;
+  CMvTest* test = model.Test(u"t1");
+  const struct {
+    const CMvMapObject* object;
+    int component;
+    int test;
+  } cases[] = {
+      {model.file, kViewFile, kViewFile},
+      {model.function, kViewFunction, kViewFunction},
+      {test, kViewTest, kViewTest},
+      {&model.project, kViewComponents, kViewTests},
+      {model.statement, kViewComponents, kViewComponents},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ViewRequestCode(*c.object, false), c.component) << c.object->GetKind();
+    EXPECT_EQ(ViewRequestCode(*c.object, true), c.test) << c.object->GetKind();
+  }
+}
+
+// The application's commands: what a project and the selection enable; the support page goes
+// to the desktop's opener as one argument while no HTML document can show it.
+TEST_F(MainFrameTest, TheApplicationCommandsFollowTheProjectAndTheSelection) {
+  LoggingFrame& frame = Start();
+  const std::vector<uint32_t> withProject = {kCmdRefresh, kCmdExpandFiles, kCmdExpandAll,
+                                             kCmdSourceCode, kCmdDdpCoverage};
+  const std::vector<uint32_t> bySelection = {kCmdComponent, kCmdTest, kCmdImportTraces};
+  for (uint32_t id : withProject) EXPECT_FALSE(Enabled(id)) << id;
+  for (uint32_t id : bySelection) EXPECT_FALSE(Enabled(id)) << id;
+  EXPECT_TRUE(Enabled(kCmdSupport));
+  EXPECT_TRUE(Enabled(kCmdHelpIndex));
+
+  ASSERT_TRUE(app_->LoadProject(WriteProject("demo.wkp", "test")));
+  for (uint32_t id : withProject) EXPECT_TRUE(Enabled(id)) << id;
+  app_->Selection().clear();
+  for (uint32_t id : bySelection) EXPECT_FALSE(Enabled(id)) << id;
+  auto* file = new CMvDynamicFile(SPathName(u"/runs/a.dyn"), u"CURRENT_VERSION");
+  app_->GetProject()->LinkDynamicFile(file);
+  auto* fresh = new CMvTest(u"T1", u"", false, u"", u"./demo", u"", -1);
+  auto* run = new CMvTest(u"T2", u"", false, u"", u"./demo", u"", 0);
+  file->LinkTest(fresh);
+  file->LinkTest(run);
+  const struct {
+    std::vector<CMvMapObject*> selection;
+    bool component;
+    bool test;
+    bool import;
+  } cases[] = {
+      {{fresh}, true, false, true},
+      {{fresh, run}, true, false, false},  // one has run already
+      {{file}, false, true, false},
+      {{app_->GetProject()}, true, true, false},
+      {{file, fresh}, false, false, false},
+  };
+  for (const auto& c : cases) {
+    app_->Selection() = c.selection;
+    EXPECT_EQ(Enabled(kCmdComponent), c.component) << c.selection.size();
+    EXPECT_EQ(Enabled(kCmdTest), c.test) << c.selection.size();
+    EXPECT_EQ(Enabled(kCmdImportTraces), c.import) << c.selection.size();
+  }
+
+  // Importing: the dialog, the selection kept; a cancel imports nothing.
+  app_->Selection() = {fresh};
+  dialogs_.Expect(winkit::QuestionKind::kOpenFile, "Open an execution traces file",
+                  winkit::Answer::Button(winkit::kIdCancel));
+  windows_->SendCommand(kCmdImportTraces);
+  EXPECT_EQ(dialogs_.Asked().back().filter, "Traces files (*.trc)|*.trc||");
+  EXPECT_EQ(app_->Selection(), std::vector<CMvMapObject*>{fresh});
+
+  const std::string seen = scratch_ / "opened.txt";
+  const std::string opener =
+      scratch_.Write("opener.sh", "#!/bin/sh\nprintf '%s|' \"$@\" > " + seen + "\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  frame.launcher.opener = opener;
+  windows_->SendCommand(kCmdSupport);
+  EXPECT_EQ(scratch_.Read("opened.txt"), "https://www.harlund.com/morvane/support|");
+  EXPECT_TRUE(dialogs_.Finished());
+}
+
+// The Open dialog: the registered filters but ".sta", then traces and all files, starting in
+// the test directory; a new ".dyn" read into the project and marked unregistered, the same one
+// again taken out first through the project bar and not marked; any other file refused in the
+// messages pane.
+TEST_F(MainFrameTest, TheOpenDialogReadsReplacesOrRefusesEachFile) {
+  LoggingFrame& frame = Start({WriteProject("demo.wkp", "test")});
+  CMvProject& project = *app_->GetProject();
+  const std::string dyn = scratch_.Write(
+      "a.dyn",
+      "<archive VD2.0>\n*NA*\nApplication_courante\n*CV*\nCURRENT_SUITE\n*CM*\nCURRENT_SUITE\n");
+  const std::string notes = scratch_.Write("notes.txt", "x");
+  dialogs_.Expect(winkit::QuestionKind::kOpenFile, "Open", winkit::Answer::Paths({dyn, notes}));
+  windows_->SendCommand(kCmdOpen);
+  const winkit::Question& asked = dialogs_.Asked().back();
+  EXPECT_EQ(asked.filter,
+            "Test Execution Results (.dyn)|*.dyn|Test Execution Traces files (*.trc)|*.trc|"
+            "All Files (*.*)|*.*||");
+  EXPECT_EQ(asked.defaultSuffix, "dyn");
+  EXPECT_EQ(asked.text, nub::ToUtf8(project.testDirectory));
+  EXPECT_TRUE(asked.multipleFiles);
+  CMvDynamicFile* first = project.FindDynamicFile(nub::FromUtf8(dyn).c_str());
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->IsAdded());
+  const std::vector<std::wstring>& lines = frame.Messages()->Texts();
+  EXPECT_EQ(
+      std::count(lines.begin(), lines.end(),
+                 L"ERROR: Unable to load selected file. Please select a .dyn or a .trc file."),
+      1)
+      << lines.size();
+  EXPECT_TRUE(frame.log.empty());
+
+  dialogs_.Expect(winkit::QuestionKind::kOpenFile, "Open", winkit::Answer::Paths({dyn}));
+  windows_->SendCommand(kCmdOpen);
+  EXPECT_EQ(frame.log, Strings{"remove " + dyn});
+  CMvDynamicFile* second = nullptr;
+  for (MvPosition p = project.GetFirstDynamicFilePosition(); p;)
+    second = project.GetNextDynamicFile(p);
+  ASSERT_NE(second, first);
+  EXPECT_FALSE(second->IsAdded());
+  EXPECT_TRUE(dialogs_.Finished());
+}
+
+// Go and Build follow the run: both disabled while a test runs, both back once it has ended.
+TEST_F(MainFrameTest, GoAndBuildStayDisabledDuringARun) {
+  Start({WriteProject("demo.wkp", "test")});
+  CMvProject& project = *app_->GetProject();
+  project.buildCmd = u"true";
+  project.projectDirectory = SPathName(nub::FromUtf8(scratch_.Path().string()).c_str());
+  auto* file = new CMvDynamicFile(SPathName(u"/runs/a.dyn"), u"CURRENT_VERSION");
+  project.LinkDynamicFile(file);
+  auto* test = new CMvTest(u"T1", u"", false, u"", u"/bin/sleep", u"1", -1);
+  test->workingDirectory = SPathName(nub::FromUtf8(scratch_.Path().string()).c_str());
+  file->LinkTest(test);
+  app_->Selection() = {test};
+  EXPECT_TRUE(Enabled(CCoverApp::kCommandGo));
+  EXPECT_TRUE(Enabled(CCoverApp::kCommandBuild));
+  windows_->SendCommand(CCoverApp::kCommandGo);
+  ASSERT_TRUE(app_->IsRunning());
+  EXPECT_FALSE(Enabled(CCoverApp::kCommandGo));
+  EXPECT_FALSE(Enabled(CCoverApp::kCommandBuild));
+  for (int i = 0; i < 1000 && app_->IsRunning(); ++i) {
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(app_->IsRunning());
+  app_->JoinWorkers();
+  EXPECT_TRUE(Enabled(CCoverApp::kCommandBuild));
+  EXPECT_FALSE(Enabled(CCoverApp::kCommandGo));  // the test has run now
+}
+
+// Settings shows the sheet over the open project, captioned "Settings"; its OK stores.
+TEST_F(MainFrameTest, SettingsShowsTheSheetOverTheProject) {
+  Start({WriteProject("demo.wkp", "test")});
+  app_->SetDefaultParameters(u"-v");
+  winkit::Answer edited;
+  edited.steps = [] {
+    auto* sheet = dynamic_cast<CSettingsSheet*>(QApplication::activeModalWidget());
+    ASSERT_NE(sheet, nullptr);
+    dynamic_cast<QLineEdit*>(sheet->TestPage().Control(kSettingsTestParameters))->setText("-w");
+    sheet->OnOK();
+  };
+  dialogs_.Expect(winkit::QuestionKind::kModal, "Settings", std::move(edited));
+  windows_->SendCommand(kCmdSettings);
+  EXPECT_EQ(app_->DefaultParameters(), u"-w");
+  EXPECT_TRUE(dialogs_.Finished());
+}
+
+// A recent project's command: enabled while there is an entry; one that fails to load says why
+// and leaves the list.
+TEST_F(MainFrameTest, ARecentProjectThatFailsLeavesTheMenu) {
+  Start();
+  EXPECT_FALSE(Enabled(kCmdFirstRecentProject));
+  app_->AddToRecentProjects(scratch_ / "gone.wkp");
+  EXPECT_TRUE(Enabled(kCmdFirstRecentProject));
+  EXPECT_FALSE(Enabled(kCmdFirstRecentProject + 1));
+  dialogs_.Expect(winkit::QuestionKind::kMessage, "Coverwise", winkit::Answer::Button(1));
+  windows_->SendCommand(kCmdFirstRecentProject);
+  EXPECT_TRUE(app_->RecentProjects().Items().empty());
+  EXPECT_FALSE(Enabled(kCmdFirstRecentProject));
+  EXPECT_TRUE(dialogs_.Finished());
 }
 
 TEST_F(MainFrameTest, ADroppedDynamicFileTheProjectHasIsTakenOutFirst) {

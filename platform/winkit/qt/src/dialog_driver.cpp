@@ -73,7 +73,10 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
 }
 
 std::optional<std::string> AskFile(DialogDriver& driver, const Question& question) {
-  Answer answer = driver.Ask(question);
+  return ApplyFileRules(question, driver.Ask(question));
+}
+
+std::optional<std::string> ApplyFileRules(const Question& question, const Answer& answer) {
   if (answer.button != kIdOk || answer.path.empty()) return std::nullopt;
   std::filesystem::path path(answer.path);
   if (!question.defaultSuffix.empty() && !path.has_extension()) {
@@ -121,6 +124,8 @@ Answer ScriptedDialogDriver::Ask(const Question& question) {
     answer.steps = nullptr;
     answer.button = answer.result == kIdOk ? kIdOk : kIdCancel;
   }
+  // The user picked that file type before answering.
+  if (answer.filterIndex >= 0 && question.onTypeChange) question.onTypeChange(answer.filterIndex);
   return answer;
 }
 

@@ -66,11 +66,21 @@ Answer QtDialogDriver::Ask(const Question& q) {
       dialog.setFileMode(q.multipleFiles && !save ? QFileDialog::ExistingFiles
                          : q.mustExist            ? QFileDialog::ExistingFile
                                                   : QFileDialog::AnyFile);
-      if (!q.defaultSuffix.empty())
-        dialog.setDefaultSuffix(QString::fromStdString(q.defaultSuffix)
-                                    .remove(0, q.defaultSuffix.front() == '.' ? 1 : 0));
+      auto setSuffix = [&dialog](const std::string& suffix) {
+        dialog.setDefaultSuffix(QString::fromStdString(suffix).remove(
+            0, !suffix.empty() && suffix.front() == '.' ? 1 : 0));
+      };
+      if (!q.defaultSuffix.empty()) setSuffix(q.defaultSuffix);
+      if (!q.typeLabel.empty())
+        dialog.setLabelText(QFileDialog::FileType, QString::fromStdString(q.typeLabel));
+      if (q.onTypeChange)
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&](const QString& filter) {
+                           setSuffix(q.onTypeChange(static_cast<int>(filters.indexOf(filter))));
+                         });
       if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().empty()) {
         a.button = kIdOk;
+        a.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
         a.path = dialog.selectedFiles().front().toStdString();
         for (const QString& file : dialog.selectedFiles()) a.paths.push_back(file.toStdString());
       }

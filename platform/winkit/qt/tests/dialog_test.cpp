@@ -2,6 +2,9 @@
 // held to the chooser's filter, default suffix and existence rules.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "mrv_test/support.h"
 #include "winkit/dialog_driver.h"
 
@@ -104,6 +107,25 @@ TEST(DialogDriverTest, FileAnswerHeldToTheChoosersRules) {
   ScriptedDialogDriver cancel([](const std::string& what) { ADD_FAILURE() << what; });
   cancel.Expect(QuestionKind::kOpenFile, "Open", Answer::Button(kIdCancel));
   EXPECT_EQ(AskFile(cancel, Question::Of(QuestionKind::kOpenFile, "Open")), std::nullopt);
+}
+
+// A scripted answer that picks a file type tells the chooser's owner before it is given; one
+// that leaves the type tells nobody.
+TEST(DialogDriverTest, AScriptedTypeChangeReachesTheOwnerFirst) {
+  std::vector<int> heard;
+  Question q = Question::Of(QuestionKind::kSaveFile, "Save");
+  q.onTypeChange = [&heard](int entry) {
+    heard.push_back(entry);
+    return std::string(".htm");
+  };
+  ScriptedDialogDriver driver([](const std::string& what) { ADD_FAILURE() << what; });
+  Answer typed = Answer::Path("result");
+  typed.filterIndex = 2;
+  driver.Expect(QuestionKind::kSaveFile, "Save", typed);
+  driver.Expect(QuestionKind::kSaveFile, "Save", Answer::Path("other"));
+  EXPECT_EQ(driver.Ask(q).filterIndex, 2);
+  EXPECT_EQ(driver.Ask(q).filterIndex, -1);
+  EXPECT_EQ(heard, std::vector<int>{2});
 }
 
 }  // namespace

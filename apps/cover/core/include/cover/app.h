@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cover/cover_ui.h"
@@ -106,6 +107,9 @@ class CCoverApp : public CImportMessages {
   void AddToRecentFileList(const std::string& path);
   const CRecentList& RecentFiles() const { return recentFiles_; }
   const CRecentList& RecentProjects() const { return recentProjects_; }
+  // The recent project at index loaded (and moved to the front); one that fails to load leaves
+  // the list. False when it was not loaded.
+  bool OpenRecentProject(size_t index);
 
   // CImportMessages: lines of the messages pane, and the error box.
   void AddMessageText(const SString& line) override;
@@ -147,6 +151,9 @@ class CCoverApp : public CImportMessages {
   bool NtFlag() const { return ntFlag_; }
   bool DefaultNamedPipe() const { return defaultNamedPipe_; }
   const SString& DefaultParameters() const { return defaultParameters_; }
+  // The settings sheet's edits of the defaults of new tests.
+  void SetDefaultParameters(SString parameters) { defaultParameters_ = std::move(parameters); }
+  void SetDefaultNamedPipe(bool named) { defaultNamedPipe_ = named; }
   // A new test in the dynamic file, as the tests document makes it: a free name from
   // "TEST_#", the project's program, the default parameters and named-pipe flag, never run.
   CMvTest* NewTest(CMvDynamicFile* file);

@@ -158,3 +158,11 @@ bool GenerateReport(const std::string& templatePath, const std::string& outputPa
                     const ReportKeywordRegistry& keywords, CMvProject* project);
 // The same over the open project with the process's keywords.
 bool GenerateReport(const char16_t* templatePath, const char16_t* outputPath, int kind);
+
+// What became of a report: written, written empty because its template could not be opened, or
+// not written because its output could not be.
+enum class ReportOutcome { kWritten, kNoTemplate, kNoOutput };
+ReportOutcome WriteReport(const std::string& templatePath, const std::string& outputPath, int kind,
+                          const ReportKeywordRegistry& keywords, CMvProject* project);
+// The same over the open project with the process's keywords.
+ReportOutcome WriteReport(const std::string& templatePath, const std::string& outputPath, int kind);

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,12 +21,14 @@
 #include "cover/messages_bar.h"
 #include "cover/project_bar.h"
 #include "cover/properties_dlg.h"
+#include "cover/report_dlg.h"
 #include "cover/report_templates.h"
 #include "cover/rex_doc.h"
 #include "cover/spy_windows.h"
 #include "winkit/app.h"
 #include "winkit/bars.h"
 #include "winkit/command.h"
+#include "winkit/launcher.h"
 
 class CMvDynamicFile;
 
@@ -38,6 +41,19 @@ enum : uint32_t {
   kCmdMcdcSpy = 32832,
   kCmdProjectBar = 59398,
   kCmdMessages = 32829,
+  kCmdRefresh = 32815,
+  kCmdExpandFiles = 32793,
+  kCmdExpandAll = 32794,
+  kCmdSourceCode = 32774,
+  kCmdDdpCoverage = 32775,
+  kCmdComponent = 32817,
+  kCmdTest = 32818,
+  kCmdImportTraces = 32830,
+  kCmdSupport = 32821,
+  kCmdHelpIndex = 57666,
+  kCmdOpen = 57601,
+  kCmdFirstRecentProject = 320,
+  kCmdLastRecentProject = 335,
 };
 
 // Texts of the frame (install/Locale/en/mvcover.str).
@@ -47,11 +63,17 @@ enum : unsigned {
   kTextDdpSpy = 148,
   kTextToolbar = 149,
   kTextMcdcSpy = 174,
-  kTextGenerateReport = 177,
   kTextReport = 178,
   kTextReportRunning = 197,
   kTextReportDone = 198,
+  kTextReportNoTemplate = 230,
+  kTextReportNoOutput = 231,
+  kTextSupportAddress = 232,
 };
+
+// The view a kind-5 request asks for an object: 1 a file, 2 a function or method, 3 a test; the
+// project asks for the test view (5) or the component view (4), anything else for 4.
+int ViewRequestCode(const CMvMapObject& object, bool testView);
 
 // The window kit's application of the checker: its texts are the checker's string table.
 class CCoverWinApp : public winkit::Application {
@@ -107,11 +129,22 @@ class CMainFrame : public CMainFrameEx,
   void OnProperties();
   void OnSettings();
   void OnReport();
+  void OnRefresh();
+  // The Open dialog's files, each read into the project, imported or refused.
+  void OnOpenFiles();
+  void OpenChosenFile(const std::string& path);
+  // The registered templates' filters but ".sta", then traces and all files.
+  std::string OpenFilter() const;
+  // A trace file chosen and imported into the selected test.
+  void OnImportTraces();
+  bool CanImportTraces() const;
+  // Where an address is opened while no HTML document can show it.
+  winkit::Launcher launcher;
   // The profile's placement ("Settings", "WindowPos") written now.
   void SavePlacement();
-  // Made in place of the settings sheet and the report dialog's writing until they are there.
-  std::function<void()> showSettings;
-  std::function<void(const std::string& templatePath, const std::string& output)> writeReport;
+  // What writes a chosen report (SelectReportKind unless a test watches it).
+  std::function<ReportOutcome(const std::string& templatePath, const std::string& output)>
+      writeReport = SelectReportKind;
 
   // ---- CoverUi
   bool InitializeOle() override { return true; }
@@ -188,6 +221,11 @@ class CMainFrame : public CMainFrameEx,
 
  private:
   void InstallCommands();
+  void InstallAppCommands();
+  // A project is open and every selected object is of one of the kinds or the project itself.
+  bool SelectionAllOf(std::initializer_list<int> kinds) const;
+  // A kind-5 request for each selected object.
+  void RequestViews(bool testView);
   bool ProjectOpen() const;
   bool HasMcdcData() const;
   std::string Text(unsigned id) const;

@@ -98,6 +98,10 @@ class CCvwkHost {
   virtual winkit::Clipboard& GetClipboard() = 0;
 };
 
+// The dynamic file at path read into the project, its diagnostics moved into the messages pane;
+// null when it could not be read.
+CMvDynamicFile* ReadDynamicFile(CCvwkHost& host, CMvProject& project, const SString& path);
+
 // A broadcast as the hint object of a view update.
 class CKvtHint : public winkit::Object {
  public:

@@ -57,6 +57,11 @@ struct Question {
   bool mustExist = false;
   // An open-file chooser that lets the user pick several files of one folder at once.
   bool multipleFiles = false;
+  // A file chooser's label of its file-type list (the kit's own when empty).
+  std::string typeLabel;
+  // A file chooser's owner hears each change of file type the user makes (the 0-based entry of
+  // the filter) and answers the default suffix in force from then on.
+  std::function<std::string(int)> onTypeChange;
   Color color = 0;
   PageSetup page;
   // A modal dialog: runs it and gives its end code (the program's driver calls it; a script
@@ -79,6 +84,9 @@ struct Answer {
   std::string path;
   // Every file chosen in a chooser with multipleFiles (path is the first).
   std::vector<std::string> paths;
+  // A file chooser's file type when the answer is given (the 0-based entry of the filter); a
+  // script's answer with an entry changes the type before it answers (-1: left as it was).
+  int filterIndex = -1;
   Color color = 0;
   PageSetup page;
   int result = 0;  // a modal dialog's own end code
@@ -150,6 +158,8 @@ bool MatchesPattern(std::string_view name, std::string_view pattern);
 // name without one, the name must match one of the filter's patterns, and, when asked, exist.
 // Nothing when the user cancelled or the answer breaks a rule.
 std::optional<std::string> AskFile(DialogDriver& driver, const Question& question);
+// The same rules applied to an answer already given.
+std::optional<std::string> ApplyFileRules(const Question& question, const Answer& answer);
 
 // A message box; the answer's button.
 int AskMessage(DialogDriver& driver, std::string_view title, std::string_view text, int buttons);
