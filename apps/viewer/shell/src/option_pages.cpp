@@ -136,6 +136,7 @@ CDisplayOptionsDlg::CDisplayOptionsDlg(CViewerApp& app, QWidget* parent)
   CDisplaySettings& settings = app.GetDisplaySettings();
   AddPage(std::make_unique<PropertyPage_FunctionDisplayFields>(app, settings.GetColumnNameList(4)));
   AddPage(std::make_unique<PropertyPage_ClassDisplayFields>(app, settings.GetColumnNameList(2)));
+  AddPage(std::make_unique<PropertyPage_ColorOptions>(app));
   AddPage(std::make_unique<PropertyPage_Global>(app));
   SetApplyText(Narrow(mvviewer::LoadViewerString(kStringSave)));
   // OK and "Save" reach every page that was shown, modified or not.

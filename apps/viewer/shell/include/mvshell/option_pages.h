@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "winkit/controls.h"
 #include "winkit/sheet.h"
 
 namespace mvshell {
@@ -86,8 +88,76 @@ class PropertyPage_Global : public PropertyPage_GlobalOptions {
   void WarningsClicked();
 };
 
-// "Display options": the plain option pages in their order, then the function and class
-// display fields of the settings; "Save" applies the pages, writes
+struct CDrawAttribute;
+
+// "Colors": the pen and brush of each drawn element kind, edited on copies under the three
+// headings of the attribute tree; the live records change only when OK or "Save" reaches the page.
+class PropertyPage_ColorOptions : public PropertyPage_GlobalOptions {
+ public:
+  static constexpr uint32_t kTemplate = 330;
+  static constexpr int32_t kTreeAttributes = 1140;
+  static constexpr int32_t kListLines = 1143;
+  static constexpr int32_t kListBrushes = 1147;
+  static constexpr int32_t kButtonLineColor = 1146;
+  static constexpr int32_t kButtonBrushColor = 1148;
+  static constexpr int32_t kButtonDemo = 1025;
+  static constexpr int32_t kLabelLine = 2001;
+  static constexpr int32_t kLabelBrush = 2002;
+
+  explicit PropertyPage_ColorOptions(CViewerApp& app);
+  ~PropertyPage_ColorOptions() override;
+
+  // Every copy from its live record, and back.
+  void LoadControls() override;
+  void SaveControls() override;
+
+  // The handlers of the tree, the two style lists and the two colour buttons.
+  void SelectionChanged();
+  void LineStyleChanged();
+  void BrushStyleChanged();
+  void ChooseLineColor();
+  void ChooseBrushColor();
+
+  // The edit copy of the element kind selected in the tree; null on a heading or none.
+  const CDrawAttribute* CurrentCopy() const;
+
+ protected:
+  bool OnInitDialog() override;
+
+ private:
+  struct Item;
+  // The owner drawing of the demo, the colour buttons and the style lists' rows.
+  void DrawControl(int32_t id, winkit::DC& dc, const winkit::DrawItem& item) const;
+  void DrawDemo(winkit::DC& dc, winkit::Rect rect) const;
+  void Redraw(std::initializer_list<int32_t> ids) const;
+  // Asks for a colour starting from color; true with color changed on OK.
+  bool AskColor(winkit::Color& color) const;
+
+  std::vector<std::unique_ptr<Item>> items_;
+  Item* current_ = nullptr;
+  // Set while the style lists follow the copy: their selection is not the user's choice then.
+  bool syncing_ = false;
+};
+
+// The rows of the two style lists, in list order, and the keys that select them: "style,width" of
+// a pen (width only for a solid one) and "style,hatch" of a brush (hatch 4 for a solid one).
+struct PenStyleRow {
+  uint32_t style;
+  int32_t width;
+};
+struct BrushStyleRow {
+  uint32_t style;
+  int32_t hatch;
+};
+const std::vector<PenStyleRow>& PenStyleRows();
+const std::vector<BrushStyleRow>& BrushStyleRows();
+std::string PenKey(uint32_t style, int32_t width);
+std::string BrushKey(uint32_t style, int32_t hatch);
+// The attribute ids of the Colors tree in order; those without a record are the headings.
+const std::vector<uint32_t>& ColorTreeIds();
+
+// "Display options": the plain option pages in their order, the function and class display
+// fields of the settings, "Colors" and "Global Options"; "Save" applies the pages, writes
 // options and colours to the profile and updates every view, OK applies and updates.
 class CDisplayOptionsDlg : public winkit::PropertySheet {
  public:
@@ -106,10 +176,6 @@ class CDisplayOptionsDlg : public winkit::PropertySheet {
 inline constexpr uint32_t kPlainOptionPages[] = {335, 138, 336, 1537, 338, 337, 340, 341};
 
 }  // namespace mvshell
-
-namespace winkit {
-class TreeCtrl;
-}
 
 namespace mvshell {
 
