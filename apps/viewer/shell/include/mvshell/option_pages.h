@@ -6,11 +6,17 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "winkit/controls.h"
+#include "winkit/cursors.h"
 #include "winkit/sheet.h"
+
+class QKeyEvent;
+class QLabel;
+class QMouseEvent;
 
 namespace mvshell {
 
@@ -194,6 +200,15 @@ inline constexpr int32_t kButtonHideField = 1015;
 inline constexpr int32_t kButtonFieldUp = 1095;
 inline constexpr int32_t kButtonFieldDown = 1096;
 inline constexpr int32_t kCheckDuplicates = 1020;
+// The pictures of the display-fields trees: 16-pixel images, white transparent.
+inline constexpr uint32_t kBitmapFieldImages = 211;
+// The cursors of a field dragged: over no place it can go, moved within the shown fields, shown,
+// hidden.
+inline constexpr uint32_t kCursorFieldNoDrop = 202;
+inline constexpr uint32_t kCursorFieldMove = 203;
+inline constexpr uint32_t kCursorFieldShow = 204;
+inline constexpr uint32_t kCursorFieldHide = 205;
+void RegisterFieldDragCursors(winkit::CursorTable& cursors);
 
 // The list of fields a table shows, in order, chosen from the project's columns of one
 // workspace kind under four headings. "No." can be neither shown nor hidden by the buttons.
@@ -216,10 +231,36 @@ class PropertyPage_DisplayFields : public PropertyPage_GlobalOptions {
   // The texts of the shown fields, in order.
   const std::vector<std::string>& Shown() const { return shown_; }
 
+  // Dragging a field between the trees (points in the page's coordinates): begun on a leaf of
+  // either tree (false on a heading), moved, ended (cancelled, or never moved: nothing happens).
+  bool BeginDrag(int32_t treeId, winkit::TreeItem item);
+  void DragMove(QPoint at);
+  void EndDrag(QPoint at, bool cancelled);
+  bool Dragging() const { return drag_.has_value(); }
+  // The cursor of the drag in progress (0 without one).
+  uint32_t DragCursor() const { return drag_ ? drag_->cursor : 0; }
+
  protected:
   bool OnInitDialog() override;
+  // While a field is dragged the page holds the mouse: moves, the release and Escape.
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  struct FieldDrag {
+    int32_t tree;
+    winkit::TreeItem item;
+    bool moved = false;
+    uint32_t cursor = kCursorFieldNoDrop;
+    QLabel* image = nullptr;  // follows the mouse
+  };
+  // The drop target at a point: an item of the shown tree, kTreeRoot for the end of it (a point
+  // of the tree on no item), nothing outside the tree.
+  std::optional<winkit::TreeItem> TargetAt(QPoint at) const;
+  // Over the shown tree the item under the mouse becomes its selected item.
+  std::optional<winkit::TreeItem> Hover(QPoint at);
+  void MoveShown(int from, std::optional<int> after);
   winkit::TreeCtrl* Tree(int32_t id) const;
   // The shown tree from shown_, with the item at index selected (-1 none).
   void RebuildShown(int selected);
@@ -230,6 +271,7 @@ class PropertyPage_DisplayFields : public PropertyPage_GlobalOptions {
   std::vector<std::string>& fields_;
   int kind_;
   std::vector<std::string> shown_;
+  std::optional<FieldDrag> drag_;
 };
 
 class PropertyPage_FunctionDisplayFields : public PropertyPage_DisplayFields {
