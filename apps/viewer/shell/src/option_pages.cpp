@@ -13,7 +13,9 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <string_view>
 #include <utility>
 
 #include "mvdata/apibase.h"
@@ -373,59 +375,21 @@ void PropertyPage_DisplayFields::DuplicatesClicked() {
 
 namespace {
 
-// An arrow with a sign at its foot: what a drop would do.
-constexpr CursorPicture kNoDropPicture = {
-    "X",
-    "XX",
-    "X.X",
-    "X..X",
-    "X...X",
-    "X....X",
-    "X.....X",
-    "X......X",
-    "X.......X",
-    "X........X",
-    "X.....XXXXX",
-    "X..X..X",
-    "X.X X..X",
-    "XX   X..X",
-    "X    X..X",
-    "      X..X    XXXXXX",
-    "       XX   XX......XX",
-    "           X...XXXX...X",
-    "          X...X    XX..X",
-    "          X..X    XX...X",
-    "         X...X   XX.X..X",
-    "         X..X   XX.X X..X",
-    "         X..X  XX.X  X..X",
-    "         X..X XX.X   X..X",
-    "         X...XX.X   X...X",
-    "          X....X    X..X",
-    "          X...XXXXXX...X",
-    "           X..........X",
-    "            XX......XX",
-    "              XXXXXX",
-    "",
-    "",
+// The drag cursors: an arrow, its tip the hot spot, over a sign of what a drop would do.
+constexpr std::array<std::string_view, 17> kArrowRows = {
+    "X",        "XX",        "X.X",       "X..X",       "X...X",       "X....X",
+    "X.....X",  "X......X",  "X.......X", "X........X", "X.....XXXXX", "X..X..X",
+    "X.X X..X", "XX   X..X", "X    X..X", "      X..X", "       XX",
 };
-constexpr CursorPicture kMovePicture = {
-    "X",
-    "XX",
-    "X.X",
-    "X..X",
-    "X...X",
-    "X....X",
-    "X.....X",
-    "X......X",
-    "X.......X",
-    "X........X",
-    "X.....XXXXX",
-    "X..X..X",
-    "X.X X..X",
-    "XX   X..X",
-    "X    X..X",
-    "      X..X",
-    "       XX",
+using CursorSign = std::array<std::string_view, 15>;
+constexpr CursorSign kNoDropSign = {
+    "             XXXXXX",      "           XX......XX",    "          X...XXXX...X",
+    "         X...X    XX..X",  "         X..X    XX...X",  "        X...X   XX.X..X",
+    "        X..X   XX.X X..X", "        X..X  XX.X  X..X", "        X..X XX.X   X..X",
+    "        X...XX.X   X...X", "         X....X    X..X",  "         X...XXXXXX...X",
+    "          X..........X",   "           XX......XX",    "             XXXXXX",
+};
+constexpr CursorSign kMoveSign = {
     "",
     "         XX XX XX XX XX",
     "         X.............X",
@@ -442,24 +406,8 @@ constexpr CursorPicture kMovePicture = {
     "",
     "",
 };
-constexpr CursorPicture kShowPicture = {
-    "X",
-    "XX",
-    "X.X",
-    "X..X",
-    "X...X",
-    "X....X",
-    "X.....X",
-    "X......X",
-    "X.......X",
-    "X........X",
-    "X.....XXXXX",
-    "X..X..X",
-    "X.X X..X",
-    "XX   X..X",
-    "X    X..X",
-    "      X..X",
-    "       XX      XXXX",
+constexpr CursorSign kShowSign = {
+    "               XXXX",
     "               X..X",
     "               X..X",
     "               X..X",
@@ -474,26 +422,9 @@ constexpr CursorPicture kShowPicture = {
     "",
     "",
     "",
-    "",
 };
-constexpr CursorPicture kHidePicture = {
-    "X",
-    "XX",
-    "X.X",
-    "X..X",
-    "X...X",
-    "X....X",
-    "X.....X",
-    "X......X",
-    "X.......X",
-    "X........X",
-    "X.....XXXXX",
-    "X..X..X",
-    "X.X X..X",
-    "XX   X..X",
-    "X    X..X",
-    "      X..X",
-    "       XX   XX      XX",
+constexpr CursorSign kHideSign = {
+    "            XX      XX",
     "            X.X    X.X",
     "             X.X  X.X",
     "              X.XX.X",
@@ -508,21 +439,26 @@ constexpr CursorPicture kHidePicture = {
     "",
     "",
     "",
-    "",
 };
+
+CursorPicture ArrowWith(const CursorSign& sign) {
+  CursorPicture picture{};
+  std::copy(kArrowRows.begin(), kArrowRows.end(), picture.begin());
+  std::copy(sign.begin(), sign.end(), picture.begin() + kArrowRows.size());
+  return picture;
+}
 
 }  // namespace
 
 void RegisterFieldDragCursors(winkit::CursorTable& cursors) {
-  // The arrow's tip is the hot spot.
-  const std::pair<uint32_t, const CursorPicture*> pictures[] = {
-      {kCursorFieldNoDrop, &kNoDropPicture},
-      {kCursorFieldMove, &kMovePicture},
-      {kCursorFieldShow, &kShowPicture},
-      {kCursorFieldHide, &kHidePicture},
+  const std::pair<uint32_t, const CursorSign*> signs[] = {
+      {kCursorFieldNoDrop, &kNoDropSign},
+      {kCursorFieldMove, &kMoveSign},
+      {kCursorFieldShow, &kShowSign},
+      {kCursorFieldHide, &kHideSign},
   };
-  for (const auto& [id, picture] : pictures)
-    if (auto cursor = MakePictureCursor(*picture, {0, 0})) cursors.Add(id, *cursor);
+  for (const auto& [id, sign] : signs)
+    if (auto cursor = MakePictureCursor(ArrowWith(*sign), {0, 0})) cursors.Add(id, *cursor);
 }
 
 bool PropertyPage_DisplayFields::BeginDrag(int32_t treeId, winkit::TreeItem item) {
