@@ -369,7 +369,7 @@ TEST_F(ColorsPage, AColourChosenTakesOnlyOnOkOfTheChooser) {
 TEST_F(ColorsPage, CancelOfTheSheetLeavesTheLiveAttributes) {
   const std::string before = Settings().GetDrawAttribute(57).ToText();
   winkit::Answer answer = winkit::Answer::Button(winkit::kIdCancel);
-  answer.steps = [this] {
+  answer.steps = [] {
     auto* sheet = dynamic_cast<CDisplayOptionsDlg*>(QApplication::activeModalWidget());
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(sheet->SetActivePage(10));
