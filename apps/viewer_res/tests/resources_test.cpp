@@ -274,6 +274,7 @@ TEST(ViewerPictures, BitmapsAndIconHaveTheirSizes) {
   const Row rows[] = {{winkit::PictureKind::kBitmap, 149, 120, 260, 24},
                       {winkit::PictureKind::kBitmap, 285, 124, 264, 24},
                       {winkit::PictureKind::kBitmap, 217, 320, 200, 24},
+                      {winkit::PictureKind::kBitmap, 211, 80, 16, 24},
                       {winkit::PictureKind::kIcon, 22, 32, 32, 4}};
   for (const Row& row : rows) {
     std::optional<winkit::PictureResource> picture = Registry().FindPicture(row.kind, row.id);

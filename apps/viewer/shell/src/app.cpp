@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "mvshell/option_pages.h"
 #include "mvshell/paths.h"
 #include "mvshell/zoom_view.h"
 #include "mvviewer/text.h"
@@ -180,6 +181,7 @@ CViewerApp::CViewerApp(std::string title, winkit::DialogDriver& dialogs, winkit:
   // The embedded document's template names its frame class.
   Classes().Add(COleChildWnd::kClass);
   RegisterZoomCursors(Cursors());
+  RegisterFieldDragCursors(Cursors());
 }
 
 winkit::Clipboard* ViewerClipboard(const winkit::View& view) {

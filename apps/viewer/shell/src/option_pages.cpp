@@ -4,18 +4,25 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <string_view>
 #include <utility>
 
 #include "mvdata/apibase.h"
 #include "mvshell/app.h"
+#include "mvshell/cursor_picture.h"
 #include "mvshell/document.h"
+#include "mvshell/draw_tools.h"
 #include "mvshell/editing_dialogs.h"
 #include "mvshell/environment.h"
 #include "mvshell/paths.h"
@@ -25,6 +32,7 @@
 #include "winkit/cursors.h"
 #include "winkit/dialog_driver.h"
 #include "winkit/document.h"
+#include "winkit/form.h"
 
 namespace mvshell {
 namespace {
@@ -136,6 +144,7 @@ CDisplayOptionsDlg::CDisplayOptionsDlg(CViewerApp& app, QWidget* parent)
   CDisplaySettings& settings = app.GetDisplaySettings();
   AddPage(std::make_unique<PropertyPage_FunctionDisplayFields>(app, settings.GetColumnNameList(4)));
   AddPage(std::make_unique<PropertyPage_ClassDisplayFields>(app, settings.GetColumnNameList(2)));
+  AddPage(std::make_unique<PropertyPage_ColorOptions>(app));
   AddPage(std::make_unique<PropertyPage_Global>(app));
   SetApplyText(Narrow(mvviewer::LoadViewerString(kStringSave)));
   // OK and "Save" reach every page that was shown, modified or not.
@@ -226,9 +235,13 @@ bool PropertyPage_DisplayFields::OnInitDialog() {
   OnButtonClick(Controls(), *this, kButtonFieldUp, [this] { Up(); });
   OnButtonClick(Controls(), *this, kButtonFieldDown, [this] { Down(); });
   OnButtonClick(Controls(), *this, kCheckDuplicates, [this] { DuplicatesClicked(); });
+  const QImage images =
+      winkit::LoadPicture(winkit::PictureKind::kBitmap, kBitmapFieldImages).toImage();
   for (const int32_t id : {kTreeAvailableFields, kTreeShownFields}) {
     winkit::TreeCtrl* tree = Tree(id);
     if (!tree) continue;
+    tree->SetImages(images, kWindowColor);
+    tree->onBeginDrag = [this, id](winkit::TreeItem item) { BeginDrag(id, item); };
     // Also when the code moves the selection.
     QObject::connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
                      [this, id] { UpdateButton(id); });
@@ -356,6 +369,199 @@ void PropertyPage_DisplayFields::DuplicatesClicked() {
   shown_ = std::move(cleaned);
   RebuildShown(-1);
   SetModifiedState(true);
+}
+
+// ---- Dragging fields
+
+namespace {
+
+// The drag cursors: an arrow, its tip the hot spot, over a sign of what a drop would do.
+constexpr std::array<std::string_view, 17> kArrowRows = {
+    "X",        "XX",        "X.X",       "X..X",       "X...X",       "X....X",
+    "X.....X",  "X......X",  "X.......X", "X........X", "X.....XXXXX", "X..X..X",
+    "X.X X..X", "XX   X..X", "X    X..X", "      X..X", "       XX",
+};
+using CursorSign = std::array<std::string_view, 15>;
+constexpr CursorSign kNoDropSign = {
+    "             XXXXXX",      "           XX......XX",    "          X...XXXX...X",
+    "         X...X    XX..X",  "         X..X    XX...X",  "        X...X   XX.X..X",
+    "        X..X   XX.X X..X", "        X..X  XX.X  X..X", "        X..X XX.X   X..X",
+    "        X...XX.X   X...X", "         X....X    X..X",  "         X...XXXXXX...X",
+    "          X..........X",   "           XX......XX",    "             XXXXXX",
+};
+constexpr CursorSign kMoveSign = {
+    "",
+    "         XX XX XX XX XX",
+    "         X.............X",
+    "",
+    "         X.............X",
+    "",
+    "         X.............X",
+    "",
+    "         X.............X",
+    "",
+    "         X.............X",
+    "         XX XX XX XX XX",
+    "",
+    "",
+    "",
+};
+constexpr CursorSign kShowSign = {
+    "               XXXX",
+    "               X..X",
+    "               X..X",
+    "               X..X",
+    "           XXXXX..XXXXX",
+    "           X..........X",
+    "           X..........X",
+    "           XXXXX..XXXXX",
+    "               X..X",
+    "               X..X",
+    "               X..X",
+    "               XXXX",
+    "",
+    "",
+    "",
+};
+constexpr CursorSign kHideSign = {
+    "            XX      XX",
+    "            X.X    X.X",
+    "             X.X  X.X",
+    "              X.XX.X",
+    "               X..X",
+    "               X..X",
+    "              X.XX.X",
+    "             X.X  X.X",
+    "            X.X    X.X",
+    "            XX      XX",
+    "",
+    "",
+    "",
+    "",
+    "",
+};
+
+CursorPicture ArrowWith(const CursorSign& sign) {
+  CursorPicture picture{};
+  std::copy(kArrowRows.begin(), kArrowRows.end(), picture.begin());
+  std::copy(sign.begin(), sign.end(), picture.begin() + kArrowRows.size());
+  return picture;
+}
+
+}  // namespace
+
+void RegisterFieldDragCursors(winkit::CursorTable& cursors) {
+  const std::pair<uint32_t, const CursorSign*> signs[] = {
+      {kCursorFieldNoDrop, &kNoDropSign},
+      {kCursorFieldMove, &kMoveSign},
+      {kCursorFieldShow, &kShowSign},
+      {kCursorFieldHide, &kHideSign},
+  };
+  for (const auto& [id, sign] : signs)
+    if (auto cursor = MakePictureCursor(ArrowWith(*sign), {0, 0})) cursors.Add(id, *cursor);
+}
+
+bool PropertyPage_DisplayFields::BeginDrag(int32_t treeId, winkit::TreeItem item) {
+  const winkit::TreeCtrl* tree = Tree(treeId);
+  if (drag_ || !tree || !tree->Exists(item) || tree->FirstChild(item) != winkit::kTreeRoot)
+    return false;
+  drag_ = FieldDrag{treeId, item};
+  // The drag image: the field's picture and name.
+  drag_->image = new QLabel(this);
+  drag_->image->setAttribute(Qt::WA_TransparentForMouseEvents);
+  drag_->image->setText(QString::fromStdString(tree->ItemText(item)));
+  drag_->image->adjustSize();
+  drag_->image->hide();
+  if (isVisible()) grabMouse();
+  return true;
+}
+
+std::optional<winkit::TreeItem> PropertyPage_DisplayFields::TargetAt(QPoint at) const {
+  const winkit::TreeCtrl* tree = Tree(kTreeShownFields);
+  if (!tree || !tree->rect().contains(tree->mapFrom(this, at))) return std::nullopt;
+  return tree->HitTest(tree->viewport()->mapFrom(this, at)).item;
+}
+
+std::optional<winkit::TreeItem> PropertyPage_DisplayFields::Hover(QPoint at) {
+  const std::optional<winkit::TreeItem> target = TargetAt(at);
+  if (target) Tree(kTreeShownFields)->SelectItem(*target);
+  return target;
+}
+
+void PropertyPage_DisplayFields::DragMove(QPoint at) {
+  if (!drag_) return;
+  drag_->moved = true;
+  drag_->image->move(at + QPoint(8, 8));
+  drag_->image->show();
+  drag_->image->raise();
+  const bool fromShown = drag_->tree == kTreeShownFields;
+  if (Hover(at))
+    drag_->cursor = fromShown ? kCursorFieldMove : kCursorFieldShow;
+  else
+    drag_->cursor = fromShown ? kCursorFieldHide : kCursorFieldNoDrop;
+  setCursor(App().Cursors().Load(drag_->cursor));
+}
+
+void PropertyPage_DisplayFields::EndDrag(QPoint at, bool cancelled) {
+  if (!drag_) return;
+  const FieldDrag drag = *drag_;
+  drag_.reset();
+  delete drag.image;
+  if (mouseGrabber() == this) releaseMouse();
+  unsetCursor();
+  winkit::TreeCtrl* tree = Tree(drag.tree);
+  if (cancelled || !drag.moved || !tree || !tree->Exists(drag.item)) return;
+  const std::optional<winkit::TreeItem> target = Hover(at);
+  if (drag.tree == kTreeAvailableFields) {
+    tree->SelectItem(drag.item);
+    if (target) Show();
+    return;
+  }
+  // Within the shown tree: the dragged field and its target by place.
+  const auto index = [tree](winkit::TreeItem wanted) {
+    int i = 0;
+    for (winkit::TreeItem item = tree->FirstChild(winkit::kTreeRoot); item != winkit::kTreeRoot;
+         item = tree->NextSibling(item), ++i)
+      if (item == wanted) return i;
+    return -1;
+  };
+  const int from = index(drag.item);
+  const int after = target && *target != winkit::kTreeRoot ? index(*target) : -1;
+  tree->SelectItem(drag.item);
+  if (!target)
+    Hide();
+  else
+    MoveShown(from, after < 0 ? std::nullopt : std::optional<int>(after));
+}
+
+void PropertyPage_DisplayFields::MoveShown(int from, std::optional<int> after) {
+  const auto size = static_cast<int>(shown_.size());
+  if (from < 0 || from >= size || (after && (*after == from || *after >= size))) return;
+  const std::string field = shown_[static_cast<std::size_t>(from)];
+  shown_.erase(shown_.begin() + from);
+  // Just after the target (whose place moved up when the field came from before it), else last.
+  int to = static_cast<int>(shown_.size());
+  if (after) to = *after < from ? *after + 1 : *after;
+  shown_.insert(shown_.begin() + to, field);
+  RebuildShown(to);
+  SetModifiedState(true);
+}
+
+void PropertyPage_DisplayFields::mouseMoveEvent(QMouseEvent* event) {
+  if (!drag_) return PropertyPage_GlobalOptions::mouseMoveEvent(event);
+  DragMove(event->position().toPoint());
+}
+
+void PropertyPage_DisplayFields::mouseReleaseEvent(QMouseEvent* event) {
+  if (!drag_ || event->button() != Qt::LeftButton)
+    return PropertyPage_GlobalOptions::mouseReleaseEvent(event);
+  EndDrag(event->position().toPoint(), false);
+}
+
+void PropertyPage_DisplayFields::keyPressEvent(QKeyEvent* event) {
+  if (!drag_ || event->key() != Qt::Key_Escape)
+    return PropertyPage_GlobalOptions::keyPressEvent(event);
+  EndDrag({}, true);
 }
 
 // ---- Global options

@@ -11,11 +11,11 @@
 #include <QStyle>
 #include <QWheelEvent>
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <string_view>
 
 #include "mvshell/app.h"
+#include "mvshell/cursor_picture.h"
 #include "mvshell/draw_tools.h"
 #include "mvshell/splitter.h"
 #include "winkit/app.h"
@@ -41,9 +41,6 @@ const winkit::FontMetrics& FixedMetrics() {
   static const winkit::FixedFontMetrics metrics;
   return metrics;
 }
-
-// The cursor pictures: 'X' black, '.' white, ' ' transparent.
-using CursorPicture = std::array<std::string_view, 32>;
 
 constexpr CursorPicture kPanPicture = {
     "                                ", "                                ",
@@ -82,20 +79,6 @@ constexpr CursorPicture kZoomInPicture = {
     "                         XXXX   ", "                                ",
     "                                ", "                                ",
 };
-
-std::optional<QCursor> MakePictureCursor(const CursorPicture& picture, winkit::Point hotSpot) {
-  winkit::MonoBitmap andMask{32, 32, {}};
-  andMask.bits.assign(andMask.RowBytes() * 32, 0);
-  winkit::MonoBitmap xorMask = andMask;
-  for (size_t y = 0; y < picture.size(); ++y)
-    for (size_t x = 0; x < picture[y].size() && x < 32; ++x) {
-      const auto bit = static_cast<uint8_t>(0x80U >> (x % 8));
-      const size_t byte = y * andMask.RowBytes() + x / 8;
-      if (picture[y][x] == ' ') andMask.bits[byte] |= bit;
-      if (picture[y][x] == '.') xorMask.bits[byte] |= bit;
-    }
-  return winkit::MakeCursor(andMask, xorMask, hotSpot);
-}
 
 }  // namespace
 

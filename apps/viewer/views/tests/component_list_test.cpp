@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -388,6 +390,116 @@ TEST_F(DisplayFields, WithoutDuplicatesTheLastOfEachNameStays) {
   Button(kCheckDuplicates).click();
   Button(kButtonShowField).click();
   EXPECT_EQ(Texts(kTreeShownFields), "No.;Name;File;Name;");
+}
+
+// Where a dragged field goes: from a field of a tree to a place (a shown field's name, "" for the
+// shown tree's empty end, null for outside the trees), the cursor over it and the fields after.
+struct DragCase {
+  const char* name;
+  int32_t from;
+  const char* field;
+  const char* to;
+  uint32_t cursor;
+  const char* shown;
+};
+
+class FieldDrags : public DisplayFields, public ::testing::WithParamInterface<DragCase> {
+ protected:
+  void Start(std::vector<std::string> list) {
+    DisplayFields::Start(std::move(list));
+    page->resize(page->sizeHint().expandedTo(QSize(400, 200)));
+    page->show();
+    QApplication::processEvents();
+  }
+  // A point of the page over the place.
+  QPoint At(const char* to) const {
+    const winkit::TreeCtrl& shown = Tree(kTreeShownFields);
+    if (!to) {
+      const QWidget& up = Button(kButtonFieldUp);
+      return up.mapTo(page.get(), up.rect().center());
+    }
+    if (!*to) return shown.mapTo(page.get(), QPoint(shown.width() / 2, shown.height() - 6));
+    for (int i = 0; i < shown.topLevelItemCount(); ++i)
+      if (shown.topLevelItem(i)->text(0).toStdString() == to)
+        return shown.viewport()->mapTo(page.get(),
+                                       shown.visualItemRect(shown.topLevelItem(i)).center());
+    ADD_FAILURE() << to;
+    return {};
+  }
+};
+
+TEST_P(FieldDrags, ADropMovesShowsOrHidesTheField) {
+  const DragCase& c = GetParam();
+  Start({"No.", "Name", "File"});
+  ASSERT_TRUE(page->BeginDrag(c.from, Find(Tree(c.from), winkit::kTreeRoot, c.field)));
+  const QPoint at = At(c.to);
+  page->DragMove(at);
+  EXPECT_EQ(page->DragCursor(), c.cursor);
+  page->EndDrag(at, false);
+  EXPECT_FALSE(page->Dragging());
+  EXPECT_EQ(Texts(kTreeShownFields), c.shown);
+  EXPECT_EQ(page->Modified(), std::string(c.shown) != "No.;Name;File;");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, FieldDrags,
+    ::testing::Values(
+        DragCase{"MovedUpAfterTheTarget", kTreeShownFields, "File", "No.", kCursorFieldMove,
+                 "No.;File;Name;"},
+        DragCase{"MovedDownAfterTheTarget", kTreeShownFields, "No.", "Name", kCursorFieldMove,
+                 "Name;No.;File;"},
+        DragCase{"MovedToTheEnd", kTreeShownFields, "No.", "", kCursorFieldMove, "Name;File;No.;"},
+        DragCase{"OntoItself", kTreeShownFields, "Name", "Name", kCursorFieldMove,
+                 "No.;Name;File;"},
+        DragCase{"HiddenOutside", kTreeShownFields, "Name", nullptr, kCursorFieldHide, "No.;File;"},
+        DragCase{"NumberNeverHidden", kTreeShownFields, "No.", nullptr, kCursorFieldHide,
+                 "No.;Name;File;"},
+        DragCase{"ShownAfterTheTarget", kTreeAvailableFields, "Level", "No.", kCursorFieldShow,
+                 "No.;Level;Name;File;"},
+        DragCase{"ShownAtTheEnd", kTreeAvailableFields, "Level", "", kCursorFieldShow,
+                 "No.;Name;File;Level;"},
+        DragCase{"NotShownOutside", kTreeAvailableFields, "Level", nullptr, kCursorFieldNoDrop,
+                 "No.;Name;File;"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FieldDrags, TheMouseAndEscapeDriveADragThatStartsOnlyOnAField) {
+  Start({"No.", "Name", "File"});
+  // The trees show the headings' pictures.
+  EXPECT_EQ(Tree(kTreeAvailableFields).ImageCount(), 5);
+  EXPECT_EQ(Tree(kTreeShownFields).ImageCount(), 5);
+  EXPECT_FALSE(page->BeginDrag(kTreeAvailableFields,
+                               Find(Tree(kTreeAvailableFields), winkit::kTreeRoot, "Properties")));
+  const winkit::TreeItem name = Find(Tree(kTreeShownFields), winkit::kTreeRoot, "Name");
+  const auto send = [this](QEvent::Type type, QPoint at) {
+    QMouseEvent event(type, at, page->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(page.get(), &event);
+  };
+  // Released without a move: nothing.
+  ASSERT_TRUE(page->BeginDrag(kTreeShownFields, name));
+  send(QEvent::MouseButtonRelease, At(nullptr));
+  EXPECT_FALSE(page->Dragging());
+  // Escape cancels.
+  ASSERT_TRUE(page->BeginDrag(kTreeShownFields, name));
+  send(QEvent::MouseMove, At(nullptr));
+  EXPECT_EQ(page->cursor().shape(), Qt::BitmapCursor);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(page.get(), &escape);
+  EXPECT_FALSE(page->Dragging());
+  EXPECT_EQ(Texts(kTreeShownFields), "No.;Name;File;");
+  // Moved and released outside: hidden.
+  ASSERT_TRUE(page->BeginDrag(kTreeShownFields, name));
+  send(QEvent::MouseMove, At(nullptr));
+  send(QEvent::MouseButtonRelease, At(nullptr));
+  EXPECT_EQ(Texts(kTreeShownFields), "No.;File;");
+  // The four cursors are our pictures, pointing with the arrow's tip.
+  for (const uint32_t id :
+       {kCursorFieldNoDrop, kCursorFieldMove, kCursorFieldShow, kCursorFieldHide}) {
+    const QCursor cursor = app_->Cursors().Load(id);
+    EXPECT_EQ(cursor.shape(), Qt::BitmapCursor) << id;
+    EXPECT_EQ(cursor.hotSpot(), QPoint(0, 0)) << id;
+  }
 }
 
 TEST_F(ComponentLists, DisplayFieldsEditsTheTablesOwnFieldsAndOkShowsThem) {

@@ -4,11 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "winkit/controls.h"
+#include "winkit/cursors.h"
 #include "winkit/sheet.h"
+
+class QKeyEvent;
+class QLabel;
+class QMouseEvent;
 
 namespace mvshell {
 
@@ -86,8 +94,76 @@ class PropertyPage_Global : public PropertyPage_GlobalOptions {
   void WarningsClicked();
 };
 
-// "Display options": the plain option pages in their order, then the function and class
-// display fields of the settings; "Save" applies the pages, writes
+struct CDrawAttribute;
+
+// "Colors": the pen and brush of each drawn element kind, edited on copies under the three
+// headings of the attribute tree; the live records change only when OK or "Save" reaches the page.
+class PropertyPage_ColorOptions : public PropertyPage_GlobalOptions {
+ public:
+  static constexpr uint32_t kTemplate = 330;
+  static constexpr int32_t kTreeAttributes = 1140;
+  static constexpr int32_t kListLines = 1143;
+  static constexpr int32_t kListBrushes = 1147;
+  static constexpr int32_t kButtonLineColor = 1146;
+  static constexpr int32_t kButtonBrushColor = 1148;
+  static constexpr int32_t kButtonDemo = 1025;
+  static constexpr int32_t kLabelLine = 2001;
+  static constexpr int32_t kLabelBrush = 2002;
+
+  explicit PropertyPage_ColorOptions(CViewerApp& app);
+  ~PropertyPage_ColorOptions() override;
+
+  // Every copy from its live record, and back.
+  void LoadControls() override;
+  void SaveControls() override;
+
+  // The handlers of the tree, the two style lists and the two colour buttons.
+  void SelectionChanged();
+  void LineStyleChanged();
+  void BrushStyleChanged();
+  void ChooseLineColor();
+  void ChooseBrushColor();
+
+  // The edit copy of the element kind selected in the tree; null on a heading or none.
+  const CDrawAttribute* CurrentCopy() const;
+
+ protected:
+  bool OnInitDialog() override;
+
+ private:
+  struct Item;
+  // The owner drawing of the demo, the colour buttons and the style lists' rows.
+  void DrawControl(int32_t id, winkit::DC& dc, const winkit::DrawItem& item) const;
+  void DrawDemo(winkit::DC& dc, winkit::Rect rect) const;
+  void Redraw(std::initializer_list<int32_t> ids) const;
+  // Asks for a colour starting from color; true with color changed on OK.
+  bool AskColor(winkit::Color& color) const;
+
+  std::vector<std::unique_ptr<Item>> items_;
+  Item* current_ = nullptr;
+  // Set while the style lists follow the copy: their selection is not the user's choice then.
+  bool syncing_ = false;
+};
+
+// The rows of the two style lists, in list order, and the keys that select them: "style,width" of
+// a pen (width only for a solid one) and "style,hatch" of a brush (hatch 4 for a solid one).
+struct PenStyleRow {
+  uint32_t style;
+  int32_t width;
+};
+struct BrushStyleRow {
+  uint32_t style;
+  int32_t hatch;
+};
+const std::vector<PenStyleRow>& PenStyleRows();
+const std::vector<BrushStyleRow>& BrushStyleRows();
+std::string PenKey(uint32_t style, int32_t width);
+std::string BrushKey(uint32_t style, int32_t hatch);
+// The attribute ids of the Colors tree in order; those without a record are the headings.
+const std::vector<uint32_t>& ColorTreeIds();
+
+// "Display options": the plain option pages in their order, the function and class display
+// fields of the settings, "Colors" and "Global Options"; "Save" applies the pages, writes
 // options and colours to the profile and updates every view, OK applies and updates.
 class CDisplayOptionsDlg : public winkit::PropertySheet {
  public:
@@ -107,10 +183,6 @@ inline constexpr uint32_t kPlainOptionPages[] = {335, 138, 336, 1537, 338, 337, 
 
 }  // namespace mvshell
 
-namespace winkit {
-class TreeCtrl;
-}
-
 namespace mvshell {
 
 // Headings of the available fields (and of the Selector tree of a component list).
@@ -128,6 +200,15 @@ inline constexpr int32_t kButtonHideField = 1015;
 inline constexpr int32_t kButtonFieldUp = 1095;
 inline constexpr int32_t kButtonFieldDown = 1096;
 inline constexpr int32_t kCheckDuplicates = 1020;
+// The pictures of the display-fields trees: 16-pixel images, white transparent.
+inline constexpr uint32_t kBitmapFieldImages = 211;
+// The cursors of a field dragged: over no place it can go, moved within the shown fields, shown,
+// hidden.
+inline constexpr uint32_t kCursorFieldNoDrop = 202;
+inline constexpr uint32_t kCursorFieldMove = 203;
+inline constexpr uint32_t kCursorFieldShow = 204;
+inline constexpr uint32_t kCursorFieldHide = 205;
+void RegisterFieldDragCursors(winkit::CursorTable& cursors);
 
 // The list of fields a table shows, in order, chosen from the project's columns of one
 // workspace kind under four headings. "No." can be neither shown nor hidden by the buttons.
@@ -150,10 +231,36 @@ class PropertyPage_DisplayFields : public PropertyPage_GlobalOptions {
   // The texts of the shown fields, in order.
   const std::vector<std::string>& Shown() const { return shown_; }
 
+  // Dragging a field between the trees (points in the page's coordinates): begun on a leaf of
+  // either tree (false on a heading), moved, ended (cancelled, or never moved: nothing happens).
+  bool BeginDrag(int32_t treeId, winkit::TreeItem item);
+  void DragMove(QPoint at);
+  void EndDrag(QPoint at, bool cancelled);
+  bool Dragging() const { return drag_.has_value(); }
+  // The cursor of the drag in progress (0 without one).
+  uint32_t DragCursor() const { return drag_ ? drag_->cursor : 0; }
+
  protected:
   bool OnInitDialog() override;
+  // While a field is dragged the page holds the mouse: moves, the release and Escape.
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  struct FieldDrag {
+    int32_t tree;
+    winkit::TreeItem item;
+    bool moved = false;
+    uint32_t cursor = kCursorFieldNoDrop;
+    QLabel* image = nullptr;  // follows the mouse
+  };
+  // The drop target at a point: an item of the shown tree, kTreeRoot for the end of it (a point
+  // of the tree on no item), nothing outside the tree.
+  std::optional<winkit::TreeItem> TargetAt(QPoint at) const;
+  // Over the shown tree the item under the mouse becomes its selected item.
+  std::optional<winkit::TreeItem> Hover(QPoint at);
+  void MoveShown(int from, std::optional<int> after);
   winkit::TreeCtrl* Tree(int32_t id) const;
   // The shown tree from shown_, with the item at index selected (-1 none).
   void RebuildShown(int selected);
@@ -164,6 +271,7 @@ class PropertyPage_DisplayFields : public PropertyPage_GlobalOptions {
   std::vector<std::string>& fields_;
   int kind_;
   std::vector<std::string> shown_;
+  std::optional<FieldDrag> drag_;
 };
 
 class PropertyPage_FunctionDisplayFields : public PropertyPage_DisplayFields {
