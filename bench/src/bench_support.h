@@ -59,14 +59,17 @@ struct Child {
   bool ok = false;
 };
 
-// Runs the words (the program looked up in PATH), its standard output into out.
-inline Child RunChild(std::vector<std::string> words, const std::string& out) {
+// Runs the words (the program looked up in PATH), its standard output into out and, when in is
+// given, its standard input from that file.
+inline Child RunChild(std::vector<std::string> words, const std::string& out,
+                      const std::string& in = {}) {
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (!in.empty()) posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
   Child child;
   const auto start = Clock::now();
   pid_t pid = 0;

@@ -189,6 +189,13 @@ int CKiviatLegend::Draw(winkit::DC& dc, int32_t left, int32_t top, int32_t right
   return 1;
 }
 
+CIterator<const std::vector<std::string>*>* CKiviatLegend::NewListIterator() const {
+  std::vector<const std::vector<std::string>*> rows;
+  rows.reserve(rows_.size());
+  for (const std::vector<std::string>& row : rows_) rows.push_back(&row);
+  return new CVectorIterator<const std::vector<std::string>*>(std::move(rows));
+}
+
 void CKiviatLegend::GetText(std::string& text) const {
   text.clear();
   for (const std::vector<std::string>& row : rows_) {

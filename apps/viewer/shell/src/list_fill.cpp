@@ -86,4 +86,33 @@ CListRedrawLock::~CListRedrawLock() {
   if (hold <= 0) m_pList->SetRedraw(true);
 }
 
+void FillListWithRows(CMrvListView& list, const std::vector<CListColumnDesc>& columns,
+                      const std::vector<std::vector<std::string>>& rows,
+                      const std::vector<CObject*>& data) {
+  CListRedrawLock lock(&list);
+  list.DeleteAllItemsAndColumns();
+  if (columns.empty()) return;
+  CListColumnBatch batch;
+  for (size_t c = 0; c < columns.size(); ++c) {
+    CListColumnDesc desc = columns[c];
+    desc.mask |= CListColumnDesc::kSubItem;
+    desc.subItem = static_cast<int>(c);
+    auto info = std::make_unique<CListColumnInfo>(desc, static_cast<int>(rows.size()));
+    for (size_t r = 0; r < rows.size(); ++r) {
+      CListItem cell;
+      cell.mask = CListItem::kText;
+      cell.item = static_cast<int>(r);
+      if (c < rows[r].size()) cell.text = rows[r][c];
+      if (c == 0 && r < data.size() && data[r]) {
+        cell.mask |= CListItem::kParam;
+        cell.param = list.HoldItemData(data[r]);
+      }
+      info->SetCell(cell);
+    }
+    batch.Add(std::move(info));
+  }
+  batch.InsertColumns(list);
+  batch.InsertCells(list);
+}
+
 }  // namespace mvshell

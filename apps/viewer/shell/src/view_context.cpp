@@ -90,6 +90,7 @@ winkit::Menu BuildViewMenu(winkit::MenuTables& menus, uint32_t mainMenu, int32_t
 
 const std::vector<ViewMenuRegistration>& ViewMenuRegistrations() {
   static const std::vector<ViewMenuRegistration> kRows = {
+      {"CAppCritKiviatTable", 4, 194, 195, 0},
       {"CAppCritKiviatView", 4, 194, 195, 0},
       {"CAppMetricKiviatTable", 4, 194, 195, 0},
       {"CAppMetricKiviatView", 4, 194, 195, 0},

@@ -7,9 +7,15 @@
 #include "mvshell/environment.h"
 #include "mvviewer/project.h"
 #include "mvviewer/workspace.h"
+#include "mvviews/app_document.h"
+#include "mvviews/component_document.h"
 #include "mvviews/component_list.h"
 #include "mvviews/component_query.h"
 #include "mvviews/distribution_views.h"
+#include "mvviews/kiviat_tables.h"
+#include "mvviews/kiviat_views.h"
+#include "mvviews/metric_table.h"
+#include "mvviews/quality_report.h"
 #include "mvviews/snapshot.h"
 #include "mvviews/workspace_document.h"
 #include "winkit/frame.h"
@@ -22,6 +28,17 @@ void InstallResultViews(mvshell::CEnvironment& env) {
   env.App().Classes().Add(CDomainComponentListTable::kClass);
   env.App().Classes().Add(CDomainCritDistributionView::kClass);
   env.App().Classes().Add(CDomainMetricDistributionView::kClass);
+  env.App().Classes().Add(CDomainMetricTable::kClass);
+  env.App().Classes().Add(CDomainQualityReportView::kClass);
+  RegisterComponentDocuments(env);
+  // The Kiviat family and the application level, for their templates and the view switch.
+  for (const winkit::RuntimeClass* kiviat :
+       {&CMetricKiviatView::kClass, &CAppMetricKiviatView::kClass, &CCompMetricKiviatView::kClass,
+        &CCritKiviatView::kClass, &CAppCritKiviatView::kClass, &CCompCritKiviatView::kClass,
+        &CDomainMetricKiviatView::kClass, &CMetricKiviatTable::kClass,
+        &CAppMetricKiviatTable::kClass, &CCompMetricKiviatTable::kClass, &CCritKiviatTable::kClass,
+        &CAppCritKiviatTable::kClass, &CAppDocument::kClass, &CAppReport::kClass})
+    env.App().Classes().Add(*kiviat);
   env.SetSnapshotMaker([] { return std::make_unique<CElementSnapshot>(); });
   env.componentQuery = [&env](mvshell::CMrvDocument& document) -> CFunctionRequest* {
     CWorkSpace* workspace = document.GetWorkspace();

@@ -109,6 +109,8 @@ class CGraphBuilder : public CObject {
 
   // 1 when the builder draws inheritance links.
   int DrawsInheritance() const { return inheritance_; }
+  // Which links the next build draws (a builder kept over elements of either workspace kind).
+  void SetDrawsInheritance(int inheritance) { inheritance_ = inheritance; }
   // The engine graph, for the views and tests that look below the view nodes.
   layered::Graph& GetGraph() { return *graph_; }
   CMetricValueTable* GetMetricTable() const { return metrics_.get(); }
@@ -179,6 +181,8 @@ class CGraphBuilderMap : public CCallGraphMetricSource {
 
   bool ComputeCallGraphMetrics(CWorkSpace& workspace, const CComponent& component,
                                CMetricValueTable& table) override;
+  // Whether a builder in mode draws inheritance links over the workspace.
+  static int InheritanceOf(const CWorkSpace& workspace, int mode);
 
  private:
   struct Entry {
@@ -187,8 +191,6 @@ class CGraphBuilderMap : public CCallGraphMetricSource {
     int references = 0;
     int mode = kModeCallOrInheritance;
   };
-  // Whether a builder in mode draws inheritance links over the workspace.
-  static int InheritanceOf(const CWorkSpace& workspace, int mode);
   // A new builder built over the entry's workspace, with its view graph when layout is set.
   void Make(Entry& entry, int inheritance, bool layout);
 

@@ -116,6 +116,8 @@ class CDisplaySettings {
   CSuiteConfiguration& SuiteConfiguration() { return suite_; }
   const CSuiteConfiguration& SuiteConfiguration() const { return suite_; }
   const std::string& ProgramDir() const { return programDir_; }
+  // Set for an automation client: drawn views use their black-and-white attributes.
+  bool blackAndWhite = false;
 
   void SaveOptions(winkit::Profile& profile, const std::string& section) const;
   void LoadOptions(const winkit::Profile& profile, const std::string& section);

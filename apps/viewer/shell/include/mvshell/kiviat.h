@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mvshell/display_settings.h"
+#include "mvviewer/object.h"
 #include "winkit/dc.h"
 
 class CMetricItem;
@@ -88,6 +89,8 @@ class CKiviatLegend {
   // Every cell followed by a tab, every row by "\r\n".
   virtual void GetText(std::string& text) const;
 
+  // The rows from the first (the header) on; the caller deletes it.
+  CIterator<const std::vector<std::string>*>* NewListIterator() const;
   const std::vector<std::vector<std::string>>& Rows() const { return rows_; }
   const std::string& Longest() const { return longest_; }
 

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "mvshell/list_view.h"
@@ -46,6 +47,12 @@ class CListColumnBatch {
  private:
   std::vector<std::unique_ptr<CListColumnInfo>> m_columns;
 };
+
+// Replaces the list's columns and rows: the columns as given, then one row per text row (a
+// missing cell is empty, cells past the columns are dropped), row r holding data[r] when given.
+void FillListWithRows(CMrvListView& list, const std::vector<CListColumnDesc>& columns,
+                      const std::vector<std::vector<std::string>>& rows,
+                      const std::vector<CObject*>& data = {});
 
 class CListRedrawLock {
  public:

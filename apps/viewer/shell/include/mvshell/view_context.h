@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mvshell/document.h"
@@ -105,6 +106,8 @@ class CViewContext {
 
   int GetViewNameId() const { return m_nViewNameId; }
   const std::wstring& GetCurrentItem() const { return m_currentItemName; }
+  // The view's own current item (the session's left as it is), as a saved state gives it back.
+  void SetCurrentItem(std::wstring name) { m_currentItemName = std::move(name); }
   // The factor named by the current item; null for "<all>", an empty name or an unknown one.
   CFactorItem* GetQualityItem() const;
   std::unique_ptr<CIterator<CMetricItem*>> NewMetricIterator() const;
@@ -121,12 +124,13 @@ class CViewContext {
   static void PrintPageFrame(winkit::DC& dc, winkit::PrintInfo& info, winkit::View* view);
 
  protected:
+  // The current project's quality model; null without one.
+  CViewerQualityModel* QualityModel() const;
+  // The factors of the document's model kind, in model order.
+  std::vector<CFactorItem*> Factors() const;
+
   int m_nViewNameId;
   std::wstring m_currentItemName;
-
- private:
-  CViewerQualityModel* QualityModel() const;
-  std::vector<CFactorItem*> Factors() const;
 };
 
 // A view that charts one metric: the child frame hands it the metric of the distribution it
