@@ -1,7 +1,5 @@
 #include "cover/source_view.h"
 
-#include <tcl.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +13,7 @@
 #include "mvdata/project.h"
 #include "mvdata/sourcefile.h"
 #include "mvdata/statement.h"
+#include "mvshell/encoding_script.h"
 #include "nubbase/format.h"
 #include "winkit/app.h"
 #include "winkit/cursors.h"
@@ -26,7 +25,6 @@ WINKIT_IMPLEMENT_DYNCREATE(CSourceView, winkit::TextView)
 namespace {
 
 constexpr unsigned kTextPrintCaption = 203;
-constexpr const char* kEncodingScript = "../Scripts/environment/encoding.tcl";
 constexpr const char* kDefaultFace = "courier";
 
 std::string Text(unsigned id) { return nub::ToUtf8(LoadCoverText(id)); }
@@ -36,22 +34,6 @@ std::string TailOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-
-// A Tcl object held for the time of one call.
-struct TclWord {
-  explicit TclWord(const std::string& text)
-      : obj(Tcl_NewStringObj(text.data(), static_cast<int>(text.size()))) {
-    Tcl_IncrRefCount(obj);
-  }
-  ~TclWord() { Tcl_DecrRefCount(obj); }
-  TclWord(const TclWord&) = delete;
-  TclWord& operator=(const TclWord&) = delete;
-  Tcl_Obj* obj;
-};
-
-struct InterpDeleter {
-  void operator()(Tcl_Interp* interp) const { Tcl_DeleteInterp(interp); }
-};
 
 // Line ends as the control keeps them.
 std::string WithoutCarriageReturns(std::string text) {
@@ -72,21 +54,9 @@ bool SamePathIgnoringCase(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::string LoadSourceText(const std::string& programPath, const std::string& path) {
-  const std::filesystem::path script =
-      (std::filesystem::path(programPath).parent_path() / kEncodingScript).lexically_normal();
-  Tcl_FindExecutable(programPath.c_str());
-  const std::unique_ptr<Tcl_Interp, InterpDeleter> interp(Tcl_CreateInterp());
-  // The script needs nothing of Tcl's library; without one it still runs.
-  Tcl_Init(interp.get());
-  if (Tcl_EvalFile(interp.get(), script.string().c_str()) != TCL_OK) return {};
-  // The path is one word whatever it holds.
-  const TclWord command("get_content");
-  const TclWord argument(path);
-  Tcl_Obj* words[] = {command.obj, argument.obj};
-  if (Tcl_EvalObjv(interp.get(), 2, words, TCL_EVAL_GLOBAL) != TCL_OK) return {};
-  int length = 0;
-  const char* result = Tcl_GetStringFromObj(Tcl_GetObjResult(interp.get()), &length);
-  return std::string(result, static_cast<size_t>(length));
+  mvshell::CEncodingAnswer answer =
+      mvshell::RunEncodingProcedure(programPath, "get_content", path, false);
+  return answer.ok ? std::move(answer.text) : std::string();
 }
 
 // ---- CSourceDocument

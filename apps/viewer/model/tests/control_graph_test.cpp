@@ -5,29 +5,11 @@
 #include <memory>
 
 #include "mvviewer/structure_codes.h"
+#include "test_control_graph.h"
 
 namespace {
 
-class TestGraph : public CControlGraph {
- public:
-  int Structure() override { return 0; }
-  int ReduceOnce() override { return 0; }
-  int ReduceFully() override { return 0; }
-  int ComputeCoverage() override { return 0; }
-  int Build() override { return 0; }
-  void Clear() override {}
-  int GetIBCount() const override { return 0; }
-  int IsIBCovered(int, CIterator<int>*) override { return -2; }
-  CIterator<CControlNode*>* NewStructureNodeIterator(const CControlNode*, int) const override {
-    return nullptr;
-  }
-  const std::wstring& GetConditionText(const CControlNode*, int) override { return text_; }
-  const std::wstring& GetOperandText(const CControlNode*) override { return text_; }
-  const std::wstring& GetLabelText(const CControlNode*) override { return text_; }
-
- private:
-  std::wstring text_;
-};
+using control_graph_test::TestGraph;
 
 CControlNode* Node(const wchar_t* code) {
   auto* node = new CControlNode;

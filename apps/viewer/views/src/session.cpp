@@ -14,9 +14,11 @@
 #include "mvviews/distribution_views.h"
 #include "mvviews/kiviat_tables.h"
 #include "mvviews/kiviat_views.h"
+#include "mvviews/control_graph_view.h"
 #include "mvviews/metric_table.h"
 #include "mvviews/quality_report.h"
 #include "mvviews/snapshot.h"
+#include "mvviews/source_view.h"
 #include "mvviews/workspace_document.h"
 #include "winkit/frame.h"
 
@@ -28,6 +30,8 @@ void InstallResultViews(mvshell::CEnvironment& env) {
   env.App().Classes().Add(CDomainComponentListTable::kClass);
   env.App().Classes().Add(CDomainCritDistributionView::kClass);
   env.App().Classes().Add(CDomainMetricDistributionView::kClass);
+  env.App().Classes().Add(CCompSourceView::kClass);
+  env.App().Classes().Add(CCompControlGraphView::kClass);
   env.App().Classes().Add(CDomainMetricTable::kClass);
   env.App().Classes().Add(CDomainQualityReportView::kClass);
   RegisterComponentDocuments(env);

@@ -25,6 +25,9 @@ class CControlNode : public CObject {
   int dummy = 0;
   int hasCalls = 0;
   int code = 0;
+  // What the views show: a hidden node is not drawn, a marked one has a mark under it.
+  int hidden = 0;
+  int mark = 0;
 
   virtual void SetSourceFile(CViewerSourceFile* file) { sourceFile_ = file; }
   virtual CViewerSourceFile* GetSourceFile() const { return sourceFile_; }
