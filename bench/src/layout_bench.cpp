@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "archive_functions.h"
 #include "bench_support.h"
-#include "function_project.h"
-#include "mvdata/metricbase.h"
-#include "mvdata/stafile.h"
 #include "mvlayout/graph_builder.h"
 #include "mvviewer/workspace.h"
 #include "nubbase/strings.h"
@@ -33,15 +31,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   mrv::test::FunctionProject project;
-  auto* base = new CMvMetricBase;
-  base->NewLanguage(u"1", u"C");
-  project.Model().SetMetricBase(base);
   auto start = Clock::now();
-  if (MvLoadStaticArchive(SPathName(argv[1]), &project.Model()) != 0) {
-    std::fprintf(stderr, "cannot load %s\n", argv[1]);
-    return 1;
-  }
-  project.WrapModel();
+  if (!LoadArchiveFunctions(project, argv[1])) return 1;
   std::vector<CComponent*> functions = project.Functions();
   CVectorIterator<CComponent*> all(functions);
   CWorkSpace workspace(&project, &all, kWorkspaceKindFunction);

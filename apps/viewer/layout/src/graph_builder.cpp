@@ -291,6 +291,7 @@ int CGraphBuilderMap::InheritanceOf(const CWorkSpace& workspace, int mode) {
 
 void CGraphBuilderMap::Make(Entry& entry, int inheritance, bool layout) {
   entry.builder = std::make_unique<CGraphBuilder>(inheritance, configuration_);
+  entry.builder->SetGeneration(++made_);
   entry.builder->Build(*entry.workspace);
   if (layout) entry.builder->BuildViewGraph();
 }

@@ -16,8 +16,6 @@ int g_bKiviatTable = 1;
 
 namespace {
 
-constexpr unsigned kStringLabelFace = 17003;  // "Times New Roman"
-
 winkit::Rect Around(int32_t x, int32_t y, int32_t radius) {
   return {LogicalCoord(int64_t{x} - radius), LogicalCoord(int64_t{y} - radius),
           LogicalCoord(int64_t{x} + radius), LogicalCoord(int64_t{y} + radius)};
@@ -146,7 +144,7 @@ int CKiviatLegend::Draw(winkit::DC& dc, int32_t left, int32_t top, int32_t right
   }
 
   winkit::Font font;
-  font.face = Narrow(mvviewer::LoadViewerString(kStringLabelFace));
+  font.face = Narrow(mvviewer::LoadViewerString(kStringTimesNewRoman));
   font.height = LogicalCoord(dc.IsPrinting() ? 7 * d / 9 : d);
   const int64_t margin = c / 30;
   const winkit::Font oldFont = dc.SelectFont(font);

@@ -57,12 +57,12 @@ int PairSlot(int kind) {
   }
 }
 
+}  // namespace
+
 CViewerApp* ViewerAppOf(const winkit::View& view) {
   winkit::Document* document = view.GetDocument();
   return document ? dynamic_cast<CViewerApp*>(&document->App()) : nullptr;
 }
-
-}  // namespace
 
 // ---- menu table
 

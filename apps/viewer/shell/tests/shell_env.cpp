@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -144,6 +145,26 @@ std::string WriteAnalyzedProject(const mrv::test::ScratchDir& dir,
          "prop 1 0 \"@MRV:DATA_DIR\" \"data\"\nprop 1 0 \"@MRV:LANGUAGE\" \"c\"\n"
          "prop 1 0 \"@MRV:MODULES\" \"audit\"\nprop 1 0 \"@MRV:STATE_audit\" \"ok\"\n";
   return dir.Write("demo.wkp", wkp);
+}
+
+std::vector<std::string> ExampleSources() {
+  std::vector<std::string> sources;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(MRV_SOURCE_DIR) / "examples"))
+    if (entry.path().extension() == ".c") sources.push_back(entry.path().string());
+  std::sort(sources.begin(), sources.end());
+  return sources;
+}
+
+std::string FetchSqliteSource() {
+  mrv::test::ScratchDir work("mvviewer_fetch");
+  const std::string out = work / "path";
+  const std::string command = "bash '" + std::string(MRV_SOURCE_DIR) +
+                              "/scripts/fetch-sqlite.sh' > '" + out + "' 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return {};
+  std::string path = mrv::test::ReadFile(out);
+  while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+  return path;
 }
 
 void ShellEnv::SetUp() {

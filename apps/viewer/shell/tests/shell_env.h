@@ -148,6 +148,11 @@ std::string WriteAnalyzedProject(const mrv::test::ScratchDir& dir,
                                  const std::vector<std::string>& sources,
                                  const std::string& options = "");
 
+// The C sources of the examples/ project.
+std::vector<std::string> ExampleSources();
+// The SQLite amalgamation's path (scripts/fetch-sqlite.sh), or empty when it cannot be had.
+std::string FetchSqliteSource();
+
 class ShellEnv : public ::testing::Environment {
  public:
   void SetUp() override;

@@ -1,6 +1,7 @@
 #include "mvviews/component_list.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "mvshell/app.h"
@@ -8,6 +9,7 @@
 #include "mvshell/notification.h"
 #include "mvshell/option_pages.h"
 #include "mvshell/paths.h"
+#include "mvshell/state_words.h"
 #include "mvviewer/project.h"
 #include "mvviewer/text.h"
 #include "mvviewer/workspace.h"
@@ -147,10 +149,7 @@ int CDomainComponentListTable::UsesListSelection() const {
 }
 
 std::string CDomainComponentListTable::SaveState() const {
-  std::string out;
-  for (const int flag : {showGroups_, showExternals_, longNames_})
-    PutU32(out, static_cast<uint32_t>(flag));
-  return out;
+  return mvshell::PackStateWords({showGroups_, showExternals_, longNames_});
 }
 
 bool CDomainComponentListTable::LoadState(const std::string& state) {

@@ -17,6 +17,7 @@
 #include "mvviews/control_graph_view.h"
 #include "mvviews/metric_table.h"
 #include "mvviews/quality_report.h"
+#include "mvviews/domain_graph_views.h"
 #include "mvviews/snapshot.h"
 #include "mvviews/source_view.h"
 #include "mvviews/workspace_document.h"
@@ -43,6 +44,8 @@ void InstallResultViews(mvshell::CEnvironment& env) {
         &CAppMetricKiviatTable::kClass, &CCompMetricKiviatTable::kClass, &CCritKiviatTable::kClass,
         &CAppCritKiviatTable::kClass, &CAppDocument::kClass, &CAppReport::kClass})
     env.App().Classes().Add(*kiviat);
+  env.App().Classes().Add(CDomainCallGraphView::kClass);
+  env.App().Classes().Add(CDomainUseGraphView::kClass);
   env.SetSnapshotMaker([] { return std::make_unique<CElementSnapshot>(); });
   env.componentQuery = [&env](mvshell::CMrvDocument& document) -> CFunctionRequest* {
     CWorkSpace* workspace = document.GetWorkspace();

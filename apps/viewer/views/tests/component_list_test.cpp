@@ -29,6 +29,7 @@
 #include "mvviews/workspace_document.h"
 #include "nubbase/format.h"
 #include "project_session.h"
+#include "real_code_session.h"
 #include "shell_env.h"
 #include "winkit/controls.h"
 #include "winkit/frame.h"
@@ -418,48 +419,9 @@ namespace {
 
 // The table of a new function workspace over the analyzer's results of real sources, and the
 // same workspace saved and opened again.
-class ComponentListsOnRealCode : public ShellTest {
+class ComponentListsOnRealCode : public RealCodeSession {
  protected:
-  static void SetUpTestSuite() {
-    examplesDir_ = new mrv::test::ScratchDir("mvviews_examples");
-    std::vector<std::string> sources;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(MRV_SOURCE_DIR) / "examples"))
-      if (entry.path().extension() == ".c") sources.push_back(entry.path().string());
-    examples_ = WriteAnalyzedProject(*examplesDir_, sources);
-    const std::string sqlite = SqliteSource();
-    if (sqlite.empty()) return;
-    sqliteDir_ = new mrv::test::ScratchDir("mvviews_sqlite");
-    sqlite_ = WriteAnalyzedProject(*sqliteDir_, {sqlite}, "-dial c99");
-  }
-  static void TearDownTestSuite() {
-    delete examplesDir_;
-    delete sqliteDir_;
-    examplesDir_ = sqliteDir_ = nullptr;
-  }
-  // The amalgamation's path, or empty when it cannot be had.
-  static std::string SqliteSource() {
-    mrv::test::ScratchDir work("mvviews_fetch");
-    const std::string out = work / "path";
-    const std::string command = "bash '" + std::string(MRV_SOURCE_DIR) +
-                                "/scripts/fetch-sqlite.sh' > '" + out + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0) return {};
-    std::string path = mrv::test::ReadFile(out);
-    while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
-    return path;
-  }
-  void SetUp() override {
-    CMvApiBase::m_BinPath =
-        SPathName(nub::FromUtf8(std::string(MRV_INSTALL_DIR) + "/bin/x").c_str());
-    MakeApp();
-    app_->LoadDisplaySettings();
-    env = app_->GetEnvironment();
-    mvviews::InstallResultViews(*env);
-    CViewerDocTemplate* functions = app_->GetTemplate(kTemplateFunctionWorkspace);
-    functions->documentClass = &CDomainDocument::kClass;
-    functions->viewClass = &CDomainComponentListTable::kClass;
-  }
-  void TearDown() override { CMvApiBase::m_BinPath = SPathName(); }
+  void SetUp() override { StartSession(CDomainComponentListTable::kClass); }
 
   static CDomainComponentListTable* TableOf(CMrvDocument* document) {
     return document ? dynamic_cast<CDomainComponentListTable*>(document->Views().front()) : nullptr;
@@ -496,12 +458,6 @@ class ComponentListsOnRealCode : public ShellTest {
     reopened->GetContentsAsText(after, true);
     EXPECT_EQ(after, before);
   }
-
-  mvshell::CEnvironment* env = nullptr;
-  static inline mrv::test::ScratchDir* examplesDir_ = nullptr;
-  static inline mrv::test::ScratchDir* sqliteDir_ = nullptr;
-  static inline std::string examples_;
-  static inline std::string sqlite_;
 };
 
 TEST_F(ComponentListsOnRealCode, TheExamplesGiveOneRowPerFunctionBeforeAndAfterSaving) {

@@ -4,6 +4,7 @@
 // go to a metric value table.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -116,6 +117,10 @@ class CGraphBuilder : public CObject {
   CMetricValueTable* GetMetricTable() const { return metrics_.get(); }
   const layered::CallGraphValues& GetCallGraphValues() const { return values_; }
   CDomainElement* ElementOf(const layered::Node* node) const;
+  // Which of the builders a map made over time this is (0: not made by a map), so that a view
+  // can tell a replaced builder from its own even at the same address.
+  uint64_t GetGeneration() const { return generation_; }
+  void SetGeneration(uint64_t generation) { generation_ = generation; }
 
  private:
   void DeleteViewGraph();
@@ -133,6 +138,7 @@ class CGraphBuilder : public CObject {
   int workspaceKind_ = 0;
   layered::CallGraphLimits limits_;
   layered::CallGraphValues values_;
+  uint64_t generation_ = 0;
 };
 
 // The environment's graph builders, one per workspace: made and built the first time a
@@ -196,4 +202,5 @@ class CGraphBuilderMap : public CCallGraphMetricSource {
 
   const CLanguagePatterns* configuration_;
   std::unordered_map<const CWorkSpace*, Entry> builders_;
+  uint64_t made_ = 0;
 };

@@ -22,6 +22,9 @@ inline constexpr winkit::Color kLightGrey = winkit::Rgb(192, 192, 192);
 inline constexpr winkit::Color kHighlightColor = winkit::Rgb(0, 0, 128);
 inline constexpr winkit::Color kHighlightTextColor = winkit::Rgb(255, 255, 255);
 
+// The face of drawn labels and numbers.
+inline constexpr unsigned kStringTimesNewRoman = 17003;  // "Times New Roman"
+
 // A coordinate computed in 64 bits, or truncated from a double, clamped to the kit's range.
 inline int32_t LogicalCoord(int64_t v) { return winkit::ClampCoord(static_cast<double>(v)); }
 inline int32_t TruncatedCoord(double v) { return winkit::ClampCoord(std::trunc(v)); }

@@ -144,6 +144,10 @@ class CMetricChartView {
   virtual const std::wstring& GetMetricName() const = 0;
 };
 
+class CViewerApp;
+// The viewer application of a view's document; null without document or outside the viewer.
+CViewerApp* ViewerAppOf(const winkit::View& view);
+
 // The context of a result view; null for any other window.
 CViewContext* GetViewContext(QWidget* window);
 // Registers the rows of the registration table named viewClass for the view (its own class is

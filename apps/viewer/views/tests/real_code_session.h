@@ -1,0 +1,59 @@
+// A viewer session over the analyzer's results of real sources: the examples/ project and the
+// SQLite amalgamation (scripts/fetch-sqlite.sh), analysed once per test suite, with the result
+// views installed and the function workspace template showing the view class the suite names.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "mrv_test/support.h"
+#include "mvdata/apibase.h"
+#include "mvshell/app.h"
+#include "mvshell/environment.h"
+#include "mvviews/session.h"
+#include "mvviews/workspace_document.h"
+#include "nubbase/format.h"
+#include "shell_env.h"
+
+namespace mvshell_test {
+
+class RealCodeSession : public ShellTest {
+ protected:
+  static void SetUpTestSuite() {
+    examplesDir_ = new mrv::test::ScratchDir("mvviews_examples");
+    examples_ = WriteAnalyzedProject(*examplesDir_, ExampleSources());
+    const std::string sqlite = FetchSqliteSource();
+    if (sqlite.empty()) return;
+    sqliteDir_ = new mrv::test::ScratchDir("mvviews_sqlite");
+    sqlite_ = WriteAnalyzedProject(*sqliteDir_, {sqlite}, "-dial c99");
+  }
+  static void TearDownTestSuite() {
+    delete examplesDir_;
+    delete sqliteDir_;
+    examplesDir_ = sqliteDir_ = nullptr;
+    examples_.clear();
+    sqlite_.clear();
+  }
+  // The session, its function workspaces shown in views of viewClass.
+  void StartSession(const winkit::RuntimeClass& viewClass) {
+    CMvApiBase::m_BinPath =
+        SPathName(nub::FromUtf8(std::string(MRV_INSTALL_DIR) + "/bin/x").c_str());
+    MakeApp();
+    app_->LoadDisplaySettings();
+    env = app_->GetEnvironment();
+    mvviews::InstallResultViews(*env);
+    mvshell::CViewerDocTemplate* functions = app_->GetTemplate(mvshell::kTemplateFunctionWorkspace);
+    functions->documentClass = &mvviews::CDomainDocument::kClass;
+    functions->viewClass = &viewClass;
+  }
+  void TearDown() override { CMvApiBase::m_BinPath = SPathName(); }
+
+  mvshell::CEnvironment* env = nullptr;
+  static inline mrv::test::ScratchDir* examplesDir_ = nullptr;
+  static inline mrv::test::ScratchDir* sqliteDir_ = nullptr;
+  static inline std::string examples_;
+  static inline std::string sqlite_;
+};
+
+}  // namespace mvshell_test
