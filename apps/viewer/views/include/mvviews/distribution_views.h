@@ -34,9 +34,9 @@ inline constexpr uint32_t kCmdLimitsMode = 32188;
 // The display options' radio group of the metric distribution's mode.
 inline constexpr uint32_t kOptionScaleMode = 32916;
 inline constexpr uint32_t kOptionLimitsMode = 32917;
-// The keys held during a click.
-inline constexpr uint32_t kMouseShift = 0x0004;
-inline constexpr uint32_t kMouseControl = 0x0008;
+// The keys held during a click: the zoom view's flags.
+using mvshell::kMouseControl;
+using mvshell::kMouseShift;
 
 // What both distribution views share: the character cell and margins of the chart, the
 // workspace, the bars' marks, the clicks, the frame of the chart and the companion table.

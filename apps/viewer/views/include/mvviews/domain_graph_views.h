@@ -24,8 +24,8 @@ inline constexpr int kStringUseGraphName = 164;   // "Use graph"
 
 // Mouse flags of a button press, as the click handling reads them.
 inline constexpr uint32_t kMouseLeftButton = 0x0001;
-inline constexpr uint32_t kMouseShift = 0x0004;
-inline constexpr uint32_t kMouseControl = 0x0008;
+using mvshell::kMouseControl;
+using mvshell::kMouseShift;
 
 // What the two workspace graphs share; each says its builder mode, name and menu rows.
 class CDomainGraphView : public mvshell::CCallGraphView {
