@@ -387,6 +387,7 @@ bool CZoomView::ZoomToRect(const winkit::Rect& client) {
   return true;
 }
 
+
 winkit::Point CZoomView::ClientToLogical(winkit::Point client) {
   winkit::RecordingDC dc(ClientInfo(), FixedMetrics());
   OnPrepareDC(dc, nullptr);

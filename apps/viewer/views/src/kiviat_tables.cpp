@@ -1,13 +1,13 @@
 #include "mvviews/kiviat_tables.h"
 
 #include "mvshell/list_fill.h"
+#include "winkit/app.h"
 #include "mvshell/notification.h"
 #include "mvshell/paths.h"
 #include "mvviewer/project.h"
 #include "mvviewer/quality.h"
 #include "mvviewer/text.h"
 #include "mvviews/kiviat_views.h"
-#include "winkit/app.h"
 
 namespace mvviews {
 

@@ -55,7 +55,8 @@ double AxisEnd(const CKiviatGeometry& geometry) { return geometry.outerRadius + 
 
 // A value's point: negative or undefined values sit at the axis end.
 winkit::Point ValueOrEnd(const mvshell::CKiviatView& view, const CKiviatAxis& axis, double angle) {
-  if (axis.value < 0 || Undefined(axis.value)) return view.PointAt(angle, AxisEnd(view.Geometry()));
+  if (axis.value < 0 || Undefined(axis.value))
+    return view.PointAt(angle, AxisEnd(view.Geometry()));
   return view.ValuePoint(axis, angle, axis.value);
 }
 
@@ -211,7 +212,8 @@ const winkit::RuntimeClass* CAppMetricKiviatView::GetCompanionViewClass() const 
   return RegisteredClass(*this, "CAppMetricKiviatTable");
 }
 
-CCompMetricKiviatView::CCompMetricKiviatView() : mvshell::CViewContext(kStringMetricKiviatGraph) {
+CCompMetricKiviatView::CCompMetricKiviatView()
+    : mvshell::CViewContext(kStringMetricKiviatGraph) {
   for (const uint32_t id : {mvshell::kNotifyCurrentElement, mvshell::kNotifyTestWorkspaces})
     OnCommand(id, [this](winkit::Command&) { OnContextChanged(); });
 }
@@ -435,7 +437,8 @@ void CDomainMetricKiviatView::RegisterToolTip(const std::wstring& metric, int in
   at->second.text = text;
 }
 
-int CDomainMetricKiviatView::OnToolHitTest(const winkit::Point& device, CKiviatToolHit& hit) {
+int CDomainMetricKiviatView::OnToolHitTest(const winkit::Point& device,
+                                           CKiviatToolHit& hit) {
   const winkit::FixedFontMetrics metrics;
   winkit::DeviceInfo info;
   info.horzRes = std::max(width(), 1);
@@ -460,9 +463,10 @@ bool CDomainMetricKiviatView::event(QEvent* event) {
   auto* help = static_cast<QHelpEvent*>(event);
   CKiviatToolHit hit;
   if (OnToolHitTest({help->pos().x(), help->pos().y()}, hit) == 1) {
-    const QRect area(
-        QPoint(std::min(hit.rect.left, hit.rect.right), std::min(hit.rect.top, hit.rect.bottom)),
-        QPoint(std::max(hit.rect.left, hit.rect.right), std::max(hit.rect.top, hit.rect.bottom)));
+    const QRect area(QPoint(std::min(hit.rect.left, hit.rect.right),
+                            std::min(hit.rect.top, hit.rect.bottom)),
+                     QPoint(std::max(hit.rect.left, hit.rect.right),
+                            std::max(hit.rect.top, hit.rect.bottom)));
     QToolTip::showText(help->globalPos(), QString::fromStdString(hit.text), this, area);
   } else {
     QToolTip::hideText();
