@@ -10,16 +10,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=lib/sqlite_archive.sh
 . "$here/lib/sqlite_archive.sh"
 sqlite_archive_bench "${1:?usage: $0 <Release build dir>}" mrv_load_bench
-[ -f "$build/ref/default.ref" ] || { echo "no ref/default.ref in $build"; exit 2; }
+sqlite_project "$work/sqlite.wkp"
 echo "source: $src; archive: $(wc -c <"$archive") bytes"
-cat >"$work/sqlite.wkp" <<WKP
-MORVANE PROJECT FILE 1
-project "$work/sqlite.wkp"
-fileref 2 0 0 0 "$src" ""
-fileref 3 0 0 0 "$build/ref/default.ref" ""
-prop 1 0 "@MRV:DATA_DIR" "$work/out"
-prop 1 0 "@MRV:LANGUAGE" "c"
-prop 1 0 "@MRV:MODULES" "audit"
-prop 1 0 "@MRV:STATE_audit" "ok"
-WKP
 "$bench" "$work/sqlite.wkp"

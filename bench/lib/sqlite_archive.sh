@@ -30,3 +30,20 @@ sqlite_archive_bench() {
   sqlite_archive "$mrv_c" "$src" "$work/out" || exit 1
   archive=$work/out/sqlite3.sta
 }
+
+# sqlite_project WKP: after sqlite_archive_bench, writes the project file WKP over the results in
+# work/out (the amalgamation, the shipped default.ref, module "audit"); exits 2 without
+# build/ref/default.ref.
+sqlite_project() {
+  [ -f "$build/ref/default.ref" ] || { echo "no ref/default.ref in $build"; exit 2; }
+  cat >"$1" <<WKP
+MORVANE PROJECT FILE 1
+project "$1"
+fileref 2 0 0 0 "$src" ""
+fileref 3 0 0 0 "$build/ref/default.ref" ""
+prop 1 0 "@MRV:DATA_DIR" "$work/out"
+prop 1 0 "@MRV:LANGUAGE" "c"
+prop 1 0 "@MRV:MODULES" "audit"
+prop 1 0 "@MRV:STATE_audit" "ok"
+WKP
+}

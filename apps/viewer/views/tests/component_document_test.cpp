@@ -16,12 +16,12 @@
 #include "mvshell/paths.h"
 #include "mvshell/view_context.h"
 #include "mvviewer/workspace.h"
+#include "mvviews/app_document.h"
 #include "mvviews/component_document.h"
 #include "mvviews/kiviat_views.h"
 #include "mvviews/session.h"
 #include "mvviews/workspace_document.h"
-#include "shell_env.h"
-#include "workspace_fixture.h"
+#include "related_session.h"
 
 namespace mvshell_test {
 namespace {
@@ -30,7 +30,6 @@ using namespace mvshell;
 using mvviews::CComponentDocument;
 using mvviews::CDomainDocument;
 using mvviews::CRelatifDocument;
-using workspace_test::WorkspaceModel;
 
 // A view with a context that writes down the notifications it is given.
 class ProbeView : public winkit::View, public CViewContext {
@@ -48,16 +47,12 @@ class ProbeView : public winkit::View, public CViewContext {
 };
 WINKIT_IMPLEMENT_DYNCREATE(ProbeView, winkit::View)
 
-// Functions a to e with the calls a -> b -> c -> d and e -> b; classes K, L and M with K using L
-// and M inheriting from K.
-class ComponentDocuments : public ShellTest {
+// A session with a project of its own holding the workspaces (related_session.h); the
+// component templates make their documents with a probe view.
+class ComponentDocuments : public RelatedSession {
  protected:
   void SetUp() override {
-    MakeApp();
-    env = app_->GetEnvironment();
-    mvviews::InstallResultViews(*env);
-    for (const int row : {kTemplateFunctionWorkspace, kTemplateClassWorkspace})
-      app_->GetTemplate(row)->documentClass = &CDomainDocument::kClass;
+    RelatedSession::SetUp();
     const std::pair<int, const winkit::RuntimeClass*> rows[] = {
         {kTemplateRelativeCall, &mvviews::CRelatifCallDocument::kClass},
         {kTemplateRelativeUse, &mvviews::CRelatifUseDocument::kClass},
@@ -69,38 +64,7 @@ class ComponentDocuments : public ShellTest {
       app_->GetTemplate(row)->documentClass = documentClass;
       app_->GetTemplate(row)->viewClass = &ProbeView::kClass;
     }
-    for (const char16_t* name : {u"a", u"b", u"c", u"d", u"e"}) model.Function(name);
-    model.Relate(F(0), F(1));
-    model.Relate(F(1), F(2));
-    model.Relate(F(2), F(3));
-    model.Relate(F(4), F(1));
-    for (const char16_t* name : {u"K", u"L", u"M"}) model.Class(name);
-    model.Relate<CUseRelation>(model.classes[0].get(), model.classes[1].get());
-    model.Relate<CInheritanceRelation>(model.classes[0].get(), model.classes[2].get());
-    auto owned = std::make_unique<CEnvProject>(*env, L"/q/p.avp");
-    project = owned.get();
-    env->AddProject(std::move(owned));
-    env->SetCurrentProject(project, false);
   }
-  void TearDown() override {
-    for (const auto& docTemplate : app_->Templates()) {
-      const auto& documents = docTemplate->Documents();
-      for (const auto& held : documents) held->SetModifiedFlag(false);
-      while (!documents.empty()) documents.front()->OnCloseDocument();
-    }
-    for (CWorkSpace* made : made_)
-      if (env->IsLiveWorkspace(made)) env->DeleteWorkspace(made);
-  }
-  CComponent* F(std::size_t n) const { return model.functions[n].get(); }
-  CComponent* K(std::size_t n) const { return model.classes[n].get(); }
-  CWorkSpace* Workspace(std::vector<CComponent*> components, int kind = kWorkspaceKindFunction) {
-    CWorkSpace* workspace = model.Over(std::move(components), kind).release();
-    project->AddWorkspace(workspace);
-    made_.push_back(workspace);
-    return workspace;
-  }
-  CWorkSpace* Functions() { return Workspace({F(0), F(1), F(2), F(3), F(4)}); }
-  CWorkSpace* Classes() { return Workspace({K(0), K(1), K(2)}, kWorkspaceKindClass); }
   CDomainDocument* OpenWorkspace(CWorkSpace& workspace) {
     env->SetCurrentWorkspace(&workspace);
     const int row = workspace.GetKind() == kWorkspaceKindFunction ? kTemplateFunctionWorkspace
@@ -115,14 +79,8 @@ class ComponentDocuments : public ShellTest {
     return dynamic_cast<D*>(app_->GetTemplate(row)->OpenDocumentFile(
         std::string(mvviews::kComponentDocumentPath), true));
   }
-  static CDomainElement* E(const CWorkSpace& workspace, const std::string& name) {
-    return workspace.FindElementByName(Wide(name), L"");
-  }
   static ProbeView& View(CComponentDocument& document) {
     return *dynamic_cast<ProbeView*>(document.Views().front());
-  }
-  void MakeCurrent(CMrvDocument& sender, CDomainElement* element) {
-    env->SendWith(kNotifyCurrentElement, &sender, element, nullptr);
   }
   static std::string Graph(CRelatifDocument& document) {
     std::vector<std::string> names;
@@ -136,13 +94,6 @@ class ComponentDocuments : public ShellTest {
     for (const std::string& name : names) text += (text.empty() ? "" : " ") + name;
     return text;
   }
-
-  WorkspaceModel model;
-  mvshell::CEnvironment* env = nullptr;
-  CEnvProject* project = nullptr;
-
- private:
-  std::vector<CWorkSpace*> made_;
 };
 
 TEST_F(ComponentDocuments, WithoutACurrentWorkspaceDocumentTheSubjectIsBad) {
@@ -309,15 +260,15 @@ TEST_F(ComponentDocuments, KiviatDocumentsHoldTheComponentKiviatViews) {
   }
 }
 
-// The window's reception switch: a frozen component window gives way to a receiving one of its
-// class and kind.
+// The window's reception switch: a frozen metric Kiviat window gives way to a receiving one of
+// its class and kind.
 TEST_F(ComponentDocuments, AFrozenWindowClosesInFavourOfAReceivingOne) {
   auto* main = dynamic_cast<CMrvMainFrame*>(app_->MainFrame());
   main->LoadFrame(22);
   ASSERT_TRUE(main->OnCreate());
   OpenWorkspace(*Functions());
-  CComponentDocument* receiving = Open(kTemplateSource);
-  CComponentDocument* frozen = Open(kTemplateSource);
+  CComponentDocument* receiving = Open(kTemplateMetricKiviat);
+  CComponentDocument* frozen = Open(kTemplateMetricKiviat);
   auto* frame = dynamic_cast<CMrvChildFrame*>(frozen->Frames().front());
   ASSERT_NE(frame, nullptr);
   main->MDIActivate(*frame);
@@ -329,6 +280,26 @@ TEST_F(ComponentDocuments, AFrozenWindowClosesInFavourOfAReceivingOne) {
   frame->RouteCommand(again);
   EXPECT_EQ(app_->Objects().FindAs<winkit::Document>(frozenId), nullptr);
   EXPECT_EQ(receiving->GetNoReception(), 0);
+}
+
+// An application window's reception stays on: checked and disabled.
+TEST_F(ComponentDocuments, AnApplicationWindowsReceptionIsCheckedAndDisabled) {
+  auto* main = dynamic_cast<CMrvMainFrame*>(app_->MainFrame());
+  main->LoadFrame(22);
+  ASSERT_TRUE(main->OnCreate());
+  CViewerDocTemplate* application = app_->GetTemplate(kTemplateApplication);
+  application->documentClass = &mvviews::CAppDocument::kClass;
+  application->viewClass = &ProbeView::kClass;
+  winkit::Document* document =
+      application->OpenDocumentFile(std::string(mvviews::kComponentDocumentPath), true);
+  ASSERT_NE(document, nullptr);
+  auto* frame = dynamic_cast<CMrvChildFrame*>(document->Frames().front());
+  ASSERT_NE(frame, nullptr);
+  main->MDIActivate(*frame);
+  winkit::CmdUI ui(CMrvChildFrame::kCommandReception);
+  frame->RouteUpdate(ui);
+  EXPECT_EQ(ui.State().check, 1);
+  EXPECT_FALSE(ui.State().enabled);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "mvviewer/workspace.h"
 #include "mvviews/session.h"
 #include "mvviews/workspace_document.h"
+#include "related_session.h"
 #include "shell_env.h"
 #include "workspace_fixture.h"
 
@@ -52,56 +53,15 @@ std::string ReadAll(const fs::path& path) {
   return text.str();
 }
 
-// A session with a project of its own holding the workspaces: functions a to e with the calls
-// a -> b -> c -> d and e -> b; classes K, L and M with K using L and M inheriting from K.
-class WorkspaceDocuments : public ShellTest {
+// A session with a project of its own holding the workspaces (related_session.h).
+class WorkspaceDocuments : public RelatedSession {
  protected:
-  void SetUp() override {
-    MakeApp();
-    env = app_->GetEnvironment();
-    mvviews::InstallResultViews(*env);
-    for (const int row : {kTemplateFunctionWorkspace, kTemplateClassWorkspace})
-      app_->GetTemplate(row)->documentClass = &CDomainDocument::kClass;
-    for (const char16_t* name : {u"a", u"b", u"c", u"d", u"e"}) model.Function(name);
-    model.Relate(F(0), F(1));
-    model.Relate(F(1), F(2));
-    model.Relate(F(2), F(3));
-    model.Relate(F(4), F(1));
-    for (const char16_t* name : {u"K", u"L", u"M"}) model.Class(name);
-    model.Relate<CUseRelation>(model.classes[0].get(), model.classes[1].get());
-    model.Relate<CInheritanceRelation>(model.classes[0].get(), model.classes[2].get());
-    auto owned = std::make_unique<CEnvProject>(*env, L"/q/p.avp");
-    project = owned.get();
-    env->AddProject(std::move(owned));
-    env->SetCurrentProject(project, false);
-  }
-  void TearDown() override {
-    for (const int row : {kTemplateFunctionWorkspace, kTemplateClassWorkspace}) {
-      const auto& documents = app_->GetTemplate(row)->Documents();
-      for (const auto& held : documents) held->SetModifiedFlag(false);
-      while (!documents.empty()) documents.front()->OnCloseDocument();
-    }
-    // Closing the last window on a workspace deleted it.
-    for (CWorkSpace* made : made_)
-      if (env->IsLiveWorkspace(made)) env->DeleteWorkspace(made);
-  }
-  CComponent* F(std::size_t n) const { return model.functions[n].get(); }
-  CWorkSpace* Workspace(std::vector<CComponent*> components, int kind = kWorkspaceKindFunction) {
-    CWorkSpace* workspace = model.Over(std::move(components), kind).release();
-    project->AddWorkspace(workspace);
-    made_.push_back(workspace);
-    return workspace;
-  }
-  CWorkSpace* Functions() { return Workspace({F(0), F(1), F(2), F(3), F(4)}); }
   CDomainDocument* Open(CWorkSpace& workspace) {
     env->SetCurrentWorkspace(&workspace);
     auto* opened = dynamic_cast<CDomainDocument*>(
         app_->GetTemplate(kTemplateFunctionWorkspace)->OpenDocumentFile(std::nullopt, true));
     env->SetCurrentDocument(opened);
     return opened;
-  }
-  CDomainElement* E(const CWorkSpace& workspace, const std::string& name) const {
-    return workspace.FindElementByName(Wide(name), L"");
   }
   static void Run(CDomainDocument& document, uint32_t id) {
     winkit::Command command(id);
@@ -112,16 +72,6 @@ class WorkspaceDocuments : public ShellTest {
     document.RouteUpdate(ui);
     return ui.State().enabled;
   }
-  void MakeCurrent(CDomainDocument& document, CDomainElement* element) {
-    env->SendWith(kNotifyCurrentElement, &document, element, nullptr);
-  }
-
-  WorkspaceModel model;
-  mvshell::CEnvironment* env = nullptr;
-  CEnvProject* project = nullptr;
-
- private:
-  std::vector<CWorkSpace*> made_;
 };
 
 TEST_F(WorkspaceDocuments, ASecondWindowFollowsSelectionsOnlyWithItsReceptionOn) {
