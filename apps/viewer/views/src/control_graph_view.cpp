@@ -467,14 +467,15 @@ void CCompControlGraphView::DrawArrowAndLabel(winkit::DC& dc, int number, int x1
                                               int y2) {
   const winkit::Pen pen = dc.SelectPen(winkit::Pen{winkit::kPenSolid, 0, winkit::Rgb(0, 0, 0)});
   const winkit::Point position = dc.State().position;
-  const double length = m_nNodeWidth / 5;
+  // The head's length is a whole number of units.
+  const int length = m_nNodeWidth / 5;
   const float angle = std::atan2(static_cast<float>(y2 - y1), static_cast<float>(x2 - x1));
   const int mx = (x1 + x2) / 2;
   const int my = (y1 + y2) / 2;
   for (const double turn : {2.6179938, 3.6651914}) {
     dc.MoveTo({mx, my});
-    dc.LineTo({mvshell::TruncatedCoord(mx + length * std::cos(angle + turn)),
-               mvshell::TruncatedCoord(my + length * std::sin(angle + turn))});
+    dc.LineTo({mvshell::TruncatedCoord(mx + static_cast<double>(length) * std::cos(angle + turn)),
+               mvshell::TruncatedCoord(my + static_cast<double>(length) * std::sin(angle + turn))});
   }
   if (m_bShowDDPNumbers && number != 0) {
     std::string text = std::to_string(number);

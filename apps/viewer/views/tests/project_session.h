@@ -6,12 +6,14 @@
 #include <QTest>
 #include <QWidget>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "mvdata/apibase.h"
 #include "mvshell/app.h"
 #include "mvshell/environment.h"
 #include "mvshell/paths.h"
@@ -19,6 +21,7 @@
 #include "mvviewer/workspace.h"
 #include "mvviews/session.h"
 #include "mvviews/workspace_document.h"
+#include "nubbase/format.h"
 #include "shell_env.h"
 #include "workspace_fixture.h"
 
@@ -84,6 +87,32 @@ class ProjectSession : public ShellTest {
 
  private:
   std::vector<CWorkSpace*> made_;
+};
+
+// The C sources of the sample project (examples/).
+inline std::vector<std::string> ExampleSources() {
+  std::vector<std::string> sources;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(MRV_SOURCE_DIR) / "examples"))
+    if (entry.path().extension() == ".c") sources.push_back(entry.path().string());
+  return sources;
+}
+
+// A viewer session with the result views installed and the display settings loaded, whose
+// results-model API finds the installed tools, for projects the installed analyzer wrote.
+class InstalledSession : public ShellTest {
+ protected:
+  void SetUp() override {
+    CMvApiBase::m_BinPath =
+        SPathName(nub::FromUtf8(std::string(MRV_INSTALL_DIR) + "/bin/x").c_str());
+    MakeApp();
+    app_->LoadDisplaySettings();
+    env = app_->GetEnvironment();
+    mvviews::InstallResultViews(*env);
+  }
+  void TearDown() override { CMvApiBase::m_BinPath = SPathName(); }
+
+  mvshell::CEnvironment* env = nullptr;
 };
 
 }  // namespace mvshell_test

@@ -318,36 +318,24 @@ TEST_F(SourceViews, TheFaceComesFromTheProfileWithCourierForNoneOrAnOverlongName
 
 // Every function of the sample project, analysed by the installed analyzer, shows its file with
 // its first line selected, through the component documents of the program.
-class SourceViewsOnRealCode : public ShellTest {
+class SourceViewsOnRealCode : public InstalledSession {
  protected:
   static void SetUpTestSuite() {
     dir_ = new mrv::test::ScratchDir("mvsource_examples");
-    std::vector<std::string> sources;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(MRV_SOURCE_DIR) / "examples"))
-      if (entry.path().extension() == ".c") sources.push_back(entry.path().string());
-    project_ = WriteAnalyzedProject(*dir_, sources);
+    project_ = WriteAnalyzedProject(*dir_, ExampleSources());
   }
   static void TearDownTestSuite() {
     delete dir_;
     dir_ = nullptr;
   }
   void SetUp() override {
-    CMvApiBase::m_BinPath =
-        SPathName(nub::FromUtf8(std::string(MRV_INSTALL_DIR) + "/bin/x").c_str());
-    MakeApp();
-    app_->LoadDisplaySettings();
-    env = app_->GetEnvironment();
-    mvviews::InstallResultViews(*env);
+    InstalledSession::SetUp();
     app_->GetTemplate(mvshell::kTemplateFunctionWorkspace)->documentClass =
         &mvviews::CDomainDocument::kClass;
     mvshell::CViewerDocTemplate* source = app_->GetTemplate(mvshell::kTemplateSource);
     source->documentClass = &mvviews::CSourceDocument::kClass;
     source->viewClass = &CCompSourceView::kClass;
   }
-  void TearDown() override { CMvApiBase::m_BinPath = SPathName(); }
-
-  mvshell::CEnvironment* env = nullptr;
   static inline mrv::test::ScratchDir* dir_ = nullptr;
   static inline std::string project_;
 };
