@@ -286,7 +286,7 @@ void CCallGraphView::BuildShapes() {
   const std::unique_ptr<CIterator<CCallNode*>> nodes(builder->NewViewNodeIterator());
   while (nodes && nodes->HasNext()) {
     CCallNode* node = nodes->Next();
-    if (node->GetLevel() == 0 && node->GetPosition() == 0) continue;
+    if (!m_bShowUnplaced && node->GetLevel() == 0 && node->GetPosition() == 0) continue;
     auto shape = std::make_unique<CCallNodeShape>();
     const CDomainElement* element = node->GetElement();
     shape->SetLabel(element ? Narrow(element->GetName()) : std::string());
