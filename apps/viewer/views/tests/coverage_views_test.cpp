@@ -15,17 +15,13 @@
 #include "mvdata/statementexec.h"
 #include "mvdata/test.h"
 #include "mvshell/app.h"
-#include "mvshell/environment.h"
 #include "mvshell/notification.h"
 #include "mvshell/paths.h"
 #include "mvviewer/lcode_graph_engine.h"
-#include "mvviewer/workspace.h"
 #include "mvviews/component_document.h"
 #include "mvviews/coverage_views.h"
-#include "mvviews/session.h"
 #include "mvviews/workspace_document.h"
-#include "shell_env.h"
-#include "workspace_fixture.h"
+#include "related_session.h"
 
 namespace mvshell_test {
 namespace {
@@ -40,32 +36,16 @@ using mvviews::CDomainDocument;
 
 // A session whose current project has a results project with one dynamic file; its tests are
 // made there, and the functions' execution records name them.
-class CoverageViews : public ShellTest {
+class CoverageViews : public RelatedSession {
  protected:
   void SetUp() override {
-    MakeApp();
-    env = app_->GetEnvironment();
-    mvviews::InstallResultViews(*env);
-    app_->GetTemplate(kTemplateFunctionWorkspace)->documentClass = &CDomainDocument::kClass;
+    RelatedSession::SetUp();
     app_->GetTemplate(kTemplateCoverage)->documentClass = &mvviews::CCoverageDocument::kClass;
     app_->GetTemplate(kTemplateRelativeCall)->documentClass =
         &mvviews::CRelatifCallDocument::kClass;
-    auto owned = std::make_unique<CEnvProject>(*env, L"/q/p.avp");
-    project = owned.get();
-    env->AddProject(std::move(owned));
-    env->SetCurrentProject(project, false);
     project->SetMvProject(new CMvProject(SPathName(u"/q/p.wkp")));
     dynamic = new CMvDynamicFile(SPathName(u"/q/run.dyn"), u"2");
     project->GetMvProject()->LinkDynamicFile(dynamic);
-  }
-  void TearDown() override {
-    for (const auto& docTemplate : app_->Templates()) {
-      const auto& documents = docTemplate->Documents();
-      for (const auto& held : documents) held->SetModifiedFlag(false);
-      while (!documents.empty()) documents.front()->OnCloseDocument();
-    }
-    for (CWorkSpace* made : made_)
-      if (env->IsLiveWorkspace(made)) env->DeleteWorkspace(made);
   }
 
   CTest* Test(const char16_t* name) {
@@ -89,12 +69,6 @@ class CoverageViews : public ShellTest {
     function->CreatePPPSet(calls);
     return function;
   }
-  CWorkSpace* Workspace(std::vector<CComponent*> components) {
-    CWorkSpace* workspace = model.Over(std::move(components)).release();
-    project->AddWorkspace(workspace);
-    made_.push_back(workspace);
-    return workspace;
-  }
   // A coverage window of class V (of the template given) on the workspace's first element.
   template <class V>
   V& Open(CWorkSpace& workspace, int row = kTemplateCoverage) {
@@ -115,14 +89,10 @@ class CoverageViews : public ShellTest {
     return text;
   }
 
-  workspace_test::WorkspaceModel model;
-  mvshell::CEnvironment* env = nullptr;
-  CEnvProject* project = nullptr;
   CMvDynamicFile* dynamic = nullptr;
   CDomainDocument* workspaceDocument = nullptr;
 
  private:
-  std::vector<CWorkSpace*> made_;
   int tests_ = 0;
 };
 

@@ -18,10 +18,8 @@
 #include "mvviewer/workspace.h"
 #include "mvviews/component_document.h"
 #include "mvviews/relative_views.h"
-#include "mvviews/session.h"
 #include "mvviews/workspace_document.h"
-#include "shell_env.h"
-#include "workspace_fixture.h"
+#include "related_session.h"
 
 namespace mvshell_test {
 namespace {
@@ -33,52 +31,23 @@ using mvviews::CCompRelativeCallView;
 using mvviews::CCompRelativeUseTable;
 using mvviews::CDomainDocument;
 
-// Functions p1, p2 and p3 call s, s calls t, r calls itself and t, z stands alone; classes K,
-// L and M with K using L and M inheriting from K.
-class RelativeViews : public ShellTest {
+// The session's functions a to e, with f calling b, r calling itself and d, and z standing
+// alone, in one workspace.
+class RelativeViews : public RelatedSession {
  protected:
   void SetUp() override {
-    MakeApp();
-    env = app_->GetEnvironment();
-    mvviews::InstallResultViews(*env);
-    for (const int row : {kTemplateFunctionWorkspace, kTemplateClassWorkspace})
-      app_->GetTemplate(row)->documentClass = &CDomainDocument::kClass;
+    RelatedSession::SetUp();
     app_->GetTemplate(kTemplateRelativeCall)->documentClass =
         &mvviews::CRelatifCallDocument::kClass;
     app_->GetTemplate(kTemplateRelativeUse)->documentClass = &mvviews::CRelatifUseDocument::kClass;
-    for (const char16_t* name : {u"p1", u"p2", u"p3", u"s", u"t", u"r", u"z"})
-      functions.push_back(model.Function(name));
-    for (int caller = 0; caller < 3; ++caller) model.Relate(functions[caller], functions[3]);
-    model.Relate(functions[3], functions[4]);
-    model.Relate(functions[5], functions[5]);
-    model.Relate(functions[5], functions[4]);
-    for (const char16_t* name : {u"K", u"L", u"M"}) classes.push_back(model.Class(name));
-    model.Relate<CUseRelation>(classes[0], classes[1]);
-    model.Relate<CInheritanceRelation>(classes[0], classes[2]);
-    auto owned = std::make_unique<CEnvProject>(*env, L"/q/p.avp");
-    project = owned.get();
-    env->AddProject(std::move(owned));
-    env->SetCurrentProject(project, false);
+    CComponent* f = model.Function(u"f");
+    CComponent* r = model.Function(u"r");
+    CComponent* z = model.Function(u"z");
+    model.Relate(f, F(1));
+    model.Relate(r, r);
+    model.Relate(r, F(3));
+    all = {F(0), F(1), F(2), F(3), F(4), f, r, z};
   }
-  void TearDown() override {
-    for (const auto& docTemplate : app_->Templates()) {
-      const auto& documents = docTemplate->Documents();
-      for (const auto& held : documents) held->SetModifiedFlag(false);
-      while (!documents.empty()) documents.front()->OnCloseDocument();
-    }
-    for (CWorkSpace* made : made_)
-      if (env->IsLiveWorkspace(made)) env->DeleteWorkspace(made);
-  }
-  CWorkSpace* Workspace(const std::vector<CComponent*>& components, int kind) {
-    CWorkSpace* workspace = model.Over(components, kind).release();
-    project->AddWorkspace(workspace);
-    made_.push_back(workspace);
-    return workspace;
-  }
-  CWorkSpace* Functions() {
-    return Workspace({functions.begin(), functions.end()}, kWorkspaceKindFunction);
-  }
-  CWorkSpace* Classes() { return Workspace({classes.begin(), classes.end()}, kWorkspaceKindClass); }
   // A window of class V (of the template row) on the element of that name.
   template <class V>
   V& Open(CWorkSpace& workspace, const std::string& name, int row = kTemplateRelativeCall) {
@@ -97,9 +66,6 @@ class RelativeViews : public ShellTest {
     EXPECT_EQ(document->GetCurrentElement(), E(workspace, name));
     return *dynamic_cast<V*>(document->Views().front());
   }
-  static CDomainElement* E(const CWorkSpace& workspace, const std::string& name) {
-    return workspace.FindElementByName(Wide(name), L"");
-  }
   // "number<TAB>name" of an element, or two empty cells.
   static std::string Cells(const CWorkSpace& workspace, const std::string& name) {
     if (name.empty()) return "\t";
@@ -111,14 +77,7 @@ class RelativeViews : public ShellTest {
     return text;
   }
 
-  workspace_test::WorkspaceModel model;
-  std::vector<CComponent*> functions;
-  std::vector<CComponent*> classes;
-  mvshell::CEnvironment* env = nullptr;
-  CEnvProject* project = nullptr;
-
- private:
-  std::vector<CWorkSpace*> made_;
+  std::vector<CComponent*> all;
 };
 
 // Callers on the left and callees on the right, the shorter side's rows empty below its last
@@ -130,13 +89,13 @@ TEST_F(RelativeViews, CallTables) {
   };
   const Case cases[] = {
       {"z", {}},
-      {"s", {{"p1", "t"}, {"p2", ""}, {"p3", ""}}},
-      {"r", {{"", "t"}}},
-      {"t", {{"s", ""}, {"r", ""}}},
+      {"b", {{"a", "c"}, {"e", ""}, {"f", ""}}},
+      {"r", {{"", "d"}}},
+      {"d", {{"c", ""}, {"r", ""}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.subject);
-    CWorkSpace* workspace = Functions();
+    CWorkSpace* workspace = Workspace(all);
     auto& table = Open<CCompRelativeCallTable>(*workspace, c.subject);
     std::string expected;
     if (!c.rows.empty()) expected = "Num\tCalling\tNum\tCalled\r\n";
@@ -162,21 +121,21 @@ TEST_F(RelativeViews, ClassTables) {
 // An element inside a group has neither a table nor a graph.
 TEST_F(RelativeViews, AnElementInsideAGroupShowsNothing) {
   CWorkSpace* workspace = Functions();
-  ASSERT_NE(model.GroupOf(*workspace, {E(*workspace, "s"), E(*workspace, "t")}), nullptr);
-  auto& table = Open<CCompRelativeCallTable>(*workspace, "s");
+  ASSERT_NE(model.GroupOf(*workspace, {E(*workspace, "b"), E(*workspace, "c")}), nullptr);
+  auto& table = Open<CCompRelativeCallTable>(*workspace, "b");
   EXPECT_EQ(Text(table), "");
   TearDown();
   workspace = Functions();
-  ASSERT_NE(model.GroupOf(*workspace, {E(*workspace, "s"), E(*workspace, "t")}), nullptr);
-  auto& graph = Open<CCompRelativeCallView>(*workspace, "s");
+  ASSERT_NE(model.GroupOf(*workspace, {E(*workspace, "b"), E(*workspace, "c")}), nullptr);
+  auto& graph = Open<CCompRelativeCallView>(*workspace, "b");
   EXPECT_TRUE(graph.GetShapes().empty());
 }
 
 // The graph shows the element with all it reaches and all that reaches it; a click on a node
 // makes that node's element the subject.
 TEST_F(RelativeViews, GraphFollowsAClickedNode) {
-  CWorkSpace* workspace = Functions();
-  auto& graph = Open<CCompRelativeCallView>(*workspace, "t");
+  CWorkSpace* workspace = Workspace(all);
+  auto& graph = Open<CCompRelativeCallView>(*workspace, "d");
   QWidget* frame = app_->MainFrame();
   frame->resize(900, 700);
   frame->show();
@@ -192,15 +151,15 @@ TEST_F(RelativeViews, GraphFollowsAClickedNode) {
     std::sort(out.begin(), out.end());
     return out;
   };
-  EXPECT_EQ(names(), (std::vector<std::string>{"p1", "p2", "p3", "r", "s", "t"}));
-  const mvshell::CCallNodeShape* p2 = nullptr;
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "r"}));
+  const mvshell::CCallNodeShape* clicked = nullptr;
   for (const auto& shape : graph.GetShapes())
-    if (graph.GetShapeElement(*shape) == E(*workspace, "p2")) p2 = shape.get();
-  ASSERT_NE(p2, nullptr);
-  const winkit::Rect box = graph.LogicalToClient(p2->GetRect());
+    if (graph.GetShapeElement(*shape) == E(*workspace, "a")) clicked = shape.get();
+  ASSERT_NE(clicked, nullptr);
+  const winkit::Rect box = graph.LogicalToClient(clicked->GetRect());
   graph.OnLButtonDown({(box.left + box.right) / 2, (box.top + box.bottom) / 2});
-  EXPECT_EQ(graph.GetDocument()->GetCurrentElement(), E(*workspace, "p2"));
-  EXPECT_EQ(names(), (std::vector<std::string>{"p2", "s", "t"}));
+  EXPECT_EQ(graph.GetDocument()->GetCurrentElement(), E(*workspace, "a"));
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
 }  // namespace
