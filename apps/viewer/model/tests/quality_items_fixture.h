@@ -5,7 +5,8 @@
 //   beta    5 .. 5      quick
 //   gamma   0 .. 100    lone
 //                                   solo (lone)
-//   size    0 .. 10     (application) app_c  app_f (application, no category)
+//   size    0 .. 10     (application) app_c  app_f (application, no category; left out on
+//                                                   request)
 #pragma once
 
 #include <memory>
@@ -18,7 +19,7 @@
 namespace workspace_test {
 
 struct QualityItemsModel : WorkspaceModel {
-  QualityItemsModel() {
+  explicit QualityItemsModel(bool applicationFactor = true) {
     alpha = Metric(kMvScopeFunction, u"alpha", 0, 10);
     beta = Metric(kMvScopeFunction, u"beta", 5, 5);
     gamma = Metric(kMvScopeFunction, u"gamma", 0, 100);
@@ -28,7 +29,7 @@ struct QualityItemsModel : WorkspaceModel {
     appCriterion = Criterion(new CMvApplicationCriteria(u"app_c", u"", -1), {size});
     Factor(new CMvFunctionFactor(u"speed", u"", -1), {quick, lone});
     Factor(new CMvFunctionFactor(u"solo", u"", -1), {lone});
-    Factor(new CMvApplicationFactor(u"app_f", u"", -1), {appCriterion});
+    if (applicationFactor) Factor(new CMvApplicationFactor(u"app_f", u"", -1), {appCriterion});
     // The wrapper again, over the items just added.
     quality.reset();
     quality = std::make_unique<CViewerQualityModel>(model, builtins);

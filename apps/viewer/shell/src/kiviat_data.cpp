@@ -89,8 +89,7 @@ void CKiviatData::Reset() {
   legend_.Clear();
 }
 
-CKiviatStatistics CKiviatData::ComputeStatistics(CWorkSpace& workspace,
-                                                 CMetricItem& metric) const {
+CKiviatStatistics CKiviatData::ComputeStatistics(CWorkSpace& workspace, CMetricItem& metric) const {
   const float undefined = CMvMetricBase::m_fUndefinedValue;
   CKiviatStatistics out;
   out.min = std::numeric_limits<float>::infinity();
@@ -178,17 +177,17 @@ bool CKiviatData::FillCriteria(CDomainElement* element, const CViewerProject* ap
       axis.kind = metric->GetScope();
       axes_.push_back(std::move(axis));
     }
-    legend_.AddRow({Narrow(criterion->GetName()),
-                    Narrow(mvviewer::FormatCriteriaCategory(
-                        CategoryOf(element, application, *criterion)))});
+    legend_.AddRow(
+        {Narrow(criterion->GetName()),
+         Narrow(mvviewer::FormatCriteriaCategory(CategoryOf(element, application, *criterion)))});
   }
   return true;
 }
 
-bool CKiviatData::FillCriterionSynthesis(CDomainElement* element,
-                                         const CViewerProject* application, CFactorItem* item) {
-  const std::unique_ptr<CIterator<CCriterionItem*>> criteria(
-      item ? item->NewCriterionIterator() : nullptr);
+bool CKiviatData::FillCriterionSynthesis(CDomainElement* element, const CViewerProject* application,
+                                         CFactorItem* item) {
+  const std::unique_ptr<CIterator<CCriterionItem*>> criteria(item ? item->NewCriterionIterator()
+                                                                  : nullptr);
   if (!criteria || !FillCriteria(element, application, *criteria)) {
     Reset();
     return false;

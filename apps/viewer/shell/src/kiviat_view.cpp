@@ -40,8 +40,7 @@ const CDrawAttribute& CKiviatView::Attribute(uint32_t id) const {
 }
 
 CKiviatScale CKiviatView::ScaleOf(const CKiviatAxis& axis) const {
-  return {axis.low, axis.high, m_geometry,
-          static_cast<int32_t>(CKiviatGeometry::kDrawing.Width())};
+  return {axis.low, axis.high, m_geometry, static_cast<int32_t>(CKiviatGeometry::kDrawing.Width())};
 }
 
 winkit::Point CKiviatView::ValuePoint(const CKiviatAxis& axis, double angle, double value) const {
@@ -63,7 +62,9 @@ int32_t CKiviatView::LabelFontHeight(const winkit::DC& dc) {
   return dc.IsPrinting() ? height / 65 : height / 30;
 }
 
-std::string CKiviatView::LabelFace() { return Narrow(mvviewer::LoadViewerString(kStringLabelFace)); }
+std::string CKiviatView::LabelFace() {
+  return Narrow(mvviewer::LoadViewerString(kStringLabelFace));
+}
 
 // ---- one drawing pass
 

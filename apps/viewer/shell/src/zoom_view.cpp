@@ -235,12 +235,17 @@ void CZoomView::OnBarAction(bool horizontal, int action) {
 }
 
 bool CZoomView::eventFilter(QObject* watched, QEvent* event) {
+  // The event type first: a bar being destroyed still sends events, and comparing it with the
+  // guarded pointer would cast an object that is no longer a scroll bar.
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonRelease && type != QEvent::Wheel)
+    return winkit::View::eventFilter(watched, event);
   const bool vertical = watched == m_pOwnVBar;
   if (!vertical && watched != m_pOwnHBar && watched != m_pHBarShown)
     return winkit::View::eventFilter(watched, event);
-  if (event->type() == QEvent::MouseButtonRelease) {
+  if (type == QEvent::MouseButtonRelease) {
     Scroll(kScrollEnd, !vertical);
-  } else if (event->type() == QEvent::Wheel) {
+  } else {
     // A notch is a line, and the end of a scroll.
     const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
     const int d = delta.y() != 0 ? delta.y() : delta.x();
@@ -386,7 +391,6 @@ bool CZoomView::ZoomToRect(const winkit::Rect& client) {
   m_windowExt = {LogicalCoord(logical.Width()), LogicalCoord(logical.Height())};
   return true;
 }
-
 
 winkit::Point CZoomView::ClientToLogical(winkit::Point client) {
   winkit::RecordingDC dc(ClientInfo(), FixedMetrics());

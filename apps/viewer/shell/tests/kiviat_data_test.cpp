@@ -27,7 +27,9 @@ class KiviatDataTest : public ::testing::Test {
   CDomainElement* ElementOf(CWorkSpace& workspace, CComponent* component) {
     return workspace.ElementOfComponent(component);
   }
-  CFactorItem* Factor(const wchar_t* name) { return m.quality->FindFactor(name, kScopeBitFunction); }
+  CFactorItem* Factor(const wchar_t* name) {
+    return m.quality->FindFactor(name, kScopeBitFunction);
+  }
 
   workspace_test::QualityItemsModel m;
 };
@@ -40,8 +42,9 @@ TEST_F(KiviatDataTest, StatisticsOverTheComponentsThatAreNotExternal) {
   } rows[] = {
       {"four values", {{1}, {2}, {3}, {6}}, {1, 6, 1.1291713F, 4.8708287F, 3}},
       {"one value", {{5}}, {5, 5, 5, 5, 5}},
-      {"one undefined", {{1}, {2}, {}}, {kUndefined, kUndefined, kUndefined, kUndefined,
-                                         kUndefined}},
+      {"one undefined",
+       {{1}, {2}, {}},
+       {kUndefined, kUndefined, kUndefined, kUndefined, kUndefined}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -149,8 +152,7 @@ TEST_F(KiviatDataTest, CriteriaGroupTheirMetricsAndTheSynthesisEndsTheLegend) {
   EXPECT_EQ(axes, (std::vector<std::wstring>{L"gamma", L"beta", L"alpha"}));
   EXPECT_EQ(legend, "CRITERION\tCLASS\t\r\nlone\t***\t\r\nquick\t***\t\r\nSYNTHESIS\t***\t\r\n");
   // The legend's rows from the header on.
-  std::unique_ptr<CIterator<const std::vector<std::string>*>> rows(
-      data.Legend().NewListIterator());
+  std::unique_ptr<CIterator<const std::vector<std::string>*>> rows(data.Legend().NewListIterator());
   std::vector<std::string> first;
   while (rows->HasNext()) first.push_back(rows->Next()->front());
   EXPECT_EQ(first.size(), 4u);

@@ -29,6 +29,12 @@ CAppDocument::CAppDocument() {
     OnUpdate(id, [](winkit::CmdUI& ui) { ui.Enable(false); });
 }
 
+bool CAppDocument::OnNewDocument() {
+  if (!mvshell::CMrvDocument::OnNewDocument()) return false;
+  UpdateTitle();
+  return true;
+}
+
 void CAppDocument::SetPathName(std::string path) {
   // The path only: the window keeps its own title.
   winkit::Document::SetPathName(std::move(path));

@@ -15,7 +15,6 @@
 #include "mvviewer/workspace.h"
 #include "mvviews/view_state.h"
 #include "mvviews/workspace_document.h"
-#include "saved_state.h"
 #include "winkit/cursors.h"
 
 namespace mvviews {

@@ -17,7 +17,7 @@
 #include "mvviewer/project.h"
 #include "mvviewer/pseudo_code.h"
 #include "mvviews/control_graph_document.h"
-#include "saved_state.h"
+#include "mvviews/view_state.h"
 #include "winkit/cursors.h"
 #include "winkit/recording.h"
 
@@ -576,11 +576,15 @@ std::string CCompControlGraphView::SaveState() const {
 }
 
 bool CCompControlGraphView::LoadState(const std::string& state) {
-  if (state.size() != 12) return false;
-  m_bShowCoverage = static_cast<int>(GetU32(state, 0));
-  m_bShowDDPNumbers = static_cast<int>(GetU32(state, 4));
-  const int mode = static_cast<int>(GetU32(state, 8));
-  m_nLabelMode = mode >= 1 && mode <= 3 ? mode : 0;
+  CStateReader reader(state);
+  uint32_t coverage = 0;
+  uint32_t numbers = 0;
+  uint32_t mode = 0;
+  if (!reader.U32(coverage) || !reader.U32(numbers) || !reader.U32(mode) || !reader.AtEnd())
+    return false;
+  m_bShowCoverage = static_cast<int>(coverage);
+  m_bShowDDPNumbers = static_cast<int>(numbers);
+  m_nLabelMode = mode >= 1 && mode <= 3 ? static_cast<int>(mode) : 0;
   return true;
 }
 

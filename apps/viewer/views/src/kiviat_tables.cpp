@@ -1,20 +1,21 @@
 #include "mvviews/kiviat_tables.h"
 
 #include "mvshell/list_fill.h"
-#include "winkit/app.h"
 #include "mvshell/notification.h"
 #include "mvshell/paths.h"
 #include "mvviewer/project.h"
 #include "mvviewer/quality.h"
 #include "mvviewer/text.h"
 #include "mvviews/kiviat_views.h"
+#include "winkit/app.h"
 
 namespace mvviews {
 
-WINKIT_IMPLEMENT_DYNCREATE(CMetricKiviatTable, mvshell::CMrvListView)
+WINKIT_IMPLEMENT_DYNAMIC(CKiviatTable, mvshell::CMrvListView)
+WINKIT_IMPLEMENT_DYNCREATE(CMetricKiviatTable, CKiviatTable)
 WINKIT_IMPLEMENT_DYNCREATE(CAppMetricKiviatTable, CMetricKiviatTable)
 WINKIT_IMPLEMENT_DYNCREATE(CCompMetricKiviatTable, CMetricKiviatTable)
-WINKIT_IMPLEMENT_DYNCREATE(CCritKiviatTable, mvshell::CMrvListView)
+WINKIT_IMPLEMENT_DYNCREATE(CCritKiviatTable, CKiviatTable)
 WINKIT_IMPLEMENT_DYNCREATE(CAppCritKiviatTable, CCritKiviatTable)
 
 namespace {
@@ -44,17 +45,19 @@ const winkit::RuntimeClass* RegisteredClass(const mvshell::CMrvListView& view, c
 
 }  // namespace
 
-// ---- metric table
+// ---- both tables
 
-void CMetricKiviatTable::OnInitialUpdate() {
+void CKiviatTable::OnInitialUpdate() {
   mvshell::CMrvListView::OnInitialUpdate();
   OnContextChanged();
 }
 
-void CMetricKiviatTable::OnContextChanged() {
+void CKiviatTable::OnContextChanged() {
   LoadData();
   Fill();
 }
+
+// ---- metric table
 
 void CMetricKiviatTable::Fill() {
   const CViewerProject* project = ApplicationOf(*this);
@@ -124,16 +127,6 @@ const winkit::RuntimeClass* CCompMetricKiviatTable::GetCompanionViewClass() cons
 }
 
 // ---- criteria table
-
-void CCritKiviatTable::OnInitialUpdate() {
-  mvshell::CMrvListView::OnInitialUpdate();
-  OnContextChanged();
-}
-
-void CCritKiviatTable::OnContextChanged() {
-  LoadData();
-  Fill();
-}
 
 void CCritKiviatTable::Fill() {
   const std::vector<std::vector<std::string>>& legend = m_data.Legend().Rows();

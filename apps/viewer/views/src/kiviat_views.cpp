@@ -44,6 +44,11 @@ constexpr float kTurn = 6.2831855F;
 constexpr int32_t kWidth = CKiviatGeometry::kDrawing.right - CKiviatGeometry::kDrawing.left;
 constexpr int32_t kHeight = CKiviatGeometry::kDrawing.bottom - CKiviatGeometry::kDrawing.top;
 
+// Whole logical units beyond the outer ring: the axis end, the labels, the criteria's spokes.
+constexpr int32_t kAxisBeyond = kWidth / 30;
+constexpr int32_t kLabelBeyond = kWidth / 25;
+constexpr int32_t kSpokeBeyond = kWidth / 50;
+
 bool Undefined(float value) { return value == CMvMetricBase::m_fUndefinedValue; }
 bool Same(const winkit::Point& a, const winkit::Point& b) { return a.x == b.x && a.y == b.y; }
 int Status(float value, const CKiviatAxis& axis) {
@@ -51,12 +56,11 @@ int Status(float value, const CKiviatAxis& axis) {
 }
 
 // The end of every axis, W/30 beyond the outer ring.
-double AxisEnd(const CKiviatGeometry& geometry) { return geometry.outerRadius + kWidth / 30; }
+double AxisEnd(const CKiviatGeometry& geometry) { return geometry.outerRadius + kAxisBeyond; }
 
 // A value's point: negative or undefined values sit at the axis end.
 winkit::Point ValueOrEnd(const mvshell::CKiviatView& view, const CKiviatAxis& axis, double angle) {
-  if (axis.value < 0 || Undefined(axis.value))
-    return view.PointAt(angle, AxisEnd(view.Geometry()));
+  if (axis.value < 0 || Undefined(axis.value)) return view.PointAt(angle, AxisEnd(view.Geometry()));
   return view.ValuePoint(axis, angle, axis.value);
 }
 
@@ -164,7 +168,7 @@ void CMetricKiviatView::OnDraw(winkit::DC& dc) {
   const winkit::Point centre{m_geometry.centerX, m_geometry.centerY};
   const float step = kTurn / static_cast<float>(axes.size());
   const double end = AxisEnd(m_geometry);
-  const double labelRadius = m_geometry.outerRadius + kWidth / 25;
+  const double labelRadius = m_geometry.outerRadius + kLabelBeyond;
   float angle = 0;
   winkit::Point first;
   winkit::Point previous;
@@ -212,8 +216,7 @@ const winkit::RuntimeClass* CAppMetricKiviatView::GetCompanionViewClass() const 
   return RegisteredClass(*this, "CAppMetricKiviatTable");
 }
 
-CCompMetricKiviatView::CCompMetricKiviatView()
-    : mvshell::CViewContext(kStringMetricKiviatGraph) {
+CCompMetricKiviatView::CCompMetricKiviatView() : mvshell::CViewContext(kStringMetricKiviatGraph) {
   for (const uint32_t id : {mvshell::kNotifyCurrentElement, mvshell::kNotifyTestWorkspaces})
     OnCommand(id, [this](winkit::Command&) { OnContextChanged(); });
 }
@@ -251,9 +254,9 @@ void CCritKiviatView::OnDraw(winkit::DC& dc) {
   CKiviatPass pass(dc, *this, false);
   const winkit::Point centre{m_geometry.centerX, m_geometry.centerY};
   const float sector = kTurn / static_cast<float>(groups.size());
-  const double spoke = m_geometry.outerRadius + kWidth / 50;
+  const double spoke = m_geometry.outerRadius + kSpokeBeyond;
   const double end = AxisEnd(m_geometry);
-  const double nameRadius = 1.2 * (m_geometry.outerRadius + kWidth / 25);
+  const double nameRadius = 1.2 * (m_geometry.outerRadius + kLabelBeyond);
   size_t next = 0;
   float start = 0;
   for (const mvshell::CKiviatGroup& group : groups) {
@@ -437,13 +440,9 @@ void CDomainMetricKiviatView::RegisterToolTip(const std::wstring& metric, int in
   at->second.text = text;
 }
 
-int CDomainMetricKiviatView::OnToolHitTest(const winkit::Point& device,
-                                           CKiviatToolHit& hit) {
+int CDomainMetricKiviatView::OnToolHitTest(const winkit::Point& device, CKiviatToolHit& hit) {
   const winkit::FixedFontMetrics metrics;
-  winkit::DeviceInfo info;
-  info.horzRes = std::max(width(), 1);
-  info.vertRes = std::max(height(), 1);
-  winkit::RecordingDC dc(info, metrics);
+  winkit::RecordingDC dc(ClientInfo(), metrics);
   OnPrepareDC(dc, nullptr);
   const winkit::Point logical = dc.DPtoLP(device);
   for (const auto& [key, tip] : toolTips_) {
@@ -463,10 +462,9 @@ bool CDomainMetricKiviatView::event(QEvent* event) {
   auto* help = static_cast<QHelpEvent*>(event);
   CKiviatToolHit hit;
   if (OnToolHitTest({help->pos().x(), help->pos().y()}, hit) == 1) {
-    const QRect area(QPoint(std::min(hit.rect.left, hit.rect.right),
-                            std::min(hit.rect.top, hit.rect.bottom)),
-                     QPoint(std::max(hit.rect.left, hit.rect.right),
-                            std::max(hit.rect.top, hit.rect.bottom)));
+    const QRect area(
+        QPoint(std::min(hit.rect.left, hit.rect.right), std::min(hit.rect.top, hit.rect.bottom)),
+        QPoint(std::max(hit.rect.left, hit.rect.right), std::max(hit.rect.top, hit.rect.bottom)));
     QToolTip::showText(help->globalPos(), QString::fromStdString(hit.text), this, area);
   } else {
     QToolTip::hideText();

@@ -21,19 +21,19 @@ class CWorkSpace;
 namespace mvshell {
 
 // Legend header texts.
-inline constexpr unsigned kStringAxis = 17030;        // "AXIS"
-inline constexpr unsigned kStringLow = 17031;         // "LOW."
-inline constexpr unsigned kStringHigh = 17032;        // "HIGH."
-inline constexpr unsigned kStringValue = 17033;       // "VALUE"
-inline constexpr unsigned kStringCriterion = 17034;   // "CRITERION"
-inline constexpr unsigned kStringClass = 17035;       // "CLASS"
-inline constexpr unsigned kStringSynthesis = 17036;   // "SYNTHESIS"
-inline constexpr unsigned kStringMin = 17037;         // "MIN."
-inline constexpr unsigned kStringMax = 17038;         // "MAX."
-inline constexpr unsigned kStringAverage = 17039;     // "AVERAGE"
+inline constexpr unsigned kStringAxis = 17030;       // "AXIS"
+inline constexpr unsigned kStringLow = 17031;        // "LOW."
+inline constexpr unsigned kStringHigh = 17032;       // "HIGH."
+inline constexpr unsigned kStringValue = 17033;      // "VALUE"
+inline constexpr unsigned kStringCriterion = 17034;  // "CRITERION"
+inline constexpr unsigned kStringClass = 17035;      // "CLASS"
+inline constexpr unsigned kStringSynthesis = 17036;  // "SYNTHESIS"
+inline constexpr unsigned kStringMin = 17037;        // "MIN."
+inline constexpr unsigned kStringMax = 17038;        // "MAX."
+inline constexpr unsigned kStringAverage = 17039;    // "AVERAGE"
 
 struct CKiviatAxis {
-  float low = 0;            // widened when the bounds are equal
+  float low = 0;  // widened when the bounds are equal
   float high = 0;
   float lowDeviation = 0;   // workspace level only: average - sd
   float highDeviation = 0;  // average + sd

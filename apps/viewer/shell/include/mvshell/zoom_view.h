@@ -108,6 +108,9 @@ class CZoomView : public winkit::View {
   void OnInitialUpdate() override;
   void OnPrepareDC(winkit::DC& dc, winkit::PrintInfo* info) override;
 
+  // The device of the client area: a DC made with it and prepared by OnPrepareDC maps as the
+  // window draws on screen.
+  winkit::DeviceInfo ClientInfo() const;
   void ZoomToFit();
   // A rectangle of client device coordinates; false leaves the view as it was.
   bool ZoomToRect(const winkit::Rect& client);
@@ -165,8 +168,6 @@ class CZoomView : public winkit::View {
  private:
   void PrepareScreen(winkit::DC& dc);
   void PreparePrinting(winkit::DC& dc);
-  // The client area as a device to prepare a DC for, as painting prepares it.
-  winkit::DeviceInfo ClientInfo() const;
   QCursor LoadCursor(uint32_t id) const;
   void PushBar(bool horizontal);
   void OnBarAction(bool horizontal, int action);

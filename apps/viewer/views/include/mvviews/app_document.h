@@ -22,6 +22,8 @@ class CAppDocument : public mvshell::CMrvDocument {
   WINKIT_DECLARE_DYNAMIC(CAppDocument)
  public:
   CAppDocument();
+  // The framework's, then the document's own title.
+  bool OnNewDocument() override;
   void SetPathName(std::string path) override;
   void UpdateTitle() override;
 };

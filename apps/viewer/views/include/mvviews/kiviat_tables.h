@@ -19,21 +19,28 @@ inline constexpr unsigned kStringValueColumn = 16063;    // "Value"
 inline constexpr unsigned kStringBoundsColumn = 16064;   // "!"
 inline constexpr unsigned kStringOutOfBounds = 16074;    // "*"
 
-class CMetricKiviatTable : public mvshell::CMrvListView {
-  WINKIT_DECLARE_DYNAMIC(CMetricKiviatTable)
+// What both Kiviat tables share: the data, loaded and shown in rows at the first update and
+// whenever the current item changes.
+class CKiviatTable : public mvshell::CMrvListView {
+  WINKIT_DECLARE_DYNAMIC(CKiviatTable)
  public:
   // Fills the data; nothing here.
   virtual void LoadData() {}
   void OnInitialUpdate() override;
   // Loads, then fills the rows.
   void OnContextChanged() override;
-  void Fill() override;
 
   mvshell::CKiviatData& Data() { return m_data; }
   const mvshell::CKiviatData& Data() const { return m_data; }
 
  protected:
   mvshell::CKiviatData m_data;
+};
+
+class CMetricKiviatTable : public CKiviatTable {
+  WINKIT_DECLARE_DYNAMIC(CMetricKiviatTable)
+ public:
+  void Fill() override;
 };
 
 class CAppMetricKiviatTable : public CMetricKiviatTable {
@@ -58,19 +65,10 @@ class CCompMetricKiviatTable : public CMetricKiviatTable {
   const winkit::RuntimeClass* GetCompanionViewClass() const override;
 };
 
-class CCritKiviatTable : public mvshell::CMrvListView {
+class CCritKiviatTable : public CKiviatTable {
   WINKIT_DECLARE_DYNAMIC(CCritKiviatTable)
  public:
-  virtual void LoadData() {}
-  void OnInitialUpdate() override;
-  void OnContextChanged() override;
   void Fill() override;
-
-  mvshell::CKiviatData& Data() { return m_data; }
-  const mvshell::CKiviatData& Data() const { return m_data; }
-
- protected:
-  mvshell::CKiviatData m_data;
 };
 
 class CAppCritKiviatTable : public CCritKiviatTable {
