@@ -3,7 +3,7 @@
 // cell's text), beside awk summing the same counts per column from a text file, round by round
 // in one process.
 //   mrv_coverage_table_bench <work dir> [DDPs (2000)] [tests (1000)] [rounds (5)]
-// Prints both median times, the ratio, both peak memories and whether the totals agree; the
+// Prints both median times, the ratio, the peak memory and whether the totals agree; the
 // counts stay in <work dir>/counts.txt.
 #include <algorithm>
 #include <cstdio>
@@ -115,7 +115,6 @@ int main(int argc, char** argv) {
 
   mvviews::CDDPCoverageMatrix matrix;
   std::vector<double> ours, theirs;
-  double peerPeak = 0;
   bool peerOk = true;
   std::size_t characters = 0;
   for (int r = 0; r < rounds; ++r) {
@@ -124,7 +123,6 @@ int main(int argc, char** argv) {
     ours.push_back(Seconds(start));
     const Child peer = RunChild(awk, work + "/awk.out", countsPath);
     theirs.push_back(peer.seconds);
-    peerPeak = std::max(peerPeak, peer.peakMb);
     peerOk = peerOk && peer.ok;
   }
   // The totals agree: awk's sums against the table's total row.
@@ -143,6 +141,7 @@ int main(int argc, char** argv) {
   std::printf("awk summing the columns, median: %.4f s%s\n", peer, peerOk ? "" : "  (awk failed)");
   std::printf("totals agreeing with awk: %d of %d\n", agreeing, ddps);
   std::printf("ratio: %.2f  (target <= 3)\n", peer > 0 ? mine / peer : 0.0);
-  std::printf("peak memory: %.1f MB (awk %.1f MB)\n", PeakMegabytes(), peerPeak);
+  // A spawned child's own peak reads as the parent's here: awk's is measured apart.
+  std::printf("peak memory: %.1f MB\n", PeakMegabytes());
   return peerOk && agreeing == ddps ? 0 : 1;
 }
