@@ -103,6 +103,8 @@ class CCompCoverageView : public mvshell::CMrvListView {
   // The component of the document's current element (none for a group) into the table.
   virtual void RefreshContents();
   void OnContextChanged() override { RefreshContents(); }
+  // A refill shows the current element again.
+  void Fill() override { RefreshContents(); }
   virtual void Fill(CComponent* component);
 
   CCoverageMatrix& GetMatrix() const { return *m_pMatrix; }

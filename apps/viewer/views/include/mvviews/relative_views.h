@@ -69,6 +69,8 @@ class CCompRelativeTable : public mvshell::CMrvListView {
   void OnInitialUpdate() override;
   virtual void RefreshContents();
   void OnContextChanged() override { RefreshContents(); }
+  // A refill shows the current element again.
+  void Fill() override { RefreshContents(); }
   void Fill(const CDomainElement* element);
 
  protected:
