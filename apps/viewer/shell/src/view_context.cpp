@@ -98,6 +98,7 @@ const std::vector<ViewMenuRegistration>& ViewMenuRegistrations() {
       {"CCompControlGraphView", 1, 186, 177, 184},
       {"CCompPseudoCodeView", 1, 186, 177, 185},
       {"CCompCoverageDDPView", 1, 186, 178, 0},
+      {"CCompCoverageIBView", 1, 186, 178, 0},
       {"CCompCoveragePPPView", 1, 186, 180, 0},
       {"CCompCoveragePPPView", 2, 187, 191, 0},
       {"CCompRelativeCallTable", 1, 186, 180, 0},

@@ -69,8 +69,7 @@ WINKIT_IMPLEMENT_DYNCREATE(CompanionTable, CMrvListView)
 void SendMouse(QWidget& widget, QEvent::Type type, QPoint at,
                Qt::KeyboardModifiers keys = Qt::NoModifier) {
   const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-  QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::LeftButton, held,
-                    keys);
+  QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::LeftButton, held, keys);
   QCoreApplication::sendEvent(&widget, &event);
 }
 
@@ -228,8 +227,8 @@ TEST_F(ZoomWidgetTest, ARealPressWithAltStartsTheZoomOrThePan) {
     Qt::KeyboardModifiers keys;
     int state;
   };
-  for (const Row& row : {Row{Qt::NoModifier, 0}, Row{Qt::ShiftModifier, 0},
-                         Row{Qt::AltModifier, 2}, Row{Qt::AltModifier | Qt::ShiftModifier, 1}}) {
+  for (const Row& row : {Row{Qt::NoModifier, 0}, Row{Qt::ShiftModifier, 0}, Row{Qt::AltModifier, 2},
+                         Row{Qt::AltModifier | Qt::ShiftModifier, 1}}) {
     SendMouse(*view_, QEvent::MouseButtonPress, {200, 200}, row.keys);
     EXPECT_EQ(view_->m_nMouseState, row.state) << row.keys.toInt();
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

@@ -12,12 +12,14 @@
 #include "mvviews/component_list.h"
 #include "mvviews/component_query.h"
 #include "mvviews/control_graph_view.h"
+#include "mvviews/coverage_views.h"
 #include "mvviews/distribution_views.h"
 #include "mvviews/domain_graph_views.h"
 #include "mvviews/kiviat_tables.h"
 #include "mvviews/kiviat_views.h"
 #include "mvviews/metric_table.h"
 #include "mvviews/quality_report.h"
+#include "mvviews/relative_views.h"
 #include "mvviews/snapshot.h"
 #include "mvviews/source_view.h"
 #include "mvviews/workspace_document.h"
@@ -33,6 +35,13 @@ void InstallResultViews(mvshell::CEnvironment& env) {
   env.App().Classes().Add(CDomainMetricDistributionView::kClass);
   env.App().Classes().Add(CCompSourceView::kClass);
   env.App().Classes().Add(CCompControlGraphView::kClass);
+  env.App().Classes().Add(CCompCoverageDDPView::kClass);
+  env.App().Classes().Add(CCompCoverageIBView::kClass);
+  env.App().Classes().Add(CCompCoveragePPPView::kClass);
+  for (const winkit::RuntimeClass* relative :
+       {&CCompRelativeCallView::kClass, &CCompRelativeUseView::kClass,
+        &CCompRelativeCallTable::kClass, &CCompRelativeUseTable::kClass})
+    env.App().Classes().Add(*relative);
   env.App().Classes().Add(CDomainMetricTable::kClass);
   env.App().Classes().Add(CDomainQualityReportView::kClass);
   RegisterComponentDocuments(env);

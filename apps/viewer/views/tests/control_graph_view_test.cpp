@@ -62,7 +62,7 @@ std::string Str(const winkit::Rect& r) {
 std::string Str(const winkit::Point& p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
 using mvviews::CCompControlGraphView;
 
-class GraphViews : public ProjectSession {
+class ControlGraphViews : public ProjectSession {
  protected:
   void SetUp() override {
     ProjectSession::SetUp();
@@ -119,7 +119,7 @@ class GraphViews : public ProjectSession {
   GraphTestDocument* document = nullptr;
 };
 
-TEST_F(GraphViews, TheGridIsScaledSoThatItsLongerSideIsAbout6000Units) {
+TEST_F(ControlGraphViews, TheGridIsScaledSoThatItsLongerSideIsAbout6000Units) {
   const struct {
     int columns;
     int rows;
@@ -146,7 +146,7 @@ TEST_F(GraphViews, TheGridIsScaledSoThatItsLongerSideIsAbout6000Units) {
   }
 }
 
-TEST_F(GraphViews, PlacedNodesGetShapesOnTheirGridPositions) {
+TEST_F(ControlGraphViews, PlacedNodesGetShapesOnTheirGridPositions) {
   graph.SetGrid(5, 40);
   CControlNode* first = Node(1, 1, 1);
   Node(2, 0, 3);  // no column: not placed
@@ -167,7 +167,7 @@ TEST_F(GraphViews, PlacedNodesGetShapesOnTheirGridPositions) {
   EXPECT_TRUE(view.GetShapes()[1]->IsMarked());
 }
 
-TEST_F(GraphViews, LabelsFollowTheModeWithASlashForCodes13And63) {
+TEST_F(ControlGraphViews, LabelsFollowTheModeWithASlashForCodes13And63) {
   graph.SetGrid(3, 3);
   for (const auto& [number, code, line, ib] : std::vector<std::tuple<int, int, int, int>>{
            {1, 3, 12, 0}, {2, 13, 14, 2}, {3, 63, 0, 3}, {45, 4, 0, 1}}) {
@@ -203,7 +203,7 @@ TEST_F(GraphViews, LabelsFollowTheModeWithASlashForCodes13And63) {
   }
 }
 
-TEST_F(GraphViews, TheCurrentNodeIsHighlightedWithItsBlockButAnAlternativeAlone) {
+TEST_F(ControlGraphViews, TheCurrentNodeIsHighlightedWithItsBlockButAnAlternativeAlone) {
   graph.SetGrid(4, 2);
   CControlNode* a = Node(1, 1, 1);
   CControlNode* b = Node(2, 2, 1);
@@ -235,7 +235,7 @@ TEST_F(GraphViews, TheCurrentNodeIsHighlightedWithItsBlockButAnAlternativeAlone)
   EXPECT_EQ(selected(), "0000");
 }
 
-TEST_F(GraphViews, ArcsTakeTheCoverageAttributeOnlyWhenCoverageIsShown) {
+TEST_F(ControlGraphViews, ArcsTakeTheCoverageAttributeOnlyWhenCoverageIsShown) {
   graph.SetGrid(2, 2);
   CControlNode* a = Node(1, 1, 2);
   CControlNode* b = Node(2, 1, 1);
@@ -264,7 +264,7 @@ TEST_F(GraphViews, ArcsTakeTheCoverageAttributeOnlyWhenCoverageIsShown) {
   EXPECT_TRUE(usedBlack);
 }
 
-TEST_F(GraphViews, DdpNumbersAreWrittenBesideTheArrowAlignedByTheArcsDirection) {
+TEST_F(ControlGraphViews, DdpNumbersAreWrittenBesideTheArrowAlignedByTheArcsDirection) {
   graph.SetGrid(3, 3);
   CCompControlGraphView& view = Open();
   const struct {
@@ -308,7 +308,7 @@ TEST_F(GraphViews, DdpNumbersAreWrittenBesideTheArrowAlignedByTheArcsDirection) 
   }
 }
 
-TEST_F(GraphViews, TipsAreLabelsOrThePseudoCodeLineOfTheFirstPattern) {
+TEST_F(ControlGraphViews, TipsAreLabelsOrThePseudoCodeLineOfTheFirstPattern) {
   graph.SetGrid(3, 1);
   Node(1, 1, 1, 1);
   CControlNode* test = Node(2, 2, 1, 12);
@@ -349,7 +349,7 @@ TEST_F(GraphViews, TipsAreLabelsOrThePseudoCodeLineOfTheFirstPattern) {
   EXPECT_FALSE(view.GetToolTip({0, 0}, text, rect));
 }
 
-TEST_F(GraphViews, TheLongestPseudoCodeLineIs255Characters) {
+TEST_F(ControlGraphViews, TheLongestPseudoCodeLineIs255Characters) {
   graph.SetGrid(1, 1);
   CControlNode* node = Node(2, 1, 1, 30);
   graph.conditions[node] = std::wstring(300, L'c');
@@ -360,7 +360,7 @@ TEST_F(GraphViews, TheLongestPseudoCodeLineIs255Characters) {
   EXPECT_EQ(line.substr(0, 4), L"do c");
 }
 
-TEST_F(GraphViews, CoverageAndDdpTogglesAreStoredAndTheStateIsSaved) {
+TEST_F(ControlGraphViews, CoverageAndDdpTogglesAreStoredAndTheStateIsSaved) {
   CCompControlGraphView& view = Open();
   for (const auto& [command, option] :
        {std::pair{CCompControlGraphView::kCmdCoverage, CCompControlGraphView::kOptionCoverage},
@@ -383,7 +383,7 @@ TEST_F(GraphViews, CoverageAndDdpTogglesAreStoredAndTheStateIsSaved) {
 
 // A 5 x 40 grid drawn whole: glyphs, arcs with heads and numbers, an uncovered arc and a detour
 // within one row, against the stored dump.
-TEST_F(GraphViews, AFiveByFortyGraphDrawsAsStored) {
+TEST_F(ControlGraphViews, AFiveByFortyGraphDrawsAsStored) {
   graph.SetGrid(5, 40);
   CControlNode* top = Node(1, 1, 40, 1);
   CControlNode* test = Node(2, 3, 20, 12);
