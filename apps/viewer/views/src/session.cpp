@@ -9,6 +9,7 @@
 #include "mvviewer/workspace.h"
 #include "mvviews/app_document.h"
 #include "mvviews/component_document.h"
+#include "mvviews/intstruct_document.h"
 #include "mvviews/component_list.h"
 #include "mvviews/component_query.h"
 #include "mvviews/control_graph_view.h"
@@ -35,6 +36,7 @@ void InstallResultViews(mvshell::CEnvironment& env) {
   env.App().Classes().Add(CDomainMetricTable::kClass);
   env.App().Classes().Add(CDomainQualityReportView::kClass);
   RegisterComponentDocuments(env);
+  env.App().Classes().Add(CIntStructDocument::kClass);
   // The Kiviat family and the application level, for their templates and the view switch.
   for (const winkit::RuntimeClass* kiviat :
        {&CMetricKiviatView::kClass, &CAppMetricKiviatView::kClass, &CCompMetricKiviatView::kClass,

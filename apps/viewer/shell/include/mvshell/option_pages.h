@@ -10,6 +10,10 @@
 
 #include "winkit/sheet.h"
 
+namespace winkit {
+class Document;
+}
+
 namespace mvshell {
 
 class CViewerApp;
@@ -17,6 +21,16 @@ class CViewerApp;
 inline constexpr unsigned kStringDisplayOptions = 39;  // "Display options"
 inline constexpr unsigned kStringSave = 17050;         // "Save"
 inline constexpr int32_t kCmdDisplayOptions = 32379;
+
+// A document that acts when its modified flag is set or cleared through SetDocumentModified (the
+// window kit's flag is no virtual).
+class CModifiedFlagObserver {
+ public:
+  virtual ~CModifiedFlagObserver() = default;
+  virtual void OnModifiedFlagChanged(bool modified) = 0;
+};
+// The document's modified flag, then its observer told.
+void SetDocumentModified(winkit::Document& document, bool modified);
 
 // Every document's views rebuild from the display settings; a document other than a workspace
 // document is marked modified while its views update.

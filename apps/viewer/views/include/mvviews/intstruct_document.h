@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "mvshell/option_pages.h"
+#include "mvviewer/errors.h"
 #include "mvviews/component_document.h"
 #include "mvviews/control_graph_document.h"
+#include "winkit/form.h"
 
 class CControlGraph;
 class CControlGraphEngine;
@@ -42,8 +45,10 @@ enum ReductionMode {
 // The mode the display options choose (kModeAsBuilt when none is set).
 int ReductionModeOfOptions(const mvshell::CEnvironment* env);
 
-class CIntStructDocument : public CComponentDocument, public CControlGraphDocument {
-  WINKIT_DECLARE_DYNCREATE(CIntStructDocument)
+class CIntStructDocument : public CComponentDocument,
+                           public CControlGraphDocument,
+                           public mvshell::CModifiedFlagObserver {
+  WINKIT_DECLARE_DYNAMIC(CIntStructDocument)
  public:
   CIntStructDocument();
   ~CIntStructDocument() override;
@@ -54,7 +59,7 @@ class CIntStructDocument : public CComponentDocument, public CControlGraphDocume
   bool OnOpenDocument(const std::string& path) override;
   // Setting the flag reads the mode again and rebuilds (the options sheet sets and clears it on
   // every open document when options are applied).
-  void SetModifiedFlag(bool modified = true) override;
+  void OnModifiedFlagChanged(bool modified) override;
 
   // The current function's graph, with the mode's operations applied; empty for no function,
   // an external one or a declaration entry. The graph's messages go to the Messages bar.
@@ -77,13 +82,14 @@ class CIntStructDocument : public CComponentDocument, public CControlGraphDocume
   bool CanReduce() const;
 
  private:
-  void OnCurrentElementChanged(mvshell::CViewerNotification* record) override;
+  void OnSubjectFollowed() override;
   void OnNodeSelected(mvshell::CViewerNotification* record);
   // The graph emptied, on the current project's engine.
   CControlGraphLCode* ClearedGraph();
   template <class Operation>
   void ApplyCommand(Operation&& operation);
-  // The graph's messages to the Messages bar.
+  // The graph's messages of the last step kept; the kept ones to the Messages bar.
+  void KeepGraphMessages();
   void ShowGraphMessages();
 
   std::unique_ptr<CControlGraphLCode> graph_;
@@ -91,6 +97,7 @@ class CIntStructDocument : public CComponentDocument, public CControlGraphDocume
   int mode_ = kModeAsBuilt;
   int previousNode_ = 0;
   int currentNode_ = 0;
+  std::vector<CErrorRecord> kept_;
 };
 
 // The lines of the "Intrinsic characteristics" list: characteristics 6 to 33 that the quality
@@ -99,6 +106,22 @@ class CIntStructDocument : public CComponentDocument, public CControlGraphDocume
 std::vector<std::wstring> IntrinsicCharacteristicLines(const CControlGraph& graph,
                                                        const CViewerQualityModel& model);
 
-void RegisterIntStructDocument(mvshell::CEnvironment& env);
+inline constexpr uint32_t kDialogIntrinsicCharacteristics = 123;
+inline constexpr int32_t kListCharacteristics = 1072;
+
+// "Intrinsic characteristics": the lines above for a graph, in a list with one tab stop.
+class CIntrinsicCharacteristicsDlg : public winkit::Dialog {
+ public:
+  // Neither is owned; a missing one leaves the list empty.
+  CIntrinsicCharacteristicsDlg(winkit::Application& app, const CControlGraph* graph,
+                               const CViewerQualityModel* model, QWidget* parent = nullptr);
+
+ protected:
+  bool OnInitDialog() override;
+
+ private:
+  const CControlGraph* graph_;
+  const CViewerQualityModel* model_;
+};
 
 }  // namespace mvviews
