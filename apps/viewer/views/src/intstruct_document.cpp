@@ -91,8 +91,8 @@ CControlGraph* CIntStructDocument::GetControlGraph() const { return graph_.get()
 CControlGraphLCode* CIntStructDocument::ClearedGraph() {
   CEnvironment* env = GetEnvironment();
   auto* project = env ? dynamic_cast<CViewerProject*>(env->GetCurrentProject()) : nullptr;
-  auto* engine = project ? dynamic_cast<CLCodeGraphEngine*>(project->GetControlGraphEngine())
-                         : nullptr;
+  auto* engine =
+      project ? dynamic_cast<CLCodeGraphEngine*>(project->GetControlGraphEngine()) : nullptr;
   if (graph_ && graphEngine_ == engine) {
     graph_->Clear();
     return graph_.get();
@@ -232,9 +232,12 @@ std::vector<std::wstring> IntrinsicCharacteristicLines(const CControlGraph& grap
   const CMetricValueTable* values = graph.GetMetricTable();
   if (!values) return lines;
   const auto* lcode = dynamic_cast<const CControlGraphLCode*>(&graph);
-  const std::wstring* language =
-      lcode && !lcode->GetSavedWorkingSet().language.empty() ? &lcode->GetSavedWorkingSet().language
-                                                             : nullptr;
+  const std::wstring* language = lcode && !lcode->GetSavedWorkingSet().language.empty()
+                                     ? &lcode->GetSavedWorkingSet().language
+                                     : nullptr;
+  // The integer form: the user's separators, no decimals.
+  mvviewer::NumberFormat integer = mvviewer::UserNumberFormat();
+  integer.decimals = 0;
   for (int index = kFirstCharacteristic; index <= kLastCharacteristic; ++index) {
     const CMetricItem* metric = model.FindMetricByIndex(index, language);
     if (!metric) continue;
@@ -243,7 +246,8 @@ std::vector<std::wstring> IntrinsicCharacteristicLines(const CControlGraph& grap
       value = kSaturatedShown;
     else if (!(value > 0.0f))
       continue;
-    lines.push_back(metric->GetName() + L"\t= " + mvviewer::FormatMetricValue(value, false));
+    lines.push_back(metric->GetName() + L"\t= " +
+                    mvviewer::FormatMetricValue(value, false, integer));
   }
   return lines;
 }

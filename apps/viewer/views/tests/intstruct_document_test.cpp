@@ -32,6 +32,11 @@ namespace {
 using mvshell::Narrow;
 using mvviews::CIntStructDocument;
 
+// The Messages bar holds no error record (structuring may warn of a missing end).
+void ExpectNoErrorLines(const std::vector<std::wstring>& lines) {
+  for (const std::wstring& line : lines) EXPECT_EQ(line.rfind(L"WARNING", 0), 0u) << Narrow(line);
+}
+
 int NodeCount(const CIntStructDocument& document) {
   const CControlGraph* graph = document.GetControlGraph();
   if (!graph) return 0;
@@ -187,13 +192,14 @@ TEST_F(IntStructOnRealCode, TheModeFollowsTheOptionsAndAppliedOptionsRebuildEver
     for (CIntStructDocument* document : {first, second}) {
       EXPECT_EQ(document->GetReductionMode(), row.mode);
       EXPECT_FALSE(document->IsModified());
-      if (row.reduced)
+      if (row.reduced) {
         EXPECT_LT(NodeCount(*document), built);
-      else if (row.mode == mvviews::kModeAsBuilt)
+      } else if (row.mode == mvviews::kModeAsBuilt) {
         EXPECT_EQ(NodeCount(*document), built);
+      }
     }
   }
-  EXPECT_EQ(env->MessageLines(), std::vector<std::wstring>{});
+  ExpectNoErrorLines(env->MessageLines());
 }
 
 TEST_F(IntStructOnRealCode, CommandsReduceAndGoBackToTheGraphAsBuilt) {
@@ -201,7 +207,7 @@ TEST_F(IntStructOnRealCode, CommandsReduceAndGoBackToTheGraphAsBuilt) {
   ASSERT_NE(function, nullptr);
   CIntStructDocument* document = OpenGraph(*function);
   const int built = NodeCount(*document);
-  document->SelectNode(FirstNode(*document)->GetNumber());
+  document->SelectNode(FirstNode(*document)->number);
   Run(*document, mvviews::kCmdStepReduction);
   const int once = NodeCount(*document);
   EXPECT_LT(once, built);
@@ -221,7 +227,7 @@ TEST_F(IntStructOnRealCode, CommandsReduceAndGoBackToTheGraphAsBuilt) {
   EXPECT_EQ(document->GetControlGraph()->GetElement(), function);
   Run(*document, mvviews::kCmdStructureGraph);
   EXPECT_GE(NodeCount(*document), 2);
-  EXPECT_EQ(env->MessageLines(), std::vector<std::wstring>{});
+  ExpectNoErrorLines(env->MessageLines());
 }
 
 TEST_F(IntStructOnRealCode, ANodeIsSharedOnlyFromItsOwnWindowAndOnlyWhenItChanges) {
@@ -297,16 +303,15 @@ TEST_F(IntStructOnRealCode, TheCharacteristicsListShowsPositiveValuesAndTheSatur
     expected.push_back(nameOf(13) + L"\t= 32767");
     if (named[0] > 13) std::swap(expected[0], expected[1]);
   }
-  EXPECT_EQ(mvviews::IntrinsicCharacteristicLines(*document->GetControlGraph(), *model),
-            expected);
+  EXPECT_EQ(mvviews::IntrinsicCharacteristicLines(*document->GetControlGraph(), *model), expected);
   // The view's command shows them in the dialog.
   std::vector<std::string> listed;
   winkit::Answer answer = winkit::Answer::Button(winkit::kIdOk);
   answer.steps = [&listed] {
     winkit::Dialog* dialog = ShownDialog();
     ASSERT_NE(dialog, nullptr);
-    listed = Lines(*dialog->Controls().ControlAs<QListWidget>(mvviews::kListCharacteristics),
-                   false);
+    listed =
+        Lines(*dialog->Controls().ControlAs<QListWidget>(mvviews::kListCharacteristics), false);
     Press(*dialog, 1);
   };
   dialogs_.Expect(winkit::QuestionKind::kModal, "Intrinsic characteristics", std::move(answer));

@@ -35,11 +35,11 @@ inline constexpr uint32_t kCmdInitialGraph = 32204;
 
 // What a rebuild applies after building the graph.
 enum ReductionMode {
-  kModeAsBuilt = 0,                // nothing
-  kModeStructured = 1,             // Structure
-  kModeStructuredThenFull = 2,     // Structure, then ReduceFully
+  kModeAsBuilt = 0,                  // nothing
+  kModeStructured = 1,               // Structure
+  kModeStructuredThenFull = 2,       // Structure, then ReduceFully
   kModeReductionThenStructured = 3,  // ReduceOneStep, then Structure
-  kModeFullReduction = 4,          // ReduceFully
+  kModeFullReduction = 4,            // ReduceFully
 };
 
 // The mode the display options choose (kModeAsBuilt when none is set).
