@@ -354,8 +354,14 @@ CExecutedCounts* CLoadedProject::NewExecutedPPPCounts(const CFunction* function,
 int CLoadedProject::PrepareControlGraph(CComponent* component, CControlGraph& graph) {
   auto* function = dynamic_cast<CFunction*>(component);
   if (!function) return 0;
-  if (CControlGraphEngine* engine = GetControlGraphEngine()) engine->SelectFunction(*function);
+  CControlGraphEngine* engine = GetControlGraphEngine();
+  // A graph built with another function still selected would show that one.
+  if (engine && !engine->SelectFunction(*function)) return 0;
   graph.SetElement(function);
+  // An engine graph builds from the working set it holds: the function's instructions are
+  // loaded first (with the whole-function metrics, which the reductions cannot give).
+  if (auto* lcode = dynamic_cast<CControlGraphLCode*>(&graph); lcode && lcode->ComputeAll() == 0)
+    return 0;
   return graph.Build();
 }
 

@@ -782,15 +782,15 @@ TEST_F(Examples, WorkspaceGraphValuesComeFromTheFunctionsControlGraphs) {
     bool drawn = false;
     for (CFunction* function : All(project.NewFunctionIterator())) {
       if (!drawn && !function->IsExternal()) {
-        // A component document's graph: loaded and measured, then built through the project.
+        // A component document's new graph, built through the project alone: the function's
+        // instructions are loaded and its whole-function metrics computed on the way.
         drawn = true;
         CControlGraphLCode graph(engine->Engine());
-        ASSERT_TRUE(engine->SelectFunction(*function));
-        graph.SetElement(function);
-        ASSERT_NE(graph.ComputeAll(), 0) << Utf8(function->GetName());
         EXPECT_NE(project.PrepareControlGraph(function, graph), 0) << Utf8(function->GetName());
         std::unique_ptr<CIterator<CControlNode*>> nodes(graph.NewNodeIterator());
         EXPECT_GE(nodes->Count(), 2) << Utf8(function->GetName());
+        EXPECT_GE(graph.GetMetricTable()->Get(kBuiltinIB), 0.0f);
+        EXPECT_EQ(graph.GetElement(), function);
       }
       std::vector<float> values;
       const bool measured = project.ComputeGraphMetrics(function, {9, 14, 35}, values);

@@ -68,13 +68,19 @@ void UpdateAllDocumentViews(winkit::Application& app) {
   for (winkit::Document* document : app.AllDocuments()) document->UpdateAllViews(nullptr, 0);
 }
 
+void SetDocumentModified(winkit::Document& document, bool modified) {
+  document.SetModifiedFlag(modified);
+  if (auto* observer = dynamic_cast<CModifiedFlagObserver*>(&document))
+    observer->OnModifiedFlagChanged(modified);
+}
+
 void RefreshAllDocuments(winkit::Application& app) {
   for (winkit::Document* document : app.AllDocuments()) {
     const auto* viewer = dynamic_cast<const CMrvDocument*>(document);
     const bool workspace = viewer && viewer->GetRole() == DocumentRole::kWorkspace;
-    if (!workspace) document->SetModifiedFlag(true);
+    if (!workspace) SetDocumentModified(*document, true);
     document->UpdateAllViews(nullptr, 0);
-    if (!workspace) document->SetModifiedFlag(false);
+    if (!workspace) SetDocumentModified(*document, false);
   }
 }
 

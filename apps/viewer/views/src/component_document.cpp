@@ -108,6 +108,7 @@ void CComponentDocument::OnCurrentElementChanged(CViewerNotification* record) {
     return;
   }
   AttachSubject(candidate);
+  OnSubjectFollowed();
 }
 
 // ---- relative documents

@@ -18,6 +18,7 @@
 #include "mvviewer/project.h"
 #include "mvviewer/pseudo_code.h"
 #include "mvviews/control_graph_document.h"
+#include "mvviews/intstruct_document.h"
 #include "winkit/cursors.h"
 #include "winkit/recording.h"
 
@@ -164,6 +165,15 @@ CCompControlGraphView::CCompControlGraphView() : mvshell::CViewContext(kViewName
   OnUpdateRange(kCmdDDPNumbers, kCmdDDPNumbers,
                 [this](winkit::CmdUI& ui) { ui.SetCheck(m_bShowDDPNumbers ? 1 : 0); });
   OnCommand(mvshell::kNotifyInternalStructure, [this](winkit::Command&) { UpdateHighlight(); });
+  OnCommand(kCmdIntrinsicCharacteristics, [this](winkit::Command&) {
+    const mvshell::CMrvDocument* document = GetDocument();
+    if (!document) return;
+    const mvshell::CEnvironment* env = document->GetEnvironment();
+    const CEnvProject* project = env ? env->GetCurrentProject() : nullptr;
+    CIntrinsicCharacteristicsDlg dialog(document->App(), GetControlGraph(),
+                                        project ? project->GetQualityModel() : nullptr, this);
+    dialog.DoModal();
+  });
   setMouseTracking(true);
 }
 

@@ -15,6 +15,7 @@
 #include "mvviews/coverage_views.h"
 #include "mvviews/distribution_views.h"
 #include "mvviews/domain_graph_views.h"
+#include "mvviews/intstruct_document.h"
 #include "mvviews/kiviat_tables.h"
 #include "mvviews/kiviat_views.h"
 #include "mvviews/metric_table.h"
@@ -45,6 +46,7 @@ void InstallResultViews(mvshell::CEnvironment& env) {
   env.App().Classes().Add(CDomainMetricTable::kClass);
   env.App().Classes().Add(CDomainQualityReportView::kClass);
   RegisterComponentDocuments(env);
+  env.App().Classes().Add(CIntStructDocument::kClass);
   // The Kiviat family and the application level, for their templates and the view switch.
   for (const winkit::RuntimeClass* kiviat :
        {&CMetricKiviatView::kClass, &CAppMetricKiviatView::kClass, &CCompMetricKiviatView::kClass,

@@ -17,6 +17,9 @@
 class QKeyEvent;
 class QLabel;
 class QMouseEvent;
+namespace winkit {
+class Document;
+}
 
 namespace mvshell {
 
@@ -25,6 +28,16 @@ class CViewerApp;
 inline constexpr unsigned kStringDisplayOptions = 39;  // "Display options"
 inline constexpr unsigned kStringSave = 17050;         // "Save"
 inline constexpr int32_t kCmdDisplayOptions = 32379;
+
+// A document that acts when its modified flag is set or cleared through SetDocumentModified (the
+// window kit's flag is no virtual).
+class CModifiedFlagObserver {
+ public:
+  virtual ~CModifiedFlagObserver() = default;
+  virtual void OnModifiedFlagChanged(bool modified) = 0;
+};
+// The document's modified flag, then its observer told.
+void SetDocumentModified(winkit::Document& document, bool modified);
 
 // Every document's views rebuild from the display settings; a document other than a workspace
 // document is marked modified while its views update.

@@ -47,6 +47,8 @@ class CComponentDocument : public mvshell::CMrvDocument {
   virtual void OnCurrentElementChanged(mvshell::CViewerNotification* record);
 
  protected:
+  // After the 33003 handler attached a new subject.
+  virtual void OnSubjectFollowed() {}
   // The kind from the session's current workspace, once the document belongs to its template.
   void Construct();
 

@@ -46,6 +46,7 @@ class CCompControlGraphView : public mvshell::CMrvView, public mvshell::CGraphSh
   static constexpr uint32_t kCmdInstructions = 32152;
   static constexpr uint32_t kCmdIBNumbers = 32154;
   static constexpr uint32_t kCmdDDPNumbers = 32155;
+  static constexpr uint32_t kCmdIntrinsicCharacteristics = 32160;
   // Drawing attributes of the arcs, in colour and in black-and-white.
   static constexpr uint32_t kAttributeCovered = 53;
   static constexpr uint32_t kAttributeNotCovered = 54;
