@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "mvshell/html_document.h"
 #include "mvshell/paths.h"
 #include "mvshell/zoom_view.h"
 #include "mvviewer/text.h"
@@ -179,6 +180,8 @@ CViewerApp::CViewerApp(std::string title, winkit::DialogDriver& dialogs, winkit:
   profileKey = kProfileKey;
   // The embedded document's template names its frame class.
   Classes().Add(COleChildWnd::kClass);
+  Classes().Add(CHtmlAtelerDoc::kClass);
+  Classes().Add(CHtmlAtelerView::kClass);
   RegisterZoomCursors(Cursors());
 }
 
@@ -332,20 +335,36 @@ winkit::Document* CViewerApp::OpenDocumentFile(const std::string& raw) {
   return GetActiveChildDocument();
 }
 
-winkit::Document* CViewerApp::OpenHtmlDocument(const std::string& address,
-                                               const std::string& title) {
-  if (!htmlTemplate_) return nullptr;
-  if (!title.empty()) {
-    for (const auto& document : htmlTemplate_->Documents())
-      if (document->GetTitle() == title) return document.get();
+winkit::Document* CViewerApp::OpenHtmlDocument(const std::string& address, const std::string& title,
+                                               bool deleteFiles) {
+  CHtmlAtelerDoc* document = nullptr;
+  bool reused = false;
+  if (htmlTemplate_) {
+    for (const auto& open : htmlTemplate_->Documents()) {
+      auto* html = dynamic_cast<CHtmlAtelerDoc*>(open.get());
+      if (html && html->GetLookupTitle() == title) {
+        document = html;
+        reused = true;
+        break;
+      }
+    }
+    if (!document)
+      document = dynamic_cast<CHtmlAtelerDoc*>(htmlTemplate_->OpenDocumentFile(address, true));
   }
-  winkit::Document* opened = htmlTemplate_->OpenDocumentFile(address, true);
-  if (!opened) {
-    winkit::OpenWithDesktop(winkit::Launcher{}, address);
+  if (!document) {
+    winkit::OpenWithDesktop(launcher, address);
     return nullptr;
   }
-  if (!title.empty()) opened->SetTitle(title);
-  return opened;
+  document->SetLookupTitle(title.c_str());
+  document->SetDeleteFiles(deleteFiles);
+  if (!document->Views().empty()) {
+    winkit::View* first = document->Views().front();
+    // A new window has just navigated: once more would hand a web address on twice.
+    if (reused) first->OnInitialUpdate();
+    if (winkit::ChildFrame* frame = first->GetParentFrame(); frame && MainFrame())
+      MainFrame()->MDIActivate(*frame);
+  }
+  return document;
 }
 
 void CViewerApp::WinHelp(uint32_t data, uint32_t command) {

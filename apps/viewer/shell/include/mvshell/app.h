@@ -22,6 +22,7 @@
 #include "winkit/clipboard.h"
 #include "winkit/document.h"
 #include "winkit/frame.h"
+#include "winkit/launcher.h"
 
 class QTimer;
 
@@ -198,7 +199,13 @@ class CViewerApp : public winkit::Application {
   const std::vector<std::string>& RecentFiles() const { return recentFiles_; }
   void AddRecentProject(const std::string& path);
   const std::array<std::string, kRecentCount>& RecentProjects() const { return recentProjects_; }
-  winkit::Document* OpenHtmlDocument(const std::string& address, const std::string& title);
+  // Shows address in an HTML window: the one found by title (it navigates again to the address it
+  // was opened with), else a new one; deleteFiles: its files go when it closes. An address no
+  // window can open goes to the launcher. Null when none shows it.
+  winkit::Document* OpenHtmlDocument(const std::string& address, const std::string& title,
+                                     bool deleteFiles);
+  // What opens the addresses the viewer does not show itself.
+  winkit::Launcher launcher;
   void WinHelp(uint32_t data, uint32_t command);
   // Where help requests go (the help viewer); unset: nowhere.
   std::function<void(uint32_t, uint32_t)> helpHandler;
