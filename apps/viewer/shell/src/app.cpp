@@ -183,6 +183,7 @@ CViewerApp::CViewerApp(std::string title, winkit::DialogDriver& dialogs, winkit:
   Classes().Add(CHtmlAtelerDoc::kClass);
   Classes().Add(CHtmlAtelerView::kClass);
   RegisterZoomCursors(Cursors());
+  InstallCommands();
 }
 
 winkit::Clipboard* ViewerClipboard(const winkit::View& view) {
@@ -311,6 +312,7 @@ void CViewerApp::AddRecentProject(const std::string& path) {
   }
   for (std::size_t i = last; i > 0; --i) recentProjects_[i] = recentProjects_[i - 1];
   recentProjects_[0] = path;
+  ShowRecentProjects();
 }
 
 void CViewerApp::AddToRecentFileList(const std::string& raw) {
