@@ -43,6 +43,7 @@ class ResourceLibrary {
   ResourceLibrary(const ResourceLibrary&) = delete;
   ResourceLibrary& operator=(const ResourceLibrary&) = delete;
   bool Loaded() const { return handle_ != nullptr; }
+  void* Symbol(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
 
  private:
   void* handle_;
@@ -87,6 +88,10 @@ int main(int argc, char** argv) {
   winkit::Profile profile(plat::SettingsStore::Instance());
   mvshell::CViewerApp app("Viewer", dialogs, profile, fonts, metrics, bin);
   app.sessionSetup = mvviews::InstallResultViews;
+  // The About dialog is the resource library's.
+  using RunAbout = int (*)(winkit::Application&);
+  if (auto* runAbout = reinterpret_cast<RunAbout>(resources.Symbol("MrvRunAboutDialog")))
+    app.runAboutDialog = [&app, runAbout] { runAbout(app); };
   SplashFilter splash;
   program.Qt().installEventFilter(&splash);
   const mvshell::StartResult started = app.InitInstance(args);

@@ -3,6 +3,9 @@
 #include <QLabel>
 #include <QString>
 
+#include "winkit/app.h"
+#include "winkit/frame.h"
+
 namespace {
 
 constexpr uint32_t kAboutTemplate = 100;
@@ -50,4 +53,9 @@ bool CAboutDlg::OnInitDialog() {
   const QString caption = QString::fromStdString(Controls().Template().caption.value_or(""));
   setWindowTitle(FillPlaceholder(caption, kProductName));
   return winkit::Dialog::OnInitDialog();
+}
+
+int MrvRunAboutDialog(winkit::Application& app) {
+  CAboutDlg dialog(app, app.MainFrame());
+  return dialog.DoModal();
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "mvshell/html_document.h"
 #include "mvshell/option_pages.h"
 #include "mvshell/paths.h"
 #include "mvshell/zoom_view.h"
@@ -180,8 +181,11 @@ CViewerApp::CViewerApp(std::string title, winkit::DialogDriver& dialogs, winkit:
   profileKey = kProfileKey;
   // The embedded document's template names its frame class.
   Classes().Add(COleChildWnd::kClass);
+  Classes().Add(CHtmlAtelerDoc::kClass);
+  Classes().Add(CHtmlAtelerView::kClass);
   RegisterZoomCursors(Cursors());
   RegisterFieldDragCursors(Cursors());
+  InstallCommands();
 }
 
 winkit::Clipboard* ViewerClipboard(const winkit::View& view) {
@@ -310,6 +314,7 @@ void CViewerApp::AddRecentProject(const std::string& path) {
   }
   for (std::size_t i = last; i > 0; --i) recentProjects_[i] = recentProjects_[i - 1];
   recentProjects_[0] = path;
+  ShowRecentProjects();
 }
 
 void CViewerApp::AddToRecentFileList(const std::string& raw) {
@@ -334,20 +339,36 @@ winkit::Document* CViewerApp::OpenDocumentFile(const std::string& raw) {
   return GetActiveChildDocument();
 }
 
-winkit::Document* CViewerApp::OpenHtmlDocument(const std::string& address,
-                                               const std::string& title) {
-  if (!htmlTemplate_) return nullptr;
-  if (!title.empty()) {
-    for (const auto& document : htmlTemplate_->Documents())
-      if (document->GetTitle() == title) return document.get();
+winkit::Document* CViewerApp::OpenHtmlDocument(const std::string& address, const std::string& title,
+                                               bool deleteFiles) {
+  CHtmlAtelerDoc* document = nullptr;
+  bool reused = false;
+  if (htmlTemplate_) {
+    for (const auto& open : htmlTemplate_->Documents()) {
+      auto* html = dynamic_cast<CHtmlAtelerDoc*>(open.get());
+      if (html && html->GetLookupTitle() == title) {
+        document = html;
+        reused = true;
+        break;
+      }
+    }
+    if (!document)
+      document = dynamic_cast<CHtmlAtelerDoc*>(htmlTemplate_->OpenDocumentFile(address, true));
   }
-  winkit::Document* opened = htmlTemplate_->OpenDocumentFile(address, true);
-  if (!opened) {
-    winkit::OpenWithDesktop(winkit::Launcher{}, address);
+  if (!document) {
+    winkit::OpenWithDesktop(launcher, address);
     return nullptr;
   }
-  if (!title.empty()) opened->SetTitle(title);
-  return opened;
+  document->SetLookupTitle(title.c_str());
+  document->SetDeleteFiles(deleteFiles);
+  if (!document->Views().empty()) {
+    winkit::View* first = document->Views().front();
+    // A new window has just navigated: once more would hand a web address on twice.
+    if (reused) first->OnInitialUpdate();
+    if (winkit::ChildFrame* frame = first->GetParentFrame(); frame && MainFrame())
+      MainFrame()->MDIActivate(*frame);
+  }
+  return document;
 }
 
 void CViewerApp::WinHelp(uint32_t data, uint32_t command) {

@@ -245,6 +245,13 @@ bool CMrvMainFrame::ProjectOpen() const {
 }
 
 bool CMrvMainFrame::RouteCommand(winkit::Command& command) {
+  // The kit's bar toggles take a range that holds File > Close and Close All: those are the
+  // application's.
+  if (command.Id() == kCmdClose || command.Id() == kCmdCloseAll) {
+    if (winkit::ChildFrame* child = MDIGetActive(); child && child->RouteCommand(command))
+      return true;
+    return App().RouteCommand(command);
+  }
   if (!IsNotificationId(command.Id())) return winkit::MdiFrame::RouteCommand(command);
   if (CViewerApp* viewer = Viewer(); viewer && viewer->GetEnvironment())
     viewer->GetEnvironment()->OnNotificationCommand(command);
@@ -303,6 +310,11 @@ void CMrvMainFrame::OnChildActivated(winkit::ChildFrame* frame) {
   if (frame == activeChild_) return;
   activeChild_ = frame;
   if (auto* child = dynamic_cast<CMrvChildFrame*>(frame)) child->OnMDIActivate(true);
+}
+
+void CMrvMainFrame::OnMenuChange(uint32_t menuId) {
+  winkit::MdiFrame::OnMenuChange(menuId);
+  if (CViewerApp* viewer = Viewer()) viewer->ShowRecentProjects();
 }
 
 void CMrvMainFrame::RefreshSelectorBar() {

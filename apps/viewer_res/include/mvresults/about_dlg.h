@@ -16,3 +16,7 @@ class CAboutDlg : public winkit::Dialog {
   void DoDataExchange(winkit::DataExchange& dx) override;
   bool OnInitDialog() override;
 };
+
+// The entry the loading program looks up (dlsym) to run the dialog over its main window: the
+// dialog's end code.
+extern "C" int MrvRunAboutDialog(winkit::Application& app);

@@ -22,6 +22,7 @@
 #include "winkit/clipboard.h"
 #include "winkit/document.h"
 #include "winkit/frame.h"
+#include "winkit/launcher.h"
 
 class QTimer;
 
@@ -198,7 +199,29 @@ class CViewerApp : public winkit::Application {
   const std::vector<std::string>& RecentFiles() const { return recentFiles_; }
   void AddRecentProject(const std::string& path);
   const std::array<std::string, kRecentCount>& RecentProjects() const { return recentProjects_; }
-  winkit::Document* OpenHtmlDocument(const std::string& address, const std::string& title);
+  // Shows address in an HTML window: the one found by title (it navigates again to the address it
+  // was opened with), else a new one; deleteFiles: its files go when it closes. An address no
+  // window can open goes to the launcher. Null when none shows it.
+  winkit::Document* OpenHtmlDocument(const std::string& address, const std::string& title,
+                                     bool deleteFiles);
+  // What opens the addresses the viewer does not show itself.
+  winkit::Launcher launcher;
+  // The support page's address: "SupportAddress" of the viewer's key (the installation sets it).
+  std::string SupportAddress() const;
+  // What File > Print Setup chose last.
+  winkit::PageSetup pageSetup;
+  // Runs the modal About dialog; the program sets it once the resource library that holds the
+  // dialog is loaded. Unset: About does nothing.
+  std::function<void()> runAboutDialog;
+  // Lets Qt handle what is waiting (a closed dialog repaints away) before long work.
+  static void PumpPendingMessages();
+  // The recent projects as File menu items 40026 + i, "&5 path" to "&8 path", at the place of
+  // the "Recent Project" item; without any that item stays, grayed.
+  void UpdateRecentProjectMenu(winkit::Menu& menu) const;
+  // The rule on the main window's shown menu, the menu bar refreshed.
+  void ShowRecentProjects();
+  // Every document but the automation template's, template by template.
+  void GetAllDocuments(std::vector<winkit::Document*>& list) const;
   void WinHelp(uint32_t data, uint32_t command);
   // Where help requests go (the help viewer); unset: nowhere.
   std::function<void(uint32_t, uint32_t)> helpHandler;
@@ -225,6 +248,13 @@ class CViewerApp : public winkit::Application {
 
  private:
   bool ProcessCommandLine(const CommandLine& line);
+  // The application's own commands: the component windows, closing, About and the support page,
+  // Print Setup, the recent files and projects.
+  void InstallCommands();
+  void OpenComponentWindow(int row, bool byKind);
+  void CloseCurrentWorkspace();
+  void CloseProjectWindows();
+  void CloseAllChildWindows();
   void ReadRecentProjects();
   void WriteRecentProjects();
 

@@ -127,6 +127,8 @@ class CMrvMainFrame : public winkit::MdiFrame {
   void OnClosing() override;
   // A viewer child frame newly active hears it (OnMDIActivate).
   void OnChildActivated(winkit::ChildFrame* frame) override;
+  // The menu shown gets the recent projects.
+  void OnMenuChange(uint32_t menuId) override;
   // Dropped files open as if named on the command line.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
