@@ -159,16 +159,28 @@ uint32_t CControlCenterBar::OnToolHitTest(QPoint pos) const {
 
 // ---- the sheet
 
+namespace {
+
+std::unique_ptr<PropertyPageBase> MakeShellPage(winkit::Application& app, uint32_t id,
+                                                bool& activating) {
+  if (id == PropertyPage_Window::kTemplate)
+    return std::make_unique<PropertyPage_Window>(app, activating);
+  if (id == PropertyPage_WindowClass::kTemplate)
+    return std::make_unique<PropertyPage_WindowClass>(app, activating);
+  return std::make_unique<PropertyPageBase>(app, id, activating);
+}
+
+}  // namespace
+
 PropertyPageSheet::PropertyPageSheet(winkit::Application& app)
     : winkit::PropertySheet(app, std::string(), nullptr, Mode::kChild), app_(app) {
+  auto* viewer = dynamic_cast<CViewerApp*>(&app);
+  CEnvironment* environment = viewer ? viewer->GetEnvironment() : nullptr;
   for (uint32_t id : kPageTemplates) {
     std::unique_ptr<PropertyPageBase> page;
-    if (id == PropertyPage_Window::kTemplate)
-      page = std::make_unique<PropertyPage_Window>(app, activating_);
-    else if (id == PropertyPage_WindowClass::kTemplate)
-      page = std::make_unique<PropertyPage_WindowClass>(app, activating_);
-    else
-      page = std::make_unique<PropertyPageBase>(app, id, activating_);
+    if (environment && environment->controlCenterPage)
+      page = environment->controlCenterPage(id, activating_);
+    if (!page) page = MakeShellPage(app, id, activating_);
     const auto key = static_cast<uint16_t>(id);
     pages_[key] = page.get();
     spare_[key] = std::move(page);
@@ -214,9 +226,8 @@ PropertyPageBase* PropertyPageSheet::ActivePage() const {
 }
 
 winkit::View* PropertyPageSheet::ActiveView() const {
-  winkit::MdiFrame* frame = app_.MainFrame();
-  winkit::ChildFrame* child = frame ? frame->MDIGetActive() : nullptr;
-  return child ? child->GetActiveView() : nullptr;
+  auto* viewer = dynamic_cast<CViewerApp*>(&app_);
+  return viewer ? viewer->GetActiveChildView() : nullptr;
 }
 
 int PropertyPageSheet::CurrentWorkspaceKind() const {
