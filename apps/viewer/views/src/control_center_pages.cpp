@@ -1,6 +1,6 @@
 #include "mvviews/control_center_pages.h"
 
-#include <QTreeWidget>
+#include "winkit/controls.h"
 
 #include "mvshell/app.h"
 #include "mvshell/environment.h"
@@ -22,18 +22,19 @@ std::unique_ptr<CIterator<CMetricItem*>> DefaultItems(const CDomainMetricDistrib
 void ShowItem(CDomainCritDistributionView& view, CCriterionItem* item) {
   view.SetCriterion(item, true);
 }
-void ShowItem(CDomainMetricDistributionView& view, CMetricItem* item) { view.SetMetric(item, true); }
+void ShowItem(CDomainMetricDistributionView& view, CMetricItem* item) {
+  view.SetMetric(item, true);
+}
 
 }  // namespace
 
 template <class V, class Item>
-CItemTreePage<V, Item>::CItemTreePage(winkit::Application& app, uint32_t templateId,
-                                      int32_t treeId, bool& activating)
+CItemTreePage<V, Item>::CItemTreePage(winkit::Application& app, uint32_t templateId, int32_t treeId,
+                                      bool& activating)
     : mvshell::PropertyPageBase(app, templateId, activating),
-      tree_(qobject_cast<QTreeWidget*>(Control(treeId))) {
+      tree_(dynamic_cast<winkit::TreeCtrl*>(Control(treeId))) {
   if (tree_)
-    QObject::connect(tree_, &QTreeWidget::currentItemChanged, this,
-                     [this] { OnSelectionChanged(); });
+    tree_->onSelChanged = [this](winkit::TreeItem, winkit::TreeItem) { OnSelectionChanged(); };
 }
 
 template <class V, class Item>
@@ -57,13 +58,12 @@ template <class V, class Item>
 void CItemTreePage<V, Item>::Fill(V& view) {
   filling_ = true;
   items_.clear();
-  if (tree_) tree_->clear();
+  if (tree_) tree_->DeleteAllItems();
   std::unique_ptr<CIterator<Item*>> items = DefaultItems(view);
   while (tree_ && items && items->HasNext()) {
     Item* item = items->Next();
-    auto* row = new QTreeWidgetItem(tree_);
-    row->setText(0, QString::fromStdString(mvshell::Narrow(item->GetName())));
-    row->setData(0, Qt::UserRole, static_cast<qulonglong>(items_.size()));
+    const winkit::TreeItem row = tree_->InsertItem(mvshell::Narrow(item->GetName()));
+    tree_->SetItemData(row, items_.size());
     items_.push_back(item);
   }
   filling_ = false;
@@ -73,12 +73,11 @@ template <class V, class Item>
 void CItemTreePage<V, Item>::Select(const Item* item) {
   if (!tree_) return;
   filling_ = true;
-  tree_->setCurrentItem(nullptr);
-  for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* row = tree_->topLevelItem(i);
-    const auto index = row->data(0, Qt::UserRole).toULongLong();
+  for (winkit::TreeItem row = tree_->FirstChild(winkit::kTreeRoot); row != winkit::kTreeRoot;
+       row = tree_->NextSibling(row)) {
+    const uint64_t index = tree_->ItemData(row);
     if (index < items_.size() && items_[index] == item) {
-      tree_->setCurrentItem(row);
+      tree_->SelectItem(row);
       break;
     }
   }
@@ -100,9 +99,9 @@ template <class V, class Item>
 void CItemTreePage<V, Item>::OnSelectionChanged() {
   if (filling_ || !tree_) return;
   V* view = ActiveItemView();
-  QTreeWidgetItem* row = tree_->currentItem();
-  if (!view || !row) return;
-  const auto index = row->data(0, Qt::UserRole).toULongLong();
+  const winkit::TreeItem row = tree_->Caret();
+  if (!view || row == winkit::kTreeRoot) return;
+  const uint64_t index = tree_->ItemData(row);
   if (index >= items_.size()) return;
   shown_ = items_[index];
   ShowItem(*view, shown_);

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QTest>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -517,29 +516,31 @@ TEST_F(Distributions, TheControlCenterTreesFollowTheViewAndChooseItsItem) {
   auto& view = Open<CDomainCritDistributionView>();
   view.SetCriterion(size, true);
   bool activating = false;
-  PropertyPage_DistributionCriteria page(*app_, activating);
+  mvviews::PropertyPage_DistributionCriteria page(*app_, activating);
   ASSERT_NE(page.Tree(), nullptr);
   ASSERT_TRUE(page.OnSetActive());
   EXPECT_TRUE(activating);
+  winkit::TreeCtrl& tree = *page.Tree();
   std::vector<std::string> rows;
-  QTreeWidgetItem* bulkRow = nullptr;
-  for (int i = 0; i < page.Tree()->topLevelItemCount(); ++i) {
-    rows.push_back(page.Tree()->topLevelItem(i)->text(0).toStdString());
-    if (rows.back() == "bulk") bulkRow = page.Tree()->topLevelItem(i);
+  winkit::TreeItem bulkRow = winkit::kTreeRoot;
+  for (winkit::TreeItem row = tree.FirstChild(winkit::kTreeRoot); row != winkit::kTreeRoot;
+       row = tree.NextSibling(row)) {
+    rows.push_back(tree.ItemText(row));
+    if (rows.back() == "bulk") bulkRow = row;
   }
   EXPECT_NE(std::find(rows.begin(), rows.end(), "size"), rows.end());
-  ASSERT_NE(bulkRow, nullptr);
-  EXPECT_EQ(page.Tree()->currentItem()->text(0).toStdString(), "size");
+  ASSERT_NE(bulkRow, winkit::kTreeRoot);
+  EXPECT_EQ(tree.ItemText(tree.Caret()), "size");
 
   // Choosing a row shows that criterion in the view.
-  page.Tree()->setCurrentItem(bulkRow);
+  tree.SelectItem(bulkRow);
   EXPECT_EQ(view.GetCriterion(), bulk);
   // A criterion changed in the view is selected at the next update, which ends the activation.
   view.SetCriterion(size, true);
   page.UpdatePage(&view, true);
   EXPECT_FALSE(activating);
   EXPECT_EQ(page.Shown(), size);
-  EXPECT_EQ(page.Tree()->currentItem()->text(0).toStdString(), "size");
+  EXPECT_EQ(tree.ItemText(tree.Caret()), "size");
   EXPECT_EQ(view.GetCriterion(), size);
 
   // Outside a criterion distribution view the page refuses to become active; the metric page
@@ -548,10 +549,9 @@ TEST_F(Distributions, TheControlCenterTreesFollowTheViewAndChooseItsItem) {
   auto& metrics = Open<CDomainMetricDistributionView>();
   metrics.SetMetric(vg, true);
   EXPECT_FALSE(page.OnSetActive());
-  PropertyPage_DistributionMetric metricPage(*app_, activating);
+  mvviews::PropertyPage_DistributionMetric metricPage(*app_, activating);
   ASSERT_TRUE(metricPage.OnSetActive());
-  ASSERT_NE(metricPage.Tree()->currentItem(), nullptr);
-  EXPECT_EQ(metricPage.Tree()->currentItem()->text(0).toStdString(), Narrow(vg->GetName()));
+  EXPECT_EQ(metricPage.Tree()->ItemText(metricPage.Tree()->Caret()), Narrow(vg->GetName()));
 }
 
 }  // namespace

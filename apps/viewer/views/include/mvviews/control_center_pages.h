@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "mvshell/control_center.h"
+#include "winkit/controls.h"
 
-class QTreeWidget;
 class CCriterionItem;
 class CMetricItem;
 
@@ -30,7 +30,7 @@ class CItemTreePage : public mvshell::PropertyPageBase {
   CItemTreePage(winkit::Application& app, uint32_t templateId, int32_t treeId, bool& activating);
   bool OnSetActive() override;
   void UpdatePage(winkit::View* view, bool disableIfNoHandler) override;
-  QTreeWidget* Tree() const { return tree_; }
+  winkit::TreeCtrl* Tree() const { return tree_; }
   Item* Shown() const { return shown_; }
 
  private:
@@ -39,7 +39,7 @@ class CItemTreePage : public mvshell::PropertyPageBase {
   void Select(const Item* item);
   void OnSelectionChanged();
 
-  QTreeWidget* tree_ = nullptr;
+  winkit::TreeCtrl* tree_ = nullptr;
   // The tree's item data are indexes into items_.
   std::vector<Item*> items_;
   Item* shown_ = nullptr;
