@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 
 #include "mvshell/app.h"
+#include "mvshell/control_center.h"
 #include "mvshell/control_palette.h"
 #include "mvshell/environment.h"
 #include "mvshell/notification.h"
@@ -275,11 +277,9 @@ bool CMrvMainFrame::OnCreate() {
   AddControlBar(*selection, winkit::DockSide::kTop);
   DockControlBarLeftOf(*selection, *navigation);
 
-  controlCenter_ =
-      new winkit::DialogBar(*this, kBarControlCenter, Text(kStringControlCenter), new QWidget);
-  controlCenter_->setAllowedAreas(Qt::NoDockWidgetArea);
-  AddControlBar(*controlCenter_, winkit::DockSide::kTop);
-  FloatControlBar(*controlCenter_, QRect(0, 0, 200, 150));
+  auto center = std::make_unique<PropertyPageSheet>(App());
+  if (!center->Create(*this, kStringControlCenter, kBarControlCenter)) return false;
+  controlCenter_ = center.release();  // the bar owns it now
 
   messages_ = new CMessageBar(*this, "Messages");
   AddControlBar(*messages_, winkit::DockSide::kBottom);

@@ -11,6 +11,7 @@
 #include "mvviews/component_document.h"
 #include "mvviews/component_list.h"
 #include "mvviews/component_query.h"
+#include "mvviews/control_center_pages.h"
 #include "mvviews/control_graph_view.h"
 #include "mvviews/coverage_views.h"
 #include "mvviews/distribution_views.h"
@@ -47,6 +48,7 @@ void InstallResultViews(mvshell::CEnvironment& env) {
   env.App().Classes().Add(CDomainQualityReportView::kClass);
   RegisterComponentDocuments(env);
   env.App().Classes().Add(CIntStructDocument::kClass);
+  RegisterControlCenterPages(env);
   // The Kiviat family and the application level, for their templates and the view switch.
   for (const winkit::RuntimeClass* kiviat :
        {&CMetricKiviatView::kClass, &CAppMetricKiviatView::kClass, &CCompMetricKiviatView::kClass,

@@ -1,11 +1,13 @@
 // The distribution views of a workspace window: the criterion's bars and their shares, the
 // metric's range and histogram in scale and limits mode, bar clicks sent as notifications and
-// the marks that follow them, saved states, the drawn charts, and the frame's coverage switch.
+// the marks that follow them, saved states, the drawn charts, the frame's coverage switch, and
+// the Control Center pages that list their criteria and metrics.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -27,6 +29,7 @@
 #include "mvviewer/project.h"
 #include "mvviewer/quality.h"
 #include "mvviewer/workspace.h"
+#include "mvviews/control_center_pages.h"
 #include "mvviews/distribution_views.h"
 #include "mvviews/workspace_document.h"
 #include "project_session.h"
@@ -113,8 +116,8 @@ class Distributions : public ProjectSession {
   }
   // A criterion over VG with the categories "low" (0 to 5), "mid" (6 to 9) and "high" (10 to
   // 100), best first.
-  CCriterionItem* Criterion() {
-    auto* criterion = new CMvFunctionCriteria(u"size", u"", -1);
+  CCriterionItem* Criterion(const char16_t* name = u"size") {
+    auto* criterion = new CMvFunctionCriteria(name, u"", -1);
     // The metric's value itself, not whether it lies within its limits.
     auto* formula = new CMvMetricExpr(vg->GetMetric()->mnemonic.c_str(), true);
     formula->LinkMetric(vg->GetMetric());
@@ -504,6 +507,51 @@ TEST_F(Distributions, CoverageSwitchGivesTheViewItsMetricAndMovesTheRadioMark) {
   EXPECT_EQ(view->GetMetricName(), L"IB");
   EXPECT_TRUE(update(CMrvChildFrame::kCommandIbDistribution).radio);
   project->ClearTests();
+}
+
+TEST_F(Distributions, TheControlCenterTreesFollowTheViewAndChooseItsItem) {
+  Functions({1, 7, 20});
+  CCriterionItem* size = Criterion();
+  CCriterionItem* bulk = Criterion(u"bulk");
+  auto& view = Open<CDomainCritDistributionView>();
+  view.SetCriterion(size, true);
+  bool activating = false;
+  mvviews::PropertyPage_DistributionCriteria page(*app_, activating);
+  ASSERT_NE(page.Tree(), nullptr);
+  ASSERT_TRUE(page.OnSetActive());
+  EXPECT_TRUE(activating);
+  winkit::TreeCtrl& tree = *page.Tree();
+  std::vector<std::string> rows;
+  winkit::TreeItem bulkRow = winkit::kTreeRoot;
+  for (winkit::TreeItem row = tree.FirstChild(winkit::kTreeRoot); row != winkit::kTreeRoot;
+       row = tree.NextSibling(row)) {
+    rows.push_back(tree.ItemText(row));
+    if (rows.back() == "bulk") bulkRow = row;
+  }
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "size"), rows.end());
+  ASSERT_NE(bulkRow, winkit::kTreeRoot);
+  EXPECT_EQ(tree.ItemText(tree.Caret()), "size");
+
+  // Choosing a row shows that criterion in the view.
+  tree.SelectItem(bulkRow);
+  EXPECT_EQ(view.GetCriterion(), bulk);
+  // A criterion changed in the view is selected at the next update, which ends the activation.
+  view.SetCriterion(size, true);
+  page.UpdatePage(&view, true);
+  EXPECT_FALSE(activating);
+  EXPECT_EQ(page.Shown(), size);
+  EXPECT_EQ(tree.ItemText(tree.Caret()), "size");
+  EXPECT_EQ(view.GetCriterion(), size);
+
+  // Outside a criterion distribution view the page refuses to become active; the metric page
+  // takes the metric view.
+  view.SetCriterion(nullptr, true);
+  auto& metrics = Open<CDomainMetricDistributionView>();
+  metrics.SetMetric(vg, true);
+  EXPECT_FALSE(page.OnSetActive());
+  mvviews::PropertyPage_DistributionMetric metricPage(*app_, activating);
+  ASSERT_TRUE(metricPage.OnSetActive());
+  EXPECT_EQ(metricPage.Tree()->ItemText(metricPage.Tree()->Caret()), Narrow(vg->GetName()));
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 namespace mvshell {
 
 class CViewerApp;
+class PropertyPageBase;
 
 // The results-model root and the workbench project of the viewer (no behaviour of their own).
 class CViewerApiBase : public CMvApiBase {
@@ -180,6 +181,10 @@ class CEnvironment : public winkit::CommandTarget, public ::CEnvironment {
   // Shows the "Query on components" dialog for the document; the kept request after OK, else
   // null. Set by the result views.
   std::function<CFunctionRequest*(CMrvDocument&)> componentQuery;
+  // The Control Center page of a template id that the result views make themselves (their
+  // item trees), given the pages' shared activation flag; null for the generic page.
+  std::function<std::unique_ptr<PropertyPageBase>(uint32_t templateId, bool& activating)>
+      controlCenterPage;
   // The element the Control Palette's tree shows after the current one (else before its caret
   // item), visible, not marked and not among tried; set by the palette, none without it.
   std::function<CDomainElement*(const std::vector<CDomainElement*>& tried)> findUnmarkedElement;

@@ -23,6 +23,7 @@ namespace mvshell {
 class CControlPalette;
 class CMrvMainFrame;
 class CViewContext;
+class PropertyPageSheet;
 class CViewerApp;
 
 // Bar ids.
@@ -95,7 +96,7 @@ class CMrvMainFrame : public winkit::MdiFrame {
   CMessageBar* GetMessageBar() const { return messages_; }
   CControlPalette* GetControlPalette() const { return palette_; }
   CSelectorBar* GetSelectorBar() const { return selector_; }
-  winkit::ControlBar* GetControlCenter() const { return controlCenter_; }
+  PropertyPageSheet* GetControlCenter() const { return controlCenter_; }
   void SetStatusPaneText(const std::string& text);
   void RefreshSelectorBar();
   // The status prompt of a command (the class workspace's twin of the id when it applies).
@@ -143,7 +144,7 @@ class CMrvMainFrame : public winkit::MdiFrame {
   CMessageBar* messages_ = nullptr;
   CControlPalette* palette_ = nullptr;
   CSelectorBar* selector_ = nullptr;
-  winkit::ControlBar* controlCenter_ = nullptr;
+  PropertyPageSheet* controlCenter_ = nullptr;
 };
 
 }  // namespace mvshell
