@@ -24,6 +24,7 @@
 #include "mvviews/intstruct_document.h"
 #include "mvviews/workspace_document.h"
 #include "project_session.h"
+#include "real_code_session.h"
 #include "shell_env.h"
 
 namespace mvshell_test {
