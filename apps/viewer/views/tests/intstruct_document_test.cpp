@@ -50,16 +50,8 @@ CControlNode* FirstNode(const CIntStructDocument& document) {
   return nodes->HasNext() ? nodes->Next() : nullptr;
 }
 
-class IntStructOnRealCode : public InstalledSession {
+class IntStructOnRealCode : public ExamplesSession {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new mrv::test::ScratchDir("mvintstruct_examples");
-    project_ = WriteAnalyzedProject(*dir_, ExampleSources());
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
   void SetUp() override {
     InstalledSession::SetUp();
     if (project_.empty()) GTEST_SKIP() << "the analyzer is not installed";
@@ -128,8 +120,6 @@ class IntStructOnRealCode : public InstalledSession {
   }
 
   mvshell::CMrvDocument* workspace_ = nullptr;
-  static inline mrv::test::ScratchDir* dir_ = nullptr;
-  static inline std::string project_;
 };
 
 constexpr uint32_t kCommands[] = {mvviews::kCmdStructureGraph, mvviews::kCmdFullReduction,

@@ -35,6 +35,23 @@ class InstalledSession : public ShellTest {
   mvshell::CEnvironment* env = nullptr;
 };
 
+// The examples/ project alone, analysed once per test suite into project_ (empty when the
+// analyzer is not installed).
+class ExamplesSession : public InstalledSession {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new mrv::test::ScratchDir("mvviews_examples_only");
+    project_ = WriteAnalyzedProject(*dir_, ExampleSources());
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+    project_.clear();
+  }
+  static inline mrv::test::ScratchDir* dir_ = nullptr;
+  static inline std::string project_;
+};
+
 class RealCodeSession : public InstalledSession {
  protected:
   static void SetUpTestSuite() {

@@ -319,16 +319,8 @@ TEST_F(SourceViews, TheFaceComesFromTheProfileWithCourierForNoneOrAnOverlongName
 
 // Every function of the sample project, analysed by the installed analyzer, shows its file with
 // its first line selected, through the component documents of the program.
-class SourceViewsOnRealCode : public InstalledSession {
+class SourceViewsOnRealCode : public ExamplesSession {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new mrv::test::ScratchDir("mvsource_examples");
-    project_ = WriteAnalyzedProject(*dir_, ExampleSources());
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
   void SetUp() override {
     InstalledSession::SetUp();
     app_->GetTemplate(mvshell::kTemplateFunctionWorkspace)->documentClass =
@@ -337,8 +329,6 @@ class SourceViewsOnRealCode : public InstalledSession {
     source->documentClass = &mvviews::CSourceDocument::kClass;
     source->viewClass = &CCompSourceView::kClass;
   }
-  static inline mrv::test::ScratchDir* dir_ = nullptr;
-  static inline std::string project_;
 };
 
 TEST_F(SourceViewsOnRealCode, EveryFunctionOfTheExamplesShowsItsSourceAtItsFirstLine) {
