@@ -226,7 +226,7 @@ void CDomainDistributionView::OnLButtonDown(uint32_t flags, winkit::Point client
 void CDomainDistributionView::mousePressEvent(QMouseEvent* event) {
   if (TakeZoomPress(event)) return;  // Alt: the mouse zoom or panning
   if (event->button() != Qt::LeftButton) {
-    QWidget::mousePressEvent(event);
+    mvshell::CMrvView::mousePressEvent(event);
     return;
   }
   uint32_t flags = 0;
