@@ -1,0 +1,100 @@
+// The viewer's application object for automation and its embedded document (template 25).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mvauto/object.h"
+#include "winkit/document.h"
+
+namespace mvshell {
+class CEnvironment;
+}
+
+namespace mvauto {
+
+class CEmbeddedDocument : public winkit::Document, public CAutoObject {
+  WINKIT_DECLARE_DYNAMIC(CEmbeddedDocument)
+ public:
+  CEmbeddedDocument();
+  ~CEmbeddedDocument() override;
+  const char* GetAutoClassName() const override { return "CEmbeddedDocument"; }
+
+  // ---- members (classes/CEmbeddedDocument.members lists them in dispatch order)
+  std::wstring ProjectFile();
+  AutoRef Files();
+  AutoRef SelectedComponents(const Variant& sort, const Variant& item);
+  AutoRef DomainComponents(const Variant& sort, const Variant& item);
+  bool SelectComponents(const std::wstring& query);
+  bool SelectRecursive();
+  bool SelectComplement();
+  AutoRef CurrentWorkSpace();
+  bool ChangeWorkSpace(CAutoObject* workspace);
+  bool SelectWorkSpace(const std::wstring& query);
+  bool Delete();
+  bool DeleteSubtree();
+  bool InitWorkSpace();
+  bool LoadWorkSpace(const std::wstring& path);
+  AutoRef Tests();
+  AutoRef DomainTests();
+  AutoRef Criteria();
+  AutoRef Metrics();
+  void GroupByFile();
+  bool GroupFromProperties(const std::wstring& query, const std::wstring& groupName);
+  bool GroupSelection(const std::wstring& groupName);
+  void UngroupAll();
+  bool UngroupSelect();
+  void Visible(bool show);
+  AutoRef Table(const std::wstring& sortColumn, const std::wstring& columns, const Variant& flags);
+  AutoRef AverageKiviat(const Variant& factor);
+  AutoRef AverageTable(const Variant& factor);
+  AutoRef Factors();
+  AutoRef ApplicationMetricKiviatGraph(const Variant& factor);
+  AutoRef ApplicationMetricKiviatTable(const Variant& factor);
+  AutoRef ApplicationCriterionKiviatGraph(const Variant& factor);
+  AutoRef ApplicationCriterionKiviatTable(const Variant& factor);
+  void GroupByClass();
+  AutoRef Components(int16_t kind, const Variant& sort, const Variant& item);
+  AutoRef ApplicationReport();
+  void NewClassWorkspace();
+  AutoRef PPPTable();
+  AutoRef CallGraph(const Variant& options);
+  AutoRef InheritanceGraph(const Variant& options);
+  AutoRef RedCallGraph(const Variant& options);
+  AutoRef RedInheritanceGraph(const Variant& options);
+  int16_t SetBWMode(int16_t mode);
+  void NewComponentWorkspace();
+  int16_t SetExternalComponentsMode(int16_t mode);
+  void Wait(int16_t tenths);
+
+  // ---- the document: state capture, stored form, reopening
+  void CaptureState();
+  const winkit::RuntimeClass* GetViewSettings() const;
+  winkit::DocTemplate* FindDocTemplate() const;
+  void RefreshWhileOpening();
+
+  // The session this document serves (the application's session object).
+  mvshell::CEnvironment& Env() const;
+
+  // Saved state (see CaptureState).
+  std::string m_strProjectPath;
+  std::string m_strWorkspacePath;
+  std::string m_strDocumentClass;
+  std::string m_strViewClass;
+  std::string m_strCurrentElement;
+  std::vector<std::string> m_selection;
+  bool m_bInternalCopy = false;
+  bool m_bRestoring = false;
+
+  // Whether component lists built for automation show external components (set at start).
+  bool m_bExternalComponents = true;
+};
+
+// The automation document the session serves, or null.
+CEmbeddedDocument* AutomationDocument(mvshell::CEnvironment& env);
+// Whether automation's component lists show external components: the automation document's
+// setting, true without one.
+bool AutoShowsExternalComponents(mvshell::CEnvironment& env);
+
+}  // namespace mvauto
