@@ -389,17 +389,22 @@ void CMainFrame::AddMessage(const SString& line) {
 
 bool CMainFrame::SaveModifiedDocuments() { return App().SaveAllModified(); }
 
-bool CMainFrame::SaveProject(bool) { return true; }
-
-void CMainFrame::CloseAllDocuments() {
+void CMainFrame::CloseDocumentsAndMcdcWindow() {
+  CloseMcdcWindow();
   App().CloseAllDocuments();
   for (const auto& held : heldTemplates_)
     while (!held->Documents().empty()) held->Documents().front()->OnCloseDocument();
+}
+
+void CMainFrame::CloseAllDocuments() {
+  CloseDocumentsAndMcdcWindow();
   if (mcdcSpy_) mcdcSpy_->hide();
 }
 
 void CMainFrame::OpenDynamicFile(const std::string& path) {
-  if (winkit::DocTemplate* dyn = Template(129)) dyn->OpenDocumentFile(path);
+  winkit::DocTemplate* dyn = Template(129);
+  // An opened file becomes a recent file, as the framework's opening makes it one.
+  if (dyn && dyn->OpenDocumentFile(path) && app_) app_->AddToRecentFileList(path);
 }
 
 void CMainFrame::OpenTraceFile(const std::string& path) {
