@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cover/about_dlg.h"
 #include "cover/helpers.h"
 #include "cover/main_frame.h"
 #include "cover/mcdc_frame.h"
@@ -193,6 +194,11 @@ void CMainFrame::InstallAppCommands() {
     OnCommand(id, [this, index](winkit::Command&) { OpenRecentFile(index); });
     OnUpdate(id, [this, index](winkit::CmdUI& ui) { UpdateRecentFile(ui, index); });
   }
+  OnCommand(kCmdAbout, [this](winkit::Command&) {
+    CCoverAboutDlg about(App(), this);
+    about.DoModal();
+  });
+  OnUpdate(kCmdAbout, [](winkit::CmdUI& ui) { ui.Enable(true); });
   OnCommand(kCmdHelpIndex, [](winkit::Command&) {});
   OnUpdate(kCmdHelpIndex, [](winkit::CmdUI& ui) { ui.Enable(true); });
 }

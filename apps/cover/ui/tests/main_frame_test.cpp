@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "cover/about_dlg.h"
 #include "cover/mcdc_frame.h"
 #include "cover/rex_view.h"
 #include "cover/settings_sheet.h"
@@ -393,8 +394,8 @@ TEST(ViewRequestCodeTest, ByKindAndForTheProjectByCommand) {
   }
 }
 
-// The application's commands: what a project and the selection enable; the support page goes
-// to the desktop's opener as one argument while no HTML document can show it.
+// The application's commands: what a project and the selection enable; the support page opens
+// in an HTML window, which hands the web address to the desktop's opener as one argument.
 TEST_F(MainFrameTest, TheApplicationCommandsFollowTheProjectAndTheSelection) {
   LoggingFrame& frame = Start();
   const std::vector<uint32_t> withProject = {kCmdRefresh, kCmdExpandFiles, kCmdExpandAll,
@@ -444,11 +445,22 @@ TEST_F(MainFrameTest, TheApplicationCommandsFollowTheProjectAndTheSelection) {
 
   const std::string seen = scratch_ / "opened.txt";
   const std::string opener =
-      scratch_.Write("opener.sh", "#!/bin/sh\nprintf '%s|' \"$@\" > " + seen + "\n");
+      scratch_.Write("opener.sh", "#!/bin/sh\nprintf '%s|' \"$@\" >> " + seen + "\n");
   std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
   frame.launcher.opener = opener;
   windows_->SendCommand(kCmdSupport);
   EXPECT_EQ(scratch_.Read("opened.txt"), "https://www.harlund.com/morvane/support|");
+  // The page's window is the viewer's HTML document, found again by its title the next time.
+  const winkit::DocTemplate* html = frame.Template(138);
+  ASSERT_NE(html, nullptr);
+  ASSERT_EQ(html->Documents().size(), 1u);
+  const auto* page = dynamic_cast<const mvshell::CHtmlAtelerDoc*>(html->Documents().front().get());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetLookupTitle(), "Morvane Support");
+  windows_->SendCommand(kCmdSupport);
+  EXPECT_EQ(html->Documents().size(), 1u);
+  EXPECT_EQ(scratch_.Read("opened.txt"),
+            "https://www.harlund.com/morvane/support|https://www.harlund.com/morvane/support|");
   EXPECT_TRUE(dialogs_.Finished());
 }
 
@@ -1236,4 +1248,29 @@ TEST_F(MainFrameTest, RecentFilesFollowTheProjectAndTheRun) {
   }
   app_->JoinWorkers();
   EXPECT_TRUE(Enabled(kCmdFirstRecentFile + 1));
+}
+
+// About: the product and its version; the caption and the notice name the product family, once
+// on every showing.
+TEST_F(MainFrameTest, AboutShowsTheVersionAndTheFamilysName) {
+  Start();
+  EXPECT_TRUE(Enabled(kCmdAbout));
+  for (int run = 0; run < 2; ++run) {
+    winkit::Answer shown = winkit::Answer::Button(winkit::kIdOk);
+    shown.steps = [] {
+      auto* about = dynamic_cast<CCoverAboutDlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(about, nullptr);
+      EXPECT_EQ(about->windowTitle().toStdString(), "About Morvane Coverwise");
+      const auto text = [about](int32_t id) {
+        auto* label = about->Controls().ControlAs<QLabel>(id);
+        return label ? label->text().toStdString() : "?";
+      };
+      EXPECT_EQ(text(CCoverAboutDlg::kVersionLabel), "Coverwise\nV6.6.0.0");
+      EXPECT_EQ(text(CCoverAboutDlg::kNoticeLabel).rfind("Morvane Coverwise and its", 0), 0u)
+          << text(CCoverAboutDlg::kNoticeLabel);
+    };
+    dialogs_.Expect(winkit::QuestionKind::kModal, "About %1 Coverwise", std::move(shown));
+    windows_->SendCommand(kCmdAbout);
+  }
+  EXPECT_TRUE(dialogs_.Finished());
 }

@@ -25,6 +25,7 @@
 #include "cover/report_templates.h"
 #include "cover/rex_doc.h"
 #include "cover/spy_windows.h"
+#include "mvshell/html_document.h"
 #include "winkit/app.h"
 #include "winkit/bars.h"
 #include "winkit/command.h"
@@ -103,7 +104,8 @@ class CMainFrame : public CMainFrameEx,
                    public CKvtTextDisplay,
                    public CObjectViews,
                    public CCvwkHost,
-                   public CCoverageViews {
+                   public CCoverageViews,
+                   public mvshell::CHtmlLauncherSource {
  public:
   // programDir: the program's directory, beside which the report templates are found.
   CMainFrame(winkit::Application& app, const std::string& programDir);
@@ -177,8 +179,10 @@ class CMainFrame : public CMainFrameEx,
   // A trace file chosen and imported into the selected test.
   void OnImportTraces();
   bool CanImportTraces() const;
-  // Where an address is opened while no HTML document can show it.
+  // Where an address is opened that no HTML window shows, and where the HTML windows hand on the
+  // addresses they do not show themselves (web pages).
   winkit::Launcher launcher;
+  const winkit::Launcher& PageLauncher() const override { return launcher; }
   // The profile's placement ("Settings", "WindowPos") written now.
   void SavePlacement();
   // What writes a chosen report (SelectReportKind unless a test watches it).
