@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QStatusBar>
 #include <algorithm>
 #include <atomic>
@@ -106,6 +107,26 @@ class MainFrameTest : public mrv::test::CoverFixture {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
   }
   bool Enabled(uint32_t id) { return windows_->QueryState(id).enabled; }
+  // A test of a new dynamic file that runs for a second, selected.
+  CMvTest* SelectSleepingTest() {
+    CMvProject& project = *app_->GetProject();
+    auto* file = new CMvDynamicFile(SPathName(u"/runs/a.dyn"), u"CURRENT_VERSION");
+    project.LinkDynamicFile(file);
+    auto* test = new CMvTest(u"T1", u"", false, u"", u"/bin/sleep", u"1", -1);
+    test->workingDirectory = SPathName(nub::FromUtf8(scratch_.Path().string()).c_str());
+    file->LinkTest(test);
+    app_->Selection() = {test};
+    return test;
+  }
+  // The run ended (events served meanwhile) and its threads joined.
+  void WaitForTheRun() {
+    for (int i = 0; i < 1000 && app_->IsRunning(); ++i) {
+      QApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(app_->IsRunning());
+    app_->JoinWorkers();
+  }
   std::optional<std::string> Setting(const std::string& key, const std::string& name) {
     return profile_->GetString(std::string(kCoverProfileKey) + "\\" + key, name);
   }
@@ -512,24 +533,14 @@ TEST_F(MainFrameTest, GoAndBuildStayDisabledDuringARun) {
   CMvProject& project = *app_->GetProject();
   project.buildCmd = u"true";
   project.projectDirectory = SPathName(nub::FromUtf8(scratch_.Path().string()).c_str());
-  auto* file = new CMvDynamicFile(SPathName(u"/runs/a.dyn"), u"CURRENT_VERSION");
-  project.LinkDynamicFile(file);
-  auto* test = new CMvTest(u"T1", u"", false, u"", u"/bin/sleep", u"1", -1);
-  test->workingDirectory = SPathName(nub::FromUtf8(scratch_.Path().string()).c_str());
-  file->LinkTest(test);
-  app_->Selection() = {test};
+  SelectSleepingTest();
   EXPECT_TRUE(Enabled(CCoverApp::kCommandGo));
   EXPECT_TRUE(Enabled(CCoverApp::kCommandBuild));
   windows_->SendCommand(CCoverApp::kCommandGo);
   ASSERT_TRUE(app_->IsRunning());
   EXPECT_FALSE(Enabled(CCoverApp::kCommandGo));
   EXPECT_FALSE(Enabled(CCoverApp::kCommandBuild));
-  for (int i = 0; i < 1000 && app_->IsRunning(); ++i) {
-    QApplication::processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_FALSE(app_->IsRunning());
-  app_->JoinWorkers();
+  WaitForTheRun();
   EXPECT_TRUE(Enabled(CCoverApp::kCommandBuild));
   EXPECT_FALSE(Enabled(CCoverApp::kCommandGo));  // the test has run now
 }
@@ -1209,7 +1220,8 @@ TEST_F(MainFrameTest, ProjectAndWindowCommandsThroughTheFrame) {
 }
 
 // Recent files: none offered without a project ("Recent File", disabled); with one each entry
-// is offered and opens; a project file among them is disabled while a test runs.
+// is offered and opens; a project file among them is disabled while a test runs, as are the
+// commands that change the project (Save All stays).
 TEST_F(MainFrameTest, RecentFilesFollowTheProjectAndTheRun) {
   LoggingFrame& frame = Start();
   const std::string dyn = scratch_ / "runs/a.dyn";
@@ -1229,24 +1241,15 @@ TEST_F(MainFrameTest, RecentFilesFollowTheProjectAndTheRun) {
   windows_->SendCommand(kCmdFirstRecentFile);
   EXPECT_EQ(frame.log, Strings{"open " + dyn});
 
-  CMvProject& project = *app_->GetProject();
-  auto* file = new CMvDynamicFile(SPathName(u"/runs/b.dyn"), u"CURRENT_VERSION");
-  project.LinkDynamicFile(file);
-  auto* test = new CMvTest(u"T1", u"", false, u"", u"/bin/sleep", u"1", -1);
-  test->workingDirectory = SPathName(nub::FromUtf8(scratch_.Path().string()).c_str());
-  file->LinkTest(test);
-  app_->Selection() = {test};
+  SelectSleepingTest();
   windows_->SendCommand(CCoverApp::kCommandGo);
   ASSERT_TRUE(app_->IsRunning());
   EXPECT_TRUE(Enabled(kCmdFirstRecentFile));       // the dynamic file
   EXPECT_FALSE(Enabled(kCmdFirstRecentFile + 1));  // the project file
-  EXPECT_FALSE(Enabled(kCmdSaveProject));
+  for (uint32_t id : {kCmdNew, kCmdOpenProject, kCmdSaveProject, kCmdInsertFiles})
+    EXPECT_FALSE(Enabled(id)) << id;
   EXPECT_TRUE(Enabled(kCmdSaveAll));
-  for (int i = 0; i < 1000 && app_->IsRunning(); ++i) {
-    QApplication::processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  app_->JoinWorkers();
+  WaitForTheRun();
   EXPECT_TRUE(Enabled(kCmdFirstRecentFile + 1));
 }
 
@@ -1268,6 +1271,7 @@ TEST_F(MainFrameTest, AboutShowsTheVersionAndTheFamilysName) {
       EXPECT_EQ(text(CCoverAboutDlg::kVersionLabel), "Coverwise\nV6.6.0.0");
       EXPECT_EQ(text(CCoverAboutDlg::kNoticeLabel).rfind("Morvane Coverwise and its", 0), 0u)
           << text(CCoverAboutDlg::kNoticeLabel);
+      about->Controls().ControlAs<QPushButton>(winkit::kIdOk)->click();
     };
     dialogs_.Expect(winkit::QuestionKind::kModal, "About %1 Coverwise", std::move(shown));
     windows_->SendCommand(kCmdAbout);
