@@ -82,7 +82,7 @@ const std::array<CoverTemplate, 5>& CoverTemplates() {
       {131, "CResDoc", "CListFrame", "CResView", 129, true},
       {133, "CSourceDocument", "CChildFrame", "CSourceView", 133, false},
       {134, "CDecisionDocument", "CChildFrame", "CDecisionView", 129, false},
-      {138, "CHtmlAtelerDoc", "CMDIChildWnd", "CHtmlAtelerView", 0, false},
+      {138, "CHtmlAtelerDoc", "CChildFrame", "CHtmlAtelerView", 0, false},
   }};
   return kRows;
 }

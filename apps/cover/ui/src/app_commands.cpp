@@ -5,22 +5,31 @@
 #include <string>
 #include <vector>
 
+#include "cover/about_dlg.h"
 #include "cover/helpers.h"
 #include "cover/main_frame.h"
+#include "cover/mcdc_frame.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/project.h"
 #include "mvdata/test.h"
 #include "nubbase/format.h"
+#include "winkit/app.h"
 #include "winkit/dialog_driver.h"
 #include "winkit/document.h"
+#include "winkit/frame.h"
 
 namespace {
 
+constexpr uint32_t kTestsTemplate = 129;
 constexpr uint32_t kSourceTemplate = 133;
+constexpr uint32_t kMcdcTemplate = 185;  // its document string is the window's title
+constexpr const char* kProjectFilter = "Project Files (*.wkp)|*.wkp|All Files (*.*)|*.*||";
+constexpr const char* kStaticFilter = "Static Analysis Results (*.sta)|*.sta|All Files (*.*)|*.*||";
 constexpr uint32_t kDecisionTemplate = 134;
 constexpr const char* kTracesTitle = "Open an execution traces file";
 constexpr const char* kTracesFilter = "Traces files (*.trc)|*.trc||";
 constexpr const char* kSupportTitle = "Morvane Support";
+constexpr const char* kRecentFileText = "Recent File";
 
 bool HasDocuments(const winkit::DocTemplate* docTemplate) {
   return docTemplate && !docTemplate->Documents().empty();
@@ -38,6 +47,10 @@ int ViewRequestCode(const CMvMapObject& object, bool testView) {
     case mvkind::kProject: return testView ? kViewTests : kViewComponents;
     default: return kViewComponents;
   }
+}
+
+bool CMainFrame::ProjectIdle() const {
+  return ProjectOpen() && !app_->IsRunning() && !app_->IsBuilding();
 }
 
 bool CMainFrame::SelectionAllOf(std::initializer_list<int> kinds) const {
@@ -131,9 +144,7 @@ void CMainFrame::InstallAppCommands() {
   });
   OnUpdate(kCmdSupport, [](winkit::CmdUI& ui) { ui.Enable(true); });
   OnCommand(kCmdOpen, [this](winkit::Command&) { OnOpenFiles(); });
-  OnUpdate(kCmdOpen, [this](winkit::CmdUI& ui) {
-    ui.Enable(ProjectOpen() && !app_->IsRunning() && !app_->IsBuilding());
-  });
+  OnUpdate(kCmdOpen, [this](winkit::CmdUI& ui) { ui.Enable(ProjectIdle()); });
   OnCommand(CCoverApp::kCommandGo, [this](winkit::Command&) {
     if (app_) app_->OnGo();
   });
@@ -153,6 +164,41 @@ void CMainFrame::InstallAppCommands() {
                 !app_->IsBuilding());
     });
   }
+  const auto projectIdle = [this](winkit::CmdUI& ui) { ui.Enable(ProjectIdle()); };
+  OnCommand(kCmdSaveProject, [this](winkit::Command&) { OnSaveProject(); });
+  OnUpdate(kCmdSaveProject, projectIdle);
+  OnCommand(kCmdSaveAll, [this](winkit::Command&) { OnSaveAll(); });
+  OnUpdate(kCmdSaveAll, projectOpen);
+  OnCommand(kCmdNew, [this](winkit::Command&) {
+    if (winkit::DocTemplate* tests = Template(kTestsTemplate); tests && ProjectOpen())
+      tests->OpenDocumentFile(std::nullopt);
+  });
+  OnUpdate(kCmdNew, projectIdle);
+  OnCommand(kCmdOpenProject, [this](winkit::Command&) { OnOpenProject(); });
+  OnUpdate(kCmdOpenProject, [this](winkit::CmdUI& ui) {
+    ui.Enable(!app_ || (!app_->IsRunning() && !app_->IsBuilding()));
+  });
+  OnCommand(kCmdClose, [this](winkit::Command&) { OnClose(); });
+  OnCommand(kCmdCloseAll, [this](winkit::Command&) { CloseDocumentsAndMcdcWindow(); });
+  for (uint32_t id : {kCmdClose, kCmdCloseAll})
+    OnUpdate(id, [this](winkit::CmdUI& ui) { ui.Enable(AnyDocumentOpen()); });
+  OnCommand(kCmdMcdcWindow, [this](winkit::Command&) { ToggleMcdcWindow(); });
+  OnUpdate(kCmdMcdcWindow, [this](winkit::CmdUI& ui) {
+    ui.Enable(HasMcdcData());
+    ui.SetCheck(mcdcFrame && mcdcFrame->isVisible() ? 1 : 0);
+  });
+  OnCommand(kCmdInsertFiles, [this](winkit::Command&) { OnInsertFiles(); });
+  OnUpdate(kCmdInsertFiles, projectIdle);
+  for (uint32_t id = kCmdFirstRecentFile; id <= kCmdLastRecentFile; ++id) {
+    const size_t index = id - kCmdFirstRecentFile;
+    OnCommand(id, [this, index](winkit::Command&) { OpenRecentFile(index); });
+    OnUpdate(id, [this, index](winkit::CmdUI& ui) { UpdateRecentFile(ui, index); });
+  }
+  OnCommand(kCmdAbout, [this](winkit::Command&) {
+    CCoverAboutDlg about(App(), this);
+    about.DoModal();
+  });
+  OnUpdate(kCmdAbout, [](winkit::CmdUI& ui) { ui.Enable(true); });
   OnCommand(kCmdHelpIndex, [](winkit::Command&) {});
   OnUpdate(kCmdHelpIndex, [](winkit::CmdUI& ui) { ui.Enable(true); });
 }
@@ -215,4 +261,100 @@ void CMainFrame::OpenChosenFile(const std::string& path) {
   } else {
     AddMessage(LoadCoverText(kTextNotLoadable));
   }
+}
+
+// ---- projects, closing, the MC/DC window, static results
+
+void CMainFrame::OnOpenProject() {
+  if (!app_) return;
+  winkit::Question question = winkit::Question::Of(winkit::QuestionKind::kOpenFile, "Open");
+  question.filter = kProjectFilter;
+  question.defaultSuffix = ".wkp";
+  const std::optional<std::string> chosen = winkit::AskFile(App().Dialogs(), question);
+  if (chosen && app_->LoadProject(*chosen)) app_->AddToRecentProjects(*chosen);
+}
+
+bool CMainFrame::AnyDocumentOpen() const {
+  if (mcdcFrame || !App().AllDocuments().empty()) return true;
+  for (const auto& held : heldTemplates_)
+    if (!held->Documents().empty()) return true;
+  return false;
+}
+
+void CMainFrame::OnClose() {
+  if (mcdcFrame) {
+    CloseMcdcWindow();
+    return;
+  }
+  // What the class library's documents do themselves: the active one closes after its question.
+  winkit::ChildFrame* active = MDIGetActive();
+  winkit::View* view = active ? active->GetActiveView() : nullptr;
+  winkit::Document* document = view ? view->GetDocument() : nullptr;
+  if (document && document->SaveModified()) document->OnCloseDocument();
+}
+
+void CMainFrame::CloseMcdcWindow() {
+  if (!mcdcFrame) return;
+  winkit::View* view = mcdcFrame->GetActiveView();
+  if (winkit::Document* document = view ? view->GetDocument() : nullptr)
+    document->OnCloseDocument();
+  // The frame goes with the next events; it no longer counts as open.
+  mcdcFrame = nullptr;
+}
+
+void CMainFrame::ToggleMcdcWindow() {
+  if (mcdcFrame) {
+    mcdcFrame->setVisible(!mcdcFrame->isVisible());
+    return;
+  }
+  if (!HasMcdcData()) return;
+  winkit::DocTemplate* window = Template(kMcdcTemplate);
+  if (!window) {
+    auto made = std::make_unique<winkit::DocTemplate>(App(), kMcdcTemplate, Text(kMcdcTemplate),
+                                                      CMcdcDocument::kClass, CFullMcdcView::kClass,
+                                                      CExpBoolView::kClass);
+    window = made.get();
+    heldTemplates_.push_back(std::move(made));
+    docTemplates_[kMcdcTemplate] = window;
+  }
+  if (winkit::Document* document = window->OpenDocumentFile(std::nullopt))
+    document->SetTitle(Text(CFullMcdcView::kTextCaption));
+}
+
+void CMainFrame::OnInsertFiles() {
+  if (!ProjectOpen()) return;
+  winkit::Question question = winkit::Question::Of(winkit::QuestionKind::kOpenFile, "Open");
+  question.filter = kStaticFilter;
+  question.defaultSuffix = ".sta";
+  question.mustExist = true;
+  question.multipleFiles = true;
+  if (App().Dialogs().Ask(question).button != winkit::kIdOk) return;
+  // What inserting static results should do is not settled: the files are not added.
+  RefreshProjectCoverage();
+  RefreshSpyBars();
+  CKvtMsg added(kBroadcastObjectsAdded, KvtSender{this});
+  BroadcastKvtMsg(kBroadcastObjectsAdded, added);
+}
+
+// ---- recent files
+
+void CMainFrame::UpdateRecentFile(winkit::CmdUI& ui, size_t index) const {
+  const std::vector<std::string>& files =
+      app_ ? app_->RecentFiles().Items() : std::vector<std::string>{};
+  // Without a project the menu offers none: its first place says so, disabled.
+  if (!ProjectOpen() || index >= files.size()) {
+    if (index == 0) ui.SetText(kRecentFileText);
+    ui.Enable(false);
+    return;
+  }
+  ui.SetText("&" + std::to_string(index + 1) + " " + app_->RecentFiles().DisplayName(index));
+  const bool busy = app_->IsRunning() || app_->IsBuilding();
+  ui.Enable(!busy || !IsProjectFile(SPathName(nub::FromUtf8(files[index]).c_str())));
+}
+
+void CMainFrame::OpenRecentFile(size_t index) {
+  if (!ProjectOpen() || index >= app_->RecentFiles().Items().size()) return;
+  // Opening may change the list: the path is copied first.
+  const std::string path = app_->RecentFiles().Items()[index];
+  app_->OpenDocumentFile(path);
 }

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "cover/child_frame.h"
 #include "cover/helpers.h"
 #include "cover/list_frame.h"
 #include "cover/res_view.h"
@@ -46,6 +47,7 @@ constexpr const char* kBarStatePrefix = "BarState";
 constexpr const char* kPlacementEntry = "WindowPos";
 constexpr uint32_t kTestsTemplate = 129;
 constexpr uint32_t kComponentsTemplate = 131;
+constexpr uint32_t kHtmlTemplate = 138;
 
 std::string Utf8(const SString& text) { return nub::ToUtf8(text); }
 
@@ -68,8 +70,10 @@ CMainFrame::CMainFrame(winkit::Application& app, const std::string& programDir)
   clipboardMirror_ = std::make_unique<winkit::QtClipboardMirror>(App().Fonts(), App().Metrics());
   systemClipboard_.SetSink(clipboardMirror_.get());
   // The classes the templates name; one already known keeps its place.
-  for (const winkit::RuntimeClass* made : {&CListFrame::kClass, &CRexDoc::kClass, &CRexView::kClass,
-                                           &CResDoc::kClass, &CResView::kClass})
+  for (const winkit::RuntimeClass* made :
+       {&CListFrame::kClass, &CRexDoc::kClass, &CRexView::kClass, &CResDoc::kClass,
+        &CResView::kClass, &CChildFrame::kClass, &mvshell::CHtmlAtelerDoc::kClass,
+        &mvshell::CHtmlAtelerView::kClass})
     App().Classes().Add(*made);
 }
 
@@ -389,17 +393,22 @@ void CMainFrame::AddMessage(const SString& line) {
 
 bool CMainFrame::SaveModifiedDocuments() { return App().SaveAllModified(); }
 
-bool CMainFrame::SaveProject(bool) { return true; }
-
-void CMainFrame::CloseAllDocuments() {
+void CMainFrame::CloseDocumentsAndMcdcWindow() {
+  CloseMcdcWindow();
   App().CloseAllDocuments();
   for (const auto& held : heldTemplates_)
     while (!held->Documents().empty()) held->Documents().front()->OnCloseDocument();
+}
+
+void CMainFrame::CloseAllDocuments() {
+  CloseDocumentsAndMcdcWindow();
   if (mcdcSpy_) mcdcSpy_->hide();
 }
 
 void CMainFrame::OpenDynamicFile(const std::string& path) {
-  if (winkit::DocTemplate* dyn = Template(129)) dyn->OpenDocumentFile(path);
+  winkit::DocTemplate* dyn = Template(129);
+  // An opened file becomes a recent file, as the framework's opening makes it one.
+  if (dyn && dyn->OpenDocumentFile(path) && app_) app_->AddToRecentFileList(path);
 }
 
 void CMainFrame::OpenTraceFile(const std::string& path) {
@@ -449,14 +458,9 @@ void CMainFrame::ShowDecisions(bool) {
 void* CMainFrame::FindObjectView(CMvMapObject*, int) { return nullptr; }
 
 void CMainFrame::ShowAddress(const std::string& address, const std::string& title) {
-  winkit::DocTemplate* html = Template(138);
-  winkit::Document* opened = html ? html->OpenDocumentFile(address) : nullptr;
-  if (!opened) {
-    // No HTML document to show it in: the desktop's opener gets the address as one argument.
-    winkit::OpenWithDesktop(launcher, address);
-    return;
-  }
-  if (!title.empty()) opened->SetTitle(title);
+  // The viewer's HTML window of that title, else a new one; the desktop's opener gets the address
+  // as one argument when none can be opened.
+  mvshell::OpenHtmlPage(Template(kHtmlTemplate), launcher, address, title, false);
 }
 
 void CMainFrame::CloseObjectDocuments(uint32_t templateResource, CMvMapObject* object) {

@@ -14,6 +14,7 @@
 #include "nubbase/format.h"
 #include "winkit/app.h"
 
+WINKIT_IMPLEMENT_DYNCREATE(CMcdcDocument, winkit::Document)
 WINKIT_IMPLEMENT_DYNCREATE(CFullMcdcView, CChildFrame)
 WINKIT_IMPLEMENT_DYNCREATE(CExpBoolView, CListViewEx)
 

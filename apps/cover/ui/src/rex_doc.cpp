@@ -81,6 +81,34 @@ CFolder* DynamicFilesFolder(const CProject& project) {
   return found;
 }
 
+CFolder& MakeDynamicFilesFolder(CProjectBase& workbench) {
+  CProject* tree = workbench.GetProject();
+  if (CFolder* folder = DynamicFilesFolder(*tree)) return *folder;
+  auto* folder = new CFolder(kDynamicFilesName);
+  folder->SetExtensions(kDynamicFilesFilter);
+  workbench.AddEntity(folder);
+  tree->LinkRoot(folder);
+  return *folder;
+}
+
+void RegisterNewDynamicFiles(CMvProject& project, CProjectBase* workbench) {
+  if (!workbench || !workbench->GetProject()) return;
+  for (MvPosition p = project.GetFirstDynamicFilePosition(); p;) {
+    CMvDynamicFile* file = project.GetNextDynamicFile(p);
+    if (!file->IsAdded() || file->HasPseudoName()) continue;
+    CFolder& folder = MakeDynamicFilesFolder(*workbench);
+    const SString path(file->GetPathName());
+    // A file the folder lists already gets no second reference.
+    if (!FindFileRef(folder, path, false)) {
+      auto* ref = new CFileRef(path.c_str());
+      workbench->AddEntity(ref);
+      ref->LinkFolder(&folder);
+    }
+    file->ResetAdded();
+    project.SetModified();
+  }
+}
+
 CFileRef* FindFileRef(const CFolder& folder, const std::u16string& text, bool byName) {
   struct Search {
     const std::u16string& text;
@@ -349,13 +377,7 @@ bool CRexDoc::OnSaveDocument(const std::string& path) {
     const SPathName oldName = file->pathName;
     file->pathName = SPathName(newPath);
     if (added && tree) {
-      CFolder* folder = DynamicFilesFolder(*tree);
-      if (!folder) {
-        folder = new CFolder(kDynamicFilesName);
-        folder->SetExtensions(kDynamicFilesFilter);
-        workbench->AddEntity(folder);
-        tree->LinkRoot(folder);
-      }
+      CFolder* folder = &MakeDynamicFilesFolder(*workbench);
       // The reference keeps the path as given (the project file's form of it).
       if (FindFileRef(*folder, newPath, false)) {
         file->pathName = oldName;

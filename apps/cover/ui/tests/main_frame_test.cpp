@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QStatusBar>
 #include <algorithm>
 #include <atomic>
@@ -20,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "cover/about_dlg.h"
+#include "cover/mcdc_frame.h"
 #include "cover/rex_view.h"
 #include "cover/settings_sheet.h"
 #include "cover_fixture.h"
@@ -55,7 +58,12 @@ class LoggingFrame : public CMainFrame {
   LoggingFrame(winkit::Application& app, const std::string& programDir)
       : CMainFrame(app, programDir) {}
   void OpenDynamicFile(const std::string& path) override { log.push_back("open " + path); }
+  // As if the project had come without a workbench project.
+  CProjectBase* GetWorkbenchProject() const override {
+    return noWorkbench ? nullptr : CMainFrame::GetWorkbenchProject();
+  }
   Strings log;
+  bool noWorkbench = false;
 
  protected:
   CProjectBar* MakeProjectBar() override {
@@ -99,6 +107,26 @@ class MainFrameTest : public mrv::test::CoverFixture {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
   }
   bool Enabled(uint32_t id) { return windows_->QueryState(id).enabled; }
+  // A test of a new dynamic file that runs for a second, selected.
+  CMvTest* SelectSleepingTest() {
+    CMvProject& project = *app_->GetProject();
+    auto* file = new CMvDynamicFile(SPathName(u"/runs/a.dyn"), u"CURRENT_VERSION");
+    project.LinkDynamicFile(file);
+    auto* test = new CMvTest(u"T1", u"", false, u"", u"/bin/sleep", u"1", -1);
+    test->workingDirectory = SPathName(nub::FromUtf8(scratch_.Path().string()).c_str());
+    file->LinkTest(test);
+    app_->Selection() = {test};
+    return test;
+  }
+  // The run ended (events served meanwhile) and its threads joined.
+  void WaitForTheRun() {
+    for (int i = 0; i < 1000 && app_->IsRunning(); ++i) {
+      QApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(app_->IsRunning());
+    app_->JoinWorkers();
+  }
   std::optional<std::string> Setting(const std::string& key, const std::string& name) {
     return profile_->GetString(std::string(kCoverProfileKey) + "\\" + key, name);
   }
@@ -387,8 +415,8 @@ TEST(ViewRequestCodeTest, ByKindAndForTheProjectByCommand) {
   }
 }
 
-// The application's commands: what a project and the selection enable; the support page goes
-// to the desktop's opener as one argument while no HTML document can show it.
+// The application's commands: what a project and the selection enable; the support page opens
+// in an HTML window, which hands the web address to the desktop's opener as one argument.
 TEST_F(MainFrameTest, TheApplicationCommandsFollowTheProjectAndTheSelection) {
   LoggingFrame& frame = Start();
   const std::vector<uint32_t> withProject = {kCmdRefresh, kCmdExpandFiles, kCmdExpandAll,
@@ -438,11 +466,22 @@ TEST_F(MainFrameTest, TheApplicationCommandsFollowTheProjectAndTheSelection) {
 
   const std::string seen = scratch_ / "opened.txt";
   const std::string opener =
-      scratch_.Write("opener.sh", "#!/bin/sh\nprintf '%s|' \"$@\" > " + seen + "\n");
+      scratch_.Write("opener.sh", "#!/bin/sh\nprintf '%s|' \"$@\" >> " + seen + "\n");
   std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
   frame.launcher.opener = opener;
   windows_->SendCommand(kCmdSupport);
   EXPECT_EQ(scratch_.Read("opened.txt"), "https://www.harlund.com/morvane/support|");
+  // The page's window is the viewer's HTML document, found again by its title the next time.
+  const winkit::DocTemplate* html = frame.Template(138);
+  ASSERT_NE(html, nullptr);
+  ASSERT_EQ(html->Documents().size(), 1u);
+  const auto* page = dynamic_cast<const mvshell::CHtmlAtelerDoc*>(html->Documents().front().get());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetLookupTitle(), "Morvane Support");
+  windows_->SendCommand(kCmdSupport);
+  EXPECT_EQ(html->Documents().size(), 1u);
+  EXPECT_EQ(scratch_.Read("opened.txt"),
+            "https://www.harlund.com/morvane/support|https://www.harlund.com/morvane/support|");
   EXPECT_TRUE(dialogs_.Finished());
 }
 
@@ -494,24 +533,14 @@ TEST_F(MainFrameTest, GoAndBuildStayDisabledDuringARun) {
   CMvProject& project = *app_->GetProject();
   project.buildCmd = u"true";
   project.projectDirectory = SPathName(nub::FromUtf8(scratch_.Path().string()).c_str());
-  auto* file = new CMvDynamicFile(SPathName(u"/runs/a.dyn"), u"CURRENT_VERSION");
-  project.LinkDynamicFile(file);
-  auto* test = new CMvTest(u"T1", u"", false, u"", u"/bin/sleep", u"1", -1);
-  test->workingDirectory = SPathName(nub::FromUtf8(scratch_.Path().string()).c_str());
-  file->LinkTest(test);
-  app_->Selection() = {test};
+  SelectSleepingTest();
   EXPECT_TRUE(Enabled(CCoverApp::kCommandGo));
   EXPECT_TRUE(Enabled(CCoverApp::kCommandBuild));
   windows_->SendCommand(CCoverApp::kCommandGo);
   ASSERT_TRUE(app_->IsRunning());
   EXPECT_FALSE(Enabled(CCoverApp::kCommandGo));
   EXPECT_FALSE(Enabled(CCoverApp::kCommandBuild));
-  for (int i = 0; i < 1000 && app_->IsRunning(); ++i) {
-    QApplication::processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_FALSE(app_->IsRunning());
-  app_->JoinWorkers();
+  WaitForTheRun();
   EXPECT_TRUE(Enabled(CCoverApp::kCommandBuild));
   EXPECT_FALSE(Enabled(CCoverApp::kCommandGo));  // the test has run now
 }
@@ -958,3 +987,294 @@ TEST_F(MainFrameTest, TheCoverageWindowsRegisteredWithTheFrameHearItsBroadcasts)
 }
 
 }  // namespace
+
+// ---- saving
+
+namespace {
+
+// A dynamic file of the project: saved before at path, or never saved (a pseudo name).
+CMvDynamicFile* AddDynamicFile(CMvProject& project, const std::string& path, bool neverSaved) {
+  auto* file = new CMvDynamicFile(SPathName(nub::FromUtf8(path).c_str()), u"CURRENT_VERSION");
+  project.LinkDynamicFile(file);
+  file->SetModified();
+  if (neverSaved) {
+    file->SetPseudoName();
+    file->SetAdded();
+  }
+  return file;
+}
+
+}  // namespace
+
+// Save Project: a saved file not yet in the workbench project gets its reference, a never-saved
+// one none; the project file is written at once, and not at all while nothing changed.
+TEST_F(MainFrameTest, SaveProjectRegistersSavedFilesAndWritesTheProjectFile) {
+  const std::string projectFile = WriteProject("demo.wkp", "test");
+  Start({projectFile});
+  CMvProject& project = *app_->GetProject();
+  CMvDynamicFile* saved = AddDynamicFile(project, scratch_ / "runs/saved.dyn", false);
+  saved->SetAdded();
+  CMvDynamicFile* fresh = AddDynamicFile(project, "Cvwk1", true);
+  EXPECT_TRUE(Enabled(kCmdSaveProject));
+  windows_->SendCommand(kCmdSaveProject);
+  const std::string text = scratch_.Read("demo.wkp");
+  EXPECT_NE(text.find("Dynamic Files"), std::string::npos) << text;
+  EXPECT_NE(text.find("runs/saved.dyn"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Cvwk1"), std::string::npos) << text;
+  EXPECT_FALSE(saved->IsAdded());
+  EXPECT_TRUE(fresh->IsAdded());
+  EXPECT_FALSE(project.IsModified());
+  EXPECT_TRUE(frame_->Template(kWorkbenchProjectTemplate)->Documents().empty());
+
+  // Nothing changed since: nothing is written.
+  scratch_.Write("demo.wkp", "kept");
+  windows_->SendCommand(kCmdSaveProject);
+  EXPECT_EQ(scratch_.Read("demo.wkp"), "kept");
+  EXPECT_TRUE(dialogs_.Finished());
+}
+
+// Without a workbench project: a project with C or C++ sources asks whether to save it "as a
+// avp project"; the answer, the sources and the changes decide what is written: a new workbench
+// project "Default" in the project directory, the project's own file, or nothing.
+TEST_F(MainFrameTest, SaveProjectWithoutAWorkbenchProjectAsksForCSources) {
+  LoggingFrame& frame = Start({WriteProject("demo.wkp", "test")});
+  frame.noWorkbench = true;
+  CMvProject& project = *app_->GetProject();
+  SPathName fresh(project.projectDirectory);
+  fresh.AddPathElement(u"Default");
+  const std::string freshPath = nub::ToUtf8(SString(fresh));
+  const struct {
+    const char16_t* source;
+    bool modified;
+    int answer;  // 0: no question
+    bool result;
+    const char* written;  // "Default", "demo.wkp" or nothing
+  } cases[] = {
+      {u"/prj/f.c", true, winkit::kIdCancel, false, ""},
+      {u"/prj/f.H", false, winkit::kIdYes, true, "Default"},
+      {u"/prj/f.cpp", false, winkit::kIdNo, true, ""},
+      {u"/prj/f.hh", true, winkit::kIdNo, true, "demo.wkp"},
+      {u"/prj/f.java", false, 0, true, ""},
+      {u"/prj/f.adb", true, 0, true, "demo.wkp"},
+  };
+  auto* source = new CMvSourceFile(SPathName(u"/prj/f.c"), 0, u"", 10);
+  project.LinkSourceFile(source);
+  // A saved project takes the name it was saved under; each case starts from the same one.
+  const SPathName named = project.pathName;
+  for (const auto& c : cases) {
+    const std::string what = nub::ToUtf8(c.source);
+    source->pathName = SPathName(c.source);
+    project.pathName = named;
+    if (c.modified)
+      project.SetModified();
+    else
+      project.ResetModified();
+    scratch_.Write("demo.wkp", "kept");
+    std::filesystem::remove(freshPath);
+    const size_t asked = dialogs_.Asked().size();
+    if (c.answer != 0)
+      dialogs_.Expect(winkit::QuestionKind::kMessage, "Coverwise",
+                      winkit::Answer::Button(c.answer));
+    EXPECT_EQ(app_->SaveProject(false), c.result) << what;
+    ASSERT_TRUE(dialogs_.Finished()) << what;
+    ASSERT_EQ(dialogs_.Asked().size(), asked + (c.answer != 0 ? 1 : 0)) << what;
+    if (c.answer != 0) {
+      EXPECT_EQ(dialogs_.Asked()[asked].text, "Save project as a avp project?");
+      EXPECT_EQ(dialogs_.Asked()[asked].buttons, winkit::kYesNoCancel);
+    }
+    const std::string written = c.written;
+    EXPECT_EQ(std::filesystem::exists(freshPath), written == "Default") << what;
+    EXPECT_EQ(scratch_.Read("demo.wkp") != "kept", written == "demo.wkp") << what;
+  }
+}
+
+// Save All: each modified dynamic file saved, a never-saved one through the save-as question in
+// the test directory; a cancelled one stops the sequence, so the later file and the project stay
+// unsaved; once all are saved the project is written.
+TEST_F(MainFrameTest, SaveAllStopsAtTheFirstFailedSave) {
+  Start({WriteProject("demo.wkp", "test")});
+  CMvProject& project = *app_->GetProject();
+  std::filesystem::create_directories(scratch_ / "runs");
+  // The files saved before are there.
+  const std::string first = scratch_.Write("runs/first.dyn", "old");
+  const std::string last = scratch_.Write("runs/last.dyn", "old");
+  CMvDynamicFile* a = AddDynamicFile(project, first, false);
+  CMvDynamicFile* b = AddDynamicFile(project, "Cvwk1", true);
+  CMvDynamicFile* c = AddDynamicFile(project, last, false);
+  project.SetModified();
+  scratch_.Write("demo.wkp", "kept");
+  EXPECT_TRUE(Enabled(kCmdSaveAll));
+
+  dialogs_.Expect(winkit::QuestionKind::kSaveFile, "Save As",
+                  winkit::Answer::Button(winkit::kIdCancel));
+  windows_->SendCommand(kCmdSaveAll);
+  ASSERT_TRUE(dialogs_.Finished());
+  SPathName expected(project.testDirectory);
+  expected.AddPathElement(u"Cvwk1.dyn");
+  EXPECT_EQ(dialogs_.Asked().back().text, nub::ToUtf8(SString(expected)));
+  EXPECT_NE(scratch_.Read("runs/first.dyn"), "old");
+  EXPECT_FALSE(a->IsModified());
+  EXPECT_TRUE(b->IsModified());
+  EXPECT_TRUE(b->HasPseudoName());
+  EXPECT_TRUE(c->IsModified());
+  EXPECT_EQ(scratch_.Read("runs/last.dyn"), "old");
+  EXPECT_EQ(scratch_.Read("demo.wkp"), "kept");
+  EXPECT_TRUE(frame_->Template(129)->Documents().empty());  // the save's documents went
+
+  const std::string chosen = scratch_ / "runs/second.dyn";
+  dialogs_.Expect(winkit::QuestionKind::kSaveFile, "Save As", winkit::Answer::Paths({chosen}));
+  windows_->SendCommand(kCmdSaveAll);
+  ASSERT_TRUE(dialogs_.Finished());
+  EXPECT_TRUE(std::filesystem::exists(chosen));
+  EXPECT_NE(scratch_.Read("runs/last.dyn"), "old");
+  EXPECT_FALSE(b->IsModified() || b->HasPseudoName() || b->IsAdded());
+  EXPECT_NE(scratch_.Read("demo.wkp").find("runs/second.dyn"), std::string::npos);
+  EXPECT_FALSE(project.IsModified());
+}
+
+// Closing the project: a never-saved dynamic file asks "Save changes to" its name; Cancel keeps
+// the project open, No closes it with the file unsaved.
+TEST_F(MainFrameTest, ClosingAsksForANeverSavedDynamicFile) {
+  Start({WriteProject("demo.wkp", "test")});
+  AddDynamicFile(*app_->GetProject(), "Cvwk1", true);
+  dialogs_.Expect(winkit::QuestionKind::kMessage, "Coverwise",
+                  winkit::Answer::Button(winkit::kIdCancel));
+  EXPECT_FALSE(app_->CloseProject());
+  ASSERT_TRUE(dialogs_.Finished());
+  EXPECT_EQ(dialogs_.Asked().back().text, "Save changes to Cvwk1.dyn?");
+  EXPECT_NE(app_->GetProject(), nullptr);
+
+  dialogs_.Expect(winkit::QuestionKind::kMessage, "Coverwise",
+                  winkit::Answer::Button(winkit::kIdNo));
+  EXPECT_TRUE(app_->CloseProject());
+  EXPECT_TRUE(dialogs_.Finished());
+  EXPECT_EQ(app_->GetProject(), nullptr);
+}
+
+// ---- projects, documents and the MC/DC window
+
+// Open Project loads the chosen file and lists it; New makes a dynamic file; the MC/DC window is
+// made once, then hidden and shown, and Close destroys it; Close All closes the rest; insert
+// files asks for static results and adds nothing.
+TEST_F(MainFrameTest, ProjectAndWindowCommandsThroughTheFrame) {
+  const std::string projectFile = WriteProject("demo.wkp", "test");
+  LoggingFrame& frame = Start();
+  for (uint32_t id : {kCmdNew, kCmdSaveProject, kCmdSaveAll, kCmdClose, kCmdCloseAll,
+                      kCmdMcdcWindow, kCmdInsertFiles})
+    EXPECT_FALSE(Enabled(id)) << id;
+  EXPECT_TRUE(Enabled(kCmdOpenProject));
+
+  dialogs_.Expect(winkit::QuestionKind::kOpenFile, "Open", winkit::Answer::Path(projectFile));
+  windows_->SendCommand(kCmdOpenProject);
+  EXPECT_EQ(dialogs_.Asked().back().filter, "Project Files (*.wkp)|*.wkp|All Files (*.*)|*.*||");
+  EXPECT_EQ(dialogs_.Asked().back().defaultSuffix, ".wkp");
+  ASSERT_NE(app_->GetProject(), nullptr);
+  EXPECT_EQ(app_->RecentProjects().Items(), Strings{projectFile});
+  CMvProject& project = *app_->GetProject();
+
+  windows_->SendCommand(kCmdNew);
+  ASSERT_EQ(frame.Template(129)->Documents().size(), 1u);
+  CMvDynamicFile* made = nullptr;
+  for (MvPosition p = project.GetFirstDynamicFilePosition(); p;)
+    made = project.GetNextDynamicFile(p);
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->HasPseudoName() && made->IsAdded() && made->IsModified());
+  EXPECT_TRUE(Enabled(kCmdClose));
+  EXPECT_TRUE(Enabled(kCmdCloseAll));
+
+  ASSERT_TRUE(Enabled(kCmdMcdcWindow));
+  windows_->SendCommand(kCmdMcdcWindow);
+  Pump();
+  ASSERT_NE(frame.mcdcFrame, nullptr);
+  CFullMcdcView* window = frame.mcdcFrame;
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowTitle().toStdString(), "Modified Condition/Decision Coverage");
+  EXPECT_EQ(windows_->QueryState(kCmdMcdcWindow).check, 1);
+  windows_->SendCommand(kCmdMcdcWindow);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(windows_->QueryState(kCmdMcdcWindow).check, 0);
+  windows_->SendCommand(kCmdMcdcWindow);
+  EXPECT_EQ(frame.mcdcFrame, window);
+  EXPECT_TRUE(window->isVisible());
+
+  windows_->SendCommand(kCmdClose);
+  Pump();
+  EXPECT_EQ(frame.mcdcFrame, nullptr);
+  EXPECT_EQ(frame.Template(129)->Documents().size(), 1u);
+  windows_->SendCommand(kCmdCloseAll);
+  Pump();
+  EXPECT_TRUE(frame.Template(129)->Documents().empty());
+  EXPECT_FALSE(Enabled(kCmdClose));
+  EXPECT_FALSE(Enabled(kCmdCloseAll));
+
+  const std::string sta = scratch_.Write("lib.sta", "x");
+  ASSERT_TRUE(Enabled(kCmdInsertFiles));
+  dialogs_.Expect(winkit::QuestionKind::kOpenFile, "Open", winkit::Answer::Paths({sta}));
+  windows_->SendCommand(kCmdInsertFiles);
+  const winkit::Question& asked = dialogs_.Asked().back();
+  EXPECT_EQ(asked.filter, "Static Analysis Results (*.sta)|*.sta|All Files (*.*)|*.*||");
+  EXPECT_EQ(asked.defaultSuffix, ".sta");
+  EXPECT_TRUE(asked.multipleFiles);
+  EXPECT_EQ(project.FindStaticFile(nub::FromUtf8(sta).c_str()), nullptr);
+  EXPECT_TRUE(dialogs_.Finished());
+}
+
+// Recent files: none offered without a project ("Recent File", disabled); with one each entry
+// is offered and opens; a project file among them is disabled while a test runs, as are the
+// commands that change the project (Save All stays).
+TEST_F(MainFrameTest, RecentFilesFollowTheProjectAndTheRun) {
+  LoggingFrame& frame = Start();
+  const std::string dyn = scratch_ / "runs/a.dyn";
+  const std::string other = scratch_ / "other.wkp";
+  app_->AddToRecentFileList(other);
+  app_->AddToRecentFileList(dyn);
+  const winkit::CommandState none = windows_->QueryState(kCmdFirstRecentFile);
+  EXPECT_FALSE(none.enabled);
+  EXPECT_EQ(none.text.value_or(""), "Recent File");
+  EXPECT_FALSE(Enabled(kCmdFirstRecentFile + 1));
+
+  ASSERT_TRUE(app_->LoadProject(WriteProject("demo.wkp", "test")));
+  EXPECT_TRUE(Enabled(kCmdFirstRecentFile));
+  EXPECT_TRUE(Enabled(kCmdFirstRecentFile + 1));
+  EXPECT_FALSE(Enabled(kCmdFirstRecentFile + 2));
+  EXPECT_EQ(windows_->QueryState(kCmdFirstRecentFile).text.value_or("").substr(0, 3), "&1 ");
+  windows_->SendCommand(kCmdFirstRecentFile);
+  EXPECT_EQ(frame.log, Strings{"open " + dyn});
+
+  SelectSleepingTest();
+  windows_->SendCommand(CCoverApp::kCommandGo);
+  ASSERT_TRUE(app_->IsRunning());
+  EXPECT_TRUE(Enabled(kCmdFirstRecentFile));       // the dynamic file
+  EXPECT_FALSE(Enabled(kCmdFirstRecentFile + 1));  // the project file
+  for (uint32_t id : {kCmdNew, kCmdOpenProject, kCmdSaveProject, kCmdInsertFiles})
+    EXPECT_FALSE(Enabled(id)) << id;
+  EXPECT_TRUE(Enabled(kCmdSaveAll));
+  WaitForTheRun();
+  EXPECT_TRUE(Enabled(kCmdFirstRecentFile + 1));
+}
+
+// About: the product and its version; the caption and the notice name the product family, once
+// on every showing.
+TEST_F(MainFrameTest, AboutShowsTheVersionAndTheFamilysName) {
+  Start();
+  EXPECT_TRUE(Enabled(kCmdAbout));
+  for (int run = 0; run < 2; ++run) {
+    winkit::Answer shown = winkit::Answer::Button(winkit::kIdOk);
+    shown.steps = [] {
+      auto* about = dynamic_cast<CCoverAboutDlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(about, nullptr);
+      EXPECT_EQ(about->windowTitle().toStdString(), "About Morvane Coverwise");
+      const auto text = [about](int32_t id) {
+        auto* label = about->Controls().ControlAs<QLabel>(id);
+        return label ? label->text().toStdString() : "?";
+      };
+      EXPECT_EQ(text(CCoverAboutDlg::kVersionLabel), "Coverwise\nV6.6.0.0");
+      EXPECT_EQ(text(CCoverAboutDlg::kNoticeLabel).rfind("Morvane Coverwise and its", 0), 0u)
+          << text(CCoverAboutDlg::kNoticeLabel);
+      about->Controls().ControlAs<QPushButton>(winkit::kIdOk)->click();
+    };
+    dialogs_.Expect(winkit::QuestionKind::kModal, "About %1 Coverwise", std::move(shown));
+    windows_->SendCommand(kCmdAbout);
+  }
+  EXPECT_TRUE(dialogs_.Finished());
+}

@@ -341,34 +341,7 @@ winkit::Document* CViewerApp::OpenDocumentFile(const std::string& raw) {
 
 winkit::Document* CViewerApp::OpenHtmlDocument(const std::string& address, const std::string& title,
                                                bool deleteFiles) {
-  CHtmlAtelerDoc* document = nullptr;
-  bool reused = false;
-  if (htmlTemplate_) {
-    for (const auto& open : htmlTemplate_->Documents()) {
-      auto* html = dynamic_cast<CHtmlAtelerDoc*>(open.get());
-      if (html && html->GetLookupTitle() == title) {
-        document = html;
-        reused = true;
-        break;
-      }
-    }
-    if (!document)
-      document = dynamic_cast<CHtmlAtelerDoc*>(htmlTemplate_->OpenDocumentFile(address, true));
-  }
-  if (!document) {
-    winkit::OpenWithDesktop(launcher, address);
-    return nullptr;
-  }
-  document->SetLookupTitle(title.c_str());
-  document->SetDeleteFiles(deleteFiles);
-  if (!document->Views().empty()) {
-    winkit::View* first = document->Views().front();
-    // A new window has just navigated: once more would hand a web address on twice.
-    if (reused) first->OnInitialUpdate();
-    if (winkit::ChildFrame* frame = first->GetParentFrame(); frame && MainFrame())
-      MainFrame()->MDIActivate(*frame);
-  }
-  return document;
+  return OpenHtmlPage(htmlTemplate_.get(), launcher, address, title, deleteFiles);
 }
 
 void CViewerApp::WinHelp(uint32_t data, uint32_t command) {

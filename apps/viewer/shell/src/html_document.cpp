@@ -13,6 +13,8 @@
 #include "nubbase/pathname.h"
 #include "platform/file.h"
 #include "winkit/app.h"
+#include "winkit/document.h"
+#include "winkit/frame.h"
 #include "winkit/html_view.h"
 
 namespace mvshell {
@@ -117,9 +119,15 @@ void CHtmlAtelerView::OnInitialUpdate() {
   auto* document = dynamic_cast<CHtmlAtelerDoc*>(GetDocument());
   if (!document) return;
   if (!browser_) {
-    const auto* viewer =
-        document->GetDocTemplate() ? dynamic_cast<const CViewerApp*>(&document->App()) : nullptr;
-    browser_ = new winkit::HtmlView(viewer ? viewer->launcher : winkit::Launcher{}, this);
+    winkit::Launcher launcher;
+    if (document->GetDocTemplate()) {
+      winkit::Application& app = document->App();
+      if (const auto* viewer = dynamic_cast<const CViewerApp*>(&app))
+        launcher = viewer->launcher;
+      else if (const auto* source = dynamic_cast<const CHtmlLauncherSource*>(app.MainFrame()))
+        launcher = source->PageLauncher();
+    }
+    browser_ = new winkit::HtmlView(launcher, this);
     layout()->addWidget(browser_);
     setFocusProxy(browser_);
     browser_->onTitleChange = [this](const std::string& title) {
@@ -131,5 +139,39 @@ void CHtmlAtelerView::OnInitialUpdate() {
 }
 
 void CHtmlAtelerView::OnDraw(winkit::DC& /*dc*/) {}
+
+CHtmlAtelerDoc* OpenHtmlPage(winkit::DocTemplate* htmlTemplate, const winkit::Launcher& launcher,
+                             const std::string& address, const std::string& title,
+                             bool deleteFiles) {
+  CHtmlAtelerDoc* document = nullptr;
+  bool reused = false;
+  if (htmlTemplate) {
+    for (const auto& open : htmlTemplate->Documents()) {
+      auto* html = dynamic_cast<CHtmlAtelerDoc*>(open.get());
+      if (html && html->GetLookupTitle() == title) {
+        document = html;
+        reused = true;
+        break;
+      }
+    }
+    if (!document)
+      document = dynamic_cast<CHtmlAtelerDoc*>(htmlTemplate->OpenDocumentFile(address, true));
+  }
+  if (!document) {
+    winkit::OpenWithDesktop(launcher, address);
+    return nullptr;
+  }
+  document->SetLookupTitle(title.c_str());
+  document->SetDeleteFiles(deleteFiles);
+  if (!document->Views().empty()) {
+    winkit::View* first = document->Views().front();
+    // A new window has just navigated: once more would hand a web address on twice.
+    if (reused) first->OnInitialUpdate();
+    winkit::MdiFrame* main = htmlTemplate->App().MainFrame();
+    if (winkit::ChildFrame* frame = first->GetParentFrame(); frame && main)
+      main->MDIActivate(*frame);
+  }
+  return document;
+}
 
 }  // namespace mvshell

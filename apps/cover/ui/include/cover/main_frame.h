@@ -25,6 +25,7 @@
 #include "cover/report_templates.h"
 #include "cover/rex_doc.h"
 #include "cover/spy_windows.h"
+#include "mvshell/html_document.h"
 #include "winkit/app.h"
 #include "winkit/bars.h"
 #include "winkit/command.h"
@@ -52,8 +53,19 @@ enum : uint32_t {
   kCmdSupport = 32821,
   kCmdHelpIndex = 57666,
   kCmdOpen = 57601,
+  kCmdNew = 57600,
+  kCmdOpenProject = 32798,
+  kCmdSaveProject = 32805,
+  kCmdSaveAll = 32806,
+  kCmdClose = 57602,
+  kCmdCloseAll = 32802,
+  kCmdMcdcWindow = 32828,
+  kCmdInsertFiles = 32784,
+  kCmdAbout = 57664,
   kCmdFirstRecentProject = 320,
   kCmdLastRecentProject = 335,
+  kCmdFirstRecentFile = 57616,
+  kCmdLastRecentFile = 57631,
 };
 
 // Texts of the frame (install/Locale/en/mvcover.str).
@@ -69,7 +81,12 @@ enum : unsigned {
   kTextReportNoTemplate = 230,
   kTextReportNoOutput = 231,
   kTextSupportAddress = 232,
+  kTextSaveProjectAs = 187,
 };
+
+// The project document's templates: a workbench project file, and the checker's own.
+inline constexpr uint32_t kWorkbenchProjectTemplate = 137;
+inline constexpr uint32_t kOwnProjectTemplate = 132;
 
 // The view a kind-5 request asks for an object: 1 a file, 2 a function or method, 3 a test; the
 // project asks for the test view (5) or the component view (4), anything else for 4.
@@ -87,7 +104,8 @@ class CMainFrame : public CMainFrameEx,
                    public CKvtTextDisplay,
                    public CObjectViews,
                    public CCvwkHost,
-                   public CCoverageViews {
+                   public CCoverageViews,
+                   public mvshell::CHtmlLauncherSource {
  public:
   // programDir: the program's directory, beside which the report templates are found.
   CMainFrame(winkit::Application& app, const std::string& programDir);
@@ -135,11 +153,36 @@ class CMainFrame : public CMainFrameEx,
   void OpenChosenFile(const std::string& path);
   // The registered templates' filters but ".sta", then traces and all files.
   std::string OpenFilter() const;
+  // Save Project: the new dynamic files registered, the project saved without asking.
+  void OnSaveProject();
+  // Save All: views commit their edits, new dynamic files are registered, each modified dynamic
+  // file is saved (a never-saved one through the save-as question in the test directory), then
+  // the project; the first failure stops (false).
+  bool OnSaveAll();
+  // Open Project: the chosen project file loaded and, when it loads, a recent project.
+  void OnOpenProject();
+  // Close: the MC/DC window when there is one, else the active document.
+  void OnClose();
+  // The documents of every template, or the MC/DC window, are open.
+  bool AnyDocumentOpen() const;
+  // The MC/DC window made and shown at first use, then shown or hidden; destroyed.
+  void ToggleMcdcWindow();
+  void CloseMcdcWindow();
+  // Close All: every document of every template, and the MC/DC window.
+  void CloseDocumentsAndMcdcWindow();
+  // A recent file's menu place: its entry, disabled for a project file while a run or a build
+  // goes; without a project, the first place reads "Recent File", disabled, and the others none.
+  void UpdateRecentFile(winkit::CmdUI& ui, size_t index) const;
+  void OpenRecentFile(size_t index);
+  // The static results files chosen (not inserted); coverage and the spy bars refreshed.
+  void OnInsertFiles();
   // A trace file chosen and imported into the selected test.
   void OnImportTraces();
   bool CanImportTraces() const;
-  // Where an address is opened while no HTML document can show it.
+  // Where an address is opened that no HTML window shows, and where the HTML windows hand on the
+  // addresses they do not show themselves (web pages).
   winkit::Launcher launcher;
+  const winkit::Launcher& PageLauncher() const override { return launcher; }
   // The profile's placement ("Settings", "WindowPos") written now.
   void SavePlacement();
   // What writes a chosen report (SelectReportKind unless a test watches it).
@@ -158,7 +201,12 @@ class CMainFrame : public CMainFrameEx,
   void Broadcast(const CoverBroadcast& message) override;
   void RefreshSpyBars() override;
   bool SaveModifiedDocuments() override;
-  bool SaveDynamicFiles() override { return true; }
+  // The new dynamic files registered; each modified one saved, a never-saved one after "Save
+  // changes to" its name in the test directory (No leaves it, Cancel stops); then the project,
+  // asking first. False when the user cancelled or a save failed.
+  bool SaveDynamicFiles() override;
+  // Through a project document of template 137 or 132 (a C project without a workbench project
+  // asks whether to save it "as a avp project"); ask: the document asks before it saves.
   bool SaveProject(bool ask) override;
   void CloseAllDocuments() override;
   void OpenDynamicFile(const std::string& path) override;
@@ -227,7 +275,18 @@ class CMainFrame : public CMainFrameEx,
   // A kind-5 request for each selected object.
   void RequestViews(bool testView);
   bool ProjectOpen() const;
+  // A project is open and neither a run nor a build is going.
+  bool ProjectIdle() const;
   bool HasMcdcData() const;
+  // The held template of the project document (made at first use).
+  winkit::DocTemplate& ProjectTemplate(uint32_t resource);
+  // The tests document showing the file: an open one, or one made for the save with no window
+  // (opened set).
+  CRexDoc* DynamicFileDocument(CMvDynamicFile& file, bool& opened);
+  // Where a never-saved file goes: its name and ".dyn" in the project's test directory.
+  std::string NewDynamicFilePath(const CMvDynamicFile& file) const;
+  // Saved (askFirst: after the question); false when the saves must stop.
+  bool SaveDynamicFile(CMvDynamicFile& file, bool askFirst);
   std::string Text(unsigned id) const;
 
   CCoverApp* app_ = nullptr;

@@ -9,12 +9,18 @@
 #include "cover/child_frame.h"
 #include "cover/coverage_views.h"
 #include "cover/list_view.h"
+#include "winkit/document.h"
 #include "winkit/runtime.h"
 #include "winkit/splitter.h"
 
 class CMvFctComponent;
 class CExpBoolView;
 class CMcdcView;
+
+// The MC/DC window's document: it holds nothing, its views follow the broadcasts.
+class CMcdcDocument : public winkit::Document {
+  WINKIT_DECLARE_DYNAMIC(CMcdcDocument)
+};
 
 class CFullMcdcView : public CChildFrame {
   WINKIT_DECLARE_DYNAMIC(CFullMcdcView)

@@ -43,6 +43,12 @@ inline constexpr const char* kRexShowMarker = "@&@&@ CVWK REX SHOW @&@&@";
 // The workbench project's root folder of dynamic files (filter "*.dyn"); null when there is
 // none.
 CFolder* DynamicFilesFolder(const CProject& project);
+// The root folder of dynamic files, made (named "Dynamic Files") when the project has none.
+CFolder& MakeDynamicFilesFolder(CProjectBase& workbench);
+// Each dynamic file of the project that is not yet registered but has been saved gets a
+// reference in the workbench project's folder of dynamic files; the project becomes modified.
+// Nothing without a workbench project.
+void RegisterNewDynamicFiles(CMvProject& project, CProjectBase* workbench);
 // The folder's file reference that matches: by path name, or by name (last path element).
 CFileRef* FindFileRef(const CFolder& folder, const std::u16string& text, bool byName);
 // The tests among the objects, in order.

@@ -12,8 +12,9 @@
 #include "winkit/runtime.h"
 
 namespace winkit {
+class DocTemplate;
 class HtmlView;
-}
+}  // namespace winkit
 
 namespace mvshell {
 
@@ -52,6 +53,22 @@ class CHtmlAtelerDoc : public winkit::Document {
   std::string address_;
   bool deleteFiles_ = false;
 };
+
+// A main frame that gives the HTML views the launcher of the addresses they hand on, in a program
+// whose application is not the viewer's.
+class CHtmlLauncherSource {
+ public:
+  virtual ~CHtmlLauncherSource() = default;
+  virtual const winkit::Launcher& PageLauncher() const = 0;
+};
+
+// Shows address in an HTML window of the template: the one found by title (it navigates again to
+// the address it was opened with), else a new one; deleteFiles: its files go when it closes. An
+// address no window can open (no template, or a document that fails) goes to the launcher. Null
+// when none shows it.
+CHtmlAtelerDoc* OpenHtmlPage(winkit::DocTemplate* htmlTemplate, const winkit::Launcher& launcher,
+                             const std::string& address, const std::string& title,
+                             bool deleteFiles);
 
 class CHtmlAtelerView : public winkit::View {
   WINKIT_DECLARE_DYNAMIC(CHtmlAtelerView)
