@@ -71,8 +71,8 @@ int16_t ToI2(int value) {
 Variant BoundValue(float bound) {
   Variant out;
   if (std::isinf(bound)) {
-    SetVariantString(out, mvviewer::LoadViewerString(bound < 0 ? kStringMinusInfinity
-                                                               : kStringPlusInfinity));
+    SetVariantString(
+        out, mvviewer::LoadViewerString(bound < 0 ? kStringMinusInfinity : kStringPlusInfinity));
   } else {
     SetVariantFloat(out, bound);
   }
@@ -133,14 +133,10 @@ int16_t CAutoQualityItem::Kind() {
   const CQualityItem* item = GetLiveItem();
   if (!item) return 0;
   switch (item->GetScope()) {
-    case kScopeBitFunction:
-      return 1;
-    case kScopeBitClass:
-      return 2;
-    case kScopeBitApplication:
-      return 3;
-    default:
-      return 0;
+    case kScopeBitFunction: return 1;
+    case kScopeBitClass: return 2;
+    case kScopeBitApplication: return 3;
+    default: return 0;
   }
 }
 
@@ -154,7 +150,9 @@ std::wstring CAutoMetric::ShortName() {
   return metric ? metric->GetName() : std::wstring();
 }
 
-std::wstring CAutoMetric::Type() { return GetLiveItem() ? std::wstring(1, L'\x01') : std::wstring(); }
+std::wstring CAutoMetric::Type() {
+  return GetLiveItem() ? std::wstring(1, L'\x01') : std::wstring();
+}
 
 Variant CAutoMetric::Min() {
   const auto* metric = dynamic_cast<CMetricItem*>(GetLiveItem());
@@ -204,16 +202,15 @@ AutoRef CAutoMetric::UnsatisfyingComponents(const Variant& sort, const Variant& 
 
 AutoRef CAutoMetric::ComponentDistribution(bool fixedScale) {
   auto* metric = dynamic_cast<CMetricItem*>(GetLiveItem());
-  return DistributionGraph(env_, metric, mvviews::CDomainMetricDistributionView::kClass,
-                           [&](winkit::View& view) {
-                             auto* distribution =
-                                 dynamic_cast<mvviews::CDomainMetricDistributionView*>(&view);
-                             if (!distribution) return;
-                             // A fixed scale is the metric's limits; otherwise the bounds follow
-                             // the values.
-                             distribution->SetLimitsMode(fixedScale ? 1 : 0);
-                             distribution->SetMetric(metric, true);
-                           });
+  return DistributionGraph(
+      env_, metric, mvviews::CDomainMetricDistributionView::kClass, [&](winkit::View& view) {
+        auto* distribution = dynamic_cast<mvviews::CDomainMetricDistributionView*>(&view);
+        if (!distribution) return;
+        // A fixed scale is the metric's limits; otherwise the bounds follow
+        // the values.
+        distribution->SetLimitsMode(fixedScale ? 1 : 0);
+        distribution->SetMetric(metric, true);
+      });
 }
 
 std::wstring CAutoCriterion::Name() {
@@ -232,12 +229,11 @@ AutoRef CAutoCriterion::MetricWeights() {
 
 AutoRef CAutoCriterion::ComponentDistribution() {
   auto* criterion = dynamic_cast<CCriterionItem*>(GetLiveItem());
-  return DistributionGraph(env_, criterion, mvviews::CDomainCritDistributionView::kClass,
-                           [&](winkit::View& view) {
-                             if (auto* distribution =
-                                     dynamic_cast<mvviews::CDomainCritDistributionView*>(&view))
-                               distribution->SetCriterion(criterion, true);
-                           });
+  return DistributionGraph(
+      env_, criterion, mvviews::CDomainCritDistributionView::kClass, [&](winkit::View& view) {
+        if (auto* distribution = dynamic_cast<mvviews::CDomainCritDistributionView*>(&view))
+          distribution->SetCriterion(criterion, true);
+      });
 }
 
 AutoRef CAutoCriterion::CritCategories() {
@@ -283,9 +279,7 @@ AutoRef CAutoFactor::Criteria() {
 
 // ---- categories
 
-std::wstring CAutoCategory::Name() {
-  return FindOwner() ? item_->GetName() : std::wstring();
-}
+std::wstring CAutoCategory::Name() { return FindOwner() ? item_->GetName() : std::wstring(); }
 
 int16_t CAutoCategory::RatingMin() {
   return FindOwner() && item_->GetCategory() ? ToI2(item_->GetCategory()->lower) : 0;

@@ -8,8 +8,8 @@
 
 namespace mvauto {
 
-void AutoFilterElements(const std::vector<CDomainElement*>& elements,
-                        std::vector<CComponent*>& out, const ElementPredicate& predicate) {
+void AutoFilterElements(const std::vector<CDomainElement*>& elements, std::vector<CComponent*>& out,
+                        const ElementPredicate& predicate) {
   for (CDomainElement* element : elements) {
     if (!element || !predicate(*element)) continue;
     if (CComponent* component = element->GetComponent()) out.push_back(component);
@@ -32,8 +32,7 @@ CWorkSpace* AutoNewWorkspaceFor(mvshell::CEnvironment& env, const CQualityItem* 
     for (CFunction* function : DrainNewIterator(project->NewFunctionIterator()))
       components.push_back(function);
   } else {
-    for (CClass* owner : DrainNewIterator(project->NewClassIterator()))
-      components.push_back(owner);
+    for (CClass* owner : DrainNewIterator(project->NewClassIterator())) components.push_back(owner);
   }
   CVectorIterator<CComponent*> all(std::move(components));
   auto* workspace = new CWorkSpace(project, &all, kind);

@@ -169,7 +169,8 @@ TEST_F(QualityObjects, WeightsAndItemsOutsideTheCollectionGiveNothing) {
   }
   // The item collections answer the same way.
   std::vector<CQualityItem*> items;
-  for (CMetricItem* item : DrainNewIterator(analysability->NewMetricIterator())) items.push_back(item);
+  for (CMetricItem* item : DrainNewIterator(analysability->NewMetricIterator()))
+    items.push_back(item);
   CAutoMetricCollection metrics(*env, items);
   EXPECT_EQ(metrics.Number(), 4);
   for (int16_t index : outside) EXPECT_EQ(metrics.Metric(index), nullptr) << index;
@@ -257,7 +258,8 @@ TEST_F(QualityObjects, SatisfyingComponentsLieWithinBothBounds) {
   bool ten = false;
   for (CFunction* function : Functions()) {
     float value = 0;
-    const bool valued = !function->IsExternal() && workspace->GetMetricValue(function, operands, value);
+    const bool valued =
+        !function->IsExternal() && workspace->GetMetricValue(function, operands, value);
     ten = ten || (valued && value == 10);
     (valued && value >= 0 && value <= 10 ? within : outside).insert(function);
   }
@@ -321,8 +323,8 @@ TEST_F(QualityObjects, TemporaryWorkspaceOfAnItemHoldsEveryFunction) {
   EXPECT_EQ(mvauto::AutoNewWorkspaceFor(*env, &application), nullptr);
   EXPECT_EQ(mvauto::AutoNewWorkspaceFor(*env, nullptr), nullptr);
   {
-    const mvauto::CTemporaryWorkspace workspace(
-        *env, mvauto::AutoNewWorkspaceFor(*env, Metric(L"STMT")));
+    const mvauto::CTemporaryWorkspace workspace(*env,
+                                                mvauto::AutoNewWorkspaceFor(*env, Metric(L"STMT")));
     ASSERT_NE(workspace.Get(), nullptr);
     EXPECT_EQ(workspace.Get()->GetKind(), kWorkspaceKindFunction);
     EXPECT_EQ(workspace.Get()->GetComponentCount(), static_cast<int>(Functions().size()));
@@ -350,9 +352,8 @@ TEST_F(QualityObjects, FilteredElementsKeepTheirOrderAndSkipGroups) {
     expected.push_back((*elements)[i]->GetComponent());
   }
   std::vector<CComponent*> out;
-  mvauto::AutoFilterElements(list, out, [&](const CDomainElement& element) {
-    return accepted.count(&element) != 0;
-  });
+  mvauto::AutoFilterElements(
+      list, out, [&](const CDomainElement& element) { return accepted.count(&element) != 0; });
   EXPECT_EQ(out, expected);
   std::vector<CComponent*> all;
   mvauto::AutoCollectComponents(*workspace, all, [](const CDomainElement&) { return true; });

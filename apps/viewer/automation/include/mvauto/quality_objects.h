@@ -87,7 +87,6 @@ class CAutoCategory : public CAutoObject {
   // sorted; nothing when there are none or the item is gone.
   AutoRef OwnedComponents(const Variant& sort, const Variant& item);
 
-
   mvshell::CEnvironment& env_;
   CCategoryItem* item_;
 };
@@ -98,7 +97,9 @@ class CAutoCritCategory : public CAutoCategory {
   const char* GetAutoClassName() const override { return "CAutoCritCategory"; }
 
   int16_t FactorContribution();
-  AutoRef Components(const Variant& sort, const Variant& item) { return OwnedComponents(sort, item); }
+  AutoRef Components(const Variant& sort, const Variant& item) {
+    return OwnedComponents(sort, item);
+  }
 
  protected:
   CQualityItem* FindOwner() const override;
@@ -109,7 +110,9 @@ class CAutoFactorCategory : public CAutoCategory {
   using CAutoCategory::CAutoCategory;
   const char* GetAutoClassName() const override { return "CAutoFactorCategory"; }
 
-  AutoRef Components(const Variant& sort, const Variant& item) { return OwnedComponents(sort, item); }
+  AutoRef Components(const Variant& sort, const Variant& item) {
+    return OwnedComponents(sort, item);
+  }
 
  protected:
   CQualityItem* FindOwner() const override;

@@ -20,8 +20,8 @@ namespace mvauto {
 using ElementPredicate = std::function<bool(const CDomainElement& element)>;
 
 // The components of the elements the predicate accepts, in list order, appended to out.
-void AutoFilterElements(const std::vector<CDomainElement*>& elements,
-                        std::vector<CComponent*>& out, const ElementPredicate& predicate);
+void AutoFilterElements(const std::vector<CDomainElement*>& elements, std::vector<CComponent*>& out,
+                        const ElementPredicate& predicate);
 // The same over the workspace's component elements (top level first, then group members).
 void AutoCollectComponents(const CWorkSpace& workspace, std::vector<CComponent*>& out,
                            const ElementPredicate& predicate);
