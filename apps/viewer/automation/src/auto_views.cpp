@@ -28,13 +28,6 @@ namespace {
 
 constexpr unsigned kStringAllItems = 16070;  // "<all>"
 
-// The temporary document closed; the main window hears that the documents changed.
-void CloseAutoDocument(mvshell::CEnvironment& env, winkit::Document& document) {
-  document.autoDelete = true;
-  document.OnCloseDocument();
-  env.SendNotification(mvshell::kNotifyDocuments);
-}
-
 // A drawn view gives a graph, a list view a table; anything else nothing.
 AutoRef PictureOfView(mvshell::CEnvironment& env, winkit::View* view) {
   if (auto* drawn = dynamic_cast<mvshell::CMrvView*>(view)) return AutoGraphFromView(env, drawn);
@@ -54,11 +47,17 @@ AutoRef MakePicture(mvshell::CEnvironment& env, winkit::DocTemplate& docTemplate
       context->SelectItemNames(*itemName, std::wstring());
   }
   AutoRef made = PictureOfView(env, view);
-  CloseAutoDocument(env, *document);
+  AutoCloseDocument(env, *document);
   return made;
 }
 
 }  // namespace
+
+void AutoCloseDocument(mvshell::CEnvironment& env, winkit::Document& document) {
+  document.autoDelete = true;
+  document.OnCloseDocument();
+  env.SendNotification(mvshell::kNotifyDocuments);
+}
 
 mvshell::CMrvDocument* AutoOpenView(mvshell::CEnvironment& env, winkit::DocTemplate& docTemplate,
                                     const winkit::RuntimeClass& viewClass, winkit::View*& view,
@@ -73,7 +72,7 @@ mvshell::CMrvDocument* AutoOpenView(mvshell::CEnvironment& env, winkit::DocTempl
   auto* document = dynamic_cast<mvshell::CMrvDocument*>(opened);
   if (!document) {
     // Nothing of the viewer's stays open behind the member.
-    if (opened) CloseAutoDocument(env, *opened);
+    if (opened) AutoCloseDocument(env, *opened);
     return nullptr;
   }
   if (!document->Views().empty()) view = document->Views().front();
@@ -143,7 +142,7 @@ AutoRef AutoMakeGraphView(mvshell::CEnvironment& env, const Variant& options, bo
     graph->update();
   }
   AutoRef made = AutoGraphFromView(env, graph);
-  CloseAutoDocument(env, *document);
+  AutoCloseDocument(env, *document);
   return made;
 }
 

@@ -84,12 +84,13 @@ Variant BoundValue(float bound) {
 AutoRef CollectSorted(mvshell::CEnvironment& env, const CQualityItem* item,
                       const std::function<bool(CWorkSpace&, CComponent&)>& keep,
                       const Variant& sort, const Variant& sortItem) {
-  const CTemporaryWorkspace workspace(env, AutoNewWorkspaceFor(env, item));
-  if (!workspace.Get()) return nullptr;
+  CWorkSpace* workspace = AutoNewWorkspaceFor(env, item);
+  if (!workspace) return nullptr;
+  const CWorkspaceHold hold(env, workspace);
   std::vector<CComponent*> kept;
-  AutoCollectComponents(*workspace.Get(), kept, [&](const CDomainElement& element) {
+  AutoCollectComponents(*workspace, kept, [&](const CDomainElement& element) {
     CComponent* component = element.GetComponent();
-    return component && keep(*workspace.Get(), *component);
+    return component && keep(*workspace, *component);
   });
   return AutoSortedCollection(env, kept, sort, sortItem);
 }
@@ -100,8 +101,7 @@ AutoRef DistributionGraph(mvshell::CEnvironment& env, const CQualityItem* item,
                           const winkit::RuntimeClass& viewClass,
                           const std::function<void(winkit::View&)>& show) {
   CWorkSpace* workspace = env.GetCurrentWorkspace();
-  if (!item || item->GetScope() == kScopeBitApplication || !workspace ||
-      !AutoItemMatchesWorkspace(*item, *workspace))
+  if (!item || item->GetScope() == kScopeBitApplication || !ItemMatchesWorkspace(item, workspace))
     return nullptr;
   mvshell::CViewerDocTemplate* workspaces =
       env.App().GetTemplate(mvshell::kTemplateFunctionWorkspace);
@@ -115,8 +115,7 @@ AutoRef DistributionGraph(mvshell::CEnvironment& env, const CQualityItem* item,
     show(*view);
     graph = AutoGraphFromView(env, dynamic_cast<mvshell::CMrvView*>(view));
   }
-  document->OnCloseDocument();
-  env.SendNotification(mvshell::kNotifyDocuments);
+  AutoCloseDocument(env, *document);
   return graph;
 }
 
@@ -258,8 +257,8 @@ AutoRef CAutoFactor::FactorCategories() {
 AutoRef CAutoFactor::ReportGraph() {
   const CQualityItem* factor = GetLiveItem();
   CWorkSpace* workspace = env_.GetCurrentWorkspace();
-  if (!factor || factor->GetScope() == kScopeBitApplication || !workspace ||
-      !AutoItemMatchesWorkspace(*factor, *workspace))
+  if (!factor || factor->GetScope() == kScopeBitApplication ||
+      !ItemMatchesWorkspace(factor, workspace))
     return nullptr;
   mvshell::CViewerDocTemplate* workspaces =
       env_.App().GetTemplate(mvshell::kTemplateFunctionWorkspace);

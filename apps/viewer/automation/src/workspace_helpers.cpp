@@ -40,13 +40,4 @@ CWorkSpace* AutoNewWorkspaceFor(mvshell::CEnvironment& env, const CQualityItem* 
   return workspace;
 }
 
-CTemporaryWorkspace::~CTemporaryWorkspace() {
-  if (env_.IsLiveWorkspace(workspace_)) env_.DeleteWorkspace(workspace_);
-}
-
-bool AutoItemMatchesWorkspace(const CQualityItem& item, const CWorkSpace& workspace) {
-  return workspace.GetKind() == kWorkspaceKindFunction ? item.GetScope() == kScopeBitFunction
-                                                       : item.GetScope() == kScopeBitClass;
-}
-
 }  // namespace mvauto

@@ -234,7 +234,8 @@ TEST_F(AppMembers, PPPTableListsEveryCallUnderItsCaller) {
   CEnvProject* project = env->GetCurrentProject();
   std::size_t calls = 0;
   std::size_t callers = 0;
-  for (const CFunction* function : project->Functions()) {
+  for (int i = 1; i <= project->GetFunctionCount(); ++i) {
+    const CFunction* function = project->GetFunction(i);
     std::unique_ptr<CIterator<CComponentRelation*>> it(function->NewOutgoingRelationIterator());
     if (it->Count() > 0) ++callers;
     calls += static_cast<std::size_t>(it->Count());

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "mvauto/component_objects.h"
+#include "mvauto/component_sort.h"
 #include "mvauto/quality_objects.h"
+#include "mvauto/results.h"
 #include "mvauto/workspace_helpers.h"
 #include "mvdata/metricbase.h"
 #include "mvshell/app.h"
@@ -308,6 +310,32 @@ TEST_F(QualityObjects, CategoryComponentsAreThoseTheWorkspaceRatesSo) {
   }
 }
 
+TEST_F(QualityObjects, DistributionsAndReportAreDrawnForTheCurrentWorkspaceOnly) {
+  OPEN_OR_SKIP();
+  ASSERT_NE(env->GetCurrentWorkspace(), nullptr);
+  const auto& documents = app_->GetTemplate(mvshell::kTemplateFunctionWorkspace)->Documents();
+  const std::size_t open = documents.size();
+  CAutoMetric metric(*env, Metric(L"VG"));
+  CAutoCriterion criterion(*env, Criterion(L"TESTABILITY"));
+  CAutoFactor factor(*env, model->FindFactor(L"MAINTAINABILITY", kScopeBitFunction));
+  const auto drawn = [](const AutoRef& made) {
+    const auto* graph = As<mvauto::CAutoGraph>(made);
+    return graph && graph->GetWidth() > 0 && graph->GetHeight() > 0;
+  };
+  EXPECT_TRUE(drawn(metric.ComponentDistribution(true)));
+  EXPECT_TRUE(drawn(metric.ComponentDistribution(false)));
+  EXPECT_TRUE(drawn(criterion.ComponentDistribution()));
+  EXPECT_TRUE(drawn(factor.ReportGraph()));
+  EXPECT_EQ(documents.size(), open);
+
+  // Function items are not asked about in a class workspace.
+  ASSERT_NE(env->NewWorkspace(kWorkspaceKindClass), nullptr);
+  ASSERT_EQ(env->GetCurrentWorkspace()->GetKind(), kWorkspaceKindClass);
+  EXPECT_EQ(metric.ComponentDistribution(false), nullptr);
+  EXPECT_EQ(criterion.ComponentDistribution(), nullptr);
+  EXPECT_EQ(factor.ReportGraph(), nullptr);
+}
+
 // An item that stands for what the examples' model lacks: an application-level metric.
 class ApplicationItem : public CQualityItem {
  public:
@@ -323,12 +351,12 @@ TEST_F(QualityObjects, TemporaryWorkspaceOfAnItemHoldsEveryFunction) {
   EXPECT_EQ(mvauto::AutoNewWorkspaceFor(*env, &application), nullptr);
   EXPECT_EQ(mvauto::AutoNewWorkspaceFor(*env, nullptr), nullptr);
   {
-    const mvauto::CTemporaryWorkspace workspace(*env,
-                                                mvauto::AutoNewWorkspaceFor(*env, Metric(L"STMT")));
-    ASSERT_NE(workspace.Get(), nullptr);
-    EXPECT_EQ(workspace.Get()->GetKind(), kWorkspaceKindFunction);
-    EXPECT_EQ(workspace.Get()->GetComponentCount(), static_cast<int>(Functions().size()));
-    EXPECT_TRUE(env->IsLiveWorkspace(workspace.Get()));
+    CWorkSpace* workspace = mvauto::AutoNewWorkspaceFor(*env, Metric(L"STMT"));
+    ASSERT_NE(workspace, nullptr);
+    const mvauto::CWorkspaceHold hold(*env, workspace);
+    EXPECT_EQ(workspace->GetKind(), kWorkspaceKindFunction);
+    EXPECT_EQ(workspace->GetComponentCount(), static_cast<int>(Functions().size()));
+    EXPECT_TRUE(env->IsLiveWorkspace(workspace));
     EXPECT_EQ(WorkspaceCount(), before + 1);
   }
   EXPECT_EQ(WorkspaceCount(), before);
