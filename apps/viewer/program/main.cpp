@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "mvauto/automation.h"
 #include "mvshell/app.h"
 #include "mvviews/session.h"
 #include "platform/path.h"
@@ -87,7 +88,10 @@ int main(int argc, char** argv) {
   winkit::QtDialogDriver dialogs;
   winkit::Profile profile(plat::SettingsStore::Instance());
   mvshell::CViewerApp app("Viewer", dialogs, profile, fonts, metrics, bin);
-  app.sessionSetup = mvviews::InstallResultViews;
+  app.sessionSetup = [](mvshell::CEnvironment& env) {
+    mvviews::InstallResultViews(env);
+    mvauto::InstallAutomation(env);
+  };
   // The About dialog is the resource library's.
   using RunAbout = int (*)(winkit::Application&);
   if (auto* runAbout = reinterpret_cast<RunAbout>(resources.Symbol("MrvRunAboutDialog")))
@@ -103,6 +107,15 @@ int main(int argc, char** argv) {
     return status;
   }
   if (app.MainFrame()) dialogs.SetParent(app.MainFrame());
+  if (started == mvshell::StartResult::kHidden && line.automation && line.file) {
+    // A script drives the hidden viewer; it goes on running only when the script showed it.
+    bool viewerRuns = false;
+    const int status = mvauto::RunAutomationScript(app, *line.file, line.arguments, viewerRuns);
+    if (!viewerRuns) {
+      app.ExitInstance();
+      return status;
+    }
+  }
   // The shell's "open": a second start hands its file over.
   instance.Listen([&app](const std::string& path) { app.OpenDocumentFile(path); });
   app.EnableIdleProcessing();

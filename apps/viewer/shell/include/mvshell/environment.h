@@ -212,6 +212,9 @@ class CEnvironment : public winkit::CommandTarget, public ::CEnvironment {
   void AttachEmbeddedDocument(winkit::Document* document);
   winkit::Document* GetEmbeddedDocument() const;
   std::function<void(winkit::Document&)> updateEmbeddedItems;
+  // Set while a view is copied as an embedded object: the embedded documents made meanwhile are
+  // the copy's carriers, not the automation document.
+  bool internalCopy = false;
 
   // The time printed pages are dated with (the system's clock unless replaced).
   std::function<std::time_t()> printClock;
