@@ -19,7 +19,7 @@ std::string Narrow(const std::wstring& text) {
 }
 std::wstring Wide(const std::string& text) { return mvviewer::FromModel(nub::FromUtf8(text)); }
 
-bool SameIgnoringCase(std::wstring_view a, std::wstring_view b) {
+bool SameIgnoringCase(const std::wstring& a, const std::wstring& b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
            return std::towlower(static_cast<wint_t>(x)) == std::towlower(static_cast<wint_t>(y));
