@@ -26,6 +26,11 @@ namespace mvauto {
 bool AutoSortComponentList(mvshell::CEnvironment& env, const std::vector<CComponent*>& components,
                            std::vector<CDomainElement*>& out, const Variant& sort,
                            const Variant& item, bool restrict = false);
+// A new CAutoTable of the components in a temporary workspace's component table, showing the
+// named columns (cut at commas, trimmed) and sorted by the column titled sortColumn (any case;
+// else by the field of that name); null without a project. The workspace goes again.
+AutoRef AutoComponentTable(mvshell::CEnvironment& env, const std::vector<CComponent*>& components,
+                           const std::wstring& sortColumn, const std::wstring& columns);
 // The sort key's column title from the two sort arguments ("Name" unless they name another).
 std::wstring AutoSortColumnName(const Variant& sort, const Variant& item);
 // The current workspace's element for the same component, else the element itself; null once
