@@ -329,31 +329,6 @@ CQualityItem* CAutoFactorCategory::FindOwner() const {
 
 // ---- collections
 
-AutoRef CAutoMetricCollection::Metric(int16_t index) {
-  CQualityItem* item = At(index);
-  return item ? std::make_unique<CAutoMetric>(env_, item) : nullptr;
-}
-
-AutoRef CAutoCriterionCollection::Criterion(int16_t index) {
-  CQualityItem* item = At(index);
-  return item ? std::make_unique<CAutoCriterion>(env_, item) : nullptr;
-}
-
-AutoRef CAutoFactorCollection::Factor(int16_t index) {
-  CQualityItem* item = At(index);
-  return item ? std::make_unique<CAutoFactor>(env_, item) : nullptr;
-}
-
-AutoRef CAutoCritCategoryCollection::CritCategory(int16_t index) {
-  CCategoryItem* item = At(index);
-  return item ? std::make_unique<CAutoCritCategory>(env_, item) : nullptr;
-}
-
-AutoRef CAutoFactorCategoryCollection::FactorCategory(int16_t index) {
-  CCategoryItem* item = At(index);
-  return item ? std::make_unique<CAutoFactorCategory>(env_, item) : nullptr;
-}
-
 AutoRef CAutoMetricWeightCollection::Metric(int16_t index) {
   if (index < 1 || index > Number()) return nullptr;
   CQualityItem* metric = records_[static_cast<std::size_t>(index) - 1].metric;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -129,11 +130,12 @@ class CAutoItemCollection : public CAutoObject {
   int32_t Number() { return static_cast<int32_t>(items_.size()); }
 
  protected:
-  // The item at a position from 1, null outside 1..Number.
-  Item* At(int32_t index) const {
-    return index >= 1 && static_cast<std::size_t>(index) <= items_.size()
-               ? items_[static_cast<std::size_t>(index) - 1]
-               : nullptr;
+  // A new object of class Object on the item at a position from 1; nothing outside 1..Number.
+  template <class Object>
+  AutoRef ObjectAt(int32_t index) const {
+    if (index < 1 || static_cast<std::size_t>(index) > items_.size()) return nullptr;
+    Item* item = items_[static_cast<std::size_t>(index) - 1];
+    return item ? std::make_unique<Object>(env_, item) : nullptr;
   }
 
   mvshell::CEnvironment& env_;
@@ -145,7 +147,7 @@ class CAutoMetricCollection : public CAutoItemCollection<CQualityItem> {
   using CAutoItemCollection::CAutoItemCollection;
   const char* GetAutoClassName() const override { return "CAutoMetricCollection"; }
 
-  AutoRef Metric(int16_t index);
+  AutoRef Metric(int16_t index) { return ObjectAt<CAutoMetric>(index); }
 };
 
 class CAutoCriterionCollection : public CAutoItemCollection<CQualityItem> {
@@ -153,7 +155,7 @@ class CAutoCriterionCollection : public CAutoItemCollection<CQualityItem> {
   using CAutoItemCollection::CAutoItemCollection;
   const char* GetAutoClassName() const override { return "CAutoCriterionCollection"; }
 
-  AutoRef Criterion(int16_t index);
+  AutoRef Criterion(int16_t index) { return ObjectAt<CAutoCriterion>(index); }
 };
 
 class CAutoFactorCollection : public CAutoItemCollection<CQualityItem> {
@@ -161,7 +163,7 @@ class CAutoFactorCollection : public CAutoItemCollection<CQualityItem> {
   using CAutoItemCollection::CAutoItemCollection;
   const char* GetAutoClassName() const override { return "CAutoFactorCollection"; }
 
-  AutoRef Factor(int16_t index);
+  AutoRef Factor(int16_t index) { return ObjectAt<CAutoFactor>(index); }
 };
 
 class CAutoCritCategoryCollection : public CAutoItemCollection<CCategoryItem> {
@@ -169,7 +171,7 @@ class CAutoCritCategoryCollection : public CAutoItemCollection<CCategoryItem> {
   using CAutoItemCollection::CAutoItemCollection;
   const char* GetAutoClassName() const override { return "CAutoCritCategoryCollection"; }
 
-  AutoRef CritCategory(int16_t index);
+  AutoRef CritCategory(int16_t index) { return ObjectAt<CAutoCritCategory>(index); }
 };
 
 class CAutoFactorCategoryCollection : public CAutoItemCollection<CCategoryItem> {
@@ -177,7 +179,7 @@ class CAutoFactorCategoryCollection : public CAutoItemCollection<CCategoryItem> 
   using CAutoItemCollection::CAutoItemCollection;
   const char* GetAutoClassName() const override { return "CAutoFactorCategoryCollection"; }
 
-  AutoRef FactorCategory(int16_t index);
+  AutoRef FactorCategory(int16_t index) { return ObjectAt<CAutoFactorCategory>(index); }
 };
 
 // A criterion's child metrics with their weights.
