@@ -69,11 +69,7 @@ bool WithHiddenComponentTable(mvshell::CEnvironment& env,
 }  // namespace
 
 CNotificationPause::CNotificationPause(mvshell::CEnvironment& env)
-    : env_(env), saved_(env.notificationSwitch) {
-  env_.notificationSwitch = 0;
-}
-
-CNotificationPause::~CNotificationPause() { env_.notificationSwitch = saved_; }
+    : restore_(env.notificationSwitch, 0) {}
 
 CWorkspaceHold::CWorkspaceHold(mvshell::CEnvironment& env, CWorkSpace* workspace)
     : env_(env), workspace_(workspace), project_(env.GetCurrentProject()) {}
@@ -179,20 +175,44 @@ bool AutoSortComponentList(mvshell::CEnvironment& env, const std::vector<CCompon
   return sorted;
 }
 
+std::wstring AutoTrimmed(const std::wstring& text) {
+  return mvshell::Wide(mvshell::MakeNormalizedPath(mvshell::Narrow(text)));
+}
+
+std::vector<std::string> AutoSplitColumns(const std::wstring& columns) {
+  std::vector<std::string> pieces;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = columns.find(L',', start);
+    pieces.push_back(mvshell::MakeNormalizedPath(mvshell::Narrow(
+        columns.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start))));
+    if (comma == std::wstring::npos) break;
+    start = comma + 1;
+  }
+  return pieces;
+}
+
+void AutoShowColumnsSortedBy(mvviews::CDomainComponentListTable& table,
+                             const std::vector<std::string>& fields,
+                             const std::wstring& sortColumn) {
+  // No earlier sort order survives.
+  table.SetSortFromColumns(false);
+  table.SetColumns(&fields, nullptr);
+  const std::vector<std::wstring> titles = table.GetShownColumnNames();
+  int found = -1;
+  for (std::size_t i = 0; i < titles.size(); ++i)
+    if (mvshell::SameIgnoringCase(titles[i], sortColumn)) found = static_cast<int>(i);
+  if (found >= 0)
+    table.SortByColumn(found);
+  else
+    table.SetColumns(nullptr, &sortColumn);
+}
+
 AutoRef AutoComponentTable(mvshell::CEnvironment& env, const std::vector<CComponent*>& components,
                            const std::wstring& sortColumn, const std::wstring& columns) {
   CEnvProject* project = env.GetCurrentProject();
   if (!project) return nullptr;
-  const std::string sortText = mvshell::MakeNormalizedPath(mvshell::Narrow(sortColumn));
-  std::vector<std::string> fields;
-  const std::string list = mvshell::Narrow(columns);
-  for (size_t start = 0;;) {
-    const size_t comma = list.find(',', start);
-    fields.push_back(mvshell::MakeNormalizedPath(
-        std::string_view(list).substr(start, comma == std::string::npos ? comma : comma - start)));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
+  const std::wstring sortText = AutoTrimmed(sortColumn);
+  const std::vector<std::string> fields = AutoSplitColumns(columns);
   const int kind = !components.empty() && components.front()->GetKind() == kComponentKindClass
                        ? kWorkspaceKindClass
                        : kWorkspaceKindFunction;
@@ -203,21 +223,7 @@ AutoRef AutoComponentTable(mvshell::CEnvironment& env, const std::vector<CCompon
   project->AddWorkspace(workspace);
   env.SetCurrentWorkspace(workspace);
   (void)WithHiddenComponentTable(env, [&](mvviews::CDomainComponentListTable& table) {
-    table.SetSortFromColumns(false);
-    table.SetColumns(&fields, nullptr);
-    // The titles actually shown, in order; the sort column is one of them (the last that
-    // matches), else the table's sort field.
-    int found = -1;
-    for (int column = 0; column < table.GetListCtrl().ColumnCount(); ++column)
-      if (mvshell::SameIgnoringCase(mvshell::Wide(table.GetColumnHeading(column)),
-                                    mvshell::Wide(sortText)))
-        found = column;
-    if (found >= 0) {
-      table.SortByColumn(found);
-    } else {
-      const std::wstring key = mvshell::Wide(sortText);
-      table.SetColumns(nullptr, &key);
-    }
+    AutoShowColumnsSortedBy(table, fields, sortText);
     result = AutoTableFromListView(env, &table);
   });
   env.DeleteWorkspace(workspace);

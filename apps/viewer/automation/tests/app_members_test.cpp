@@ -234,8 +234,7 @@ TEST_F(AppMembers, PPPTableListsEveryCallUnderItsCaller) {
   CEnvProject* project = env->GetCurrentProject();
   std::size_t calls = 0;
   std::size_t callers = 0;
-  for (int i = 1; i <= project->GetFunctionCount(); ++i) {
-    const CFunction* function = project->GetFunction(i);
+  for (const CFunction* function : DrainNewIterator(project->NewFunctionIterator())) {
     std::unique_ptr<CIterator<CComponentRelation*>> it(function->NewOutgoingRelationIterator());
     if (it->Count() > 0) ++callers;
     calls += static_cast<std::size_t>(it->Count());

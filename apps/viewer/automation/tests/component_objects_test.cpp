@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mrv_test/support.h"
+#include "mvauto/auto_views.h"
 #include "mvauto/component_objects.h"
 #include "mvauto/component_sort.h"
 #include "mvauto/quality_objects.h"
@@ -23,6 +24,7 @@
 #include "mvviews/component_document.h"
 #include "mvviews/component_list.h"
 #include "mvviews/intstruct_document.h"
+#include "mvviews/relative_views.h"
 #include "mvviews/workspace_document.h"
 #include "real_code_session.h"
 
@@ -454,6 +456,31 @@ TEST_F(ComponentViews, KiviatsKeepTheProcesssLegendFlag) {
   }
   mvshell::g_bKiviatTable = 0;
   EXPECT_TRUE(app_->GetTemplate(mvshell::kTemplateMetricKiviat)->Documents().empty());
+}
+
+TEST_F(ComponentViews, ARelativeCallGraphIsReducedOnlyForTheModeReduced) {
+  app_->GetTemplate(mvshell::kTemplateRelativeCall)->documentClass =
+      &mvviews::CRelatifCallDocument::kClass;
+  std::unique_ptr<CAutoComponent> eval = Component(L"rpn_eval");
+  CDomainElement* element = eval->GetElement();
+  const auto direct = [&](bool full) {
+    return Drawing(mvauto::AutoMakeGraphView(
+        *env, Text(L"names"), full, *app_->GetTemplate(mvshell::kTemplateRelativeCall),
+        mvviews::CCompRelativeCallView::kClass, "compdoc", element));
+  };
+  const std::string full = direct(true);
+  const std::string reduced = direct(false);
+  ASSERT_FALSE(full.empty());
+  ASSERT_FALSE(reduced.empty());
+  const struct {
+    Variant mode;
+    const std::string& expected;
+  } cases[] = {
+      {Text(L"REDUCED"), reduced}, {Text(L"reduced"), reduced}, {Text(L"full"), full},
+      {Text(L"reduce"), full},     {Integer(1), full},          {{}, full},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Drawing(eval->RelCallGraph(Text(L"names"), c.mode)), c.expected);
 }
 
 TEST_F(ComponentViews, ViewsOfTheOtherWorkspaceKindGiveNothing) {

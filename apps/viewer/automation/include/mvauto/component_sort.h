@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mvauto/object.h"
+#include "mvshell/restore.h"
 
 class CComponent;
 class CDomainElement;
@@ -17,6 +18,10 @@ namespace mvshell {
 class CEnvironment;
 class CMrvDocument;
 }  // namespace mvshell
+
+namespace mvviews {
+class CDomainComponentListTable;
+}
 
 namespace mvauto {
 
@@ -31,6 +36,15 @@ bool AutoSortComponentList(mvshell::CEnvironment& env, const std::vector<CCompon
 // else by the field of that name); null without a project. The workspace goes again.
 AutoRef AutoComponentTable(mvshell::CEnvironment& env, const std::vector<CComponent*>& components,
                            const std::wstring& sortColumn, const std::wstring& columns);
+// The text with blanks trimmed at both ends.
+std::wstring AutoTrimmed(const std::wstring& text);
+// The pieces of a column list between commas, each trimmed; empty pieces stay.
+std::vector<std::string> AutoSplitColumns(const std::wstring& columns);
+// The table shows the fields (no earlier sort order kept), then is sorted by the shown column
+// titled sortColumn (any case; the last that matches), else by the field of that name.
+void AutoShowColumnsSortedBy(mvviews::CDomainComponentListTable& table,
+                             const std::vector<std::string>& fields,
+                             const std::wstring& sortColumn);
 // The sort key's column title from the two sort arguments ("Name" unless they name another).
 std::wstring AutoSortColumnName(const Variant& sort, const Variant& item);
 // The current workspace's element for the same component, else the element itself; null once
@@ -56,13 +70,9 @@ AutoRef AutoSortedCollection(mvshell::CEnvironment& env, const std::vector<CComp
 class CNotificationPause {
  public:
   explicit CNotificationPause(mvshell::CEnvironment& env);
-  ~CNotificationPause();
-  CNotificationPause(const CNotificationPause&) = delete;
-  CNotificationPause& operator=(const CNotificationPause&) = delete;
 
  private:
-  mvshell::CEnvironment& env_;
-  int saved_;
+  mvshell::CValueRestore<int> restore_;
 };
 
 // A temporary workspace kept for the automation objects on its elements: the last holder
