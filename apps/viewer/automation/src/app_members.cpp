@@ -24,7 +24,6 @@
 #include "mvshell/environment.h"
 #include "mvshell/notification.h"
 #include "mvshell/paths.h"
-#include "mvshell/restore.h"
 #include "mvshell/view_state.h"
 #include "mvviewer/components.h"
 #include "mvviewer/project.h"
@@ -157,11 +156,6 @@ winkit::DocTemplate* TemplateOf(mvshell::CEnvironment& env, int row) {
 }  // namespace
 
 // ---- project, files, tests and the quality model
-
-std::wstring CEmbeddedDocument::ProjectFile() {
-  const CEnvProject* project = ProjectOf(Env());
-  return project ? project->GetPath() : std::wstring(L"None");
-}
 
 AutoRef CEmbeddedDocument::Files() {
   CEnvProject* project = ProjectOf(Env());
@@ -457,7 +451,7 @@ AutoRef CEmbeddedDocument::Table(const std::wstring& sortColumn, const std::wstr
   const std::wstring sort = Trimmed(sortColumn);
   const std::vector<std::string> fields = SplitColumns(columns);
   // The windows open on the workspace must not follow the temporary table.
-  const mvshell::CValueRestore<int> suspended(env.notificationSwitch, 0);
+  const CNotificationPause paused(env);
   auto* functions = dynamic_cast<mvshell::CViewerDocTemplate*>(
       TemplateOf(env, mvshell::kTemplateFunctionWorkspace));
   if (!functions) return nullptr;

@@ -67,6 +67,21 @@ std::wstring TextOf(const AutoRef& made) {
   return table ? table->GetText() : std::wstring(L"<no table>");
 }
 
+// The cells of the column whose title starts with "Name", header aside.
+std::vector<std::wstring> NameColumn(const AutoRef& table) {
+  const std::vector<std::wstring> lines = Lines(TextOf(table));
+  std::vector<std::wstring> cells;
+  if (lines.empty()) return cells;
+  const std::vector<std::wstring> header = Cells(lines.front());
+  std::size_t column = 0;
+  while (column < header.size() && header[column].rfind(L"Name", 0) != 0) ++column;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::wstring> row = Cells(lines[i]);
+    cells.push_back(column < row.size() ? row[column] : L"");
+  }
+  return cells;
+}
+
 class AppMembers : public ExamplesSession {
  protected:
   void SetUp() override {
@@ -113,6 +128,24 @@ TEST_F(AppMembers, ProjectFileIsNoneUntilAProjectIsOpen) {
   EXPECT_EQ(app->ProjectFile(), env->GetCurrentProject()->GetPath());
 }
 
+TEST_F(AppMembers, ComponentsOfKindOneAreAllFunctionsInTheTablesOrder) {
+  REQUIRE_EXAMPLES();
+  EXPECT_EQ(app->Components(1, Variant(), Variant()), nullptr);
+  OpenExamples();
+  EXPECT_EQ(app->Components(3, Variant(), Variant()), nullptr);
+  EXPECT_EQ(app->Components(0, Variant(), Variant()), nullptr);
+  const AutoRef functions = app->Components(1, Text(L"name"), Variant());
+  const auto* collection = dynamic_cast<const mvauto::CAutoComponentCollection*>(functions.get());
+  ASSERT_NE(collection, nullptr);
+  ASSERT_EQ(static_cast<int>(collection->GetElements().size()),
+            env->GetCurrentProject()->GetFunctionCount());
+  // The component table's rows sorted by name, with external components and long names.
+  std::vector<std::wstring> names;
+  for (const CDomainElement* element : collection->GetElements())
+    names.push_back(element->GetName());
+  EXPECT_EQ(NameColumn(app->Table(L"Name", L"Name", Integer(3))), names);
+}
+
 TEST_F(AppMembers, FilesStartWithExternalThenTheProjectsSourceFiles) {
   REQUIRE_EXAMPLES();
   OpenExamples();
@@ -141,7 +174,20 @@ TEST_F(AppMembers, TableTrimsTheSortColumnKeepsTheNamedColumnsAndSortsByName) {
                          [](const std::wstring& h) { return h.rfind(L"File", 0) == 0; }),
             header.end());
   for (std::size_t i = 1; i < lines.size(); ++i) names.push_back(Cells(lines[i]).at(nameColumn));
-  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_EQ(NameColumn(app->Table(L"Name", L"Name", Integer(3))), names);
+  // A sort column found among the titles sorts by that column.
+  const std::vector<std::wstring> byFile =
+      Lines(TextOf(app->Table(L"file", L"Name,File", Integer(6))));
+  ASSERT_GT(byFile.size(), 2u);
+  const std::vector<std::wstring> fileHeader = Cells(byFile.front());
+  const std::size_t fileColumn =
+      std::find_if(fileHeader.begin(), fileHeader.end(),
+                   [](const std::wstring& h) { return h.rfind(L"File", 0) == 0; }) -
+      fileHeader.begin();
+  ASSERT_LT(fileColumn, fileHeader.size()) << mvshell::Narrow(byFile.front());
+  std::vector<std::wstring> files;
+  for (std::size_t i = 1; i < byFile.size(); ++i) files.push_back(Cells(byFile[i]).at(fileColumn));
+  EXPECT_TRUE(std::is_sorted(files.begin(), files.end()));
   // Flags 7 show the external components that flags 0 leave out.
   const std::vector<std::wstring> without = Lines(TextOf(app->Table(L"Name", L"Name", Integer(0))));
   EXPECT_GE(lines.size(), without.size());
@@ -234,7 +280,8 @@ TEST_F(AppMembers, PPPTableListsEveryCallUnderItsCaller) {
   CEnvProject* project = env->GetCurrentProject();
   std::size_t calls = 0;
   std::size_t callers = 0;
-  for (const CFunction* function : project->Functions()) {
+  for (int i = 1; i <= project->GetFunctionCount(); ++i) {
+    const CFunction* function = project->GetFunction(i);
     std::unique_ptr<CIterator<CComponentRelation*>> it(function->NewOutgoingRelationIterator());
     if (it->Count() > 0) ++callers;
     calls += static_cast<std::size_t>(it->Count());
@@ -279,6 +326,7 @@ TEST_F(AppMembers, EditingMembersNeedAWorkspaceDocumentAndASelection) {
   EXPECT_EQ(document->GetWorkspace()->GetComponentCount(), 0);
   EXPECT_TRUE(app->InitWorkSpace());
   EXPECT_EQ(document->GetWorkspace()->GetComponentCount(), before);
+  document->SetModifiedFlag(false);
 }
 
 TEST(AutoViews, AFactorNameComesFromAFactorObjectOnly) {
