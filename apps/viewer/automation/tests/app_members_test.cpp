@@ -1,6 +1,7 @@
 // The application object's members over a real session on the analysed examples/ project.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -326,7 +327,131 @@ TEST_F(AppMembers, EditingMembersNeedAWorkspaceDocumentAndASelection) {
   EXPECT_EQ(document->GetWorkspace()->GetComponentCount(), 0);
   EXPECT_TRUE(app->InitWorkSpace());
   EXPECT_EQ(document->GetWorkspace()->GetComponentCount(), before);
+
+  // One group per source file of the functions, and one for the external ones.
+  app->GroupByFile();
+  std::unique_ptr<CIterator<CDomainElement*>> groups(document->GetWorkspace()->NewGroupIterator());
+  EXPECT_EQ(static_cast<std::size_t>(groups->Count()), ExampleSources().size() + 1);
+  app->UngroupAll();
+  EXPECT_TRUE(app->GroupFromProperties(L"", L"Everything"));
+  EXPECT_EQ(document->GetWorkspace()->GetTopElementCount(), 1);
   document->SetModifiedFlag(false);
+
+  OpenClassWorkspace();
+  ASSERT_TRUE(app->SelectComponents(L""));
+  EXPECT_FALSE(app->GroupSelection(L"G"));
+  EXPECT_FALSE(app->GroupFromProperties(L"", L"G"));
+  EXPECT_FALSE(app->UngroupSelect());
+}
+
+// Every document open, of every template.
+std::size_t OpenDocuments(mvshell::CViewerApp& viewer) {
+  std::size_t count = 0;
+  for (const auto& docTemplate : viewer.Templates()) count += docTemplate->Documents().size();
+  return count;
+}
+
+TEST_F(AppMembers, ViewMembersMakeTheirPictureOrTableAndCloseTheirDocument) {
+  REQUIRE_EXAMPLES();
+  OpenExamples();
+  const AutoRef factors = app->Factors();
+  const auto* collection = dynamic_cast<const mvauto::CAutoFactorCollection*>(factors.get());
+  ASSERT_NE(collection, nullptr);
+  ASSERT_FALSE(collection->GetItems().empty());
+  mvauto::CAutoFactor factor(*env, collection->GetItems().front());
+  Variant factorValue;
+  factorValue.type = VariantType::kDispatch;
+  factorValue.object = &factor;
+  std::wstring name;
+  EXPECT_TRUE(mvauto::AutoFactorName(factorValue, name));
+  EXPECT_EQ(name, collection->GetItems().front()->GetName());
+
+  struct Row {
+    const char* member;
+    std::function<AutoRef()> make;
+    bool graph;
+  };
+  const Row rows[] = {
+      {"AverageKiviat", [&] { return app->AverageKiviat(factorValue); }, true},
+      {"AverageTable", [&] { return app->AverageTable(Variant()); }, false},
+      {"ApplicationMetricKiviatGraph", [&] { return app->ApplicationMetricKiviatGraph(Variant()); },
+       true},
+      {"ApplicationMetricKiviatTable",
+       [&] { return app->ApplicationMetricKiviatTable(factorValue); }, false},
+      {"ApplicationCriterionKiviatGraph",
+       [&] { return app->ApplicationCriterionKiviatGraph(Variant()); }, true},
+      {"ApplicationCriterionKiviatTable",
+       [&] { return app->ApplicationCriterionKiviatTable(Variant()); }, false},
+      {"ApplicationReport", [&] { return app->ApplicationReport(); }, false},
+      {"RedCallGraph", [&] { return app->RedCallGraph(Text(L"DYNAMIC")); }, true},
+  };
+  const std::size_t open = OpenDocuments(*app_);
+  for (const Row& row : rows) {
+    const AutoRef made = row.make();
+    if (row.graph)
+      EXPECT_NE(dynamic_cast<const mvauto::CAutoGraph*>(made.get()), nullptr) << row.member;
+    else
+      EXPECT_NE(dynamic_cast<const CAutoTable*>(made.get()), nullptr) << row.member;
+    EXPECT_EQ(OpenDocuments(*app_), open) << row.member;
+  }
+}
+
+TEST_F(AppMembers, QualityModelAndTestCollectionsNeedAProject) {
+  REQUIRE_EXAMPLES();
+  EXPECT_EQ(app->Criteria(), nullptr);
+  EXPECT_EQ(app->Metrics(), nullptr);
+  EXPECT_EQ(app->Factors(), nullptr);
+  EXPECT_EQ(app->Tests(), nullptr);
+  EXPECT_EQ(app->DomainTests(), nullptr);
+  OpenExamples();
+  const AutoRef criteria = app->Criteria();
+  const AutoRef metrics = app->Metrics();
+  ASSERT_NE(dynamic_cast<const mvauto::CAutoCriterionCollection*>(criteria.get()), nullptr);
+  ASSERT_NE(dynamic_cast<const mvauto::CAutoMetricCollection*>(metrics.get()), nullptr);
+  EXPECT_FALSE(
+      dynamic_cast<const mvauto::CAutoMetricCollection*>(metrics.get())->GetItems().empty());
+  EXPECT_NE(dynamic_cast<const mvauto::CAutoTestCollection*>(app->Tests().get()), nullptr);
+}
+
+TEST_F(AppMembers, WorkspacesChangeThroughTheirObjects) {
+  REQUIRE_EXAMPLES();
+  EXPECT_EQ(app->CurrentWorkSpace(), nullptr);
+  OpenExamples();
+  const AutoRef functions = app->CurrentWorkSpace();
+  const auto* first = dynamic_cast<const mvauto::CAutoWorkSpace*>(functions.get());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetWorkSpace(), env->GetCurrentWorkspace());
+  OpenClassWorkspace();
+  ASSERT_NE(env->GetCurrentWorkspace(), first->GetWorkSpace());
+  EXPECT_TRUE(app->ChangeWorkSpace(const_cast<mvauto::CAutoWorkSpace*>(first)));
+  EXPECT_EQ(env->GetCurrentWorkspace(), first->GetWorkSpace());
+  // The current workspace again changes nothing.
+  EXPECT_TRUE(app->ChangeWorkSpace(const_cast<mvauto::CAutoWorkSpace*>(first)));
+  EXPECT_EQ(env->GetCurrentWorkspace(), first->GetWorkSpace());
+}
+
+TEST_F(AppMembers, SelectionMembersReplaceTheDocumentsSelection) {
+  REQUIRE_EXAMPLES();
+  EXPECT_FALSE(app->SelectComplement());
+  EXPECT_FALSE(app->SelectRecursive());
+  OpenExamples();
+  auto* document = dynamic_cast<mvviews::CDomainDocument*>(env->GetCurrentDocument());
+  ASSERT_NE(document, nullptr);
+  const int all = document->GetWorkspace()->GetTopElementCount();
+  ASSERT_TRUE(app->SelectComponents(L""));
+  EXPECT_EQ(static_cast<int>(document->GetElementList()->size()), all);
+  EXPECT_TRUE(app->SelectComplement());
+  EXPECT_TRUE(document->GetElementList()->empty());
+  const AutoRef selected = app->SelectedComponents(Variant(), Variant());
+  EXPECT_EQ(selected, nullptr);
+  EXPECT_TRUE(app->SelectComplement());
+  EXPECT_EQ(static_cast<int>(document->GetElementList()->size()), all);
+  const AutoRef again = app->SelectedComponents(Variant(), Variant());
+  const auto* collection = dynamic_cast<const mvauto::CAutoComponentCollection*>(again.get());
+  ASSERT_NE(collection, nullptr);
+  EXPECT_EQ(static_cast<int>(collection->GetElements().size()),
+            document->GetWorkspace()->GetComponentCount());
+  EXPECT_TRUE(app->SelectRecursive());
 }
 
 TEST(AutoViews, AFactorNameComesFromAFactorObjectOnly) {
