@@ -8,17 +8,26 @@
 #include <string>
 #include <vector>
 
+#include "mvauto/auto_views.h"
 #include "mvauto/component_sort.h"
 #include "mvauto/quality_objects.h"
 #include "mvauto/results.h"
 #include "mvauto/variant.h"
 #include "mvshell/app.h"
+#include "mvshell/editing.h"
 #include "mvshell/environment.h"
+#include "mvshell/kiviat.h"
+#include "mvshell/kiviat_view.h"
 #include "mvshell/paths.h"
 #include "mvviewer/components.h"
 #include "mvviewer/text.h"
 #include "mvviewer/workspace.h"
+#include "mvviews/component_document.h"
 #include "mvviews/component_workspace.h"
+#include "mvviews/control_graph_view.h"
+#include "mvviews/intstruct_document.h"
+#include "mvviews/kiviat_views.h"
+#include "mvviews/relative_views.h"
 #include "mvviews/workspace_document.h"
 #include "platform/file.h"
 
@@ -49,6 +58,47 @@ std::vector<CComponent*> DrainComponents(CIterator<CComponent*>* raw) {
     if (component) out.push_back(component);
   return out;
 }
+
+// Opening a component document moves the current element of the current workspace document;
+// it is sent back to that document once the view has been made.
+class CCurrentElementKeep {
+ public:
+  explicit CCurrentElementKeep(mvshell::CEnvironment& env)
+      : env_(env),
+        document_(FindWorkspaceDocument(env, env.GetCurrentWorkspace())),
+        element_(document_ ? document_->GetCurrentElement() : nullptr) {}
+  ~CCurrentElementKeep() {
+    const std::vector<mvshell::CMrvDocument*> documents = env_.GetWorkspaceDocuments();
+    if (!document_ || std::find(documents.begin(), documents.end(), document_) == documents.end())
+      return;
+    mvshell::NotifyObjectChanged(env_, element_, document_);
+  }
+  CCurrentElementKeep(const CCurrentElementKeep&) = delete;
+  CCurrentElementKeep& operator=(const CCurrentElementKeep&) = delete;
+
+ private:
+  mvshell::CEnvironment& env_;
+  mvshell::CMrvDocument* document_;
+  CDomainElement* element_;
+};
+
+// The temporary component document goes, and the windows hear that the documents changed.
+void CloseComponentDocument(mvshell::CEnvironment& env, mvshell::CMrvDocument& document) {
+  document.OnCloseDocument();
+  env.SendNotification(mvshell::kNotifyDocuments);
+}
+
+// The process-wide Kiviat legend flag, cleared while a component Kiviat is made.
+class CKiviatTableFlagClear {
+ public:
+  CKiviatTableFlagClear() : saved_(mvshell::g_bKiviatTable) { mvshell::g_bKiviatTable = 0; }
+  ~CKiviatTableFlagClear() { mvshell::g_bKiviatTable = saved_; }
+  CKiviatTableFlagClear(const CKiviatTableFlagClear&) = delete;
+  CKiviatTableFlagClear& operator=(const CKiviatTableFlagClear&) = delete;
+
+ private:
+  int saved_;
+};
 
 }  // namespace
 
@@ -177,6 +227,122 @@ AutoRef CAutoComponent::AncestorComponents(const Variant& sort, const Variant& i
   return RelatedComponents(kWorkspaceKindClass, false, sort, item);
 }
 
+// ---- component views
+
+AutoRef CAutoComponent::ControlGraph(const Variant& options) {
+  CDomainElement* element = nullptr;
+  CWorkSpace* workspace = nullptr;
+  if (!Resolve(element, workspace) || workspace->GetKind() != kWorkspaceKindFunction)
+    return nullptr;
+  std::wstring text;
+  if (!GetVariantString(options, text)) text.clear();
+  mvshell::CViewerDocTemplate* docTemplate =
+      env_.App().GetTemplate(mvshell::kTemplateInternalStructure);
+  if (!docTemplate) return nullptr;
+  const CCurrentElementKeep keep(env_);
+  winkit::View* opened = nullptr;
+  mvshell::CMrvDocument* document =
+      AutoOpenView(env_, *docTemplate, mvviews::CCompControlGraphView::kClass, opened,
+                   mvviews::kComponentDocumentPath);
+  if (!document) return nullptr;
+  document->SetKind(mvshell::kDocumentKindFunction);
+  mvshell::NotifyObjectChanged(env_, element, document);
+  auto* structure = dynamic_cast<mvviews::CIntStructDocument*>(document);
+  auto* view = dynamic_cast<mvviews::CCompControlGraphView*>(opened);
+  if (structure) structure->ShowInitial();
+  if (view) {
+    view->m_bShowCoverage = 0;
+    view->SetShowDDPNumbers(0);
+    view->SetLabelMode(0);
+    if (mvshell::SameIgnoringCase(text, L"coverage")) {
+      view->m_bShowCoverage = 1;
+      view->SetShowDDPNumbers(1);
+    }
+  }
+  if (structure && mvshell::SameIgnoringCase(text, L"restructured")) structure->Structure();
+  if (view) view->update();
+  AutoRef graph = AutoGraphFromView(env_, view);
+  CloseComponentDocument(env_, *document);
+  return graph;
+}
+
+AutoRef CAutoComponent::MakeKiviat(int templateRow, bool graph, const Variant& factor) {
+  CDomainElement* element = nullptr;
+  CWorkSpace* workspace = nullptr;
+  if (!Resolve(element, workspace)) return nullptr;
+  mvshell::CViewerDocTemplate* docTemplate = env_.App().GetTemplate(templateRow);
+  if (!docTemplate) return nullptr;
+  const winkit::RuntimeClass& viewClass = templateRow == mvshell::kTemplateCriteriaKiviat
+                                              ? mvviews::CCompCritKiviatView::kClass
+                                              : mvviews::CCompMetricKiviatView::kClass;
+  const CKiviatTableFlagClear flag;
+  const CCurrentElementKeep keep(env_);
+  winkit::View* opened = nullptr;
+  mvshell::CMrvDocument* document =
+      AutoOpenView(env_, *docTemplate, viewClass, opened, mvviews::kComponentDocumentPath);
+  if (!document) return nullptr;
+  document->SetKind(workspace->GetKind() == kWorkspaceKindFunction ? mvshell::kDocumentKindFunction
+                                                                   : mvshell::kDocumentKindClass);
+  mvshell::NotifyObjectChanged(env_, element, document);
+  std::wstring name;
+  (void)AutoFactorName(factor, name);
+  if (auto* context = dynamic_cast<mvshell::CViewContext*>(opened))
+    context->SelectItemNames(name, std::wstring());
+  AutoRef result;
+  if (graph) {
+    result = AutoGraphFromView(env_, dynamic_cast<mvshell::CMrvView*>(opened));
+  } else if (const auto* kiviat = dynamic_cast<const mvshell::CKiviatView*>(opened)) {
+    std::string text;
+    kiviat->GetContentsAsText(text);
+    result = std::make_unique<CAutoTable>(env_, mvshell::Wide(text));
+  }
+  CloseComponentDocument(env_, *document);
+  return result;
+}
+
+AutoRef CAutoComponent::CriterionKiviatGraph(const Variant& factor) {
+  return MakeKiviat(mvshell::kTemplateCriteriaKiviat, true, factor);
+}
+
+AutoRef CAutoComponent::CriterionKiviatTable(const Variant& factor) {
+  return MakeKiviat(mvshell::kTemplateCriteriaKiviat, false, factor);
+}
+
+AutoRef CAutoComponent::MetricKiviatGraph(const Variant& factor) {
+  return MakeKiviat(mvshell::kTemplateMetricKiviat, true, factor);
+}
+
+AutoRef CAutoComponent::MetricKiviatTable(const Variant& factor) {
+  return MakeKiviat(mvshell::kTemplateMetricKiviat, false, factor);
+}
+
+AutoRef CAutoComponent::MakeRelativeGraph(int workspaceKind, int templateRow,
+                                          const Variant& options, const Variant& mode) {
+  CDomainElement* element = nullptr;
+  CWorkSpace* workspace = nullptr;
+  if (!Resolve(element, workspace) || workspace->GetKind() != workspaceKind) return nullptr;
+  mvshell::CViewerDocTemplate* docTemplate = env_.App().GetTemplate(templateRow);
+  if (!docTemplate) return nullptr;
+  std::wstring text;
+  const bool full = !GetVariantString(mode, text) || !mvshell::SameIgnoringCase(text, L"reduced");
+  const CCurrentElementKeep keep(env_);
+  return AutoMakeGraphView(env_, options, full, *docTemplate,
+                           mvviews::CCompRelativeCallView::kClass, mvviews::kComponentDocumentPath,
+                           element);
+}
+
+AutoRef CAutoComponent::RelCallGraph(const Variant& options, const Variant& mode) {
+  return MakeRelativeGraph(kWorkspaceKindFunction, mvshell::kTemplateRelativeCall, options, mode);
+}
+
+AutoRef CAutoComponent::RelInheritanceGraph(const Variant& options, const Variant& mode) {
+  return MakeRelativeGraph(kWorkspaceKindClass, mvshell::kTemplateRelativeCall, options, mode);
+}
+
+AutoRef CAutoComponent::RelUseGraph(const Variant& options, const Variant& mode) {
+  return MakeRelativeGraph(kWorkspaceKindClass, mvshell::kTemplateRelativeUse, options, mode);
+}
+
 // ---- CAutoComponentCollection
 
 int32_t CAutoComponentCollection::Number() { return Count(elements_.size()); }
@@ -187,6 +353,11 @@ AutoRef CAutoComponentCollection::Component(int32_t index) {
   auto component = std::make_unique<CAutoComponent>(env_, elements_[static_cast<size_t>(place)]);
   component->SetWorkspaceHold(hold_);
   return component;
+}
+
+AutoRef CAutoComponentCollection::Table(const std::wstring& sortColumn,
+                                        const std::wstring& columns) {
+  return AutoComponentTable(env_, LiveComponents(), sortColumn, columns);
 }
 
 std::vector<CComponent*> CAutoComponentCollection::LiveComponents() const {

@@ -1,17 +1,19 @@
 #include "mvauto/component_sort.h"
 
 #include <algorithm>
-#include <cwctype>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "mvauto/auto_views.h"
 #include "mvauto/component_objects.h"
 #include "mvauto/embedded_document.h"
 #include "mvauto/quality_objects.h"
 #include "mvauto/variant.h"
 #include "mvshell/app.h"
 #include "mvshell/environment.h"
+#include "mvshell/paths.h"
 #include "mvshell/view_state.h"
 #include "mvviewer/text.h"
 #include "mvviewer/workspace.h"
@@ -27,13 +29,6 @@ constexpr unsigned kStringFile = 15003;
 constexpr unsigned kStringLevel = 15004;
 constexpr unsigned kStringReport = 15008;
 
-bool EqualsNoCase(const std::wstring& a, const wchar_t* b) {
-  const std::wstring other(b);
-  return a.size() == other.size() &&
-         std::equal(a.begin(), a.end(), other.begin(),
-                    [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
-}
-
 // Every element of a workspace is a top element or a child of one of its groups; only
 // addresses are compared, so a freed element is never read.
 bool HoldsElement(const CWorkSpace& workspace, const CDomainElement* element) {
@@ -47,14 +42,34 @@ bool HoldsElement(const CWorkSpace& workspace, const CDomainElement* element) {
   return false;
 }
 
+// Opens an invisible workspace document on the workspace recorded for the next one, its component
+// table showing no groups, external components as automation shows them and long names, hands
+// the table to use and closes the document; false when no document or table was made.
+bool WithHiddenComponentTable(mvshell::CEnvironment& env,
+                              const std::function<void(mvviews::CDomainComponentListTable&)>& use) {
+  mvshell::CViewerDocTemplate* docTemplate =
+      env.App().GetTemplate(mvshell::kTemplateFunctionWorkspace);
+  winkit::Document* document =
+      docTemplate ? docTemplate->OpenDocumentFileWith(
+                        std::nullopt, &mvviews::CDomainDocument::kClass,
+                        &mvviews::CDomainComponentListTable::kClass, nullptr, false)
+                  : nullptr;
+  if (!document) return false;
+  auto* table = document->Views().empty()
+                    ? nullptr
+                    : dynamic_cast<mvviews::CDomainComponentListTable*>(document->Views().front());
+  if (table) {
+    table->LoadState(mvshell::PackStateWords({0, AutoShowsExternalComponents(env) ? 1 : 0, 1}));
+    use(*table);
+  }
+  document->OnCloseDocument();
+  return table != nullptr;
+}
+
 }  // namespace
 
 CNotificationPause::CNotificationPause(mvshell::CEnvironment& env)
-    : env_(env), saved_(env.notificationSwitch) {
-  env_.notificationSwitch = 0;
-}
-
-CNotificationPause::~CNotificationPause() { env_.notificationSwitch = saved_; }
+    : restore_(env.notificationSwitch, 0) {}
 
 CWorkspaceHold::CWorkspaceHold(mvshell::CEnvironment& env, CWorkSpace* workspace)
     : env_(env), workspace_(workspace), project_(env.GetCurrentProject()) {}
@@ -71,13 +86,13 @@ std::wstring AutoSortColumnName(const Variant& sort, const Variant& item) {
   (void)GetVariantDispatch(item, object);
   std::wstring key;
   if (!GetVariantString(sort, key)) return title;
-  if (EqualsNoCase(key, L"file")) return mvviewer::LoadViewerString(kStringFile);
-  if (EqualsNoCase(key, L"level")) return mvviewer::LoadViewerString(kStringLevel);
-  if (EqualsNoCase(key, L"report")) return mvviewer::LoadViewerString(kStringReport);
+  if (mvshell::SameIgnoringCase(key, L"file")) return mvviewer::LoadViewerString(kStringFile);
+  if (mvshell::SameIgnoringCase(key, L"level")) return mvviewer::LoadViewerString(kStringLevel);
+  if (mvshell::SameIgnoringCase(key, L"report")) return mvviewer::LoadViewerString(kStringReport);
   CAutoQualityItem* quality = nullptr;
-  if (EqualsNoCase(key, L"metric")) quality = AutoCast<CAutoMetric>(object);
-  if (EqualsNoCase(key, L"criterion")) quality = AutoCast<CAutoCriterion>(object);
-  if (EqualsNoCase(key, L"factor")) quality = AutoCast<CAutoFactor>(object);
+  if (mvshell::SameIgnoringCase(key, L"metric")) quality = AutoCast<CAutoMetric>(object);
+  if (mvshell::SameIgnoringCase(key, L"criterion")) quality = AutoCast<CAutoCriterion>(object);
+  if (mvshell::SameIgnoringCase(key, L"factor")) quality = AutoCast<CAutoFactor>(object);
   if (quality && quality->GetItem()) return quality->GetItem()->GetName();
   return title;
 }
@@ -146,35 +161,73 @@ bool AutoSortComponentList(mvshell::CEnvironment& env, const std::vector<CCompon
   bool sorted = false;
   {
     const CNotificationPause pause(env);
-    mvshell::CViewerDocTemplate* docTemplate =
-        env.App().GetTemplate(mvshell::kTemplateFunctionWorkspace);
-    winkit::Document* document =
-        docTemplate ? docTemplate->OpenDocumentFileWith(
-                          std::nullopt, &mvviews::CDomainDocument::kClass,
-                          &mvviews::CDomainComponentListTable::kClass, nullptr, false)
-                    : nullptr;
-    if (document) {
-      auto* table =
-          document->Views().empty()
-              ? nullptr
-              : dynamic_cast<mvviews::CDomainComponentListTable*>(document->Views().front());
-      if (table) {
-        const std::wstring key = AutoSortColumnName(sort, item);
-        // Groups hidden, externals as automation shows them, long names.
-        table->LoadState(mvshell::PackStateWords({0, AutoShowsExternalComponents(env) ? 1 : 0, 1}));
-        table->SetColumns(nullptr, &key);
-        const int rows = table->GetListCtrl().ItemCount();
-        out.reserve(static_cast<size_t>(rows));
-        for (int row = 0; row < rows; ++row)
-          if (auto* element = dynamic_cast<CDomainElement*>(table->GetRowObject(row)))
-            out.push_back(element);
-        sorted = true;
-      }
-      document->OnCloseDocument();
-    }
+    sorted = WithHiddenComponentTable(env, [&](mvviews::CDomainComponentListTable& table) {
+      const std::wstring key = AutoSortColumnName(sort, item);
+      table.SetColumns(nullptr, &key);
+      const int rows = table.GetListCtrl().ItemCount();
+      out.reserve(static_cast<size_t>(rows));
+      for (int row = 0; row < rows; ++row)
+        if (auto* element = dynamic_cast<CDomainElement*>(table.GetRowObject(row)))
+          out.push_back(element);
+    });
     if (out.empty()) env.DeleteWorkspace(workspace);
   }
   return sorted;
+}
+
+std::wstring AutoTrimmed(const std::wstring& text) {
+  return mvshell::Wide(mvshell::MakeNormalizedPath(mvshell::Narrow(text)));
+}
+
+std::vector<std::string> AutoSplitColumns(const std::wstring& columns) {
+  std::vector<std::string> pieces;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = columns.find(L',', start);
+    pieces.push_back(mvshell::MakeNormalizedPath(mvshell::Narrow(
+        columns.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start))));
+    if (comma == std::wstring::npos) break;
+    start = comma + 1;
+  }
+  return pieces;
+}
+
+void AutoShowColumnsSortedBy(mvviews::CDomainComponentListTable& table,
+                             const std::vector<std::string>& fields,
+                             const std::wstring& sortColumn) {
+  // No earlier sort order survives.
+  table.SetSortFromColumns(false);
+  table.SetColumns(&fields, nullptr);
+  const std::vector<std::wstring> titles = table.GetShownColumnNames();
+  int found = -1;
+  for (std::size_t i = 0; i < titles.size(); ++i)
+    if (mvshell::SameIgnoringCase(titles[i], sortColumn)) found = static_cast<int>(i);
+  if (found >= 0)
+    table.SortByColumn(found);
+  else
+    table.SetColumns(nullptr, &sortColumn);
+}
+
+AutoRef AutoComponentTable(mvshell::CEnvironment& env, const std::vector<CComponent*>& components,
+                           const std::wstring& sortColumn, const std::wstring& columns) {
+  CEnvProject* project = env.GetCurrentProject();
+  if (!project) return nullptr;
+  const std::wstring sortText = AutoTrimmed(sortColumn);
+  const std::vector<std::string> fields = AutoSplitColumns(columns);
+  const int kind = !components.empty() && components.front()->GetKind() == kComponentKindClass
+                       ? kWorkspaceKindClass
+                       : kWorkspaceKindFunction;
+  CVectorIterator<CComponent*> it(components);
+  AutoRef result;
+  const CNotificationPause pause(env);
+  auto* workspace = new CWorkSpace(project, &it, kind);
+  project->AddWorkspace(workspace);
+  env.SetCurrentWorkspace(workspace);
+  (void)WithHiddenComponentTable(env, [&](mvviews::CDomainComponentListTable& table) {
+    AutoShowColumnsSortedBy(table, fields, sortText);
+    result = AutoTableFromListView(env, &table);
+  });
+  env.DeleteWorkspace(workspace);
+  return result;
 }
 
 AutoRef AutoSortedCollection(mvshell::CEnvironment& env, const std::vector<CComponent*>& components,

@@ -9,15 +9,22 @@
 #include <vector>
 
 #include "mrv_test/support.h"
+#include "mvauto/auto_views.h"
 #include "mvauto/component_objects.h"
 #include "mvauto/component_sort.h"
 #include "mvauto/quality_objects.h"
 #include "mvauto/results.h"
 #include "mvauto/variant.h"
+#include "mvdata/qualityobject.h"
+#include "mvshell/editing.h"
+#include "mvshell/kiviat.h"
 #include "mvshell/paths.h"
 #include "mvviewer/project.h"
 #include "mvviewer/workspace.h"
+#include "mvviews/component_document.h"
 #include "mvviews/component_list.h"
+#include "mvviews/intstruct_document.h"
+#include "mvviews/relative_views.h"
 #include "mvviews/workspace_document.h"
 #include "real_code_session.h"
 
@@ -112,8 +119,14 @@ TEST_F(ComponentObjects, AWorkspacesComponentsComeSortedByNameThroughTheTable) {
   ASSERT_NE(all, nullptr);
   EXPECT_EQ(all->Number(), workspace->GetComponentCount());
   const std::vector<std::wstring> names = Names(*all);
-  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
-  EXPECT_NE(std::find(names.begin(), names.end(), L"op_add"), names.end());
+  // By name, the external components after the project's own.
+  std::vector<std::wstring> own;
+  for (CDomainElement* element : all->GetElements())
+    if (!element->GetComponent()->IsExternal()) own.push_back(element->GetName());
+  ASSERT_GT(own.size(), 10u);
+  EXPECT_TRUE(std::is_sorted(own.begin(), own.end()));
+  EXPECT_EQ(std::vector<std::wstring>(names.begin(), names.begin() + own.size()), own);
+  EXPECT_NE(std::find(names.begin(), names.end(), L"rpn/op_add"), names.end());
   // Outside 1 to Number: nothing.
   EXPECT_EQ(all->Component(0), nullptr);
   EXPECT_EQ(all->Component(all->Number() + 1), nullptr);
@@ -159,7 +172,7 @@ TEST_F(ComponentObjects, SortingLeavesTheNotificationSwitchAsItFoundIt) {
 }
 
 TEST_F(ComponentObjects, RestrictingKeepsOnlyTheCurrentWorkspacesComponents) {
-  CDomainElement* add = ElementNamed(L"op_add");
+  CDomainElement* add = ElementNamed(L"rpn/op_add");
   ASSERT_NE(add, nullptr);
   std::vector<CComponent*> components = {add->GetComponent()};
   std::vector<CDomainElement*> out;
@@ -241,31 +254,32 @@ TEST_F(ComponentObjects, MetricValuesFollowTheArgumentAndTheWorkspacesScope) {
     EXPECT_EQ(zero.real, 0.0);
   }
   // A metric of another scope, or of no item: empty.
-  auto classMetrics = DrainNewIterator(quality->NewMetricIterator(kScopeBitClass));
-  ASSERT_FALSE(classMetrics.empty());
-  mvauto::CAutoMetric classMetric(*env, classMetrics.front());
+  // (The C project's model has function metrics only: a class metric of its own.)
+  CMvClassMetric size(u"Size", u"", 1, 0.0, 10.0, 0, u"SZ", u"SZ");
+  CMetricItem sizeItem(&size, -1);
+  mvauto::CAutoMetric classMetric(*env, &sizeItem);
   EXPECT_EQ(gcd->MetricValue(&classMetric).type, VariantType::kEmpty);
   mvauto::CAutoMetric none(*env, nullptr);
   EXPECT_EQ(gcd->MetricValue(&none).type, VariantType::kEmpty);
 }
 
 TEST_F(ComponentObjects, RelatedComponentsAreTheRelationListsOrNothing) {
-  std::unique_ptr<CAutoComponent> main = Component(L"main");
-  std::unique_ptr<CAutoComponentCollection> called = AsCollection(main->CalledComponents({}, {}));
+  std::unique_ptr<CAutoComponent> eval = Component(L"rpn_eval");
+  std::unique_ptr<CAutoComponentCollection> called = AsCollection(eval->CalledComponents({}, {}));
   ASSERT_NE(called, nullptr);
   const std::vector<std::wstring> names = Names(*called);
-  EXPECT_NE(std::find(names.begin(), names.end(), L"demo_rpn"), names.end());
-  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_NE(std::find(names.begin(), names.end(), L"rpn/push"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), L"rpn/find_op"), names.end());
   // A function that calls nothing: nothing, not an empty collection.
-  std::unique_ptr<CAutoComponent> add = Component(L"op_add");
+  std::unique_ptr<CAutoComponent> add = Component(L"rpn/op_add");
   EXPECT_EQ(add->CalledComponents({}, {}), nullptr);
   std::unique_ptr<CAutoComponentCollection> callers =
-      AsCollection(Component(L"demo_rpn")->CallingComponents({}, {}));
+      AsCollection(Component(L"rpn/push")->CallingComponents({}, {}));
   ASSERT_NE(callers, nullptr);
-  EXPECT_EQ(Names(*callers), std::vector<std::wstring>{L"main"});
+  EXPECT_EQ(Names(*callers), std::vector<std::wstring>{L"rpn_eval"});
   // Class relations only in a class workspace.
-  EXPECT_EQ(main->HeirComponents({}, {}), nullptr);
-  EXPECT_EQ(main->AncestorComponents({}, {}), nullptr);
+  EXPECT_EQ(eval->HeirComponents({}, {}), nullptr);
+  EXPECT_EQ(eval->AncestorComponents({}, {}), nullptr);
 }
 
 TEST_F(ComponentObjects, TheDecisionTableHasAHeaderAndOneLinePerDecision) {
@@ -319,8 +333,8 @@ TEST_F(ComponentObjects, SavingAWorkspaceAnswersWhetherTheFileWasWritten) {
 }
 
 TEST_F(ComponentObjects, AddingComponentsGoesThroughTheDocumentWithAnUndoStep) {
-  CDomainElement* add = ElementNamed(L"op_add");
-  CDomainElement* sub = ElementNamed(L"op_sub");
+  CDomainElement* add = ElementNamed(L"rpn/op_add");
+  CDomainElement* sub = ElementNamed(L"rpn/op_sub");
   ASSERT_TRUE(add && sub);
   CComponent* addComponent = add->GetComponent();
   CComponent* subComponent = sub->GetComponent();
@@ -347,6 +361,136 @@ TEST_F(ComponentObjects, AddingComponentsGoesThroughTheDocumentWithAnUndoStep) {
   automation.AddComponents(&automation);
   EXPECT_EQ(env->GetUndoCount(workspace), steps + 1);
   EXPECT_EQ(workspace->GetComponentCount(), static_cast<int>(rest.size()) + 2);
+  document->SetModifiedFlag(false);
+}
+
+TEST_F(ComponentObjects, ACollectionsTableShowsTheNamedColumnsSortedByTheNamedTitle) {
+  std::vector<CComponent*> components;
+  for (const wchar_t* name : {L"rpn/op_sub", L"gcd", L"rpn/op_add"})
+    components.push_back(ElementNamed(name)->GetComponent());
+  std::vector<CDomainElement*> elements;
+  for (CComponent* component : components)
+    elements.push_back(workspace->ElementOfComponent(component));
+  CAutoComponentCollection collection(*env, elements);
+  const int before = WorkspaceCount();
+  env->notificationSwitch = 1;
+  AutoRef table = collection.Table(L" name ", L"Name, ,File");
+  EXPECT_EQ(WorkspaceCount(), before);
+  EXPECT_EQ(env->notificationSwitch, 1);
+  auto* text = AutoCast<mvauto::CAutoTable>(table.get());
+  ASSERT_NE(text, nullptr);
+  const std::wstring& contents = text->GetText();
+  const size_t header = contents.find(L"\r\n");
+  ASSERT_NE(header, std::wstring::npos);
+  EXPECT_NE(contents.substr(0, header).find(L"File"), std::wstring::npos);
+  const size_t gcd = contents.find(L"gcd");
+  const size_t add = contents.find(L"rpn/op_add");
+  const size_t sub = contents.find(L"rpn/op_sub");
+  ASSERT_TRUE(gcd != std::wstring::npos && add != std::wstring::npos && sub != std::wstring::npos);
+  EXPECT_LT(gcd, add);
+  EXPECT_LT(add, sub);
+  // Four lines: the header and one per component.
+  EXPECT_EQ(std::count(contents.begin(), contents.end(), L'\n'), 4);
+}
+
+TEST_F(ComponentObjects, ACollectionOf40000ComponentsCountsAndReachesThemAll) {
+  CDomainElement* gcd = ElementNamed(L"gcd");
+  std::vector<CDomainElement*> many(40000, gcd);
+  CAutoComponentCollection collection(*env, std::move(many));
+  EXPECT_EQ(collection.Number(), 40000);
+  AutoRef last = collection.Component(40000);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(AutoCast<CAutoComponent>(last.get())->Name(), L"gcd");
+  EXPECT_EQ(collection.Component(40001), nullptr);
+}
+
+// The component views over the real component documents.
+class ComponentViews : public ComponentObjects {
+ protected:
+  void SetUp() override {
+    ComponentObjects::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const struct {
+      int row;
+      const winkit::RuntimeClass& document;
+    } rows[] = {
+        {mvshell::kTemplateInternalStructure, mvviews::CIntStructDocument::kClass},
+        {mvshell::kTemplateMetricKiviat, mvviews::CMetKiviatDocument::kClass},
+        {mvshell::kTemplateCriteriaKiviat, mvviews::CCritKiviatDocument::kClass},
+    };
+    for (const auto& row : rows) app_->GetTemplate(row.row)->documentClass = &row.document;
+  }
+  static std::string Drawing(const AutoRef& graph) {
+    const auto* picture = AutoCast<mvauto::CAutoGraph>(graph.get());
+    return picture ? picture->GetPicture().Dump() : std::string();
+  }
+};
+
+TEST_F(ComponentViews, TheControlGraphShowsCoverageOnlyForTheWordCoverage) {
+  std::unique_ptr<CAutoComponent> gcd = Component(L"gcd");
+  CDomainElement* current = ElementNamed(L"main/main");
+  mvshell::NotifyObjectChanged(*env, current, document);
+  ASSERT_EQ(document->GetCurrentElement(), current);
+  const std::string normal = Drawing(gcd->ControlGraph(Text(L"normal")));
+  ASSERT_FALSE(normal.empty());
+  EXPECT_EQ(Drawing(gcd->ControlGraph(Integer(5))), normal);
+  EXPECT_EQ(Drawing(gcd->ControlGraph({})), normal);
+  const std::string coverage = Drawing(gcd->ControlGraph(Text(L"Coverage")));
+  EXPECT_FALSE(coverage.empty());
+  EXPECT_NE(coverage, normal);
+  EXPECT_FALSE(Drawing(gcd->ControlGraph(Text(L"RESTRUCTURED"))).empty());
+  // The workspace document keeps its current element, and no component document stays.
+  EXPECT_EQ(document->GetCurrentElement(), current);
+  EXPECT_TRUE(app_->GetTemplate(mvshell::kTemplateInternalStructure)->Documents().empty());
+}
+
+TEST_F(ComponentViews, KiviatsKeepTheProcesssLegendFlag) {
+  std::unique_ptr<CAutoComponent> gcd = Component(L"gcd");
+  for (const int flag : {0, 1}) {
+    mvshell::g_bKiviatTable = flag;
+    EXPECT_FALSE(Drawing(gcd->MetricKiviatGraph({})).empty());
+    EXPECT_EQ(mvshell::g_bKiviatTable, flag);
+    AutoRef table = gcd->CriterionKiviatTable({});
+    EXPECT_NE(AutoCast<mvauto::CAutoTable>(table.get()), nullptr);
+    EXPECT_EQ(mvshell::g_bKiviatTable, flag);
+  }
+  mvshell::g_bKiviatTable = 0;
+  EXPECT_TRUE(app_->GetTemplate(mvshell::kTemplateMetricKiviat)->Documents().empty());
+}
+
+TEST_F(ComponentViews, ARelativeCallGraphIsReducedOnlyForTheModeReduced) {
+  app_->GetTemplate(mvshell::kTemplateRelativeCall)->documentClass =
+      &mvviews::CRelatifCallDocument::kClass;
+  std::unique_ptr<CAutoComponent> eval = Component(L"rpn_eval");
+  CDomainElement* element = eval->GetElement();
+  const auto direct = [&](bool full) {
+    return Drawing(mvauto::AutoMakeGraphView(
+        *env, Text(L"names"), full, *app_->GetTemplate(mvshell::kTemplateRelativeCall),
+        mvviews::CCompRelativeCallView::kClass, "compdoc", element));
+  };
+  const std::string full = direct(true);
+  const std::string reduced = direct(false);
+  ASSERT_FALSE(full.empty());
+  ASSERT_FALSE(reduced.empty());
+  const struct {
+    Variant mode;
+    const std::string& expected;
+  } cases[] = {
+      {Text(L"REDUCED"), reduced}, {Text(L"reduced"), reduced}, {Text(L"full"), full},
+      {Text(L"reduce"), full},     {Integer(1), full},          {{}, full},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Drawing(eval->RelCallGraph(Text(L"names"), c.mode)), c.expected);
+}
+
+TEST_F(ComponentViews, ViewsOfTheOtherWorkspaceKindGiveNothing) {
+  std::unique_ptr<CAutoComponent> gcd = Component(L"gcd");
+  EXPECT_EQ(gcd->RelInheritanceGraph({}, {}), nullptr);
+  EXPECT_EQ(gcd->RelUseGraph({}, Text(L"reduced")), nullptr);
+  ASSERT_TRUE(env->CloseProject(true));
+  EXPECT_EQ(gcd->ControlGraph(Text(L"coverage")), nullptr);
+  EXPECT_EQ(gcd->MetricKiviatTable({}), nullptr);
+  EXPECT_EQ(gcd->RelCallGraph({}, {}), nullptr);
 }
 
 TEST(ComponentCollections, NumberAndIndexReachPast32767) {

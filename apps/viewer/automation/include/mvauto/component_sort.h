@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mvauto/object.h"
+#include "mvshell/restore.h"
 
 class CComponent;
 class CDomainElement;
@@ -18,6 +19,10 @@ class CEnvironment;
 class CMrvDocument;
 }  // namespace mvshell
 
+namespace mvviews {
+class CDomainComponentListTable;
+}
+
 namespace mvauto {
 
 // The components in the order the component table sorts them by (sort, item), as elements of a
@@ -26,6 +31,20 @@ namespace mvauto {
 bool AutoSortComponentList(mvshell::CEnvironment& env, const std::vector<CComponent*>& components,
                            std::vector<CDomainElement*>& out, const Variant& sort,
                            const Variant& item, bool restrict = false);
+// A new CAutoTable of the components in a temporary workspace's component table, showing the
+// named columns (cut at commas, trimmed) and sorted by the column titled sortColumn (any case;
+// else by the field of that name); null without a project. The workspace goes again.
+AutoRef AutoComponentTable(mvshell::CEnvironment& env, const std::vector<CComponent*>& components,
+                           const std::wstring& sortColumn, const std::wstring& columns);
+// The text with blanks trimmed at both ends.
+std::wstring AutoTrimmed(const std::wstring& text);
+// The pieces of a column list between commas, each trimmed; empty pieces stay.
+std::vector<std::string> AutoSplitColumns(const std::wstring& columns);
+// The table shows the fields (no earlier sort order kept), then is sorted by the shown column
+// titled sortColumn (any case; the last that matches), else by the field of that name.
+void AutoShowColumnsSortedBy(mvviews::CDomainComponentListTable& table,
+                             const std::vector<std::string>& fields,
+                             const std::wstring& sortColumn);
 // The sort key's column title from the two sort arguments ("Name" unless they name another).
 std::wstring AutoSortColumnName(const Variant& sort, const Variant& item);
 // The current workspace's element for the same component, else the element itself; null once
@@ -51,13 +70,9 @@ AutoRef AutoSortedCollection(mvshell::CEnvironment& env, const std::vector<CComp
 class CNotificationPause {
  public:
   explicit CNotificationPause(mvshell::CEnvironment& env);
-  ~CNotificationPause();
-  CNotificationPause(const CNotificationPause&) = delete;
-  CNotificationPause& operator=(const CNotificationPause&) = delete;
 
  private:
-  mvshell::CEnvironment& env_;
-  int saved_;
+  mvshell::CValueRestore<int> restore_;
 };
 
 // A temporary workspace kept for the automation objects on its elements: the last holder
