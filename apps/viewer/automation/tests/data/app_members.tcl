@@ -67,6 +67,9 @@ check "Components 1 in table order" $names [lmap line [lrange $byName 1 end] {
   lindex [split $line "\t"] $column
 }]
 check "Table has a line per component and a header" [llength $byName] [expr {$count + 1}]
+check "Table as it starts has a line per component of the workspace and a header" \
+    [llength [tableLines [app Table "Name" "Name" ""] start.txt]] \
+    [expr {[tclapi::get $domain Number] + 1}]
 
 # Table: the sort column trimmed, the empty piece of the column list kept, flags 7.
 set lines [tableLines [app Table " Name " "Name,,File" 7] seven.txt]
