@@ -13,7 +13,7 @@ class CRequest;
 namespace winkit {
 class Document;
 class DocTemplate;
-class RuntimeClass;
+struct RuntimeClass;
 class View;
 }  // namespace winkit
 
