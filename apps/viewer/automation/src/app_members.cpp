@@ -129,6 +129,11 @@ winkit::DocTemplate* TemplateOf(mvshell::CEnvironment& env, int row) {
 
 // ---- project, files, tests and the quality model
 
+std::wstring CEmbeddedDocument::ProjectFile() {
+  const CEnvProject* project = ProjectOf(Env());
+  return project ? project->GetPath() : std::wstring(L"None");
+}
+
 AutoRef CEmbeddedDocument::Files() {
   CEnvProject* project = ProjectOf(Env());
   if (!project) return nullptr;
