@@ -159,7 +159,7 @@ TEST_F(QualityObjects, WeightsAndItemsOutsideTheCollectionGiveNothing) {
   const std::vector<CMetricWeight*> records = DrainNewIterator(analysability->NewWeightIterator());
   ASSERT_EQ(collection->Number(), static_cast<int32_t>(records.size()));
   ASSERT_EQ(records.size(), 4u);
-  for (int16_t i = 1; i <= collection->Number(); ++i) {
+  for (int16_t i = 1; i <= 4; ++i) {
     EXPECT_FLOAT_EQ(collection->Weight(i), records[static_cast<std::size_t>(i) - 1]->GetWeight());
     AutoRef metric = collection->Metric(i);
     ASSERT_NE(As<CAutoMetric>(metric), nullptr);
