@@ -15,21 +15,27 @@ namespace {
 
 constexpr const char* kAssocKey = "mvviewer";
 
-// The value of a property as tclapi::get hands it to ConvertProperty: the variant's type in
-// `unknown`.
-int ConvertProperty(Tcl_Interp* interp, const TclValue& value) {
-  switch (static_cast<VariantType>(value.unknown)) {
+// A scalar or text value as the interpreter's result ("" for an empty one).
+void SetValueResult(Tcl_Interp* interp, VariantType type, int32_t integer, double real,
+                    const std::string& text) {
+  switch (type) {
     case VariantType::kI2:
-    case VariantType::kI4: Tcl_SetObjResult(interp, Tcl_NewIntObj(value.integer)); break;
-    case VariantType::kBool: Tcl_SetObjResult(interp, Tcl_NewBooleanObj(value.integer)); break;
+    case VariantType::kI4: Tcl_SetObjResult(interp, Tcl_NewIntObj(integer)); break;
+    case VariantType::kBool: Tcl_SetObjResult(interp, Tcl_NewBooleanObj(integer)); break;
     case VariantType::kR4:
-    case VariantType::kR8: Tcl_SetObjResult(interp, Tcl_NewDoubleObj(value.real)); break;
+    case VariantType::kR8: Tcl_SetObjResult(interp, Tcl_NewDoubleObj(real)); break;
     case VariantType::kBstr:
-      Tcl_SetObjResult(interp,
-                       Tcl_NewStringObj(value.text.data(), static_cast<int>(value.text.size())));
+    case VariantType::kBstrByRef:
+      Tcl_SetObjResult(interp, Tcl_NewStringObj(text.data(), static_cast<int>(text.size())));
       break;
     default: Tcl_ResetResult(interp); break;
   }
+}
+
+// The value of a property as tclapi::get hands it over: the variant's type in `unknown`.
+int ConvertProperty(Tcl_Interp* interp, const TclValue& value) {
+  SetValueResult(interp, static_cast<VariantType>(value.unknown), value.integer, value.real,
+                 value.text);
   return TCL_OK;
 }
 
@@ -275,27 +281,14 @@ int CAutoTclBinding::SetResult(const DispatchMember& member, DispatchResult& res
     return TCL_OK;
   }
   const Variant& v = result.value;
-  std::wstring text;
-  switch (v.type) {
-    case VariantType::kI2:
-    case VariantType::kI4: Tcl_SetObjResult(interp_, Tcl_NewIntObj(v.integer)); break;
-    case VariantType::kBool: Tcl_SetObjResult(interp_, Tcl_NewBooleanObj(v.integer)); break;
-    case VariantType::kR4:
-    case VariantType::kR8: Tcl_SetObjResult(interp_, Tcl_NewDoubleObj(v.real)); break;
-    case VariantType::kBstr:
-    case VariantType::kBstrByRef: {
-      GetVariantString(v, text);
-      const std::string utf8 = mvshell::Narrow(text);
-      Tcl_SetObjResult(interp_, Tcl_NewStringObj(utf8.data(), static_cast<int>(utf8.size())));
-      break;
-    }
-    case VariantType::kDispatch: {
-      const std::string handle = HandleOf(v.object);
-      Tcl_SetObjResult(interp_, Tcl_NewStringObj(handle.c_str(), -1));
-      break;
-    }
-    case VariantType::kEmpty: break;
+  if (v.type == VariantType::kDispatch) {
+    const std::string handle = HandleOf(v.object);
+    Tcl_SetObjResult(interp_, Tcl_NewStringObj(handle.c_str(), -1));
+    return TCL_OK;
   }
+  std::wstring text;
+  GetVariantString(v, text);
+  SetValueResult(interp_, v.type, v.integer, v.real, mvshell::Narrow(text));
   return TCL_OK;
 }
 
