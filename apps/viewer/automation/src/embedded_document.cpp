@@ -42,11 +42,6 @@ mvshell::CEnvironment& CEmbeddedDocument::Env() const {
   return *env;
 }
 
-std::wstring CEmbeddedDocument::ProjectFile() {
-  const CEnvProject* project = Env().GetCurrentProject();
-  return project ? project->GetPath() : L"None";
-}
-
 CEmbeddedDocument* AutomationDocument(mvshell::CEnvironment& env) {
   return dynamic_cast<CEmbeddedDocument*>(env.GetEmbeddedDocument());
 }

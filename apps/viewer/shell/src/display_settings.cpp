@@ -3,7 +3,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
-#include <cwctype>
 #include <optional>
 #include <utility>
 
@@ -58,14 +57,6 @@ void SplitFields(const std::string& text, std::vector<std::string>& fields) {
     if (comma > start) fields.push_back(text.substr(start, comma - start));
     start = comma + 1;
   }
-}
-
-bool SameIgnoringCase(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i])))
-      return false;
-  return true;
 }
 
 struct DefaultAttribute {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cwchar>
-#include <cwctype>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -28,12 +27,6 @@ namespace mvshell {
 WINKIT_IMPLEMENT_DYNAMIC(CEnvironment, winkit::CommandTarget)
 
 namespace {
-
-bool SameIgnoringCase(const std::wstring& a, const std::wstring& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
-}
 
 // Reads an installation path: relative paths are taken against the program's directory.
 bool ReadInstallPath(const winkit::Profile& profile, const char* key, const char* name,

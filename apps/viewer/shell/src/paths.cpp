@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cwctype>
 #include <filesystem>
 #include <string>
 
@@ -17,6 +18,13 @@ std::string Narrow(const std::wstring& text) {
   return nub::ToUtf8(mvviewer::ToModel(text));
 }
 std::wstring Wide(const std::string& text) { return mvviewer::FromModel(nub::FromUtf8(text)); }
+
+bool SameIgnoringCase(const std::wstring& a, const std::wstring& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+           return std::towlower(static_cast<wint_t>(x)) == std::towlower(static_cast<wint_t>(y));
+         });
+}
 
 namespace {
 

@@ -589,9 +589,13 @@ void CMrvView::resizeEvent(QResizeEvent* event) {
 bool CMrvView::CopyView(winkit::Clipboard& clipboard) {
   const std::optional<winkit::Picture> picture = CreateMetafile();
   if (!picture) return false;
+  return CopyMetafileToClipboard(clipboard, ClipboardOwnerOf(*this), *picture,
+                                 GetNormalizedExtent());
+}
+
+winkit::Size CMrvView::GetNormalizedExtent() const {
   const winkit::Rect r = GetDrawingRect();
-  const winkit::Size extent = NormalizeExtent({LogicalCoord(r.Width()), LogicalCoord(r.Height())});
-  return CopyMetafileToClipboard(clipboard, ClipboardOwnerOf(*this), *picture, extent);
+  return NormalizeExtent({LogicalCoord(r.Width()), LogicalCoord(r.Height())});
 }
 
 bool CopyMetafileToClipboard(winkit::Clipboard& clipboard, winkit::Clipboard::Owner owner,

@@ -305,6 +305,13 @@ void CDomainComponentListTable::SetColumns(const std::vector<std::string>* field
   SelectDocumentState();
 }
 
+std::vector<std::wstring> CDomainComponentListTable::GetShownColumnNames() const {
+  std::vector<std::wstring> names;
+  names.reserve(columns_.size());
+  for (const auto& column : columns_) names.push_back(column->GetName());
+  return names;
+}
+
 std::vector<CDomainElement*> CDomainComponentListTable::ShownElements() const {
   std::vector<CDomainElement*> shown;
   const CWorkSpace* workspace = Workspace();

@@ -11,8 +11,9 @@ class CDomainElement;
 class CRequest;
 
 namespace winkit {
+class Document;
 class DocTemplate;
-class RuntimeClass;
+struct RuntimeClass;
 class View;
 }  // namespace winkit
 
@@ -30,6 +31,9 @@ namespace mvauto {
 mvshell::CMrvDocument* AutoOpenView(mvshell::CEnvironment& env, winkit::DocTemplate& docTemplate,
                                     const winkit::RuntimeClass& viewClass, winkit::View*& view,
                                     const std::string& documentName);
+// Closes a document AutoOpenView opened (it goes with its views); the main window hears that
+// the documents changed.
+void AutoCloseDocument(mvshell::CEnvironment& env, winkit::Document& document);
 // A new CAutoGraph of the view's drawing, or null.
 AutoRef AutoGraphFromView(mvshell::CEnvironment& env, mvshell::CMrvView* view);
 // A new CAutoTable of the list's contents with headers, or null.

@@ -11,6 +11,8 @@ namespace mvshell {
 // The viewer's wide texts as the profile and the window kit hold them (UTF-8), and back.
 std::string Narrow(const std::wstring& text);
 std::wstring Wide(const std::string& text);
+// Equal once both are lower-cased character by character.
+bool SameIgnoringCase(const std::wstring& a, const std::wstring& b);
 
 // White space removed at both ends.
 std::string MakeNormalizedPath(std::string_view text);

@@ -234,6 +234,8 @@ class CMrvView : public CZoomView, public virtual CViewContext, public CCompanio
   // The drawing as a picture: its extent normalised to 10000 and shrunk by 0.07. None for an
   // empty drawing.
   std::optional<winkit::Picture> CreateMetafile();
+  // The drawing rectangle's size with the larger side 10000 (NormalizeExtent).
+  winkit::Size GetNormalizedExtent() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -83,6 +83,8 @@ class CDomainComponentListTable : public mvshell::CMrvListView, public mvshell::
   void LoadOptions();
 
   const std::vector<std::string>& GetDisplayFields() const { return displayFields_; }
+  // The names of the columns shown, in order (the sort column first), without sort marks.
+  std::vector<std::wstring> GetShownColumnNames() const;
   // "Display Fields...": the table's own fields edited in a one-page sheet; OK shows them.
   void ChooseDisplayFields();
   const CListColumn* GetSortColumn() const { return sortColumn_.get(); }
