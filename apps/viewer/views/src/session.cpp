@@ -13,6 +13,7 @@
 #include "mvviews/component_query.h"
 #include "mvviews/control_center_pages.h"
 #include "mvviews/control_graph_view.h"
+#include "mvviews/pseudo_code_view.h"
 #include "mvviews/coverage_views.h"
 #include "mvviews/distribution_views.h"
 #include "mvviews/domain_graph_views.h"
@@ -37,6 +38,7 @@ void InstallResultViews(mvshell::CEnvironment& env) {
   env.App().Classes().Add(CDomainMetricDistributionView::kClass);
   env.App().Classes().Add(CCompSourceView::kClass);
   env.App().Classes().Add(CCompControlGraphView::kClass);
+  env.App().Classes().Add(CCompPseudoCodeView::kClass);
   env.App().Classes().Add(CCompCoverageDDPView::kClass);
   env.App().Classes().Add(CCompCoverageIBView::kClass);
   env.App().Classes().Add(CCompCoveragePPPView::kClass);
