@@ -349,7 +349,8 @@ TEST_F(PseudoCodeViews, TheSavedStateIsTheNumberMode) {
   EXPECT_EQ(view.GetOptionPages()[2], 316u);
 }
 
-// One function of the examples listed in the first two languages of the installation.
+// One function of the examples listed in the first two languages of the installation, in the
+// control graph window switched to its listing.
 class PseudoCodeOnRealCode : public ExamplesSession {
  protected:
   void SetUp() override {
@@ -359,7 +360,7 @@ class PseudoCodeOnRealCode : public ExamplesSession {
         &mvviews::CDomainDocument::kClass;
     mvshell::CViewerDocTemplate* graphs = app_->GetTemplate(mvshell::kTemplateInternalStructure);
     graphs->documentClass = &mvviews::CIntStructDocument::kClass;
-    graphs->viewClass = &CCompPseudoCodeView::kClass;
+    graphs->viewClass = &mvviews::CCompControlGraphView::kClass;
     ASSERT_TRUE(env->OpenProject(project_, true));
     workspace_ = env->GetWorkspaceDocuments().front();
     env->SetCurrentDocument(workspace_);
@@ -376,7 +377,13 @@ TEST_F(PseudoCodeOnRealCode, AFunctionOfTheExamplesListsAsStoredInTwoLanguages) 
       app_->GetTemplate(mvshell::kTemplateInternalStructure)
           ->OpenDocumentFile(std::string(mvviews::kComponentDocumentPath), true));
   ASSERT_NE(document, nullptr);
-  auto& view = *dynamic_cast<CCompPseudoCodeView*>(document->Views().front());
+  // The window shows its graph; View > Pseudo-code switches it to the listing.
+  winkit::ChildFrame* frame = document->Views().front()->GetParentFrame();
+  ASSERT_NE(frame, nullptr);
+  RunCommand(*frame, 32822);
+  auto* listing = dynamic_cast<CCompPseudoCodeView*>(frame->GetActiveView());
+  ASSERT_NE(listing, nullptr);
+  CCompPseudoCodeView& view = *listing;
   RunCommand(view, CCompPseudoCodeView::kCmdLineNumbers);
   std::string listed;
   const std::unique_ptr<CIterator<CLanguagePattern*>> patterns(
