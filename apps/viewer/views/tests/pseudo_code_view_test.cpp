@@ -351,31 +351,13 @@ TEST_F(PseudoCodeViews, TheSavedStateIsTheNumberMode) {
 
 // One function of the examples listed in the first two languages of the installation, in the
 // control graph window switched to its listing.
-class PseudoCodeOnRealCode : public ExamplesSession {
- protected:
-  void SetUp() override {
-    InstalledSession::SetUp();
-    if (project_.empty()) GTEST_SKIP() << "the analyzer is not installed";
-    app_->GetTemplate(mvshell::kTemplateFunctionWorkspace)->documentClass =
-        &mvviews::CDomainDocument::kClass;
-    mvshell::CViewerDocTemplate* graphs = app_->GetTemplate(mvshell::kTemplateInternalStructure);
-    graphs->documentClass = &mvviews::CIntStructDocument::kClass;
-    graphs->viewClass = &mvviews::CCompControlGraphView::kClass;
-    ASSERT_TRUE(env->OpenProject(project_, true));
-    workspace_ = env->GetWorkspaceDocuments().front();
-    env->SetCurrentDocument(workspace_);
-  }
-  mvshell::CMrvDocument* workspace_ = nullptr;
-};
+using PseudoCodeOnRealCode = ControlGraphExamplesSession;
 
 TEST_F(PseudoCodeOnRealCode, AFunctionOfTheExamplesListsAsStoredInTwoLanguages) {
-  CEnvProject& project = *env->GetCurrentProject();
+  CEnvProject& project = Project();
   CFunction* function = project.FindFunction(L"rpn_eval");
   ASSERT_NE(function, nullptr);
-  workspace_->AttachSubject(workspace_->GetWorkspace()->FindElementByName(function->GetName(), L""));
-  auto* document = dynamic_cast<mvviews::CIntStructDocument*>(
-      app_->GetTemplate(mvshell::kTemplateInternalStructure)
-          ->OpenDocumentFile(std::string(mvviews::kComponentDocumentPath), true));
+  mvviews::CIntStructDocument* document = OpenGraph(*function);
   ASSERT_NE(document, nullptr);
   // The window shows its graph; View > Pseudo-code switches it to the listing.
   winkit::ChildFrame* frame = document->Views().front()->GetParentFrame();
