@@ -5,9 +5,9 @@
 #include "mvshell/app.h"
 #include "mvshell/environment.h"
 #include "mvshell/paths.h"
+#include "mvviewer/pseudo_code.h"
 #include "mvviews/distribution_views.h"
 #include "mvviews/pseudo_code_view.h"
-#include "mvviewer/pseudo_code.h"
 
 namespace mvviews {
 

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "graph_window_session.h"
 #include "mrv_test/support.h"
 #include "mvshell/app.h"
 #include "mvshell/environment.h"
@@ -22,7 +23,6 @@
 #include "mvviewer/pseudo_code.h"
 #include "mvviews/control_graph_document.h"
 #include "mvviews/control_graph_view.h"
-#include "graph_window_session.h"
 #include "project_session.h"
 #include "shell_env.h"
 #include "test_control_graph.h"

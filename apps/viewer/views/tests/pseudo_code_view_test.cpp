@@ -76,9 +76,9 @@ class PseudoCodeViews : public GraphWindowSession {
   PseudoCodeViews() : GraphWindowSession(CCompPseudoCodeView::kClass) {}
   void SetUp() override {
     GraphWindowSession::SetUp();
-    for (const uint32_t option : {CCompPseudoCodeView::kCmdNoNumbers,
-                                  CCompPseudoCodeView::kCmdLineNumbers,
-                                  CCompPseudoCodeView::kCmdInstructionNumbers})
+    for (const uint32_t option :
+         {CCompPseudoCodeView::kCmdNoNumbers, CCompPseudoCodeView::kCmdLineNumbers,
+          CCompPseudoCodeView::kCmdInstructionNumbers})
       Settings().SetOption(option, -1);
   }
   // A pattern of the project's: width 4, indent 2.
