@@ -1,7 +1,7 @@
 #include "mvviews/pseudo_code_view.h"
 
-#include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 #include "mvshell/app.h"
 #include "mvshell/display_settings.h"
@@ -213,8 +213,13 @@ void CCompPseudoCodeView::MarkNode(int number, bool select) {
     m_nCurrentLine = rows.front();
     EnsureVisible(rows.front());
   }
-  while (related && related->HasNext())
-    for (const int row : RowsOf(related->Next())) SelectItem(row, select);
+  // The block's lines in one pass over the list.
+  std::unordered_set<const CObject*> block;
+  while (related && related->HasNext()) block.insert(related->Next());
+  if (block.empty()) return;
+  const int count = GetListCtrl().ItemCount();
+  for (int row = 0; row < count; ++row)
+    if (block.count(GetRowObject(row)) != 0) SelectItem(row, select);
 }
 
 void CCompPseudoCodeView::UpdateHighlight() {
