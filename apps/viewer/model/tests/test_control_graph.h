@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mvviewer/control_graph.h"
@@ -19,8 +20,11 @@ class TestGraph : public CControlGraph {
   void Clear() override {}
   int GetIBCount() const override { return 0; }
   int IsIBCovered(int, CIterator<int>*) override { return -2; }
-  // The nodes of blocks[node]; none for a node without a block.
-  CIterator<CControlNode*>* NewStructureNodeIterator(const CControlNode* node, int) const override {
+  // The nodes of modeBlocks[{node, mode}], else of blocks[node]; none for a node without a block.
+  CIterator<CControlNode*>* NewStructureNodeIterator(const CControlNode* node,
+                                                     int mode) const override {
+    if (const auto byMode = modeBlocks.find({node, mode}); byMode != modeBlocks.end())
+      return new CVectorIterator<CControlNode*>(byMode->second);
     const auto found = blocks.find(node);
     return found == blocks.end() ? nullptr : new CVectorIterator<CControlNode*>(found->second);
   }
@@ -40,6 +44,7 @@ class TestGraph : public CControlGraph {
   std::map<const CControlNode*, std::wstring> operands;
   std::map<const CControlNode*, std::wstring> labels;
   std::map<const CControlNode*, std::vector<CControlNode*>> blocks;
+  std::map<std::pair<const CControlNode*, int>, std::vector<CControlNode*>> modeBlocks;
 
   // The laid-out grid's size.
   void SetGrid(int columns, int rows) {

@@ -5,7 +5,9 @@
 #include "mvshell/app.h"
 #include "mvshell/environment.h"
 #include "mvshell/paths.h"
+#include "mvviewer/pseudo_code.h"
 #include "mvviews/distribution_views.h"
+#include "mvviews/pseudo_code_view.h"
 
 namespace mvviews {
 
@@ -24,6 +26,16 @@ void ShowItem(CDomainCritDistributionView& view, CCriterionItem* item) {
 }
 void ShowItem(CDomainMetricDistributionView& view, CMetricItem* item) {
   view.SetMetric(item, true);
+}
+CLanguagePattern* CurrentItem(const CCompPseudoCodeView& view) { return view.GetPattern(); }
+std::unique_ptr<CIterator<CLanguagePattern*>> DefaultItems(const CCompPseudoCodeView& view) {
+  const CLanguagePatterns* patterns = view.GetLanguagePatterns();
+  return std::unique_ptr<CIterator<CLanguagePattern*>>(patterns ? patterns->NewPatternIterator()
+                                                                : nullptr);
+}
+void ShowItem(CCompPseudoCodeView& view, CLanguagePattern* pattern) {
+  view.SetPattern(pattern);
+  view.FillList();
 }
 
 }  // namespace
@@ -109,6 +121,7 @@ void CItemTreePage<V, Item>::OnSelectionChanged() {
 
 template class CItemTreePage<CDomainCritDistributionView, CCriterionItem>;
 template class CItemTreePage<CDomainMetricDistributionView, CMetricItem>;
+template class CItemTreePage<CCompPseudoCodeView, CLanguagePattern>;
 
 PropertyPage_DistributionCriteria::PropertyPage_DistributionCriteria(winkit::Application& app,
                                                                      bool& activating)
@@ -118,6 +131,10 @@ PropertyPage_DistributionMetric::PropertyPage_DistributionMetric(winkit::Applica
                                                                  bool& activating)
     : CItemTreePage(app, kTemplate, 1021, activating) {}
 
+PropertyPage_PseudoCode::PropertyPage_PseudoCode(winkit::Application& app, bool& activating)
+    : CItemTreePage(app, kTemplate, static_cast<int32_t>(CCompPseudoCodeView::kCmdStyle),
+                    activating) {}
+
 void RegisterControlCenterPages(mvshell::CEnvironment& env) {
   env.controlCenterPage = [&env](uint32_t templateId,
                                  bool& activating) -> std::unique_ptr<mvshell::PropertyPageBase> {
@@ -125,6 +142,8 @@ void RegisterControlCenterPages(mvshell::CEnvironment& env) {
       return std::make_unique<PropertyPage_DistributionCriteria>(env.App(), activating);
     if (templateId == PropertyPage_DistributionMetric::kTemplate)
       return std::make_unique<PropertyPage_DistributionMetric>(env.App(), activating);
+    if (templateId == PropertyPage_PseudoCode::kTemplate)
+      return std::make_unique<PropertyPage_PseudoCode>(env.App(), activating);
     return nullptr;
   };
 }

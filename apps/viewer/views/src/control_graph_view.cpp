@@ -71,36 +71,43 @@ bool IsPlaced(const CControlNode* node) { return node && node->column >= 1 && no
 
 }  // namespace
 
-std::wstring PseudoCodeLine(CControlGraph& graph, const CControlNode& node,
-                            const CLanguagePattern& pattern) {
-  const int width = IntegerOf(pattern.GetStringText(13));
+CPseudoCodeLines PseudoCodeLines(CControlGraph& graph, const CControlNode& node,
+                                 const CLanguagePattern& pattern) {
+  const int width = IntegerOf(pattern.GetConfigText(13));
   const std::wstring text = graph.GetLabelText(&node);
   const bool special = IsAlternativeText(text);
   std::wstring line =
       special ? Padded(L" ", width)
               : Padded(width > 0 ? text.substr(0, static_cast<size_t>(width)) : text, width);
-  const std::wstring unit(static_cast<size_t>(std::max(IntegerOf(pattern.GetStringText(7)), 0)),
+  const std::wstring unit(static_cast<size_t>(std::max(IntegerOf(pattern.GetConfigText(7)), 0)),
                           L' ');
   const int level = node.nestingLevel + ((node.number == 1 || node.code == 7) ? 0 : 1);
   for (int i = 0; i < level; ++i) line += unit;
 
-  std::wstring prefix;
+  CPseudoCodeLines lines;
+  std::wstring& prefix = lines.prefix;
   if (special) {
-    prefix = line + pattern.GetStringText(10) + L" " + graph.GetConditionText(&node, 1);
-    if (prefix.size() < CCompControlGraphView::kMaxLine) prefix += L" " + pattern.GetStringText(11);
+    prefix = line;
+    AppendCut(prefix, pattern.GetConfigText(10));
+    AppendCut(prefix, L" ");
+    AppendCut(prefix, graph.GetConditionText(&node, 1));
+    if (prefix.size() < CCompControlGraphView::kMaxLine) {
+      AppendCut(prefix, L" ");
+      AppendCut(prefix, pattern.GetConfigText(11));
+    }
   }
-  const std::wstring config = pattern.GetConfigText(node.code);
+  const std::wstring config = pattern.GetStringText(node.code);
   const std::wstring condition = graph.GetConditionText(&node, 0);
   switch (node.code) {
     case 1:
     case 61:
     case 66:
       if (node.number == 1) {
-        AppendCut(line, pattern.GetStringText(2));
+        AppendCut(line, pattern.GetConfigText(2));
       } else {
         AppendCut(line, graph.GetOperandText(&node));
         AppendCut(line, L" ");
-        AppendCut(line, pattern.GetConfigText(node.code == 66 ? 66 : 1));
+        AppendCut(line, pattern.GetStringText(node.code == 66 ? 66 : 1));
       }
       break;
     case 12:
@@ -114,7 +121,7 @@ std::wstring PseudoCodeLine(CControlGraph& graph, const CControlNode& node,
       AppendCut(line, condition);
       if (!plain) {
         AppendCut(line, L" ");
-        AppendCut(line, pattern.GetStringText(9));
+        AppendCut(line, pattern.GetConfigText(9));
       }
       break;
     }
@@ -128,7 +135,7 @@ std::wstring PseudoCodeLine(CControlGraph& graph, const CControlNode& node,
       AppendCut(line, L" ");
       AppendCut(line, condition);
       AppendCut(line, L" ");
-      AppendCut(line, pattern.GetStringText(12));
+      AppendCut(line, pattern.GetConfigText(12));
       break;
     case 20:
       AppendCut(line, config);
@@ -144,8 +151,15 @@ std::wstring PseudoCodeLine(CControlGraph& graph, const CControlNode& node,
       break;
     }
   }
-  if (prefix.empty()) return LeftTrimmed(line);
-  return LeftTrimmed(prefix + L" ") + LeftTrimmed(line);
+  lines.line = std::move(line);
+  return lines;
+}
+
+std::wstring PseudoCodeLine(CControlGraph& graph, const CControlNode& node,
+                            const CLanguagePattern& pattern) {
+  const CPseudoCodeLines lines = PseudoCodeLines(graph, node, pattern);
+  if (lines.prefix.empty()) return LeftTrimmed(lines.line);
+  return LeftTrimmed(lines.prefix + L" ") + LeftTrimmed(lines.line);
 }
 
 CCompControlGraphView::CCompControlGraphView() : mvshell::CViewContext(kViewNameId) {

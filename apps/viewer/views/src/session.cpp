@@ -20,6 +20,7 @@
 #include "mvviews/kiviat_tables.h"
 #include "mvviews/kiviat_views.h"
 #include "mvviews/metric_table.h"
+#include "mvviews/pseudo_code_view.h"
 #include "mvviews/quality_report.h"
 #include "mvviews/relative_views.h"
 #include "mvviews/snapshot.h"
@@ -37,6 +38,7 @@ void InstallResultViews(mvshell::CEnvironment& env) {
   env.App().Classes().Add(CDomainMetricDistributionView::kClass);
   env.App().Classes().Add(CCompSourceView::kClass);
   env.App().Classes().Add(CCompControlGraphView::kClass);
+  env.App().Classes().Add(CCompPseudoCodeView::kClass);
   env.App().Classes().Add(CCompCoverageDDPView::kClass);
   env.App().Classes().Add(CCompCoverageIBView::kClass);
   env.App().Classes().Add(CCompCoveragePPPView::kClass);

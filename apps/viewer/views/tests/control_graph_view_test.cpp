@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "graph_window_session.h"
 #include "mrv_test/support.h"
 #include "mvshell/app.h"
 #include "mvshell/environment.h"
@@ -29,28 +30,6 @@
 
 namespace mvshell_test {
 
-// An internal-structure window over a graph the test fills; a picked node is announced to the
-// views as the document does it.
-class GraphTestDocument : public mvshell::CMrvDocument, public mvviews::CControlGraphDocument {
-  WINKIT_DECLARE_DYNAMIC(GraphTestDocument)
- public:
-  CControlGraph* GetControlGraph() const override { return graph; }
-  int GetCurrentNode() const override { return current; }
-  void SelectNode(int node) override {
-    picked.push_back(node);
-    current = node;
-    mvshell::CViewerNotification record(this);
-    record.m_nFlag = node;
-    winkit::Command command =
-        winkit::Command::Borrowing(mvshell::kNotifyInternalStructure, &record);
-    RouteCommand(command);
-  }
-  CControlGraph* graph = nullptr;
-  int current = 0;
-  std::vector<int> picked;
-};
-WINKIT_IMPLEMENT_DYNCREATE(GraphTestDocument, mvshell::CMrvDocument)
-
 namespace {
 
 using mvshell::Narrow;
@@ -62,33 +41,13 @@ std::string Str(const winkit::Rect& r) {
 std::string Str(const winkit::Point& p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
 using mvviews::CCompControlGraphView;
 
-class ControlGraphViews : public ProjectSession {
+class ControlGraphViews : public GraphWindowSession {
  protected:
-  void SetUp() override {
-    ProjectSession::SetUp();
-    structure = app_->GetTemplate(mvshell::kTemplateInternalStructure);
-    structure->documentClass = &GraphTestDocument::kClass;
-    structure->viewClass = &CCompControlGraphView::kClass;
-  }
-  void TearDown() override {
-    while (!structure->Documents().empty()) structure->Documents().front()->OnCloseDocument();
-    ProjectSession::TearDown();
-  }
+  ControlGraphViews() : GraphWindowSession(CCompControlGraphView::kClass) {}
   CCompControlGraphView& Open() {
-    winkit::Document* opened = structure->OpenDocumentFile(std::nullopt, true);
-    EXPECT_NE(opened, nullptr);
-    document = dynamic_cast<GraphTestDocument*>(opened);
-    document->graph = &graph;
-    auto& view = *dynamic_cast<CCompControlGraphView*>(opened->Views().front());
+    auto& view = OpenWindow<CCompControlGraphView>();
     view.RefreshView();
     return view;
-  }
-  CControlNode* Node(int number, int column, int row, int code = 3) {
-    CControlNode* node = graph.AddNumbered(number, 0);
-    node->column = column;
-    node->level = row;
-    node->code = code;
-    return node;
   }
   CControlArc* Arc(CControlNode* from, CControlNode* to, int ddp = 0, int covered = 1) {
     auto* arc = new CControlArc;
@@ -113,10 +72,6 @@ class ControlGraphViews : public ProjectSession {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
   }
-
-  control_graph_test::TestGraph graph;
-  mvshell::CViewerDocTemplate* structure = nullptr;
-  GraphTestDocument* document = nullptr;
 };
 
 TEST_F(ControlGraphViews, TheGridIsScaledSoThatItsLongerSideIsAbout6000Units) {
@@ -329,14 +284,14 @@ TEST_F(ControlGraphViews, TipsAreLabelsOrThePseudoCodeLineOfTheFirstPattern) {
   // Without any pattern a node's tip is its label.
   EXPECT_EQ(tip(1), "");
   CLanguagePattern pattern(project->GetLanguagePatterns(), L"C");
-  pattern.AddStringEntry(13, L"4");
-  pattern.AddStringEntry(7, L"2");
-  pattern.AddStringEntry(2, L"begin");
-  pattern.AddStringEntry(9, L"then");
-  pattern.AddStringEntry(10, L"when");
-  pattern.AddStringEntry(11, L"=>");
-  pattern.AddConfigEntry(12, L"if");
-  pattern.AddConfigEntry(20, L"case");
+  pattern.AddConfigEntry(13, L"4");
+  pattern.AddConfigEntry(7, L"2");
+  pattern.AddConfigEntry(2, L"begin");
+  pattern.AddConfigEntry(9, L"then");
+  pattern.AddConfigEntry(10, L"when");
+  pattern.AddConfigEntry(11, L"=>");
+  pattern.AddStringEntry(12, L"if");
+  pattern.AddStringEntry(20, L"case");
   EXPECT_EQ(tip(0), "begin");
   EXPECT_EQ(tip(1), "if x > 0 then");
   EXPECT_EQ(tip(2), "when case 2 => case y");
@@ -354,7 +309,7 @@ TEST_F(ControlGraphViews, TheLongestPseudoCodeLineIs255Characters) {
   CControlNode* node = Node(2, 1, 1, 30);
   graph.conditions[node] = std::wstring(300, L'c');
   CLanguagePattern pattern(project->GetLanguagePatterns(), L"C");
-  pattern.AddConfigEntry(30, L"do");
+  pattern.AddStringEntry(30, L"do");
   const std::wstring line = mvviews::PseudoCodeLine(graph, *node, pattern);
   EXPECT_EQ(line.size(), 255u - 0u - 0u);
   EXPECT_EQ(line.substr(0, 4), L"do c");

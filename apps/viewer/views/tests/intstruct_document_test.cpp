@@ -50,36 +50,8 @@ CControlNode* FirstNode(const CIntStructDocument& document) {
   return nodes->HasNext() ? nodes->Next() : nullptr;
 }
 
-class IntStructOnRealCode : public ExamplesSession {
+class IntStructOnRealCode : public ControlGraphExamplesSession {
  protected:
-  void SetUp() override {
-    InstalledSession::SetUp();
-    if (project_.empty()) GTEST_SKIP() << "the analyzer is not installed";
-    app_->GetTemplate(mvshell::kTemplateFunctionWorkspace)->documentClass =
-        &mvviews::CDomainDocument::kClass;
-    mvshell::CViewerDocTemplate* graphs = app_->GetTemplate(mvshell::kTemplateInternalStructure);
-    graphs->documentClass = &CIntStructDocument::kClass;
-    graphs->viewClass = &mvviews::CCompControlGraphView::kClass;
-    ASSERT_TRUE(env->OpenProject(project_, true));
-    const std::vector<mvshell::CMrvDocument*> workspaces = env->GetWorkspaceDocuments();
-    ASSERT_EQ(workspaces.size(), 1u);
-    workspace_ = workspaces.front();
-    env->SetCurrentDocument(workspace_);
-    env->ClearMessages();
-  }
-  CEnvProject& Project() const { return *env->GetCurrentProject(); }
-  CDomainElement* ElementOf(const CFunction& function) const {
-    return workspace_->GetWorkspace()->FindElementByName(function.GetName(), L"");
-  }
-  // A control-graph window on the function, opened from the workspace window.
-  CIntStructDocument* OpenGraph(const CFunction& function) {
-    CDomainElement* element = ElementOf(function);
-    EXPECT_NE(element, nullptr);
-    workspace_->AttachSubject(element);
-    return dynamic_cast<CIntStructDocument*>(
-        app_->GetTemplate(mvshell::kTemplateInternalStructure)
-            ->OpenDocumentFile(std::string(mvviews::kComponentDocumentPath), true));
-  }
   // The function of the examples whose graph as built has the most nodes.
   CFunction* Largest() {
     CFunction* largest = nullptr;
@@ -118,8 +90,6 @@ class IntStructOnRealCode : public ExamplesSession {
     document.RouteUpdate(ui);
     return ui.State().enabled;
   }
-
-  mvshell::CMrvDocument* workspace_ = nullptr;
 };
 
 constexpr uint32_t kCommands[] = {mvviews::kCmdStructureGraph, mvviews::kCmdFullReduction,

@@ -6,11 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "mrv_test/support.h"
 #include "mvdata/apibase.h"
 #include "mvshell/app.h"
 #include "mvshell/environment.h"
+#include "mvshell/paths.h"
+#include "mvviewer/components.h"
+#include "mvviewer/project.h"
+#include "mvviewer/workspace.h"
+#include "mvviews/component_document.h"
+#include "mvviews/control_graph_view.h"
+#include "mvviews/intstruct_document.h"
 #include "mvviews/session.h"
 #include "mvviews/workspace_document.h"
 #include "nubbase/format.h"
@@ -50,6 +58,42 @@ class ExamplesSession : public InstalledSession {
   }
   static inline mrv::test::ScratchDir* dir_ = nullptr;
   static inline std::string project_;
+};
+
+// The examples/ project open, its function workspace current, and control-graph windows made as
+// internal-structure documents showing the control graph view.
+class ControlGraphExamplesSession : public ExamplesSession {
+ protected:
+  void SetUp() override {
+    InstalledSession::SetUp();
+    if (project_.empty()) GTEST_SKIP() << "the analyzer is not installed";
+    app_->GetTemplate(mvshell::kTemplateFunctionWorkspace)->documentClass =
+        &mvviews::CDomainDocument::kClass;
+    mvshell::CViewerDocTemplate* graphs = app_->GetTemplate(mvshell::kTemplateInternalStructure);
+    graphs->documentClass = &mvviews::CIntStructDocument::kClass;
+    graphs->viewClass = &mvviews::CCompControlGraphView::kClass;
+    ASSERT_TRUE(env->OpenProject(project_, true));
+    const std::vector<mvshell::CMrvDocument*> workspaces = env->GetWorkspaceDocuments();
+    ASSERT_EQ(workspaces.size(), 1u);
+    workspace_ = workspaces.front();
+    env->SetCurrentDocument(workspace_);
+    env->ClearMessages();
+  }
+  CEnvProject& Project() const { return *env->GetCurrentProject(); }
+  CDomainElement* ElementOf(const CFunction& function) const {
+    return workspace_->GetWorkspace()->FindElementByName(function.GetName(), L"");
+  }
+  // A control-graph window on the function, opened from the workspace window.
+  mvviews::CIntStructDocument* OpenGraph(const CFunction& function) {
+    CDomainElement* element = ElementOf(function);
+    EXPECT_NE(element, nullptr);
+    workspace_->AttachSubject(element);
+    return dynamic_cast<mvviews::CIntStructDocument*>(
+        app_->GetTemplate(mvshell::kTemplateInternalStructure)
+            ->OpenDocumentFile(std::string(mvviews::kComponentDocumentPath), true));
+  }
+
+  mvshell::CMrvDocument* workspace_ = nullptr;
 };
 
 class RealCodeSession : public InstalledSession {

@@ -44,6 +44,7 @@ class SourceTestDocument : public mvshell::CMrvDocument, public mvviews::CContro
   CDomainElement* GetCurrentElement() const override { return current; }
   CControlGraph* GetControlGraph() const override { return graph; }
   int GetCurrentNode() const override { return 0; }
+  int GetPreviousNode() const override { return 0; }
   void SelectNode(int /*node*/) override {}
   CDomainElement* current;
   CControlGraph* graph = nullptr;

@@ -35,6 +35,14 @@ Font SystemFixedFont() {
   f.face = "Fixedsys";
   return f;
 }
+Font AnsiFixedFont() {
+  Font f;
+  f.height = 13;
+  f.weight = 400;
+  f.pitchAndFamily = kPitchFixed | kFamilyModern;
+  f.face = "Courier";
+  return f;
+}
 Font GuiFont() {
   Font f;
   f.height = -11;

@@ -763,6 +763,7 @@ bool ReportList::AllowSelection(const QModelIndex& newCurrent, const QItemSelect
     touched.insert(focus);
     if (oldCurrent >= 0) touched.insert(oldCurrent);
   }
+  bool allowed = true;
   for (int r : touched) {
     uint32_t before = ItemState(r, ~0u);
     bool isSelected = (before & kSelected) != 0;
@@ -774,9 +775,10 @@ bool ReportList::AllowSelection(const QModelIndex& newCurrent, const QItemSelect
     }
     uint32_t after = (before & ~(kSelected | kFocused)) | (isSelected ? uint32_t{kSelected} : 0u) |
                      (r == focus ? uint32_t{kFocused} : 0u);
-    if (after != before && !onItemChanging(r, before, after)) return false;
+    // Every row is asked, as each would be told of its own change; one refusal refuses all.
+    if (after != before && !onItemChanging(r, before, after)) allowed = false;
   }
-  return true;
+  return allowed;
 }
 
 int ReportList::ColumnCount() const { return static_cast<int>(model_->columns.size()); }

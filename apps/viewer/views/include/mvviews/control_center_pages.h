@@ -1,6 +1,7 @@
 // The Control Center pages with an item tree: the criteria of the active criterion distribution
-// view and the metrics of the active metric distribution view. Choosing an item shows its
-// distribution; an item changed in the view is selected at the next update.
+// view, the metrics of the active metric distribution view and the pseudo-code languages of the
+// active pseudo-code view. Choosing an item shows it in the view; an item changed in the view is
+// selected at the next update.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "winkit/controls.h"
 
 class CCriterionItem;
+class CLanguagePattern;
 class CMetricItem;
 
 namespace mvshell {
@@ -21,6 +23,7 @@ namespace mvviews {
 
 class CDomainCritDistributionView;
 class CDomainMetricDistributionView;
+class CCompPseudoCodeView;
 
 // A page whose tree lists the items of the active view of class V; refuses activation when the
 // active view is of another class.
@@ -58,6 +61,12 @@ class PropertyPage_DistributionMetric
  public:
   static constexpr uint32_t kTemplate = 314;
   PropertyPage_DistributionMetric(winkit::Application& app, bool& activating);
+};
+
+class PropertyPage_PseudoCode : public CItemTreePage<CCompPseudoCodeView, CLanguagePattern> {
+ public:
+  static constexpr uint32_t kTemplate = 316;
+  PropertyPage_PseudoCode(winkit::Application& app, bool& activating);
 };
 
 // The pages above for the Control Center of the session's main frame.

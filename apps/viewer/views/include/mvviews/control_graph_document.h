@@ -14,6 +14,8 @@ class CControlGraphDocument {
   virtual CControlGraph* GetControlGraph() const = 0;
   // The node selected in the document's views (0: none).
   virtual int GetCurrentNode() const = 0;
+  // The node selected before the current one (0: none).
+  virtual int GetPreviousNode() const = 0;
   // Makes the node the selected one and tells every view (notification 33019).
   virtual void SelectNode(int node) = 0;
 };

@@ -24,7 +24,15 @@ namespace mvviews {
 
 class CControlGraphDocument;
 
-// The pseudo-code line of a node as the pattern writes it (also the pseudo-code listing's).
+// A node's pseudo-code as the pattern writes it, leading blanks kept: for a "*CD*" or "*SD*"
+// node the alternative's line (prefix) before its own line; each at most 255 characters.
+struct CPseudoCodeLines {
+  std::wstring prefix;  // empty for other nodes
+  std::wstring line;
+};
+CPseudoCodeLines PseudoCodeLines(CControlGraph& graph, const CControlNode& node,
+                                 const CLanguagePattern& pattern);
+// The tool tip's one line: the prefix, a blank and the line, each without its leading blanks.
 std::wstring PseudoCodeLine(CControlGraph& graph, const CControlNode& node,
                             const CLanguagePattern& pattern);
 

@@ -75,7 +75,7 @@ class CIntStructDocument : public CComponentDocument,
   int GetCurrentNode() const override { return currentNode_; }
   void SelectNode(int node) override;
 
-  int GetPreviousNode() const { return previousNode_; }
+  int GetPreviousNode() const override { return previousNode_; }
   int GetReductionMode() const { return mode_; }
   // Whether the four commands apply: a current element that is no group, of a component that is
   // not external.

@@ -109,6 +109,7 @@ Brush WhiteBrush();
 Brush HollowBrush();
 Font SystemFont();
 Font SystemFixedFont();
+Font AnsiFixedFont();
 Font GuiFont();
 
 enum BkMode : int32_t { kTransparent = 1, kOpaque = 2 };
