@@ -24,9 +24,9 @@
 #include "mvshell/environment.h"
 #include "mvshell/notification.h"
 #include "mvshell/paths.h"
-#include "mvshell/restore.h"
 #include "mvshell/view_state.h"
 #include "mvviewer/components.h"
+#include "mvviewer/object.h"
 #include "mvviewer/project.h"
 #include "mvviewer/quality.h"
 #include "mvviewer/request.h"
@@ -58,16 +58,6 @@ constexpr int32_t kTableGroups = 4;
 // Who Wait opens the clipboard as: only whether another holder has it open matters.
 constexpr winkit::Clipboard::Owner kWaitClipboardOwner = 25;
 
-// Every element of an owned model iterator, in order; none without one.
-template <typename T>
-std::vector<T*> Drain(CIterator<T*>* made) {
-  std::unique_ptr<CIterator<T*>> it(made);
-  std::vector<T*> out;
-  if (!it) return out;
-  while (it->HasNext()) out.push_back(it->Next());
-  return out;
-}
-
 template <typename T>
 std::vector<CQualityItem*> AsQualityItems(const std::vector<T*>& items) {
   return {items.begin(), items.end()};
@@ -75,30 +65,11 @@ std::vector<CQualityItem*> AsQualityItems(const std::vector<T*>& items) {
 
 std::vector<CComponent*> ProjectComponents(const CEnvProject& project, int kind) {
   if (kind == kWorkspaceKindFunction) {
-    const std::vector<CFunction*> functions = Drain(project.NewFunctionIterator());
+    const std::vector<CFunction*> functions = DrainNewIterator(project.NewFunctionIterator());
     return {functions.begin(), functions.end()};
   }
-  const std::vector<CClass*> classes = Drain(project.NewClassIterator());
+  const std::vector<CClass*> classes = DrainNewIterator(project.NewClassIterator());
   return {classes.begin(), classes.end()};
-}
-
-std::wstring Trimmed(const std::wstring& text) {
-  return mvshell::Wide(mvshell::MakeNormalizedPath(mvshell::Narrow(text)));
-}
-
-// Pieces between commas, each trimmed; empty pieces stay.
-std::vector<std::string> SplitColumns(const std::wstring& columns) {
-  std::vector<std::string> pieces;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t comma = columns.find(L',', start);
-    const std::wstring piece =
-        columns.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start);
-    pieces.push_back(mvshell::MakeNormalizedPath(mvshell::Narrow(piece)));
-    if (comma == std::wstring::npos) break;
-    start = comma + 1;
-  }
-  return pieces;
 }
 
 // Grows like the viewer's table buffers: doubling once fewer than the piece plus 2 are free.
@@ -167,7 +138,7 @@ AutoRef CEmbeddedDocument::Files() {
   CEnvProject* project = ProjectOf(Env());
   if (!project) return nullptr;
   std::vector<std::wstring> names{mvviewer::LoadViewerString(mvshell::kStringExternal)};
-  for (const CViewerSourceFile* file : Drain(project->GetSourceFiles().NewSourceFileList(
+  for (const CViewerSourceFile* file : DrainNewIterator(project->GetSourceFiles().NewSourceFileList(
            kWorkspaceKindFunction | kWorkspaceKindClass)))
     names.push_back(file->GetName());
   return std::make_unique<CAutoFileCollection>(std::move(names));
@@ -177,7 +148,8 @@ AutoRef CEmbeddedDocument::Tests() {
   const CEnvProject* project = ProjectOf(Env());
   if (!project) return nullptr;
   std::vector<std::wstring> names;
-  for (const CTest* test : Drain(project->NewTestIterator())) names.push_back(test->GetName());
+  for (const CTest* test : DrainNewIterator(project->NewTestIterator()))
+    names.push_back(test->GetName());
   return std::make_unique<CAutoTestCollection>(std::move(names));
 }
 
@@ -208,21 +180,21 @@ AutoRef CEmbeddedDocument::Criteria() {
   const CViewerQualityModel* model = QualityModelOf(Env());
   if (!model) return nullptr;
   return std::make_unique<CAutoCriterionCollection>(
-      Env(), AsQualityItems(Drain(model->NewCriterionIterator(kAllScopes))));
+      Env(), AsQualityItems(DrainNewIterator(model->NewCriterionIterator(kAllScopes))));
 }
 
 AutoRef CEmbeddedDocument::Metrics() {
   const CViewerQualityModel* model = QualityModelOf(Env());
   if (!model) return nullptr;
   return std::make_unique<CAutoMetricCollection>(
-      Env(), AsQualityItems(Drain(model->NewUsedMetricIterator(kAllScopes))));
+      Env(), AsQualityItems(DrainNewIterator(model->NewUsedMetricIterator(kAllScopes))));
 }
 
 AutoRef CEmbeddedDocument::Factors() {
   const CViewerQualityModel* model = QualityModelOf(Env());
   if (!model) return nullptr;
   return std::make_unique<CAutoFactorCollection>(
-      Env(), AsQualityItems(Drain(model->NewFactorIterator(kAllScopes))));
+      Env(), AsQualityItems(DrainNewIterator(model->NewFactorIterator(kAllScopes))));
 }
 
 // ---- component collections
@@ -239,7 +211,8 @@ AutoRef CEmbeddedDocument::SelectedComponents(const Variant& sort, const Variant
 AutoRef CEmbeddedDocument::DomainComponents(const Variant& sort, const Variant& item) {
   const CWorkSpace* workspace = WorkspaceOf(Env());
   if (!workspace) return nullptr;
-  return AutoSortedCollection(Env(), Drain(workspace->NewComponentIterator()), sort, item);
+  return AutoSortedCollection(Env(), DrainNewIterator(workspace->NewComponentIterator()), sort,
+                              item);
 }
 
 AutoRef CEmbeddedDocument::Components(int16_t kind, const Variant& sort, const Variant& item) {
@@ -311,7 +284,8 @@ bool CEmbeddedDocument::SelectWorkSpace(const std::wstring& query) {
       ParseSelectionRequest(Env(), query, KindOfDocument(*document));
   if (!request) return false;
   const std::vector<CComponent*> matching =
-      workspace ? Drain(workspace->SelectElements(request.get())) : std::vector<CComponent*>();
+      workspace ? DrainNewIterator(workspace->SelectElements(request.get()))
+                : std::vector<CComponent*>();
   return document->SetComponents(matching) != 0;
 }
 
@@ -330,7 +304,7 @@ bool CEmbeddedDocument::LoadWorkSpace(const std::wstring& path) {
   // workspace counts as opened only when the project now holds it.
   const CEnvProject* project = ProjectOf(Env());
   if (!project) return false;
-  for (const CWorkSpace* workspace : Drain(project->NewWorkspaceIterator()))
+  for (const CWorkSpace* workspace : DrainNewIterator(project->NewWorkspaceIterator()))
     if (mvshell::SameIgnoringCase(workspace->GetName(), path)) return true;
   return false;
 }
@@ -363,7 +337,7 @@ void CEmbeddedDocument::GroupByFile() {
   // The null entry groups the components without a source file.
   std::vector<CViewerSourceFile*> files{nullptr};
   for (CViewerSourceFile* file :
-       Drain(project->GetSourceFiles().NewSourceFileList(kWorkspaceKindFunction)))
+       DrainNewIterator(project->GetSourceFiles().NewSourceFileList(kWorkspaceKindFunction)))
     files.push_back(file);
   mvshell::DoGroupByFile(document, &files);
 }
@@ -374,7 +348,7 @@ void CEmbeddedDocument::GroupByClass() {
   if (!document || !project || IsClassWorkspace(*document)) return;
   // The null entry groups the functions of no class.
   std::vector<CClass*> classes{nullptr};
-  for (CClass* owner : Drain(project->NewClassIterator())) classes.push_back(owner);
+  for (CClass* owner : DrainNewIterator(project->NewClassIterator())) classes.push_back(owner);
   mvshell::DoGroupByClass(document, &classes);
 }
 
@@ -387,7 +361,7 @@ bool CEmbeddedDocument::GroupFromProperties(const std::wstring& query,
   if (!request) return false;
   CWorkSpace& workspace = *document->GetWorkspace();
   const std::vector<CDomainElement*> elements = mvshell::SelectComponentsByProperty(
-      Drain(workspace.SelectElements(request.get())), workspace);
+      DrainNewIterator(workspace.SelectElements(request.get())), workspace);
   if (elements.empty()) return false;
   return mvshell::DoGroupFromProperties(document, elements, groupName) != 0;
 }
@@ -454,10 +428,10 @@ AutoRef CEmbeddedDocument::Table(const std::wstring& sortColumn, const std::wstr
                                  const Variant& flags) {
   mvshell::CEnvironment& env = Env();
   if (!ProjectOf(env)) return nullptr;
-  const std::wstring sort = Trimmed(sortColumn);
-  const std::vector<std::string> fields = SplitColumns(columns);
+  const std::wstring sort = AutoTrimmed(sortColumn);
+  const std::vector<std::string> fields = AutoSplitColumns(columns);
   // The windows open on the workspace must not follow the temporary table.
-  const mvshell::CValueRestore<int> suspended(env.notificationSwitch, 0);
+  const CNotificationPause paused(env);
   auto* functions = dynamic_cast<mvshell::CViewerDocTemplate*>(
       TemplateOf(env, mvshell::kTemplateFunctionWorkspace));
   if (!functions) return nullptr;
@@ -474,16 +448,7 @@ AutoRef CEmbeddedDocument::Table(const std::wstring& sortColumn, const std::wstr
       table->LoadState(mvshell::PackStateWords({(bits & kTableGroups) != 0 ? 1 : 0,
                                                 (bits & kTableExternals) != 0 ? 1 : 0,
                                                 (bits & kTableLongNames) != 0 ? 1 : 0}));
-    table->SetSortFromColumns(false);
-    table->SetColumns(&fields, nullptr);
-    const std::vector<std::wstring> titles = table->GetShownColumnNames();
-    int found = -1;
-    for (std::size_t i = 0; i < titles.size(); ++i)
-      if (mvshell::SameIgnoringCase(titles[i], sort)) found = static_cast<int>(i);
-    if (found >= 0)
-      table->SortByColumn(found);
-    else
-      table->SetColumns(nullptr, &sort);
+    AutoShowColumnsSortedBy(*table, fields, sort);
     made = AutoTableFromListView(env, table);
   }
   document->autoDelete = true;
@@ -499,7 +464,7 @@ AutoRef CEmbeddedDocument::PPPTable() {
   AppendReserving(text, mvviewer::LoadViewerString(kStringCalling) + L"\t" +
                             mvviewer::LoadViewerString(kStringCalled) + L"\t" +
                             mvviewer::LoadViewerString(kStringCovered) + L"\r\n");
-  for (const CFunction* function : Drain(project->NewFunctionIterator())) {
+  for (const CFunction* function : DrainNewIterator(project->NewFunctionIterator())) {
     std::unique_ptr<CIterator<CComponentRelation*>> calls(function->NewOutgoingRelationIterator());
     bool first = true;
     // Calls are numbered from 1 in the order the function holds them.

@@ -1,6 +1,7 @@
 // The application object's members over a real session on the analysed examples/ project.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,21 @@ std::wstring TextOf(const AutoRef& made) {
   return table ? table->GetText() : std::wstring(L"<no table>");
 }
 
+// The cells of the column whose title starts with "Name", header aside.
+std::vector<std::wstring> NameColumn(const AutoRef& table) {
+  const std::vector<std::wstring> lines = Lines(TextOf(table));
+  std::vector<std::wstring> cells;
+  if (lines.empty()) return cells;
+  const std::vector<std::wstring> header = Cells(lines.front());
+  std::size_t column = 0;
+  while (column < header.size() && header[column].rfind(L"Name", 0) != 0) ++column;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::wstring> row = Cells(lines[i]);
+    cells.push_back(column < row.size() ? row[column] : L"");
+  }
+  return cells;
+}
+
 class AppMembers : public ExamplesSession {
  protected:
   void SetUp() override {
@@ -113,6 +129,24 @@ TEST_F(AppMembers, ProjectFileIsNoneUntilAProjectIsOpen) {
   EXPECT_EQ(app->ProjectFile(), env->GetCurrentProject()->GetPath());
 }
 
+TEST_F(AppMembers, ComponentsOfKindOneAreAllFunctionsInTheTablesOrder) {
+  REQUIRE_EXAMPLES();
+  EXPECT_EQ(app->Components(1, Variant(), Variant()), nullptr);
+  OpenExamples();
+  EXPECT_EQ(app->Components(3, Variant(), Variant()), nullptr);
+  EXPECT_EQ(app->Components(0, Variant(), Variant()), nullptr);
+  const AutoRef functions = app->Components(1, Text(L"name"), Variant());
+  const auto* collection = dynamic_cast<const mvauto::CAutoComponentCollection*>(functions.get());
+  ASSERT_NE(collection, nullptr);
+  ASSERT_EQ(static_cast<int>(collection->GetElements().size()),
+            env->GetCurrentProject()->GetFunctionCount());
+  // The component table's rows sorted by name, with external components and long names.
+  std::vector<std::wstring> names;
+  for (const CDomainElement* element : collection->GetElements())
+    names.push_back(element->GetName());
+  EXPECT_EQ(NameColumn(app->Table(L"Name", L"Name", Integer(3))), names);
+}
+
 TEST_F(AppMembers, FilesStartWithExternalThenTheProjectsSourceFiles) {
   REQUIRE_EXAMPLES();
   OpenExamples();
@@ -141,7 +175,20 @@ TEST_F(AppMembers, TableTrimsTheSortColumnKeepsTheNamedColumnsAndSortsByName) {
                          [](const std::wstring& h) { return h.rfind(L"File", 0) == 0; }),
             header.end());
   for (std::size_t i = 1; i < lines.size(); ++i) names.push_back(Cells(lines[i]).at(nameColumn));
-  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_EQ(NameColumn(app->Table(L"Name", L"Name", Integer(3))), names);
+  // A sort column found among the titles sorts by that column.
+  const std::vector<std::wstring> byFile =
+      Lines(TextOf(app->Table(L"file", L"Name,File", Integer(6))));
+  ASSERT_GT(byFile.size(), 2u);
+  const std::vector<std::wstring> fileHeader = Cells(byFile.front());
+  const std::size_t fileColumn =
+      std::find_if(fileHeader.begin(), fileHeader.end(),
+                   [](const std::wstring& h) { return h.rfind(L"File", 0) == 0; }) -
+      fileHeader.begin();
+  ASSERT_LT(fileColumn, fileHeader.size()) << mvshell::Narrow(byFile.front());
+  std::vector<std::wstring> files;
+  for (std::size_t i = 1; i < byFile.size(); ++i) files.push_back(Cells(byFile[i]).at(fileColumn));
+  EXPECT_TRUE(std::is_sorted(files.begin(), files.end()));
   // Flags 7 show the external components that flags 0 leave out.
   const std::vector<std::wstring> without = Lines(TextOf(app->Table(L"Name", L"Name", Integer(0))));
   EXPECT_GE(lines.size(), without.size());
@@ -234,7 +281,8 @@ TEST_F(AppMembers, PPPTableListsEveryCallUnderItsCaller) {
   CEnvProject* project = env->GetCurrentProject();
   std::size_t calls = 0;
   std::size_t callers = 0;
-  for (const CFunction* function : DrainNewIterator(project->NewFunctionIterator())) {
+  for (int i = 1; i <= project->GetFunctionCount(); ++i) {
+    const CFunction* function = project->GetFunction(i);
     std::unique_ptr<CIterator<CComponentRelation*>> it(function->NewOutgoingRelationIterator());
     if (it->Count() > 0) ++callers;
     calls += static_cast<std::size_t>(it->Count());
@@ -279,6 +327,131 @@ TEST_F(AppMembers, EditingMembersNeedAWorkspaceDocumentAndASelection) {
   EXPECT_EQ(document->GetWorkspace()->GetComponentCount(), 0);
   EXPECT_TRUE(app->InitWorkSpace());
   EXPECT_EQ(document->GetWorkspace()->GetComponentCount(), before);
+
+  // One group per source file of the functions, and one for the external ones.
+  app->GroupByFile();
+  std::unique_ptr<CIterator<CDomainElement*>> groups(document->GetWorkspace()->NewGroupIterator());
+  EXPECT_EQ(static_cast<std::size_t>(groups->Count()), ExampleSources().size() + 1);
+  app->UngroupAll();
+  EXPECT_TRUE(app->GroupFromProperties(L"", L"Everything"));
+  EXPECT_EQ(document->GetWorkspace()->GetTopElementCount(), 1);
+  document->SetModifiedFlag(false);
+
+  OpenClassWorkspace();
+  ASSERT_TRUE(app->SelectComponents(L""));
+  EXPECT_FALSE(app->GroupSelection(L"G"));
+  EXPECT_FALSE(app->GroupFromProperties(L"", L"G"));
+  EXPECT_FALSE(app->UngroupSelect());
+}
+
+// Every document open, of every template.
+std::size_t OpenDocuments(mvshell::CViewerApp& viewer) {
+  std::size_t count = 0;
+  for (const auto& docTemplate : viewer.Templates()) count += docTemplate->Documents().size();
+  return count;
+}
+
+TEST_F(AppMembers, ViewMembersMakeTheirPictureOrTableAndCloseTheirDocument) {
+  REQUIRE_EXAMPLES();
+  OpenExamples();
+  const AutoRef factors = app->Factors();
+  const auto* collection = dynamic_cast<const mvauto::CAutoFactorCollection*>(factors.get());
+  ASSERT_NE(collection, nullptr);
+  ASSERT_FALSE(collection->GetItems().empty());
+  mvauto::CAutoFactor factor(*env, collection->GetItems().front());
+  Variant factorValue;
+  factorValue.type = VariantType::kDispatch;
+  factorValue.object = &factor;
+  std::wstring name;
+  EXPECT_TRUE(mvauto::AutoFactorName(factorValue, name));
+  EXPECT_EQ(name, collection->GetItems().front()->GetName());
+
+  struct Row {
+    const char* member;
+    std::function<AutoRef()> make;
+    bool graph;
+  };
+  const Row rows[] = {
+      {"AverageKiviat", [&] { return app->AverageKiviat(factorValue); }, true},
+      {"AverageTable", [&] { return app->AverageTable(Variant()); }, false},
+      {"ApplicationMetricKiviatGraph", [&] { return app->ApplicationMetricKiviatGraph(Variant()); },
+       true},
+      {"ApplicationMetricKiviatTable",
+       [&] { return app->ApplicationMetricKiviatTable(factorValue); }, false},
+      {"ApplicationCriterionKiviatGraph",
+       [&] { return app->ApplicationCriterionKiviatGraph(Variant()); }, true},
+      {"ApplicationCriterionKiviatTable",
+       [&] { return app->ApplicationCriterionKiviatTable(Variant()); }, false},
+      {"ApplicationReport", [&] { return app->ApplicationReport(); }, false},
+      {"RedCallGraph", [&] { return app->RedCallGraph(Text(L"DYNAMIC")); }, true},
+  };
+  const std::size_t open = OpenDocuments(*app_);
+  for (const Row& row : rows) {
+    const AutoRef made = row.make();
+    if (row.graph)
+      EXPECT_NE(dynamic_cast<const mvauto::CAutoGraph*>(made.get()), nullptr) << row.member;
+    else
+      EXPECT_NE(dynamic_cast<const CAutoTable*>(made.get()), nullptr) << row.member;
+    EXPECT_EQ(OpenDocuments(*app_), open) << row.member;
+  }
+}
+
+TEST_F(AppMembers, QualityModelAndTestCollectionsNeedAProject) {
+  REQUIRE_EXAMPLES();
+  EXPECT_EQ(app->Criteria(), nullptr);
+  EXPECT_EQ(app->Metrics(), nullptr);
+  EXPECT_EQ(app->Factors(), nullptr);
+  EXPECT_EQ(app->Tests(), nullptr);
+  EXPECT_EQ(app->DomainTests(), nullptr);
+  OpenExamples();
+  const AutoRef criteria = app->Criteria();
+  const AutoRef metrics = app->Metrics();
+  ASSERT_NE(dynamic_cast<const mvauto::CAutoCriterionCollection*>(criteria.get()), nullptr);
+  ASSERT_NE(dynamic_cast<const mvauto::CAutoMetricCollection*>(metrics.get()), nullptr);
+  EXPECT_FALSE(
+      dynamic_cast<const mvauto::CAutoMetricCollection*>(metrics.get())->GetItems().empty());
+  EXPECT_NE(dynamic_cast<const mvauto::CAutoTestCollection*>(app->Tests().get()), nullptr);
+}
+
+TEST_F(AppMembers, WorkspacesChangeThroughTheirObjects) {
+  REQUIRE_EXAMPLES();
+  EXPECT_EQ(app->CurrentWorkSpace(), nullptr);
+  OpenExamples();
+  const AutoRef functions = app->CurrentWorkSpace();
+  const auto* first = dynamic_cast<const mvauto::CAutoWorkSpace*>(functions.get());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetWorkSpace(), env->GetCurrentWorkspace());
+  OpenClassWorkspace();
+  ASSERT_NE(env->GetCurrentWorkspace(), first->GetWorkSpace());
+  EXPECT_TRUE(app->ChangeWorkSpace(const_cast<mvauto::CAutoWorkSpace*>(first)));
+  EXPECT_EQ(env->GetCurrentWorkspace(), first->GetWorkSpace());
+  // The current workspace again changes nothing.
+  EXPECT_TRUE(app->ChangeWorkSpace(const_cast<mvauto::CAutoWorkSpace*>(first)));
+  EXPECT_EQ(env->GetCurrentWorkspace(), first->GetWorkSpace());
+}
+
+TEST_F(AppMembers, SelectionMembersReplaceTheDocumentsSelection) {
+  REQUIRE_EXAMPLES();
+  EXPECT_FALSE(app->SelectComplement());
+  EXPECT_FALSE(app->SelectRecursive());
+  OpenExamples();
+  auto* document = dynamic_cast<mvviews::CDomainDocument*>(env->GetCurrentDocument());
+  ASSERT_NE(document, nullptr);
+  const int all = document->GetWorkspace()->GetTopElementCount();
+  ASSERT_TRUE(app->SelectComponents(L""));
+  EXPECT_EQ(static_cast<int>(document->GetElementList()->size()), all);
+  EXPECT_TRUE(app->SelectComplement());
+  EXPECT_TRUE(document->GetElementList()->empty());
+  const AutoRef selected = app->SelectedComponents(Variant(), Variant());
+  EXPECT_EQ(selected, nullptr);
+  EXPECT_TRUE(app->SelectComplement());
+  EXPECT_EQ(static_cast<int>(document->GetElementList()->size()), all);
+  const AutoRef again = app->SelectedComponents(Variant(), Variant());
+  const auto* collection = dynamic_cast<const mvauto::CAutoComponentCollection*>(again.get());
+  ASSERT_NE(collection, nullptr);
+  EXPECT_EQ(static_cast<int>(collection->GetElements().size()),
+            document->GetWorkspace()->GetComponentCount());
+  EXPECT_TRUE(app->SelectRecursive());
 }
 
 TEST(AutoViews, AFactorNameComesFromAFactorObjectOnly) {

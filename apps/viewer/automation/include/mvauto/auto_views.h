@@ -12,7 +12,7 @@ class CRequest;
 
 namespace winkit {
 class DocTemplate;
-class RuntimeClass;
+struct RuntimeClass;
 class View;
 }  // namespace winkit
 
