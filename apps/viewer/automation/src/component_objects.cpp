@@ -124,32 +124,32 @@ int16_t CAutoComponent::Kind() {
   return component && component->GetKind() == kComponentKindClass ? 2 : 1;
 }
 
+bool CAutoComponent::ResolveForItem(const CQualityItem* item, CComponent*& component,
+                                    CWorkSpace*& workspace) const {
+  CDomainElement* element = nullptr;
+  if (!item || !Resolve(element, workspace)) return false;
+  component = element->GetComponent();
+  return component && !component->IsExternal() && ItemMatchesWorkspace(item, workspace);
+}
+
 AutoRef CAutoComponent::CritCategory(CAutoObject* criterion) {
   const auto* object = AutoCast<CAutoCriterion>(criterion);
   auto* item = object ? dynamic_cast<CCriterionItem*>(object->GetItem()) : nullptr;
-  CDomainElement* element = nullptr;
+  CComponent* component = nullptr;
   CWorkSpace* workspace = nullptr;
-  if (!item || !Resolve(element, workspace)) return nullptr;
-  CComponent* component = element->GetComponent();
-  if (!component || component->IsExternal() || !ItemMatchesWorkspace(item, workspace))
-    return nullptr;
+  if (!ResolveForItem(item, component, workspace)) return nullptr;
   CCategoryItem* category = workspace->GetCriteriaCategory(component, item);
-  if (!category) return nullptr;
-  return std::make_unique<CAutoCritCategory>(env_, category);
+  return category ? std::make_unique<CAutoCritCategory>(env_, category) : nullptr;
 }
 
 AutoRef CAutoComponent::FactorCategory(CAutoObject* factor) {
   const auto* object = AutoCast<CAutoFactor>(factor);
   auto* item = object ? dynamic_cast<CFactorItem*>(object->GetItem()) : nullptr;
-  CDomainElement* element = nullptr;
+  CComponent* component = nullptr;
   CWorkSpace* workspace = nullptr;
-  if (!item || !Resolve(element, workspace)) return nullptr;
-  CComponent* component = element->GetComponent();
-  if (!component || component->IsExternal() || !ItemMatchesWorkspace(item, workspace))
-    return nullptr;
+  if (!ResolveForItem(item, component, workspace)) return nullptr;
   CCategoryItem* category = workspace->GetFactorCategory(component, item);
-  if (!category) return nullptr;
-  return std::make_unique<CAutoFactorCategory>(env_, category);
+  return category ? std::make_unique<CAutoFactorCategory>(env_, category) : nullptr;
 }
 
 Variant CAutoComponent::MetricValue(CAutoObject* metric) {
@@ -160,12 +160,9 @@ Variant CAutoComponent::MetricValue(CAutoObject* metric) {
     return result;
   }
   auto* item = dynamic_cast<CMetricItem*>(object->GetItem());
-  CDomainElement* element = nullptr;
+  CComponent* component = nullptr;
   CWorkSpace* workspace = nullptr;
-  if (!item || !Resolve(element, workspace)) return result;
-  CComponent* component = element->GetComponent();
-  if (!component || component->IsExternal() || !ItemMatchesWorkspace(item, workspace))
-    return result;
+  if (!ResolveForItem(item, component, workspace)) return result;
   float value = 0.0f;
   if (!workspace->GetMetricValue(component, item, value)) value = 0.0f;
   SetVariantFloat(result, value);

@@ -10,6 +10,7 @@
 
 class CComponent;
 class CDomainElement;
+class CQualityItem;
 class CWorkSpace;
 
 namespace mvshell {
@@ -59,6 +60,10 @@ class CAutoComponent : public CAutoObject {
  private:
   // The resolved element and its workspace; false once the element is gone.
   bool Resolve(CDomainElement*& element, CWorkSpace*& workspace) const;
+  // The same for a question about a quality item: the component, not external, and the item
+  // matching the element's workspace.
+  bool ResolveForItem(const CQualityItem* item, CComponent*& component,
+                      CWorkSpace*& workspace) const;
   // The components of the first (callers, ancestors) or second relation list, sorted; only in
   // a workspace of that kind.
   AutoRef RelatedComponents(int workspaceKind, bool second, const Variant& sort,
