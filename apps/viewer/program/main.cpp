@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "mvauto/server_item.h"
 #include "mvshell/app.h"
 #include "mvviews/session.h"
 #include "platform/path.h"
@@ -87,7 +88,10 @@ int main(int argc, char** argv) {
   winkit::QtDialogDriver dialogs;
   winkit::Profile profile(plat::SettingsStore::Instance());
   mvshell::CViewerApp app("Viewer", dialogs, profile, fonts, metrics, bin);
-  app.sessionSetup = mvviews::InstallResultViews;
+  app.sessionSetup = [](mvshell::CEnvironment& env) {
+    mvviews::InstallResultViews(env);
+    mvauto::InstallCopyAsObject(env);
+  };
   // The About dialog is the resource library's.
   using RunAbout = int (*)(winkit::Application&);
   if (auto* runAbout = reinterpret_cast<RunAbout>(resources.Symbol("MrvRunAboutDialog")))
@@ -103,6 +107,16 @@ int main(int argc, char** argv) {
     return status;
   }
   if (app.MainFrame()) dialogs.SetParent(app.MainFrame());
+  // "/Embedding file": the stored object reopens its view, or the program ends saying why.
+  if (line.embedding && line.file) {
+    std::string error;
+    if (!mvauto::OpenEmbeddedObjectFile(*app.GetEnvironment(), *line.file, error)) {
+      std::fprintf(stderr, "mvresults: %s
+", error.c_str());
+      app.ExitInstance();
+      return 1;
+    }
+  }
   // The shell's "open": a second start hands its file over.
   instance.Listen([&app](const std::string& path) { app.OpenDocumentFile(path); });
   app.EnableIdleProcessing();
