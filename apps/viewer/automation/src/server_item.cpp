@@ -13,6 +13,7 @@
 #include "mvshell/list_view.h"
 #include "mvshell/main_frame.h"
 #include "mvshell/notification.h"
+#include "mvshell/paths.h"
 #include "mvshell/zoom_view.h"
 #include "mvviewer/elements.h"
 #include "mvviewer/workspace.h"

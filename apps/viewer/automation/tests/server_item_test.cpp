@@ -64,12 +64,6 @@ CEmbeddedDocument* NewEmbeddedDocument(mvshell::CViewerApp& app) {
   return dynamic_cast<CEmbeddedDocument*>(made);
 }
 
-std::string Text(const std::string& bytes) {
-  std::string out;
-  mvshell::PutArchiveString(out, bytes);
-  return out;
-}
-
 std::vector<std::string> Names(const std::vector<CDomainElement*>* list) {
   std::vector<std::string> names;
   if (list)
