@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "mvauto/automation.h"
 #include "mvauto/server_item.h"
 #include "mvshell/app.h"
 #include "mvviews/session.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
   mvshell::CViewerApp app("Viewer", dialogs, profile, fonts, metrics, bin);
   app.sessionSetup = [](mvshell::CEnvironment& env) {
     mvviews::InstallResultViews(env);
+    mvauto::InstallAutomation(env);
     mvauto::InstallCopyAsObject(env);
   };
   // The About dialog is the resource library's.
@@ -107,12 +109,20 @@ int main(int argc, char** argv) {
     return status;
   }
   if (app.MainFrame()) dialogs.SetParent(app.MainFrame());
+  if (started == mvshell::StartResult::kHidden && line.automation && line.file) {
+    // A script drives the hidden viewer; it goes on running only when the script showed it.
+    bool viewerRuns = false;
+    const int status = mvauto::RunAutomationScript(app, *line.file, line.arguments, viewerRuns);
+    if (!viewerRuns) {
+      app.ExitInstance();
+      return status;
+    }
+  }
   // "/Embedding file": the stored object reopens its view, or the program ends saying why.
-  if (line.embedding && line.file) {
+  if (started == mvshell::StartResult::kHidden && line.embedding && !line.automation && line.file) {
     std::string error;
     if (!mvauto::OpenEmbeddedObjectFile(*app.GetEnvironment(), *line.file, error)) {
-      std::fprintf(stderr, "mvresults: %s
-", error.c_str());
+      std::fprintf(stderr, "mvresults: %s\n", error.c_str());
       app.ExitInstance();
       return 1;
     }

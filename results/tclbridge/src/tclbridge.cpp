@@ -2,6 +2,7 @@
 
 #include <tcl.h>
 
+#include <strings.h>
 #include <algorithm>
 #include <array>
 #include <cinttypes>
@@ -37,6 +38,7 @@ struct Known {
 struct Registry {
   std::recursive_mutex mutex;
   std::map<int, const TclContext*> contexts;
+  std::map<int, int> flags;  // of the contexts registered with any
   int nextId = 0;
   std::unordered_map<std::string, Handle> handles;
   std::unordered_map<const void*, Known> byObject;
@@ -53,6 +55,13 @@ const TclContext* FindContext(int id) {
   auto& contexts = registry.contexts;
   auto it = contexts.find(id);
   return it == contexts.end() ? nullptr : it->second;
+}
+
+int FlagsOf(int id) {
+  Registry& registry = TheRegistry();
+  const std::lock_guard lock(registry.mutex);
+  auto it = registry.flags.find(id);
+  return it == registry.flags.end() ? 0 : it->second;
 }
 
 const TclClass* ClassOf(const TclContext* context, int kind) {
@@ -154,9 +163,10 @@ int Resolve(Tcl_Interp* interp, const char* handle, Target& target) {
 }
 
 template <typename T>
-const T* FindNamed(const T* table, int count, const char* name) {
+const T* FindNamed(const T* table, int count, const char* name, bool ignoreCase) {
   for (int i = 0; i < count && table && table[i].name; ++i) {
-    if (std::strcmp(table[i].name, name) == 0) return &table[i];
+    if ((ignoreCase ? strcasecmp(table[i].name, name) : std::strcmp(table[i].name, name)) == 0)
+      return &table[i];
   }
   return nullptr;
 }
@@ -185,7 +195,7 @@ int ResolveMember(Tcl_Interp* interp, Tcl_Obj* const objv[], Target& t, const T*
   const char* name = Tcl_GetString(objv[2]);
   int count = 0;
   const T* table = TableOf(t.cls, count, member);
-  member = FindNamed(table, count, name);
+  member = FindNamed(table, count, name, (FlagsOf(t.contextId) & kTclNamesIgnoreCase) != 0);
   if (member) return TCL_OK;
   return Fail(interp,
               std::string("no ") + WhatOf(member) + " \"" + name + "\" in class " + t.cls->name);
@@ -209,6 +219,8 @@ int SetCmd(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   const _AttributeStruct* attr = nullptr;
   if (ResolveMember(interp, objv, t, attr) != TCL_OK) return TCL_ERROR;
   const char* name = attr->name;
+  if (!attr->setter && (FlagsOf(t.contextId) & kTclSetNotSupported))
+    return Fail(interp, std::string("setting \"") + name + "\" is not supported");
   if (!attr->setter) return Fail(interp, std::string("attribute \"") + name + "\" is read-only");
   Serving serving(interp, t.contextId);
   TclValue value;
@@ -421,7 +433,7 @@ int TclUsage(Tcl_Interp* interp, const char* command, const char* arguments) {
 
 // ---- contexts and handles
 
-int TclRegisterContext(const TclContext* context) {
+int TclRegisterContext(const TclContext* context, int flags) {
   if (!context || !context->name || !context->classes || context->firstKind < 0 ||
       context->lastKind <= context->firstKind)
     return -1;
@@ -429,6 +441,7 @@ int TclRegisterContext(const TclContext* context) {
   const std::lock_guard lock(registry.mutex);
   const int id = registry.nextId++;
   registry.contexts.emplace(id, context);
+  if (flags) registry.flags.emplace(id, flags);
   return id;
 }
 
@@ -436,6 +449,7 @@ void TclReleaseContext(int id) {
   Registry& registry = TheRegistry();
   const std::lock_guard lock(registry.mutex);
   if (!registry.contexts.erase(id)) return;
+  registry.flags.erase(id);
   for (auto it = registry.handles.begin(); it != registry.handles.end();) {
     std::erase(it->second.contexts, id);
     if (!it->second.contexts.empty()) {

@@ -362,4 +362,37 @@ TEST_F(Bridge, UsageAndEvaluation) {
   EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
+// A context registered for automation: member names ignore case, writing a read-only attribute
+// is "not supported"; the same classes in a plain context keep exact names.
+const _AttributeStruct kFixedAttributes[] = {
+    {"size", 0, kTclTypeInteger, nullptr, GetSize, CvtFrominteger, 0},
+    {},
+};
+const TclClass kFixedClasses[] = {
+    {},
+    {"Fixed", nullptr, 2, kShapeAssociations, 1, kFixedAttributes, 1, kShapeMethods, 1, 0},
+};
+
+TEST_F(Bridge, FlagsMakeNamesCaselessAndPropertyWritesUnsupported) {
+  static const TclContext fixed{"FIXED", kFixedClasses, 0, 2, 1, Invoke, nullptr, Watch};
+  const int caseless = TclRegisterContext(&fixed, kTclNamesIgnoreCase | kTclSetNotSupported);
+  const int plain = TclRegisterContext(&fixed);
+  Shape a(1), b(1);
+  a.size = 4;
+  b.size = 4;
+  const std::string ha = TclApiGetAbsoluteId(&a, 1, caseless);
+  const std::string hb = TclApiGetAbsoluteId(&b, 1, plain);
+  EXPECT_EQ(Ok("tclapi::get " + ha + " SIZE"), "4");
+  EXPECT_EQ(Ok("tclapi::call " + ha + " grow 2"), ha);
+  EXPECT_EQ(a.size, 6);
+  EXPECT_EQ(Eval("tclapi::set " + ha + " Size 1"), TCL_ERROR);
+  EXPECT_EQ(Result(), "setting \"size\" is not supported");
+  EXPECT_EQ(Eval("tclapi::call " + hb + " grow 2"), TCL_ERROR);
+  EXPECT_EQ(Result(), "no method \"grow\" in class Fixed");
+  EXPECT_EQ(Eval("tclapi::set " + hb + " size 1"), TCL_ERROR);
+  EXPECT_EQ(Result(), "attribute \"size\" is read-only");
+  TclReleaseContext(caseless);
+  TclReleaseContext(plain);
+}
+
 }  // namespace

@@ -147,6 +147,7 @@ void CEmbeddedDocument::RefreshWhileOpening() {
 }
 
 bool CEmbeddedDocument::OnOpenDocument(const std::string& path) {
+  JoinSession();
   const std::string name = mvshell::MakeNormalizedPath(path);
   SetModifiedFlag(false);
   if (name.empty() || !FileExists(mvshell::StripTrailingSeparator(name))) return false;

@@ -204,7 +204,6 @@ bool CopyViewAsEmbeddedObject(mvshell::CEnvironment& env, winkit::View& view) {
 }
 
 void InstallCopyAsObject(mvshell::CEnvironment& env) {
-  env.App().Classes().Add(CEmbeddedDocument::kClass);
   env.copyViewAsObject = [&env](winkit::View& view) {
     return CopyViewAsEmbeddedObject(env, view);
   };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "mvauto/automation.h"
 #include "mvauto/embedded_document.h"
 #include "mvauto/server_item.h"
 #include "mvshell/app.h"
@@ -46,9 +47,9 @@ class SizedDrawing : public mvshell::CMrvView {
 WINKIT_IMPLEMENT_DYNCREATE(SizedDrawing, mvshell::CMrvView)
 
 // Every template makes the classes its row names, as the program's do once the layers above the
-// shell registered theirs; the embedded document's template makes CEmbeddedDocument.
+// shell registered theirs (the embedded document's template makes CEmbeddedDocument).
 void BindTemplates(mvshell::CViewerApp& app) {
-  app.Classes().Add(CEmbeddedDocument::kClass);
+  mvauto::InstallAutomation(*app.GetEnvironment());
   for (int row = 0; row < mvshell::kTemplateCount; ++row) {
     const mvshell::TemplateRowInfo& info = mvshell::TemplateTable()[static_cast<size_t>(row)];
     mvshell::CViewerDocTemplate* made = app.GetTemplate(row);

@@ -90,6 +90,7 @@ winkit::Document* CViewerDocTemplate::OpenDocumentFileWith(const std::optional<s
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   for (const std::string& arg : args) {
+    if (line.file) line.arguments.push_back(arg);
     if (arg.find("/register") != std::string::npos) line.registration = true;
     std::string flag = arg.size() > 1 ? arg.substr(1) : std::string();
     for (char& c : flag) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

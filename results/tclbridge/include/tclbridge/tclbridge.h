@@ -132,9 +132,15 @@ extern TclOutputHook pfnTclApiOutput;
 
 // ---- contexts and handles
 
+// How scripts name a context's members (flags of TclRegisterContext).
+inline constexpr int kTclNamesIgnoreCase = 1;  // attribute, association and method names
+// Setting a read-only attribute fails with "setting "<name>" is not supported" (an automation
+// property) instead of the read-only message.
+inline constexpr int kTclSetNotSupported = 2;
+
 // Keeps the record (it must outlive the registration); answers the context id, or -1 when the
 // record is unusable.
-int TclRegisterContext(const TclContext* context);
+int TclRegisterContext(const TclContext* context, int flags = 0);
 // Forgets the context and every handle made in it.
 void TclReleaseContext(int id);
 // The handle of object as kind of the context; "" when there is none to give (no object, an

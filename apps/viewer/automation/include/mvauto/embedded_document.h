@@ -88,6 +88,10 @@ class CEmbeddedDocument : public winkit::Document, public CAutoObject {
 
   // The session this document serves (the application's session object).
   mvshell::CEnvironment& Env() const;
+  // Run when the document is first opened (new or from a file): it copies the session's
+  // internal-copy flag and, unless it carries a copy, becomes the session's automation document.
+  void JoinSession();
+  bool OnNewDocument() override;
 
   // Saved state (see CaptureState).
   std::string m_strProjectPath;
@@ -103,6 +107,9 @@ class CEmbeddedDocument : public winkit::Document, public CAutoObject {
 
   // Whether component lists built for automation show external components (set at start).
   bool m_bExternalComponents = true;
+
+ private:
+  bool joined_ = false;
 };
 
 // The automation document the session serves, or null.

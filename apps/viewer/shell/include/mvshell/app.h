@@ -128,6 +128,8 @@ class CMrvBlankView : public winkit::View {
 // The command line as the program reads it.
 struct CommandLine {
   std::optional<std::string> file;
+  // The words after the file, as they stand: an automation script's arguments.
+  std::vector<std::string> arguments;
   bool embedding = false;
   bool automation = false;
   bool registration = false;  // "/register" anywhere (case matters)

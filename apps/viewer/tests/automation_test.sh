@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# mvresults /Automation script.tcl ?args?: the hidden viewer runs the script against its
+# application object over the examples/ project analysed by the installed analyzer, and ends with
+# the script's status (1 and the error on stderr when it fails).
+set -u
+source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
+install=${MRV_INSTALL_DIR:?}
+[ -x "$install/bin/mrv_c" ] || mrv_skip "the analyzer is not installed"
+mrv_scratch scratch
+export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data
+export XDG_RUNTIME_DIR=$scratch/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+fail=0
+
+# The examples/ project: the analyzer's results of every source beside a project file.
+mkdir -p "$scratch/project/data"
+project=$scratch/project/demo.wkp
+{
+  echo "MORVANE PROJECT FILE 1"
+  echo "project \"$project\""
+  ref=2
+  for source in "$MRV_SOURCE_DIR"/examples/*.c; do
+    (cd "$scratch/project/data" && "$install/bin/mrv_c" -nodate -o "$(basename "${source%.c}").sta" \
+      "$source" >/dev/null 2>&1) || mrv_skip "the analyzer fails on $source"
+    echo "fileref $ref 0 0 0 \"$source\" \"\""
+    ref=$((ref + 1))
+  done
+  echo "fileref $ref 0 0 0 \"$install/ref/default.ref\" \"\""
+  echo 'prop 1 0 "@MRV:DATA_DIR" "data"'
+  echo 'prop 1 0 "@MRV:LANGUAGE" "c"'
+  echo 'prop 1 0 "@MRV:MODULES" "audit"'
+  echo 'prop 1 0 "@MRV:STATE_audit" "ok"'
+} >"$project"
+
+# run NAME STATUS PATTERN SCRIPT ARGS...: the status and a line of the error stream.
+run() {
+  local name=$1 status=$2 pattern=$3 script=$4
+  shift 4
+  printf '%s' "$script" >"$scratch/script.tcl"
+  timeout 120 "$install/bin/mvresults" /Automation "$scratch/script.tcl" "$@" \
+    >"$scratch/out" 2>"$scratch/err"
+  local got=$?
+  if [ "$got" != "$status" ] || { [ -n "$pattern" ] && ! grep -q -- "$pattern" "$scratch/err"; }; then
+    echo "FAIL $name: status $got (want $status), stderr:"
+    cat "$scratch/err"
+    fail=1
+  fi
+}
+
+run "the application object" 0 "" '
+set app $::mvviewer::app
+if {[tclapi::call $app ProjectFile] ne "None"} { error "a project before any was opened" }
+if {[tclapi::call $app projectFILE] ne "None"} { error "names do not ignore case" }
+if {![catch {tclapi::set $app ProjectFile x} message] || ![string match "*not supported*" $message]} {
+  error "a property was written: $message"
+}
+if {$argc != 2 || [lindex $argv 1] ne "two words" || ![file exists [lindex $argv 0]]} {
+  error "arguments: $argv"
+}
+puts "ran [file tail $argv0]"
+' "$project" "two words"
+grep -q "^ran script.tcl$" "$scratch/out" || { echo "FAIL: the script's output: $(cat "$scratch/out")"; fail=1; }
+
+run "an error" 1 'no method "Nowhere" in class CEmbeddedDocument' \
+  'tclapi::call $::mvviewer::app Nowhere'
+run "exit with a status" 3 "" 'exit 3'
+timeout 120 "$install/bin/mvresults" /Automation "$scratch/none.tcl" >/dev/null 2>"$scratch/err"
+status=$?
+if [ "$status" != 1 ] || ! grep -q "none.tcl" "$scratch/err"; then
+  echo "FAIL a missing script: status $status, stderr: $(cat "$scratch/err")"
+  fail=1
+fi
+
+exit $fail
