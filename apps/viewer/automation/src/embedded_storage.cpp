@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "mvauto/embedded_document.h"
+#include "mvauto/server_item.h"
 #include "mvshell/app.h"
 #include "mvshell/document.h"
 #include "mvshell/environment.h"
@@ -54,7 +55,7 @@ void CEmbeddedDocument::CaptureState() {
   m_strCurrentElement.clear();
   m_selection.clear();
   mvshell::CEnvironment& env = Env();
-  const winkit::View* view = env.App().GetActiveChildView();
+  const winkit::View* view = ActiveViewerView(env);
   if (!view) return;
   m_strViewClass = view->GetRuntimeClass().name;
   if (const winkit::Document* document = view->GetDocument())
@@ -82,7 +83,7 @@ std::string CEmbeddedDocument::StoreForm() {
     mvshell::PutArchiveString(out, *text);
   mvshell::PutArchiveCount(out, static_cast<uint32_t>(m_selection.size()));
   for (const std::string& name : m_selection) mvshell::PutArchiveString(out, name);
-  if (const winkit::View* view = Env().App().GetActiveChildView()) {
+  if (const winkit::View* view = ActiveViewerView(Env())) {
     const auto* document = dynamic_cast<const mvshell::CMrvDocument*>(view->GetDocument());
     const auto* context = dynamic_cast<const mvshell::CViewContext*>(view);
     mvshell::PutArchiveString(out, document ? document->SaveState() : std::string());
@@ -122,7 +123,7 @@ bool CEmbeddedDocument::LoadForm(const std::string& stored) {
   m_selection = std::move(selection);
   if (&stored != &m_storage) m_storage = stored;
   if (!m_bRestoring || !states) return true;
-  winkit::View* view = Env().App().GetActiveChildView();
+  winkit::View* view = ActiveViewerView(Env());
   if (!view) return true;
   if (auto* document = dynamic_cast<mvshell::CMrvDocument*>(view->GetDocument()))
     document->LoadState(states->first);

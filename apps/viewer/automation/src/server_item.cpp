@@ -88,9 +88,12 @@ void DropFirstView(winkit::Document& document) {
 
 }  // namespace
 
-winkit::View* CMrvViewerSrvrItem::ActiveView() const {
-  return document_.Env().App().GetActiveChildView();
+winkit::View* ActiveViewerView(mvshell::CEnvironment& env) {
+  winkit::View* view = env.App().GetActiveChildView();
+  return view && dynamic_cast<CEmbeddedDocument*>(view->GetDocument()) ? nullptr : view;
 }
+
+winkit::View* CMrvViewerSrvrItem::ActiveView() const { return ActiveViewerView(document_.Env()); }
 
 bool CMrvViewerSrvrItem::OnGetExtent(winkit::Size& size) const {
   size = ItemExtent(ViewRect(ActiveView()));

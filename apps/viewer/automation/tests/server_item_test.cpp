@@ -74,13 +74,7 @@ std::vector<std::string> Names(const std::vector<CDomainElement*>* list) {
 
 // ---- the item over views of known size
 
-class ServerItemExtent : public mvshell_test::ShellTest {
- protected:
-  void SetUp() override {
-    MakeApp();
-    BindTemplates(*app_);
-  }
-};
+using ServerItemExtent = mvshell_test::ShellTest;
 
 TEST_F(ServerItemExtent, TheActiveViewGivesTheExtentAndTheViewportOfItsPicture) {
   struct Row {
@@ -92,10 +86,13 @@ TEST_F(ServerItemExtent, TheActiveViewGivesTheExtentAndTheViewportOfItsPicture) 
                                          {"list", {10000, 5000}, {700, 350}},
                                          {"drawing", {10000, 5000}, {700, 350}}}) {
     SCOPED_TRACE(row.view);
-    MakeApp();
+    if (std::string(row.view) == "list")
+      OpenFunctionWorkspaceView<SizedList>();
+    else if (std::string(row.view) == "drawing")
+      OpenFunctionWorkspaceView<SizedDrawing>();
+    else
+      MakeApp();
     BindTemplates(*app_);
-    if (std::string(row.view) == "list") OpenFunctionWorkspaceView<SizedList>();
-    if (std::string(row.view) == "drawing") OpenFunctionWorkspaceView<SizedDrawing>();
     CEmbeddedDocument* document = NewEmbeddedDocument(*app_);
     ASSERT_NE(document, nullptr);
     CMrvViewerSrvrItem item(*document);
@@ -149,8 +146,8 @@ class StoredForm : public mvshell_test::EditingSession {
 };
 
 TEST_F(StoredForm, StoresTheSixFieldsAndBothSavedStatesInOrder) {
-  document->current = E(3);
-  document->selection = {E(1), inner};
+  document->current = E(2);
+  document->selection = {E(0), inner};
   const std::string stored = embedded->StoreForm();
   // No project file, no workspace file; the workspace window's classes, "c", and the two
   // selected names after their count; then the document's and the view's empty states.
@@ -162,8 +159,8 @@ TEST_F(StoredForm, StoresTheSixFieldsAndBothSavedStatesInOrder) {
 }
 
 TEST_F(StoredForm, AShortOrForeignObjectIsRefusedAndLeavesTheStateAsItWas) {
-  document->current = E(3);
-  document->selection = {E(1), inner};
+  document->current = E(2);
+  document->selection = {E(0), inner};
   const std::string stored = embedded->StoreForm();
   const size_t sixFields = stored.size() - 2;
   std::vector<std::string> refused = {
@@ -227,9 +224,9 @@ class ReopenedObject : public mvshell_test::ExamplesSession {
     expectedSelection = Names(&selection);
   }
 
-  // What Copy View put on the clipboard as the object.
+  // What the view's Copy View put on the clipboard as the object.
   std::string CopiedObject(winkit::View& view) {
-    EXPECT_TRUE(mvauto::CopyViewAsEmbeddedObject(*env, view));
+    view.RouteCommand(*std::make_unique<winkit::Command>(mvshell::CMrvView::kCommandCopyView));
     winkit::Clipboard& clipboard = app_->GetClipboard();
     EXPECT_TRUE(clipboard.Open(1));
     std::optional<std::string> object = clipboard.Get(1, winkit::kObjectFormat);

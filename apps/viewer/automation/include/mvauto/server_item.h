@@ -43,6 +43,10 @@ class CMrvViewerSrvrItem {
   CEmbeddedDocument& document_;
 };
 
+// The active view of the main window's active child frame, or null; an embedded document's own
+// frame, never shown, counts as none.
+winkit::View* ActiveViewerView(mvshell::CEnvironment& env);
+
 // Copy View as an object: a hidden embedded document's item on the viewer's clipboard (emptied
 // first) under the view's owner; false when the clipboard could not be had.
 bool CopyViewAsEmbeddedObject(mvshell::CEnvironment& env, winkit::View& view);
