@@ -110,8 +110,7 @@ bool CEmbeddedDocument::LoadForm(const std::string& stored) {
   std::optional<std::pair<std::string, std::string>> states;
   if (!reader.AtEnd()) {
     std::pair<std::string, std::string> read;
-    if (!reader.ArchiveString(read.first) || !reader.ArchiveString(read.second) ||
-        !reader.AtEnd())
+    if (!reader.ArchiveString(read.first) || !reader.ArchiveString(read.second) || !reader.AtEnd())
       return false;
     states = std::move(read);
   }
@@ -127,7 +126,8 @@ bool CEmbeddedDocument::LoadForm(const std::string& stored) {
   if (!view) return true;
   if (auto* document = dynamic_cast<mvshell::CMrvDocument*>(view->GetDocument()))
     document->LoadState(states->first);
-  if (auto* context = dynamic_cast<mvshell::CViewContext*>(view)) context->LoadState(states->second);
+  if (auto* context = dynamic_cast<mvshell::CViewContext*>(view))
+    context->LoadState(states->second);
   return true;
 }
 

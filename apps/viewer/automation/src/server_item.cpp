@@ -61,9 +61,9 @@ void DrawListContents(mvshell::CMrvListView& view, winkit::DC& dc, const winkit:
     if (place.isNull()) continue;
     const int left = r.left + place.left() - first.left();
     const int top = r.top + header + place.top() - first.top();
-    winkit::DrawItem item = winkit::OwnerDraw::Item(
-        list, row, {left, top, left + place.width(), top + place.height()},
-        list.ItemState(row, ~0u), false);
+    winkit::DrawItem item =
+        winkit::OwnerDraw::Item(list, row, {left, top, left + place.width(), top + place.height()},
+                                list.ItemState(row, ~0u), false);
     item.font = font;
     view.DrawItem(dc, item);
   }
@@ -207,9 +207,7 @@ bool CopyViewAsEmbeddedObject(mvshell::CEnvironment& env, winkit::View& view) {
 }
 
 void InstallCopyAsObject(mvshell::CEnvironment& env) {
-  env.copyViewAsObject = [&env](winkit::View& view) {
-    return CopyViewAsEmbeddedObject(env, view);
-  };
+  env.copyViewAsObject = [&env](winkit::View& view) { return CopyViewAsEmbeddedObject(env, view); };
 }
 
 bool OpenEmbeddedObjectFile(mvshell::CEnvironment& env, const std::string& path,

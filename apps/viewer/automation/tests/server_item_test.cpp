@@ -68,7 +68,8 @@ CEmbeddedDocument* NewEmbeddedDocument(mvshell::CViewerApp& app) {
 std::vector<std::string> Names(const std::vector<CDomainElement*>* list) {
   std::vector<std::string> names;
   if (list)
-    for (const CDomainElement* element : *list) names.push_back(mvshell::Narrow(element->GetName()));
+    for (const CDomainElement* element : *list)
+      names.push_back(mvshell::Narrow(element->GetName()));
   return names;
 }
 
@@ -151,9 +152,19 @@ TEST_F(StoredForm, StoresTheSixFieldsAndBothSavedStatesInOrder) {
   const std::string stored = embedded->StoreForm();
   // No project file, no workspace file; the workspace window's classes, "c", and the two
   // selected names after their count; then the document's and the view's empty states.
-  const std::string expected =
-      std::string("\0\0", 2) + "\x0c" "EditDocument" "\x0d" "CMrvBlankView" "\x01" "c" +
-      std::string("\x02\x00", 2) + "\x01" "a" "\x05" "Inner" + std::string("\0\0", 2);
+  const std::string expected = std::string("\0\0", 2) +
+                               "\x0c"
+                               "EditDocument"
+                               "\x0d"
+                               "CMrvBlankView"
+                               "\x01"
+                               "c" +
+                               std::string("\x02\x00", 2) +
+                               "\x01"
+                               "a"
+                               "\x05"
+                               "Inner" +
+                               std::string("\0\0", 2);
   EXPECT_EQ(stored, expected);
   EXPECT_EQ(embedded->m_storage, expected);
 }
@@ -163,9 +174,11 @@ TEST_F(StoredForm, AShortOrForeignObjectIsRefusedAndLeavesTheStateAsItWas) {
   document->selection = {E(0), inner};
   const std::string stored = embedded->StoreForm();
   const size_t sixFields = stored.size() - 2;
-  std::vector<std::string> refused = {
-      "GIF89a\x01\x00\x01\x00", stored + "x", stored.substr(0, sixFields) + "\x05" "ab",
-      std::string("\0\0\0\0\0\xff\xff\xff\xff\xff\xff", 11)};
+  std::vector<std::string> refused = {"GIF89a\x01\x00\x01\x00", stored + "x",
+                                      stored.substr(0, sixFields) +
+                                          "\x05"
+                                          "ab",
+                                      std::string("\0\0\0\0\0\xff\xff\xff\xff\xff\xff", 11)};
   for (size_t n = 0; n < stored.size(); ++n)
     if (n != sixFields) refused.push_back(stored.substr(0, n));
   embedded->m_strViewClass = "kept";
@@ -293,10 +306,10 @@ TEST_F(ReopenedObject, AClassWorkspaceKiviatReopensAsTheSameViewOfThatWorkspace)
   env->SetCurrentDocument(classes);
   const std::string file = scratch_ / "classes.mwc";
   ASSERT_TRUE(classes->OnSaveDocument(file));
-  winkit::Document* kiviat = app_->GetTemplate(mvshell::kTemplateClassWorkspace)
-                                 ->OpenDocumentFileWith(classes->GetTitleText(), nullptr,
-                                                        &mvviews::CDomainMetricKiviatView::kClass,
-                                                        nullptr, true);
+  winkit::Document* kiviat =
+      app_->GetTemplate(mvshell::kTemplateClassWorkspace)
+          ->OpenDocumentFileWith(classes->GetTitleText(), nullptr,
+                                 &mvviews::CDomainMetricKiviatView::kClass, nullptr, true);
   ASSERT_NE(kiviat, nullptr);
   winkit::View* view = app_->GetActiveChildView();
   ASSERT_NE(dynamic_cast<mvviews::CDomainMetricKiviatView*>(view), nullptr);

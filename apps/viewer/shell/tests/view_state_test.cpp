@@ -32,7 +32,8 @@ TEST(ArchiveCount, TakesTwoBytesBelow0xFFFFAndSixFromThere) {
 }
 
 TEST(ArchiveCount, AShortCountReadsNothingAndConsumesNothing) {
-  for (const std::string& state : {std::string(), std::string("\x01"), std::string("\xff\xff\x01")}) {
+  for (const std::string& state :
+       {std::string(), std::string("\x01"), std::string("\xff\xff\x01")}) {
     mvshell::CStateReader reader(state);
     uint32_t read = 7;
     EXPECT_FALSE(reader.ArchiveCount(read));
