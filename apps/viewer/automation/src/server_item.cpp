@@ -183,8 +183,7 @@ bool CopyViewAsEmbeddedObject(mvshell::CEnvironment& env, winkit::View& view) {
   mvshell::CViewerApp& app = env.App();
   mvshell::CViewerDocTemplate* carrier = app.GetTemplate(mvshell::kTemplateAutomation);
   if (!carrier) return false;
-  // The hidden carrier must not take the place of the document automation serves.
-  winkit::Document* automation = env.GetEmbeddedDocument();
+  // The hidden carrier does not take the place of the document automation serves.
   const bool internalCopy = env.internalCopy;
   env.internalCopy = true;
   winkit::Document* made = carrier->OpenDocumentFile(std::nullopt, false);
@@ -201,7 +200,6 @@ bool CopyViewAsEmbeddedObject(mvshell::CEnvironment& env, winkit::View& view) {
     }
   }
   if (made) made->OnCloseDocument();
-  env.AttachEmbeddedDocument(automation);
   env.internalCopy = internalCopy;
   return copied;
 }

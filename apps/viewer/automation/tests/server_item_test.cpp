@@ -258,7 +258,11 @@ TEST_F(ReopenedObject, AFunctionWorkspaceTableReopensWithItsCurrentElementAndSel
   SaveWorkspace("functions.mws", 2, {0, 1});
   winkit::View* view = app_->GetActiveChildView();
   ASSERT_NE(view, nullptr);
+  // The copy's hidden carrier leaves the document automation serves in its place.
+  CEmbeddedDocument* automation = NewEmbeddedDocument(*app_);
+  ASSERT_EQ(env->GetEmbeddedDocument(), automation);
   const std::string object = CopiedObject(*view);
+  EXPECT_EQ(env->GetEmbeddedDocument(), automation);
   {
     winkit::Clipboard& clipboard = app_->GetClipboard();
     ASSERT_TRUE(clipboard.Open(1));
