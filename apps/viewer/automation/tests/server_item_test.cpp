@@ -174,7 +174,7 @@ TEST_F(StoredForm, AShortOrForeignObjectIsRefusedAndLeavesTheStateAsItWas) {
   document->selection = {E(0), inner};
   const std::string stored = embedded->StoreForm();
   const size_t sixFields = stored.size() - 2;
-  std::vector<std::string> refused = {"GIF89a\x01\x00\x01\x00", stored + "x",
+  std::vector<std::string> refused = {std::string("GIF89a\x01\x00\x01\x00", 10), stored + "x",
                                       stored.substr(0, sixFields) +
                                           "\x05"
                                           "ab",
