@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mvauto/automation.h"
+#include "mvauto/server_item.h"
 #include "mvshell/app.h"
 #include "mvviews/session.h"
 #include "platform/path.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
   app.sessionSetup = [](mvshell::CEnvironment& env) {
     mvviews::InstallResultViews(env);
     mvauto::InstallAutomation(env);
+    mvauto::InstallCopyAsObject(env);
   };
   // The About dialog is the resource library's.
   using RunAbout = int (*)(winkit::Application&);
@@ -114,6 +116,15 @@ int main(int argc, char** argv) {
     if (!viewerRuns) {
       app.ExitInstance();
       return status;
+    }
+  }
+  // "/Embedding file": the stored object reopens its view, or the program ends saying why.
+  if (started == mvshell::StartResult::kHidden && line.embedding && !line.automation && line.file) {
+    std::string error;
+    if (!mvauto::OpenEmbeddedObjectFile(*app.GetEnvironment(), *line.file, error)) {
+      std::fprintf(stderr, "mvresults: %s\n", error.c_str());
+      app.ExitInstance();
+      return 1;
     }
   }
   // The shell's "open": a second start hands its file over.

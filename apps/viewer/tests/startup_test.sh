@@ -55,5 +55,9 @@ if ! grep -q "^MimeType=.*mws" "$XDG_DATA_HOME/applications/mvresults.desktop"; 
   fail=1
 fi
 expect "missing workspace file" 1 "" -- "$whole" "$scratch/missing.mws"
+# /Embedding reopens only what a whole stored object names.
+printf 'GIF89a\001\000' >"$scratch/foreign.bin"
+expect "/Embedding of a foreign file" 1 "holds no viewer object" -- "$whole" /Embedding "$scratch/foreign.bin"
+expect "/Embedding of a missing file" 1 "cannot read" -- "$whole" /Embedding "$scratch/missing.bin"
 
 exit $fail

@@ -195,6 +195,12 @@ winkit::Clipboard* ViewerClipboard(const winkit::View& view) {
   return app ? &app->GetClipboard() : nullptr;
 }
 
+bool CopyViewAsObject(winkit::View& view) {
+  auto* document = dynamic_cast<CMrvDocument*>(view.GetDocument());
+  CEnvironment* environment = document ? document->GetEnvironment() : nullptr;
+  return environment && environment->copyViewAsObject && environment->copyViewAsObject(view);
+}
+
 winkit::Clipboard::Owner ClipboardOwnerOf(QWidget& view) {
   return static_cast<winkit::Clipboard::Owner>(view.winId());
 }

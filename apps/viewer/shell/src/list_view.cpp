@@ -557,6 +557,7 @@ void CMrvListView::OnActivateView(bool activate, winkit::View* activated,
 bool CMrvListView::RouteCommand(winkit::Command& command) {
   if (command.Id() == kNotifyModified && DependsOnWorkspace()) OnContextChanged();
   if (command.Id() == kCommandCopyView) {
+    if (CopyViewAsObject(*this)) return true;
     if (winkit::Clipboard* clipboard = ViewerClipboard(*this)) {
       CopyView(*clipboard);
       return true;

@@ -31,6 +31,15 @@ void PutArchiveString(std::string& out, const std::string& text) {
   out += text;
 }
 
+void PutArchiveCount(std::string& out, uint32_t count) {
+  if (count < 0xFFFF) {
+    PutLittle(out, count, 2);
+  } else {
+    PutLittle(out, 0xFFFF, 2);
+    PutLittle(out, count, 4);
+  }
+}
+
 bool CStateReader::Bytes(size_t count, uint64_t& value) {
   if (state_.size() - at_ < count) return false;
   uint64_t read = 0;
@@ -66,6 +75,19 @@ bool CStateReader::ArchiveString(std::string& text) {
   }
   text.assign(state_, at_, static_cast<size_t>(n));
   at_ += static_cast<size_t>(n);
+  return true;
+}
+
+bool CStateReader::ArchiveCount(uint32_t& count) {
+  const size_t start = at_;
+  uint64_t n = 0;
+  bool read = Bytes(2, n);
+  if (read && n == 0xFFFF) read = Bytes(4, n);
+  if (!read) {
+    at_ = start;
+    return false;
+  }
+  count = static_cast<uint32_t>(n);
   return true;
 }
 

@@ -555,6 +555,7 @@ CCompanionTable::~CCompanionTable() {
 
 CMrvView::CMrvView() {
   OnCommand(kCommandCopyView, [this](winkit::Command&) {
+    if (CopyViewAsObject(*this)) return;
     if (winkit::Clipboard* clipboard = ViewerClipboard(*this)) CopyView(*clipboard);
   });
 }
@@ -653,19 +654,23 @@ bool CMrvView::RouteCommand(winkit::Command& command) {
   return CZoomView::RouteCommand(command);
 }
 
-std::optional<winkit::Picture> CMrvView::CreateMetafile() {
-  const winkit::Rect r = GetDrawingRect();
-  const winkit::Size extent{LogicalCoord(r.Width()), LogicalCoord(r.Height())};
-  if (extent.cx <= 0 || extent.cy <= 0) return std::nullopt;
-  const winkit::FixedFontMetrics fixed;
-  const winkit::Document* document = winkit::View::GetDocument();
-  winkit::PictureDC dc(winkit::DeviceInfo{}, document ? document->App().Metrics() : fixed);
+bool MapDrawingToPicture(winkit::DC& dc, const winkit::Rect& drawing) {
+  const winkit::Size extent{LogicalCoord(drawing.Width()), LogicalCoord(drawing.Height())};
+  if (extent.cx <= 0 || extent.cy <= 0) return false;
   dc.SetMapMode(winkit::kMmAnisotropic);
-  dc.SetWindowOrg({r.left, r.top});
+  dc.SetWindowOrg({drawing.left, drawing.top});
   dc.SetWindowExt(extent);
   dc.SetViewportOrg({0, 0});
   const winkit::Size picture = ShrinkExtent(NormalizeExtent(extent));
   dc.SetViewportExt({std::max(picture.cx, 1), std::max(picture.cy, 1)});
+  return true;
+}
+
+std::optional<winkit::Picture> CMrvView::CreateMetafile() {
+  const winkit::FixedFontMetrics fixed;
+  const winkit::Document* document = winkit::View::GetDocument();
+  winkit::PictureDC dc(winkit::DeviceInfo{}, document ? document->App().Metrics() : fixed);
+  if (!MapDrawingToPicture(dc, GetDrawingRect())) return std::nullopt;
   OnDraw(dc);
   return dc.Finish();
 }

@@ -187,6 +187,9 @@ void CDomainMetricTable::FillTable() {
 
 std::string CDomainMetricTable::SaveState() const { return SaveKiviatState(*this); }
 
-void CDomainMetricTable::LoadState(const std::string& state) { LoadKiviatState(*this, state); }
+bool CDomainMetricTable::LoadState(const std::string& state) {
+  LoadKiviatState(*this, state);
+  return true;
+}
 
 }  // namespace mvviews

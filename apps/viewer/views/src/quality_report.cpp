@@ -318,9 +318,10 @@ std::string CDomainQualityReportView::SaveState() const {
   return mvshell::Narrow(GetCurrentItem());
 }
 
-void CDomainQualityReportView::LoadState(const std::string& state) {
+bool CDomainQualityReportView::LoadState(const std::string& state) {
   SetCurrentItem(mvshell::Wide(state));
   if (!GetQualityItem()) SetCurrentItem({});
+  return true;
 }
 
 }  // namespace mvviews

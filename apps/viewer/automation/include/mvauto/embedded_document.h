@@ -73,6 +73,18 @@ class CEmbeddedDocument : public winkit::Document, public CAutoObject {
   const winkit::RuntimeClass* GetViewSettings() const;
   winkit::DocTemplate* FindDocTemplate() const;
   void RefreshWhileOpening();
+  // The stored form: the state captured, then the eight fields (the last two, the active
+  // document's and view's saved states, only with an active view). It becomes the storage.
+  std::string StoreForm();
+  // Reads a stored form whole: false, nothing taken, for one that is short or not a stored form.
+  // The six state fields are taken; while restoring, the saved states go to the active view's
+  // document and view. The form becomes the storage.
+  bool LoadForm(const std::string& stored);
+  // A workspace (".mws", ".mwc") or project (".avp", ".wkp") file opened in the session.
+  bool OnOpenDocument(const std::string& path) override;
+  // The session forgets its automation document first (OnClose).
+  void OnCloseDocument() override;
+  void OnClose();
 
   // The session this document serves (the application's session object).
   mvshell::CEnvironment& Env() const;
@@ -90,6 +102,8 @@ class CEmbeddedDocument : public winkit::Document, public CAutoObject {
   std::vector<std::string> m_selection;
   bool m_bInternalCopy = false;
   bool m_bRestoring = false;
+  // The storage: the stored form last written or read.
+  std::string m_storage;
 
   // Whether component lists built for automation show external components (set at start).
   bool m_bExternalComponents = true;

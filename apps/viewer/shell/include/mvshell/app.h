@@ -276,6 +276,9 @@ class CViewerApp : public winkit::Application {
 
 // The viewer's clipboard reached from a view of one of its documents; null otherwise.
 winkit::Clipboard* ViewerClipboard(const winkit::View& view);
+// Copy View as an embedded object, through the session's copyViewAsObject; false when the
+// session copies no objects or the copy failed (the view then copies its picture or text).
+bool CopyViewAsObject(winkit::View& view);
 // The owner a view copies to the clipboard as: its window.
 winkit::Clipboard::Owner ClipboardOwnerOf(QWidget& view);
 

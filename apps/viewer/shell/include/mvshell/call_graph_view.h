@@ -121,10 +121,10 @@ class CCallGraphView : public CMrvView {
   virtual int OnToolHitTest(winkit::Point client, CToolInfo* info) const;
 
   // Four 32-bit little-endian values: full graph, show numbers, show coverage, label mode.
-  std::string SaveState() const;
+  std::string SaveState() const override;
   // False (nothing changed) when the text is not four values long; a label mode other than 0, 1
   // or 2 reads as 1.
-  bool LoadState(const std::string& state);
+  bool LoadState(const std::string& state) override;
 
   // Automation: none of them repaints.
   void SetFullGraph(bool on);

@@ -52,6 +52,11 @@ class CMrvDocument : public winkit::Document {
   virtual CDomainElement* GetCurrentElement() const;
   virtual void AttachSubject(CDomainElement* element);
   virtual DocumentRole GetRole() const { return DocumentRole::kOther; }
+  // The document's saved state, kept beside its view's in an embedded object: empty for a
+  // document that keeps none. Loading answers false, the document unchanged, for a state it
+  // cannot read.
+  virtual std::string SaveState() const { return {}; }
+  virtual bool LoadState(const std::string& state) { return state.empty(); }
 
   void SetTitle(std::string title) override { SetTitleText(std::move(title)); }
   bool OnNewDocument() override;

@@ -218,6 +218,9 @@ class CEnvironment : public winkit::CommandTarget, public ::CEnvironment {
 
   // The time printed pages are dated with (the system's clock unless replaced).
   std::function<std::time_t()> printClock;
+  // Copy View of a drawn or list view: the active view on the clipboard as an embedded object
+  // (picture, text and stored object); set by the automation layer. False: nothing was copied.
+  std::function<bool(winkit::View&)> copyViewAsObject;
 
   // Notifications.
   int notificationSwitch = 1;  // 0: the main frame drops them

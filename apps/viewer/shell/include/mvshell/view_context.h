@@ -103,6 +103,10 @@ class CViewContext {
   virtual std::unique_ptr<CIterator<CCriterionItem*>> NewDefaultCriterionIterator() const;
   // The file a source view shows; empty for other views.
   virtual std::string GetViewFilePath() const { return {}; }
+  // The view's saved state, as an embedded object keeps it: empty for a view that keeps none.
+  // Loading answers false, the view unchanged, for a state the view cannot read.
+  virtual std::string SaveState() const { return {}; }
+  virtual bool LoadState(const std::string& state) { return state.empty(); }
 
   int GetViewNameId() const { return m_nViewNameId; }
   const std::wstring& GetCurrentItem() const { return m_currentItemName; }

@@ -13,6 +13,8 @@ namespace mvshell {
 void PutU32(std::string& out, uint32_t value);
 void PutFloat(std::string& out, float value);
 void PutArchiveString(std::string& out, const std::string& text);
+// The archive's count of a list: 16 bits, or 0xFFFF and then 32 bits from 0xFFFF up.
+void PutArchiveCount(std::string& out, uint32_t count);
 
 // Reads a saved state from its start; every read checks what is left and fails (false, the value
 // untouched, nothing consumed) when the state is too short.
@@ -24,6 +26,7 @@ class CStateReader {
   bool U32(uint32_t& value);
   bool Float(float& value);
   bool ArchiveString(std::string& text);
+  bool ArchiveCount(uint32_t& count);
   bool AtEnd() const { return at_ == state_.size(); }
 
  private:

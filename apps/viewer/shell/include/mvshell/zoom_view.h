@@ -59,6 +59,10 @@ class CCompanionTable {
 winkit::Size NormalizeExtent(winkit::Size extent);
 // Times 0.07, truncated.
 winkit::Size ShrinkExtent(winkit::Size extent);
+// The DC maps the drawing rectangle (anisotropic) onto its normalised extent shrunk by 0.07, at
+// least one unit each way: how a picture of a drawing is made. False, nothing set, for a
+// rectangle with an empty side.
+bool MapDrawingToPicture(winkit::DC& dc, const winkit::Rect& drawing);
 
 // Scroll codes, as the bars send them.
 enum ScrollCode : int {

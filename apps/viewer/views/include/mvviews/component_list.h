@@ -51,9 +51,9 @@ class CDomainComponentListTable : public mvshell::CMrvListView, public mvshell::
   ~CDomainComponentListTable() override;
 
   // The three flags as 32-bit little-endian values: show groups, show externals, long names.
-  std::string SaveState() const;
+  std::string SaveState() const override;
   // False (nothing changed) when the text is not three values long.
-  bool LoadState(const std::string& state);
+  bool LoadState(const std::string& state) override;
 
   void OnInitialUpdate() override;
   void OnUpdate(winkit::View* sender, int64_t hint, winkit::Object* hintObject) override;

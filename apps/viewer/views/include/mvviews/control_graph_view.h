@@ -98,9 +98,9 @@ class CCompControlGraphView : public mvshell::CMrvView, public mvshell::CGraphSh
   bool GetToolTip(winkit::Point logical, std::string& text, winkit::Rect& rect);
 
   // Saved state: show coverage, show DDP numbers and label mode as 32-bit little-endian values.
-  std::string SaveState() const;
+  std::string SaveState() const override;
   // Refused (false) for a text of another length; a label mode other than 1 to 3 becomes 0.
-  bool LoadState(const std::string& state);
+  bool LoadState(const std::string& state) override;
 
   // View context.
   const uint32_t* GetOptionPages() const override;

@@ -153,9 +153,9 @@ class CDomainCritDistributionView : public CDomainDistributionView {
   int GetBarCount() const { return m_nBars; }
 
   // The criterion's name as an archive string (" " when none).
-  std::string SaveState() const;
+  std::string SaveState() const override;
   // Shows the criterion named; false (nothing changed) when the state is malformed.
-  bool LoadState(const std::string& state);
+  bool LoadState(const std::string& state) override;
 
  private:
   void BuildBars();
@@ -207,10 +207,10 @@ class CDomainMetricDistributionView : public CDomainDistributionView,
 
   // The metric's name as an archive string (" " when none), the interval count, both bounds
   // and the mode.
-  std::string SaveState() const;
+  std::string SaveState() const override;
   // Takes the count, bounds and mode (the saved scale copies untouched) and shows the metric
   // named; false (nothing changed) when the state is malformed.
-  bool LoadState(const std::string& state);
+  bool LoadState(const std::string& state) override;
 
   int m_nMode = 0;
   float m_fDataMin = 0;

@@ -56,8 +56,8 @@ class CDomainMetricTable : public mvshell::CMrvListView {
   void FillTable();
   // The saved state: the current item's name; a loaded one that is neither "<all>" nor a factor
   // of the model is emptied.
-  std::string SaveState() const;
-  void LoadState(const std::string& state);
+  std::string SaveState() const override;
+  bool LoadState(const std::string& state) override;
 
  private:
   CWorkSpace* Workspace() const;

@@ -64,8 +64,8 @@ class CDomainQualityReportView : public mvshell::CMrvView {
   mvshell::CDistPieWin* GetMarkedSlice() const { return m_pMarkedSlice; }
 
   // The saved state: the factor's name; a loaded one that names no factor is emptied.
-  std::string SaveState() const;
-  void LoadState(const std::string& state);
+  std::string SaveState() const override;
+  bool LoadState(const std::string& state) override;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
