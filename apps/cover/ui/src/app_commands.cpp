@@ -1,6 +1,7 @@
 // The application's own commands the frame routes: refreshing, expanding the project bar, the
 // source and decision windows, the component and test view requests, importing a trace file
 // into the selected test, and the support page.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,22 +18,58 @@
 #include "winkit/dialog_driver.h"
 #include "winkit/document.h"
 #include "winkit/frame.h"
+#include "winkit/menu.h"
 
 namespace {
 
 constexpr uint32_t kTestsTemplate = 129;
-constexpr uint32_t kSourceTemplate = 133;
 constexpr uint32_t kMcdcTemplate = 185;  // its document string is the window's title
 constexpr const char* kProjectFilter = "Project Files (*.wkp)|*.wkp|All Files (*.*)|*.*||";
 constexpr const char* kStaticFilter = "Static Analysis Results (*.sta)|*.sta|All Files (*.*)|*.*||";
-constexpr uint32_t kDecisionTemplate = 134;
 constexpr const char* kTracesTitle = "Open an execution traces file";
 constexpr const char* kTracesFilter = "Traces files (*.trc)|*.trc||";
 constexpr const char* kSupportTitle = "Morvane Support";
 constexpr const char* kRecentFileText = "Recent File";
+constexpr const char* kRecentProjectText = "Recent Project";
 
-bool HasDocuments(const winkit::DocTemplate* docTemplate) {
-  return docTemplate && !docTemplate->Documents().empty();
+bool SameItem(const winkit::MenuItem& a, const winkit::MenuItem& b) {
+  return a.kind == b.kind && a.id == b.id && a.text == b.text && a.grayed == b.grayed;
+}
+
+// The run of commands numbered first to last, found through the popups, replaced by entries;
+// true when the menu changed.
+bool PlaceEntries(std::vector<winkit::MenuItem>& items, uint32_t first, uint32_t last,
+                  const std::vector<winkit::MenuItem>& entries) {
+  const auto inRange = [&](const winkit::MenuItem& item) {
+    return item.kind == winkit::MenuItem::kCommand && item.id >= first && item.id <= last;
+  };
+  for (auto it = items.begin(); it != items.end(); ++it) {
+    if (it->kind == winkit::MenuItem::kPopup) {
+      if (PlaceEntries(it->items, first, last, entries)) return true;
+      if (std::any_of(it->items.begin(), it->items.end(), inRange)) return false;
+      continue;
+    }
+    if (!inRange(*it)) continue;
+    const auto end = std::find_if_not(it, items.end(), inRange);
+    if (std::equal(it, end, entries.begin(), entries.end(), SameItem)) return false;
+    const auto at = items.erase(it, end);
+    items.insert(at, entries.begin(), entries.end());
+    return true;
+  }
+  return false;
+}
+
+// The list's numbered entries, or its first place alone, grayed, with the text.
+std::vector<winkit::MenuItem> RecentEntries(const CRecentList& list, bool shown, uint32_t first,
+                                            const char* none) {
+  if (!shown || list.Items().empty()) {
+    winkit::MenuItem place = winkit::MenuItem::Command(first, none);
+    place.grayed = true;
+    return {place};
+  }
+  std::vector<std::string> names;
+  for (size_t i = 0; i < list.Items().size(); ++i) names.push_back(list.DisplayName(i));
+  return winkit::NumberedEntries(first, names);
 }
 
 }  // namespace
@@ -120,14 +157,14 @@ void CMainFrame::InstallAppCommands() {
   });
   OnUpdate(kCmdSourceCode, [this](winkit::CmdUI& ui) {
     ui.Enable(ProjectOpen());
-    ui.SetCheck(HasDocuments(Template(kSourceTemplate)) ? 1 : 0);
+    ui.SetCheck(FrameVisible(kSourceTemplate) ? 1 : 0);
   });
   OnCommand(kCmdDdpCoverage, [this](winkit::Command&) {
     if (ProjectOpen()) app_->ShowDecisions(false);
   });
   OnUpdate(kCmdDdpCoverage, [this](winkit::CmdUI& ui) {
     ui.Enable(ProjectOpen());
-    ui.SetCheck(HasDocuments(Template(kDecisionTemplate)) ? 1 : 0);
+    ui.SetCheck(FrameVisible(kDecisionTemplate) ? 1 : 0);
   });
   OnCommand(kCmdComponent, [this](winkit::Command&) { RequestViews(false); });
   OnUpdate(kCmdComponent, [this](winkit::CmdUI& ui) {
@@ -167,6 +204,10 @@ void CMainFrame::InstallAppCommands() {
   const auto projectIdle = [this](winkit::CmdUI& ui) { ui.Enable(ProjectIdle()); };
   OnCommand(kCmdSaveProject, [this](winkit::Command&) { OnSaveProject(); });
   OnUpdate(kCmdSaveProject, projectIdle);
+  OnCommand(kCmdCloseProject, [this](winkit::Command&) {
+    if (ProjectIdle()) app_->CloseProject();
+  });
+  OnUpdate(kCmdCloseProject, projectIdle);
   OnCommand(kCmdSaveAll, [this](winkit::Command&) { OnSaveAll(); });
   OnUpdate(kCmdSaveAll, projectOpen);
   OnCommand(kCmdNew, [this](winkit::Command&) {
@@ -350,6 +391,26 @@ void CMainFrame::UpdateRecentFile(winkit::CmdUI& ui, size_t index) const {
   ui.SetText("&" + std::to_string(index + 1) + " " + app_->RecentFiles().DisplayName(index));
   const bool busy = app_->IsRunning() || app_->IsBuilding();
   ui.Enable(!busy || !IsProjectFile(SPathName(nub::FromUtf8(files[index]).c_str())));
+}
+
+void CMainFrame::UpdateRecentMenus() {
+  if (!app_) return;
+  const std::vector<winkit::MenuItem> files =
+      RecentEntries(app_->RecentFiles(), ProjectOpen(), kCmdFirstRecentFile, kRecentFileText);
+  const std::vector<winkit::MenuItem> projects =
+      RecentEntries(app_->RecentProjects(), true, kCmdFirstRecentProject, kRecentProjectText);
+  std::vector<uint32_t> menus = {mainMenu_};
+  for (const auto& [resource, docTemplate] : docTemplates_)
+    if (std::find(menus.begin(), menus.end(), docTemplate->menuId) == menus.end())
+      menus.push_back(docTemplate->menuId);
+  bool changed = false;
+  for (uint32_t id : menus) {
+    winkit::Menu* menu = App().Menus().FindMenu(id);
+    if (!menu) continue;
+    changed |= PlaceEntries(menu->items, kCmdFirstRecentFile, kCmdLastRecentFile, files);
+    changed |= PlaceEntries(menu->items, kCmdFirstRecentProject, kCmdLastRecentProject, projects);
+  }
+  if (changed) RefreshMenuBar();
 }
 
 void CMainFrame::OpenRecentFile(size_t index) {

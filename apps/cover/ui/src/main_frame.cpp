@@ -15,11 +15,13 @@
 #include <filesystem>
 
 #include "cover/child_frame.h"
+#include "cover/decision_view.h"
 #include "cover/helpers.h"
 #include "cover/list_frame.h"
 #include "cover/res_view.h"
 #include "cover/rex_view.h"
 #include "cover/settings_sheet.h"
+#include "cover/source_view.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/project.h"
 #include "mvdata/test.h"
@@ -58,6 +60,13 @@ std::string CCoverWinApp::LoadString(uint32_t id) const {
   return text.empty() ? winkit::Application::LoadString(id) : text;
 }
 
+void CCoverWinApp::OnIdle() {
+  winkit::Application::OnIdle();
+  // Rebuilding the bar would take an open menu away under the user.
+  if (QApplication::activePopupWidget()) return;
+  if (auto* frame = dynamic_cast<CMainFrame*>(MainFrame())) frame->UpdateRecentMenus();
+}
+
 // ---- CMainFrame
 
 CMainFrame::CMainFrame(winkit::Application& app, const std::string& programDir)
@@ -72,7 +81,8 @@ CMainFrame::CMainFrame(winkit::Application& app, const std::string& programDir)
   // The classes the templates name; one already known keeps its place.
   for (const winkit::RuntimeClass* made :
        {&CListFrame::kClass, &CRexDoc::kClass, &CRexView::kClass, &CResDoc::kClass,
-        &CResView::kClass, &CChildFrame::kClass, &mvshell::CHtmlAtelerDoc::kClass,
+        &CResView::kClass, &CChildFrame::kClass, &CSourceDocument::kClass, &CSourceView::kClass,
+        &CDecisionDocument::kClass, &CDecisionView::kClass, &mvshell::CHtmlAtelerDoc::kClass,
         &mvshell::CHtmlAtelerView::kClass})
     App().Classes().Add(*made);
 }
@@ -356,6 +366,7 @@ winkit::DocTemplate* CMainFrame::Template(uint32_t resource) const {
 
 bool CMainFrame::CreateMainFrame(uint32_t resource) {
   LoadFrame(resource);
+  mainMenu_ = resource;
   setWindowTitle(QString::fromStdString(App().Title()));
   return OnCreate();
 }
@@ -446,13 +457,46 @@ void CMainFrame::OpenTraceFile(const std::string& path) {
   BroadcastKvtMsg(kBroadcastObjectsAdded, added);
 }
 
-void CMainFrame::ShowSource(const SString& path, bool) {
-  if (winkit::DocTemplate* source = Template(133)) source->OpenDocumentFile(Utf8(path));
+void CMainFrame::ShowOneDocument(uint32_t resource, const std::string& name,
+                                 const std::optional<std::string>& load, bool show) {
+  winkit::DocTemplate* docTemplate = Template(resource);
+  if (!docTemplate) return;
+  if (docTemplate->Documents().empty()) {
+    docTemplate->OpenDocumentFile(name);
+    return;
+  }
+  winkit::Document& document = *docTemplate->Documents().front();
+  if (load && !document.OnOpenDocument(*load)) return;
+  for (winkit::ChildFrame* frame : document.Frames()) {
+    if (!show && frame->isVisible() && !frame->isMinimized()) {
+      frame->hide();
+      continue;
+    }
+    if (frame->isMinimized())
+      frame->showNormal();
+    else
+      frame->show();
+    MDIActivate(*frame);
+  }
 }
 
-void CMainFrame::ShowDecisions(bool) {
-  if (winkit::DocTemplate* decisions = Template(134))
-    decisions->OpenDocumentFile(Utf8(kDecisionShowName));
+bool CMainFrame::FrameVisible(uint32_t resource) const {
+  if (const winkit::DocTemplate* docTemplate = Template(resource))
+    for (const auto& document : docTemplate->Documents())
+      for (const winkit::ChildFrame* frame : document->Frames())
+        if (frame->isVisible()) return true;
+  return false;
+}
+
+void CMainFrame::ShowSource(const SString& path, bool show) {
+  // The marker names no file: the document keeps what it shows.
+  const std::string name = Utf8(path);
+  ShowOneDocument(kSourceTemplate, name,
+                  path == SString(kSourceShowName) ? std::nullopt : std::optional(name), show);
+}
+
+void CMainFrame::ShowDecisions(bool show) {
+  ShowOneDocument(kDecisionTemplate, Utf8(kDecisionShowName), std::nullopt, show);
 }
 
 void* CMainFrame::FindObjectView(CMvMapObject*, int) { return nullptr; }

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
@@ -34,6 +36,9 @@
 #include "mvdata/statement.h"
 #include "mvdata/test.h"
 #include "winkit/dialog_driver.h"
+#include "winkit/document.h"
+#include "winkit/frame.h"
+#include "winkit/menu.h"
 #include "winkit/placement.h"
 #include "winkit/test_env.h"
 
@@ -986,6 +991,44 @@ TEST_F(MainFrameTest, TheCoverageWindowsRegisteredWithTheFrameHearItsBroadcasts)
   views.sourceView = nullptr;
 }
 
+// The frame the program starts makes the one source and decision windows: each toggle opens its
+// window, hides it while it shows, shows it again, and restores it when minimised; the check mark
+// follows the window.
+TEST_F(MainFrameTest, SourceCodeAndDdpCoverageToggleTheirOneWindow) {
+  LoggingFrame& frame = Start({WriteProject("demo.wkp", "test")});
+  const struct {
+    uint32_t command;
+    uint32_t resource;
+  } cases[] = {{kCmdSourceCode, CMainFrame::kSourceTemplate},
+               {kCmdDdpCoverage, CMainFrame::kDecisionTemplate}};
+  for (const auto& c : cases) {
+    winkit::DocTemplate* windows = frame.Template(c.resource);
+    ASSERT_NE(windows, nullptr) << c.resource;
+    const auto checked = [&] { return windows_->QueryState(c.command).check; };
+    EXPECT_EQ(checked(), 0);
+    windows_->SendCommand(c.command);
+    ASSERT_EQ(windows->Documents().size(), 1u);
+    ASSERT_EQ(windows->Documents().front()->Frames().size(), 1u);
+    winkit::ChildFrame* child = windows->Documents().front()->Frames().front();
+    EXPECT_TRUE(child->isVisible());
+    EXPECT_EQ(checked(), 1);
+
+    windows_->SendCommand(c.command);
+    EXPECT_FALSE(child->isVisible());
+    EXPECT_EQ(checked(), 0);
+    windows_->SendCommand(c.command);
+    EXPECT_TRUE(child->isVisible());
+    EXPECT_EQ(checked(), 1);
+    child->showMinimized();
+    windows_->SendCommand(c.command);
+    EXPECT_TRUE(child->isVisible());
+    EXPECT_FALSE(child->isMinimized());
+    EXPECT_EQ(frame.MDIGetActive(), child);
+    EXPECT_EQ(windows->Documents().size(), 1u) << c.resource;
+  }
+  Pump();
+}
+
 }  // namespace
 
 // ---- saving
@@ -1251,6 +1294,93 @@ TEST_F(MainFrameTest, RecentFilesFollowTheProjectAndTheRun) {
   EXPECT_TRUE(Enabled(kCmdSaveAll));
   WaitForTheRun();
   EXPECT_TRUE(Enabled(kCmdFirstRecentFile + 1));
+}
+
+// The File menu as the user opens it: the recent lists in their places, each entry as its update
+// rule leaves it.
+std::string ShownFileMenu(CMainFrame& frame) {
+  QMenu* file = frame.menuBar()->actions().front()->menu();
+  if (!file) return "";
+  frame.UpdateMenuItems(*file);
+  const std::string bar = frame.DumpMenuBar();
+  return bar.substr(0, bar.find("popup \"&Edit\""));
+}
+
+constexpr const char* kFileMenuWithProject = R"(popup "&File"
+  item 57600 "&New\tCtrl+N"
+  item 57601 "&Open...\tCtrl+O"
+  item 57602 "&Close" grayed
+  item 32802 "Close A&ll" grayed
+  separator
+  item 32798 "Open Project..."
+  item 32805 "Save Project"
+  item 32797 "Close Project"
+  separator
+  item 57603 "&Save\tCtrl+S" grayed
+  item 57604 "Save &As..." grayed
+  item 32806 "Save A&ll"
+  separator
+  item 32784 "&Insert Files..."
+  item 32830 "Import &Traces..." grayed
+  separator
+  item 57607 "&Print...\tCtrl+P" grayed
+  item 57609 "Print Pre&view" grayed
+  item 57606 "P&rint Setup..." grayed
+  separator
+  item 57616 "&1 /.../of/the/nightly/runs/b.dyn"
+  item 57617 "&2 /runs/a.dyn"
+  item 57618 "&3 /p/other.wkp"
+  separator
+  item 320 "&1 /p/demo.wkp"
+  separator
+  item 57665 "E&xit" grayed
+)";
+
+// The recent lists fill the File menus: with a project every recent file has its numbered,
+// shortened entry; without one the first place alone reads "Recent File", grayed. Recent
+// projects show either way. Nothing changed, the menu bar is left as it is.
+TEST_F(MainFrameTest, TheRecentListsFillTheirPlacesInTheMenus) {
+  LoggingFrame& frame = Start();
+  for (const char* path :
+       {"/p/other.wkp", "/runs/a.dyn", "/a/long/folder/of/the/nightly/runs/b.dyn"})
+    app_->AddToRecentFileList(path);
+  app_->AddToRecentProjects("/p/demo.wkp");
+  windows_->OnIdle();
+  const std::string none = ShownFileMenu(frame);
+  EXPECT_NE(
+      none.find(
+          "  item 57616 \"Recent File\" grayed\n  separator\n  item 320 \"&1 /p/demo.wkp\"\n"),
+      std::string::npos)
+      << none;
+  EXPECT_EQ(none.find("57617"), std::string::npos) << none;
+
+  ASSERT_TRUE(app_->LoadProject(WriteProject("demo.wkp", "test")));
+  windows_->OnIdle();
+  EXPECT_EQ(ShownFileMenu(frame), kFileMenuWithProject);
+  // The source window's menu has the same places.
+  winkit::Menu* source = windows_->Menus().FindMenu(CMainFrame::kSourceTemplate);
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(source->FindCommand(kCmdFirstRecentFile + 2), nullptr);
+  EXPECT_EQ(source->FindCommand(kCmdFirstRecentFile + 2)->text, "&3 /p/other.wkp");
+  QAction* shown = frame.menuBar()->actions().front();
+  windows_->OnIdle();
+  EXPECT_EQ(frame.menuBar()->actions().front(), shown);
+
+  // The entries from the menu follow the list: a file opened again moves to the top.
+  windows_->SendCommand(kCmdFirstRecentFile + 1);
+  EXPECT_EQ(frame.log, Strings{"open /runs/a.dyn"});
+  app_->AddToRecentFileList("/runs/a.dyn");
+  windows_->OnIdle();
+  EXPECT_NE(ShownFileMenu(frame).find("  item 57616 \"&1 /runs/a.dyn\"\n"
+                                      "  item 57617 \"&2 /.../of/the/nightly/runs/b.dyn\"\n"),
+            std::string::npos);
+
+  windows_->SendCommand(kCmdCloseProject);
+  EXPECT_EQ(app_->GetProject(), nullptr);
+  EXPECT_FALSE(Enabled(kCmdCloseProject));
+  windows_->OnIdle();
+  EXPECT_EQ(ShownFileMenu(frame).find("57617"), std::string::npos);
+  EXPECT_EQ(source->FindCommand(kCmdFirstRecentFile + 1), nullptr);
 }
 
 // About: the product and its version; the caption and the notice name the product family, once

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ enum : uint32_t {
   kCmdNew = 57600,
   kCmdOpenProject = 32798,
   kCmdSaveProject = 32805,
+  kCmdCloseProject = 32797,
   kCmdSaveAll = 32806,
   kCmdClose = 57602,
   kCmdCloseAll = 32802,
@@ -97,6 +99,8 @@ class CCoverWinApp : public winkit::Application {
  public:
   using winkit::Application::Application;
   std::string LoadString(uint32_t id) const override;
+  // The main frame's recent entries follow their lists, while no menu is open.
+  void OnIdle() override;
 };
 
 class CMainFrame : public CMainFrameEx,
@@ -107,6 +111,9 @@ class CMainFrame : public CMainFrameEx,
                    public CCoverageViews,
                    public mvshell::CHtmlLauncherSource {
  public:
+  // The one source and decision documents' templates.
+  static constexpr uint32_t kSourceTemplate = 133;
+  static constexpr uint32_t kDecisionTemplate = 134;
   // programDir: the program's directory, beside which the report templates are found.
   CMainFrame(winkit::Application& app, const std::string& programDir);
   ~CMainFrame() override;
@@ -174,6 +181,10 @@ class CMainFrame : public CMainFrameEx,
   // goes; without a project, the first place reads "Recent File", disabled, and the others none.
   void UpdateRecentFile(winkit::CmdUI& ui, size_t index) const;
   void OpenRecentFile(size_t index);
+  // The recent lists' entries placed in every menu holding their places, as numbered, shortened
+  // names; a list with nothing to show keeps its first place alone, grayed, with its own text
+  // (the recent files show none without a project). The menu bar is rebuilt when one changed.
+  void UpdateRecentMenus();
   // The static results files chosen (not inserted); coverage and the spy bars refreshed.
   void OnInsertFiles();
   // A trace file chosen and imported into the selected test.
@@ -278,6 +289,13 @@ class CMainFrame : public CMainFrameEx,
   // A project is open and neither a run nor a build is going.
   bool ProjectIdle() const;
   bool HasMcdcData() const;
+  // The one document of the template: made and shown when there is none; else it loads the
+  // file when one is named (a marker names none), and with show clear a visible, not minimised
+  // frame is hidden, otherwise it is restored and activated.
+  void ShowOneDocument(uint32_t resource, const std::string& name,
+                       const std::optional<std::string>& load, bool show);
+  // A frame of the template's documents is visible.
+  bool FrameVisible(uint32_t resource) const;
   // The held template of the project document (made at first use).
   winkit::DocTemplate& ProjectTemplate(uint32_t resource);
   // The tests document showing the file: an open one, or one made for the save with no window
@@ -290,6 +308,7 @@ class CMainFrame : public CMainFrameEx,
   std::string Text(unsigned id) const;
 
   CCoverApp* app_ = nullptr;
+  uint32_t mainMenu_ = 0;
   std::string programPath_;
   std::unique_ptr<CCoverAppReceiver> appReceiver_;
   winkit::CommandTarget barRules_;  // the spy bars' toggles, before the kit's bar commands
