@@ -314,7 +314,7 @@ void CViewerApp::AddRecentProject(const std::string& path) {
   }
   for (std::size_t i = last; i > 0; --i) recentProjects_[i] = recentProjects_[i - 1];
   recentProjects_[0] = path;
-  ShowRecentProjects();
+  ShowRecentLists();
 }
 
 void CViewerApp::AddToRecentFileList(const std::string& raw) {
@@ -324,6 +324,7 @@ void CViewerApp::AddToRecentFileList(const std::string& raw) {
   std::erase(recentFiles_, path);
   recentFiles_.insert(recentFiles_.begin(), path);
   if (recentFiles_.size() > kRecentCount) recentFiles_.resize(kRecentCount);
+  ShowRecentLists();
 }
 
 winkit::Document* CViewerApp::OpenDocumentFile(const std::string& raw) {
