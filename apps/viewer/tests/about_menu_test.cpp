@@ -47,7 +47,10 @@ TEST(AboutFromTheHelpMenu, RunsTheLibrarysDialogOverTheMainWindow) {
   ASSERT_TRUE(library.Loaded()) << dlerror();
 
   mrv::test::ScratchDir scratch("mvresults_about");
-  scratch.Write("machine.ini", "");
+  // The installation settings the session needs.
+  scratch.Write("machine.ini",
+                "[Software\\Harlund\\Morvane\\6.6\\Ref]\nMetricsFile=../ref/default.ref\n"
+                "[Software\\Harlund\\Morvane\\6.6\\Compatibilities]\nRenFile=../ref/names.ren\n");
   plat::SettingsStore store(scratch / "machine.ini", scratch / "user.ini");
   winkit::Profile profile(store);
   const winkit::QtFonts fonts;

@@ -90,13 +90,18 @@ TEST_F(RecentProjectMenu, FilesAreItemsOneOnAndAnEmptiedListShowsItsPlaceholder)
   winkit::Menu menu = FileMenu();
   app.UpdateRecentFileMenu(menu);
   app.UpdateRecentProjectMenu(menu);
-  EXPECT_EQ(winkit::DumpMenu(menu), "popup \"&File\"\n"
-                                    "  item 57601 \"&Open...\"\n"
-                                    "  separator\n"
-                                    "  item 57616 \"&1 " + b + "\"\n"
-                                    "  item 57617 \"&2 " + a + "\"\n"
-                                    "  item 40026 \"&5 /p/a.avp\"\n"
-                                    "  item 57665 \"E&xit\"\n");
+  EXPECT_EQ(winkit::DumpMenu(menu),
+            "popup \"&File\"\n"
+            "  item 57601 \"&Open...\"\n"
+            "  separator\n"
+            "  item 57616 \"&1 " +
+                b +
+                "\"\n"
+                "  item 57617 \"&2 " +
+                a +
+                "\"\n"
+                "  item 40026 \"&5 /p/a.avp\"\n"
+                "  item 57665 \"E&xit\"\n");
   // Entries that no longer open leave the list, the first one each time; then the placeholder.
   MakeApp(true);
   for (const std::string& path : {a, b}) app_->AddToRecentFileList(path);
@@ -111,12 +116,13 @@ TEST_F(RecentProjectMenu, FilesAreItemsOneOnAndAnEmptiedListShowsItsPlaceholder)
   EXPECT_TRUE(app_->RecentFiles().empty());
   EXPECT_FALSE(app_->QueryState(57616).enabled);
   app_->UpdateRecentFileMenu(menu);
-  EXPECT_EQ(winkit::DumpMenu(menu), "popup \"&File\"\n"
-                                    "  item 57601 \"&Open...\"\n"
-                                    "  separator\n"
-                                    "  item 57616 \"Recent File\" grayed\n"
-                                    "  item 40026 \"Recent Project\" grayed\n"
-                                    "  item 57665 \"E&xit\"\n");
+  EXPECT_EQ(winkit::DumpMenu(menu),
+            "popup \"&File\"\n"
+            "  item 57601 \"&Open...\"\n"
+            "  separator\n"
+            "  item 57616 \"Recent File\" grayed\n"
+            "  item 40026 \"Recent Project\" grayed\n"
+            "  item 57665 \"E&xit\"\n");
 }
 
 class ApplicationCommands : public EditingSession {

@@ -164,6 +164,37 @@ TEST_F(Session, WorkspaceFilesOpenOnceAndOnlyOnTheirOwnProject) {
   EXPECT_FALSE(env.OpenWorkspace(scratch_.Write("w.txt", ""), 0));
 }
 
+// File menu item 40026 + i opens slot i's project, which moves first; a project that does not
+// open leaves the list as it was. A recent workspace file opens from its item.
+TEST_F(Session, RecentProjectsAndFilesOpenFromTheirItems) {
+  mvshell::CEnvironment& env = OpenSession();
+  const std::string missing = scratch_ / "gone.avp";
+  app_->AddRecentProject(project_);
+  app_->AddRecentProject(missing);
+  ASSERT_EQ(app_->RecentProjects()[1], project_);
+  app_->SendCommand(40027);
+  ASSERT_NE(env.GetCurrentProject(), nullptr);
+  EXPECT_GT(env.GetCurrentProject()->GetFunctionCount(), 0);
+  EXPECT_EQ(app_->RecentProjects()[0], project_);
+  EXPECT_EQ(app_->RecentProjects()[1], missing);
+  app_->SendCommand(40027);
+  EXPECT_EQ(app_->RecentProjects()[0], project_);
+  EXPECT_EQ(app_->RecentProjects()[1], missing);
+
+  ASSERT_TRUE(env.OpenProject(project_, true));
+  CWorkSpace* untitled = env.GetWorkspaceDocuments().front()->GetWorkspace();
+  const std::string file = scratch_ / "functions.mws";
+  const std::wstring name = untitled->GetName();
+  untitled->SetTitle(mvviewer::FromModel(nub::FromUtf8(file)));
+  ASSERT_EQ(untitled->Save(), 1);
+  untitled->SetTitle(name);
+  app_->AddToRecentFileList(file);
+  app_->SendCommand(57616);
+  EXPECT_EQ(WorkspaceCount(), 2u);
+  EXPECT_EQ(Narrow(env.GetOpeningWorkspace()->GetName()), file);
+  EXPECT_EQ(app_->RecentFiles(), std::vector<std::string>{file});
+}
+
 TEST_F(Session, UndoListsKeepTheFiveNewestSnapshots) {
   mvshell::CEnvironment& env = OpenSession();
   ASSERT_TRUE(env.OpenProject(project_, true));

@@ -140,10 +140,9 @@ std::vector<MenuItem> NumberedEntries(uint32_t first, const std::vector<std::str
                                       int firstNumber) {
   std::vector<MenuItem> out;
   for (size_t i = 0; i < paths.size(); ++i)
-    out.push_back(
-        MenuItem::Command(first + static_cast<uint32_t>(i),
-                          "&" + std::to_string(static_cast<size_t>(firstNumber) + i) + " " +
-                              paths[i]));
+    out.push_back(MenuItem::Command(
+        first + static_cast<uint32_t>(i),
+        "&" + std::to_string(static_cast<size_t>(firstNumber) + i) + " " + paths[i]));
   return out;
 }
 

@@ -120,33 +120,39 @@ TEST(ResourceNotation, FaultsNameFileAndLine) {
 TEST(ResourceNotation, UnplacedControlsAreLaidOutInOrderWithinTheTemplate) {
   const auto lines = [](const char* kind, int first, int count) {
     std::string text;
-    for (int i = 0; i < count; ++i) text += "  " + std::string(kind) + " " + std::to_string(first + i) + " \"c\"\n";
+    for (int i = 0; i < count; ++i)
+      text += "  " + std::string(kind) + " " + std::to_string(first + i) + " \"c\"\n";
     return text;
   };
   struct Case {
     const char* name;
     std::string text;
-    int32_t height;  // of the template once laid out
+    int32_t height;  // as the notation gives it
+    bool grows;      // the template is taller once laid out
   };
   const Case cases[] = {
       {"check boxes beside a placed button",
        "dialog 5: \"x\"; modal; 120 x 60; Helv 8\n" + lines("check box", 100, 9) +
            "  button 1 \"OK\" at 60 40 40 14\nend\n",
-       60},
+       60, false},
       // The heights' sum asks for five columns; two buttons a column take six.
       {"buttons, a group box and a check box",
        "dialog 5: \"x\"; child form; 195 x 60; Helv 8\n" + lines("button", 100, 7) +
            "  group box -1\n  check box 200 \"c\"\n" + lines("button", 300, 4) + "end\n",
-       60},
+       60, false},
       // No width for the columns they need: the template grows.
       {"more buttons than the width holds",
-       "dialog 5: \"x\"; child form; 60 x 40; Helv 8\n" + lines("button", 100, 12) + "end\n",
-       0},
+       "dialog 5: \"x\"; child form; 60 x 40; Helv 8\n" + lines("button", 100, 12) + "end\n", 40,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const DialogTemplate dlg = ParseOk(c.text).templates.at(0);
-    if (c.height) EXPECT_EQ(dlg.height, c.height);
+    if (c.grows) {
+      EXPECT_GT(dlg.height, c.height);
+    } else {
+      EXPECT_EQ(dlg.height, c.height);
+    }
     for (size_t i = 0; i < dlg.controls.size(); ++i) {
       const ControlTemplate& k = dlg.controls[i];
       EXPECT_GT(k.cx, 0);
