@@ -36,19 +36,22 @@ winkit::Menu FileMenu() {
   return menu;
 }
 
+// FileMenu with no recent entry: both placeholders, grayed.
+const std::string kNoRecentEntries =
+    "popup \"&File\"\n"
+    "  item 57601 \"&Open...\"\n"
+    "  separator\n"
+    "  item 57616 \"Recent File\" grayed\n"
+    "  item 40026 \"Recent Project\" grayed\n"
+    "  item 57665 \"E&xit\"\n";
+
 using RecentProjectMenu = ShellTest;
 
 TEST_F(RecentProjectMenu, ProjectsAreItemsFiveOnAtThePlaceholder) {
   CViewerApp& app = MakeApp(false);
   winkit::Menu menu = FileMenu();
   app.UpdateRecentProjectMenu(menu);
-  EXPECT_EQ(winkit::DumpMenu(menu),
-            "popup \"&File\"\n"
-            "  item 57601 \"&Open...\"\n"
-            "  separator\n"
-            "  item 57616 \"Recent File\" grayed\n"
-            "  item 40026 \"Recent Project\" grayed\n"
-            "  item 57665 \"E&xit\"\n");
+  EXPECT_EQ(winkit::DumpMenu(menu), kNoRecentEntries);
   for (const char* path : {"/p/c.avp", "/p/b.avp", "/p/a.avp"}) app.AddRecentProject(path);
   app.UpdateRecentProjectMenu(menu);
   const std::string three =
@@ -116,13 +119,7 @@ TEST_F(RecentProjectMenu, FilesAreItemsOneOnAndAnEmptiedListShowsItsPlaceholder)
   EXPECT_TRUE(app_->RecentFiles().empty());
   EXPECT_FALSE(app_->QueryState(57616).enabled);
   app_->UpdateRecentFileMenu(menu);
-  EXPECT_EQ(winkit::DumpMenu(menu),
-            "popup \"&File\"\n"
-            "  item 57601 \"&Open...\"\n"
-            "  separator\n"
-            "  item 57616 \"Recent File\" grayed\n"
-            "  item 40026 \"Recent Project\" grayed\n"
-            "  item 57665 \"E&xit\"\n");
+  EXPECT_EQ(winkit::DumpMenu(menu), kNoRecentEntries);
 }
 
 class ApplicationCommands : public EditingSession {
@@ -292,6 +289,34 @@ TEST_F(ApplicationCommands, TheSupportPageGoesToTheLauncherAsOneArgument) {
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_EQ(dynamic_cast<mvshell::CHtmlAtelerDoc&>(*windows.front()).GetLookupTitle(),
             "Morvane Support Web Site");
+}
+
+// Closing every document: a refused save ends it with the windows before it closed, unless
+// forced, when all close.
+TEST_F(ApplicationCommands, SaveAndCloseAllDocumentsStopsAtARefusalUnlessForced) {
+  for (const bool forced : {false, true}) {
+    SCOPED_TRACE(forced);
+    EditDocument* first = Open(*Workspace(0, 2));
+    EditDocument* refusing = Open(*Workspace(0, 3));
+    Open(*Workspace(0, 4));
+    const winkit::ObjectTable::Id refusingId = refusing->Id();
+    refusing->SetModifiedFlag(true);
+    ExpectSaveQuestion(winkit::kIdCancel);
+    const std::vector<mvshell::CMrvDocument*> before = Open();
+    const auto at = std::find(before.begin(), before.end(), first) - before.begin();
+    EXPECT_EQ(app_->SaveAndCloseAllDocuments(forced), forced);
+    EXPECT_TRUE(dialogs_.Finished());
+    if (forced) {
+      EXPECT_TRUE(Open().empty());
+      EXPECT_EQ(app_->Objects().FindAs<winkit::Document>(refusingId), nullptr);
+    } else {
+      // The refusing window and the one after it stay.
+      EXPECT_EQ(Open().size(), before.size() - static_cast<std::size_t>(at) - 1);
+      ASSERT_FALSE(Open().empty());
+      EXPECT_EQ(Open().front(), refusing);
+      refusing->SetModifiedFlag(false);
+    }
+  }
 }
 
 // Print Setup starts from the page kept last and keeps the answer only on OK.

@@ -232,9 +232,9 @@ class CViewerApp : public winkit::Application {
   std::string LoadString(uint32_t id) const override;
   // The main frame's idle update, then the kit's.
   void OnIdle() override;
-  // Asks every document but the automation template's to save, then closes them; false (nothing
-  // closed) when one refuses.
-  bool SaveAndCloseAllDocuments();
+  // Template by template, every document but the automation template's is asked to save and
+  // closed; a refusal ends it with false unless forced (the documents before it have closed).
+  bool SaveAndCloseAllDocuments(bool forced = false);
   // The menus built for the view classes.
   CViewMenuTable& ViewMenus() { return viewMenus_; }
   // The one display settings store (options, colours, display fields, suite configuration).
