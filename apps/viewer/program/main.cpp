@@ -18,6 +18,7 @@
 #include "mvviews/session.h"
 #include "platform/path.h"
 #include "platform/settings.h"
+#include "resource_library.h"
 #include "winkit/app.h"
 #include "winkit/dialog_driver.h"
 #include "winkit/instance.h"
@@ -32,23 +33,6 @@ class SplashFilter : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     return mvshell::CStartupSplash::PreTranslateAppMessage(event);
   }
-};
-
-// The resource library for the program's lifetime.
-class ResourceLibrary {
- public:
-  explicit ResourceLibrary(const std::string& path)
-      : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
-  ~ResourceLibrary() {
-    if (handle_) dlclose(handle_);
-  }
-  ResourceLibrary(const ResourceLibrary&) = delete;
-  ResourceLibrary& operator=(const ResourceLibrary&) = delete;
-  bool Loaded() const { return handle_ != nullptr; }
-  void* Symbol(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
-
- private:
-  void* handle_;
 };
 
 }  // namespace
@@ -68,7 +52,7 @@ int main(int argc, char** argv) {
       (std::filesystem::path(install) / "lib" / "libmvresults_res.so").string();
 
   winkit::QtProgram program(argc, argv);
-  ResourceLibrary resources(library);
+  const mvresults_program::ResourceLibrary resources(library);
   if (!resources.Loaded()) {
     std::fprintf(stderr, "mvresults: cannot load the resource library %s: %s\n", library.c_str(),
                  dlerror());
@@ -94,10 +78,7 @@ int main(int argc, char** argv) {
     mvauto::InstallAutomation(env);
     mvauto::InstallCopyAsObject(env);
   };
-  // The About dialog is the resource library's.
-  using RunAbout = int (*)(winkit::Application&);
-  if (auto* runAbout = reinterpret_cast<RunAbout>(resources.Symbol("MrvRunAboutDialog")))
-    app.runAboutDialog = [&app, runAbout] { runAbout(app); };
+  mvresults_program::UseAboutDialog(resources, app);
   SplashFilter splash;
   program.Qt().installEventFilter(&splash);
   const mvshell::StartResult started = app.InitInstance(args);

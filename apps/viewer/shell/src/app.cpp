@@ -215,18 +215,24 @@ void CViewerApp::OnIdle() {
   winkit::Application::OnIdle();
 }
 
-bool CViewerApp::SaveAndCloseAllDocuments() {
+bool CViewerApp::SaveAndCloseAllDocuments(bool forced) {
   const winkit::DocTemplate* automation = GetTemplate(kTemplateAutomation);
-  std::vector<winkit::Document*> closing;
-  for (winkit::Document* document : AllDocuments())
-    if (document->GetDocTemplate() != automation) closing.push_back(document);
-  for (winkit::Document* document : closing)
-    if (!document->SaveModified()) return false;
-  // By object id: closing one may close others.
-  std::vector<winkit::ObjectTable::Id> ids;
-  for (winkit::Document* document : closing) ids.push_back(document->Id());
-  for (winkit::ObjectTable::Id id : ids)
-    if (auto* document = Objects().FindAs<winkit::Document>(id)) document->OnCloseDocument();
+  for (const auto& docTemplate : Templates()) {
+    if (docTemplate.get() == automation) continue;
+    // By object id: closing one may close others.
+    std::vector<winkit::ObjectTable::Id> ids;
+    for (const auto& document : docTemplate->Documents()) ids.push_back(document->Id());
+    for (const winkit::ObjectTable::Id id : ids) {
+      winkit::Document* document = Objects().FindAs<winkit::Document>(id);
+      if (!document) continue;
+      if (!document->SaveModified() && !forced) return false;
+      // Closing detaches the views first.
+      if ((document = Objects().FindAs<winkit::Document>(id))) {
+        document->autoDelete = true;
+        document->OnCloseDocument();
+      }
+    }
+  }
   return true;
 }
 
@@ -321,7 +327,7 @@ void CViewerApp::AddRecentProject(const std::string& path) {
   }
   for (std::size_t i = last; i > 0; --i) recentProjects_[i] = recentProjects_[i - 1];
   recentProjects_[0] = path;
-  ShowRecentProjects();
+  ShowRecentLists();
 }
 
 void CViewerApp::AddToRecentFileList(const std::string& raw) {
@@ -331,6 +337,7 @@ void CViewerApp::AddToRecentFileList(const std::string& raw) {
   std::erase(recentFiles_, path);
   recentFiles_.insert(recentFiles_.begin(), path);
   if (recentFiles_.size() > kRecentCount) recentFiles_.resize(kRecentCount);
+  ShowRecentLists();
 }
 
 winkit::Document* CViewerApp::OpenDocumentFile(const std::string& raw) {

@@ -94,54 +94,21 @@ bool WindowEnabled(const CEnvironment* env, WindowRule rule) {
   return false;
 }
 
-// The item list holding id, searched through the popups, and its position there.
-std::vector<winkit::MenuItem>* ListHolding(std::vector<winkit::MenuItem>& items, uint32_t id,
-                                           std::size_t& position) {
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (items[i].kind == winkit::MenuItem::kCommand && items[i].id == id) {
-      position = i;
-      return &items;
-    }
-    if (items[i].kind == winkit::MenuItem::kPopup)
-      if (auto* inner = ListHolding(items[i].items, id, position)) return inner;
-  }
-  return nullptr;
-}
-
-// A label holds at most 260 characters with its terminating null.
-constexpr std::size_t kMaxLabel = 259;
-
 }  // namespace
 
-void CViewerApp::UpdateRecentProjectMenu(winkit::Menu& menu) const {
-  std::size_t position = 0;
-  std::vector<winkit::MenuItem>* items = ListHolding(menu.items, kCmdFirstRecentProject, position);
-  if (!items) return;
-  if (recentProjects_[0].empty()) {
-    (*items)[position].grayed = true;
-    return;
-  }
-  for (uint32_t id = kCmdFirstRecentProject; id < kCmdFirstRecentProject + kRecentCount; ++id) {
-    std::size_t at = 0;
-    if (std::vector<winkit::MenuItem>* holder = ListHolding(menu.items, id, at))
-      holder->erase(holder->begin() + static_cast<std::ptrdiff_t>(at));
-  }
-  // The placeholder's list is still there: only command items were removed.
-  std::size_t inserted = 0;
-  for (std::size_t slot = 0; slot < kRecentCount && !recentProjects_[slot].empty(); ++slot) {
-    std::string label = "&" + std::to_string(5 + slot) + " " + recentProjects_[slot];
-    if (label.size() > kMaxLabel) label.resize(kMaxLabel);
-    items->insert(items->begin() + static_cast<std::ptrdiff_t>(position + inserted),
-                  winkit::MenuItem::Command(kCmdFirstRecentProject + static_cast<uint32_t>(slot),
-                                            std::move(label)));
-    ++inserted;
-  }
+void CViewerApp::UpdateRecentFileMenu(winkit::Menu& menu) {
+  recentFileItems_.Update(menu, recentFiles_);
 }
 
-void CViewerApp::ShowRecentProjects() {
+void CViewerApp::UpdateRecentProjectMenu(winkit::Menu& menu) {
+  recentProjectItems_.Update(menu, {recentProjects_.begin(), recentProjects_.end()});
+}
+
+void CViewerApp::ShowRecentLists() {
   winkit::MdiFrame* frame = MainFrame();
   winkit::Menu* menu = frame ? frame->ShownMenu() : nullptr;
   if (!menu) return;
+  UpdateRecentFileMenu(*menu);
   UpdateRecentProjectMenu(*menu);
   frame->RefreshMenuBar();
 }
@@ -234,9 +201,14 @@ void CViewerApp::InstallCommands() {
       });
     }
   }
-  // Their enabling is the main frame's (a current document; an open project).
   OnCommand(kCmdFileClose, [this](winkit::Command&) { CloseCurrentWorkspace(); });
+  OnUpdate(kCmdFileClose, [this](winkit::CmdUI& ui) {
+    ui.Enable(environment_ && environment_->GetCurrentDocument() != nullptr);
+  });
   OnCommand(kCmdFileCloseAll, [this](winkit::Command&) { CloseProjectWindows(); });
+  OnUpdate(kCmdFileCloseAll, [this](winkit::CmdUI& ui) {
+    ui.Enable(environment_ && environment_->GetCurrentProject() != nullptr);
+  });
   OnCommand(kCmdWindowCloseAll, [this](winkit::Command&) { CloseAllChildWindows(); });
   OnUpdate(kCmdWindowCloseAll,
            [this](winkit::CmdUI& ui) { ui.Enable(GetActiveMDIChild() != nullptr); });
@@ -250,9 +222,17 @@ void CViewerApp::InstallCommands() {
   OnCommandRange(kCmdFirstRecentFile, kCmdFirstRecentFile + kRecentCount - 1,
                  [this](winkit::Command& command) {
                    const std::size_t slot = command.Id() - kCmdFirstRecentFile;
-                   if (environment_ && slot < recentFiles_.size())
-                     environment_->OpenWorkspace(recentFiles_[slot], 0);
+                   if (!environment_ || slot >= recentFiles_.size()) return;
+                   // As the class library does, an entry that does not open leaves the list.
+                   const std::string path = recentFiles_[slot];
+                   if (environment_->OpenWorkspace(path, 0)) return;
+                   std::erase(recentFiles_, path);
+                   ShowRecentLists();
                  });
+  OnUpdateRange(kCmdFirstRecentFile, kCmdFirstRecentFile + kRecentCount - 1,
+                [this](winkit::CmdUI& ui) {
+                  ui.Enable(ui.Id() - kCmdFirstRecentFile < recentFiles_.size());
+                });
   OnCommandRange(kCmdFirstRecentProject, kCmdFirstRecentProject + kRecentCount - 1,
                  [this](winkit::Command& command) {
                    const std::size_t slot = command.Id() - kCmdFirstRecentProject;

@@ -360,21 +360,7 @@ CMrvDocument* CEnvironment::OpenWorkspaceWindow() {
 }
 
 bool CEnvironment::CloseProject(bool forced) {
-  const winkit::DocTemplate* automation = app_.GetTemplate(kTemplateAutomation);
-  for (const auto& docTemplate : app_.Templates()) {
-    if (docTemplate.get() == automation) continue;
-    std::vector<winkit::ObjectTable::Id> ids;
-    for (const auto& document : docTemplate->Documents()) ids.push_back(document->Id());
-    for (const winkit::ObjectTable::Id id : ids) {
-      winkit::Document* document = app_.Objects().FindAs<winkit::Document>(id);
-      if (!document) continue;
-      if (!document->SaveModified() && !forced) return false;
-      if ((document = app_.Objects().FindAs<winkit::Document>(id))) {
-        document->autoDelete = true;
-        document->OnCloseDocument();
-      }
-    }
-  }
+  if (!app_.SaveAndCloseAllDocuments(forced)) return false;
   while (!projects_.empty()) RemoveProject(projects_.front().get(), false);
   SetCurrentProject(nullptr, app_.MainFrame() != nullptr);
   if (app_.MainFrame()) SetMainTitle(ProductTitle());

@@ -260,6 +260,15 @@ bool CMrvMainFrame::RouteCommand(winkit::Command& command) {
   return true;
 }
 
+bool CMrvMainFrame::RouteUpdate(winkit::CmdUI& ui) {
+  // Their enabling too is the application's, past the kit's bar range.
+  if (ui.Id() == kCmdClose || ui.Id() == kCmdCloseAll) {
+    if (winkit::ChildFrame* child = MDIGetActive(); child && child->RouteUpdate(ui)) return true;
+    return App().RouteUpdate(ui);
+  }
+  return winkit::MdiFrame::RouteUpdate(ui);
+}
+
 bool CMrvMainFrame::OnCreate() {
   CreateStatusBar({0, 0, winkit::kIndicatorCaps, winkit::kIndicatorNum, winkit::kIndicatorScrl});
   // Context help opens the help contents (help id 0).
@@ -314,7 +323,7 @@ void CMrvMainFrame::OnChildActivated(winkit::ChildFrame* frame) {
 
 void CMrvMainFrame::OnMenuChange(uint32_t menuId) {
   winkit::MdiFrame::OnMenuChange(menuId);
-  if (CViewerApp* viewer = Viewer()) viewer->ShowRecentProjects();
+  if (CViewerApp* viewer = Viewer()) viewer->ShowRecentLists();
 }
 
 void CMrvMainFrame::RefreshSelectorBar() {
@@ -543,9 +552,6 @@ void CMrvMainFrame::InstallCommands() {
   });
   OnUpdate(kCmdClearMessages,
            [this](winkit::CmdUI& ui) { ui.Enable(messages_ && !messages_->IsEmpty()); });
-  OnUpdate(kCmdClose,
-           [currentDocument](winkit::CmdUI& ui) { ui.Enable(currentDocument() != nullptr); });
-  OnUpdate(kCmdCloseAll, [this](winkit::CmdUI& ui) { ui.Enable(ProjectOpen()); });
   for (const auto& [id, request] :
        {std::pair{kCmdHelpIndex, kHelpIndex}, std::pair{kCmdHelpUsing, kHelpOnHelp},
         std::pair{kCmdHelpFinder, kHelpFinder}, std::pair{kCmdHelp, kHelpContext},

@@ -108,6 +108,26 @@ TEST_F(ControlCenterTest, TheBarFloatsFixedWithItsCaptionAndEveryPageOfTheTable)
   EXPECT_EQ(Button(346, 32632), nullptr);
 }
 
+// The window pages' controls, laid out from their order, each lie whole inside the page's
+// template: the last row of buttons is not cut off.
+TEST_F(ControlCenterTest, TheWindowPagesShowEveryControlWhole) {
+  for (uint32_t id : {300u, 346u}) {
+    PropertyPageBase* page = Center().FindPage(id);
+    ASSERT_NE(page, nullptr);
+    const winkit::FormControls& controls = page->Controls();
+    const winkit::DialogUnits units = winkit::UnitsOf(ShellEnv::Metrics(), controls.Template());
+    const QRect inside(0, 0, units.X(controls.Template().width),
+                       units.Y(controls.Template().height));
+    ASSERT_GT(controls.Size(), 10u);
+    for (size_t i = 0; i < controls.Size(); ++i) {
+      const auto& [entry, widget] = controls.At(i);
+      EXPECT_TRUE(inside.contains(widget->geometry()))
+          << id << " control " << entry.id << " at " << widget->geometry().bottom() << " of "
+          << inside.bottom();
+    }
+  }
+}
+
 TEST_F(ControlCenterTest, TheTabsFollowTheActiveViewAndTheWorkspaceKind) {
   PagesView& first = Open({300, 301}, &classes_);
   Idle();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -124,15 +125,25 @@ struct SaveCase {
 TEST_F(HtmlDocument, SaveAsCopiesAndTheFilesGoAtCloseOnlyWhenTheCopyStands) {
   fs::create_directory(scratch_ / "taken");
   fs::create_directory(scratch_ / "elsewhere");
+  fs::create_directory(scratch_ / "locked");
+  fs::permissions(scratch_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  // A user who may write anywhere (root) cannot see a read-only folder refuse.
+  const bool lockHolds = [&] {
+    std::FILE* probe = std::fopen((scratch_ / "locked/probe").c_str(), "w");
+    if (probe) std::fclose(probe);
+    return probe == nullptr;
+  }();
   const SaveCase cases[] = {
       {"another name, same folder", false, "copy.html", true, false},
       {"the shown file itself", true, "=", true, true},
       {"another folder", false, "elsewhere/copy.html", true, true},
       {"another folder that does not exist", false, "nowhere/copy.html", false, true},
       {"a folder's name in the same folder", false, "taken", false, true},
+      {"a read-only folder", false, "locked/copy.html", false, true},
   };
   for (const SaveCase& c : cases) {
     SCOPED_TRACE(c.name);
+    if (std::string(c.target).rfind("locked/", 0) == 0 && !lockHolds) continue;
     page_ = scratch_.Write("page.html", kPage);
     const std::string target = std::string(c.target) == "=" ? page_ : scratch_ / c.target;
     CHtmlAtelerDoc& document = Open(page_, c.name, c.openedToDelete);
@@ -152,6 +163,7 @@ TEST_F(HtmlDocument, SaveAsCopiesAndTheFilesGoAtCloseOnlyWhenTheCopyStands) {
     document.OnCloseDocument();
     EXPECT_EQ(fs::exists(page_), c.shownKept);
   }
+  fs::permissions(scratch_ / "locked", fs::perms::owner_all);
 }
 
 TEST_F(HtmlDocument, AWindowOpenedToDeleteItsFileRemovesItAtClose) {

@@ -64,6 +64,16 @@ class Session : public ShellTest {
            std::to_string(app_->GetEnvironment()->GetCurrentProject()->GetFunctionCount()) +
            " function(s)";
   }
+  // The workspace written to a file of the scratch folder under its own name, kept; its path, or
+  // empty when it cannot be written.
+  std::string SaveAs(CWorkSpace& workspace, const std::string& fileName) const {
+    const std::string file = scratch_ / fileName;
+    const std::wstring name = workspace.GetName();
+    workspace.SetTitle(mvviewer::FromModel(nub::FromUtf8(file)));
+    const int saved = workspace.Save();
+    workspace.SetTitle(name);
+    return saved == 1 ? file : std::string();
+  }
   std::size_t WorkspaceCount() const {
     std::unique_ptr<CIterator<CWorkSpace*>> all(
         app_->GetEnvironment()->GetCurrentProject()->NewWorkspaceIterator());
@@ -128,11 +138,8 @@ TEST_F(Session, WorkspaceFilesOpenOnceAndOnlyOnTheirOwnProject) {
   mvshell::CEnvironment& env = OpenSession();
   ASSERT_TRUE(env.OpenProject(project_, true));
   CWorkSpace* untitled = env.GetWorkspaceDocuments().front()->GetWorkspace();
-  const std::string file = scratch_ / "functions.mws";
-  const std::wstring name = untitled->GetName();
-  untitled->SetTitle(mvviewer::FromModel(nub::FromUtf8(file)));
-  ASSERT_EQ(untitled->Save(), 1);
-  untitled->SetTitle(name);
+  const std::string file = SaveAs(*untitled, "functions.mws");
+  ASSERT_FALSE(file.empty());
 
   ASSERT_TRUE(env.OpenWorkspace(file, 0));
   EXPECT_EQ(WorkspaceCount(), 2u);
@@ -162,6 +169,34 @@ TEST_F(Session, WorkspaceFilesOpenOnceAndOnlyOnTheirOwnProject) {
   EXPECT_EQ(WorkspaceCount(), 2u);
   // Neither suffix: nothing is opened.
   EXPECT_FALSE(env.OpenWorkspace(scratch_.Write("w.txt", ""), 0));
+}
+
+// File menu item 40026 + i opens slot i's project, which moves first; a project that does not
+// open leaves the list as it was. A recent workspace file opens from its item.
+TEST_F(Session, RecentProjectsAndFilesOpenFromTheirItems) {
+  mvshell::CEnvironment& env = OpenSession();
+  const std::string missing = scratch_ / "gone.avp";
+  app_->AddRecentProject(project_);
+  app_->AddRecentProject(missing);
+  ASSERT_EQ(app_->RecentProjects()[1], project_);
+  app_->SendCommand(40027);
+  ASSERT_NE(env.GetCurrentProject(), nullptr);
+  EXPECT_GT(env.GetCurrentProject()->GetFunctionCount(), 0);
+  EXPECT_EQ(app_->RecentProjects()[0], project_);
+  EXPECT_EQ(app_->RecentProjects()[1], missing);
+  app_->SendCommand(40027);
+  EXPECT_EQ(app_->RecentProjects()[0], project_);
+  EXPECT_EQ(app_->RecentProjects()[1], missing);
+
+  ASSERT_TRUE(env.OpenProject(project_, true));
+  CWorkSpace* untitled = env.GetWorkspaceDocuments().front()->GetWorkspace();
+  const std::string file = SaveAs(*untitled, "functions.mws");
+  ASSERT_FALSE(file.empty());
+  app_->AddToRecentFileList(file);
+  app_->SendCommand(57616);
+  EXPECT_EQ(WorkspaceCount(), 2u);
+  EXPECT_EQ(Narrow(env.GetOpeningWorkspace()->GetName()), file);
+  EXPECT_EQ(app_->RecentFiles(), std::vector<std::string>{file});
 }
 
 TEST_F(Session, UndoListsKeepTheFiveNewestSnapshots) {

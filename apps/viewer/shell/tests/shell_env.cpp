@@ -15,6 +15,7 @@
 #include "mvshell/paths.h"
 #include "mvviewer/elements.h"
 #include "mvviewer/text.h"
+#include "mvviewer/workspace.h"
 #include "nubbase/resource.h"
 #include "winkit/app.h"
 #include "winkit/form.h"
@@ -30,6 +31,22 @@ NubModule* g_strings = nullptr;
 
 [[maybe_unused]] ::testing::Environment* const kEnv =
     ::testing::AddGlobalTestEnvironment(new ShellEnv);
+
+// A workspace that leaves its fixture's set when it is deleted.
+class MadeWorkspace : public CWorkSpace {
+ public:
+  MadeWorkspace(CWorkspaceProject* project, CIterator<CComponent*>* components,
+                std::set<CWorkSpace*>& made)
+      : CWorkSpace(project, components, kWorkspaceKindFunction), made_(made) {
+    made_.insert(this);
+  }
+  ~MadeWorkspace() override { made_.erase(this); }
+  MadeWorkspace(const MadeWorkspace&) = delete;
+  MadeWorkspace& operator=(const MadeWorkspace&) = delete;
+
+ private:
+  std::set<CWorkSpace*>& made_;
+};
 
 }  // namespace
 
@@ -248,14 +265,14 @@ void EditingSession::TearDown() {
   // Closing asks nothing of an edited workspace here.
   for (const auto& held : app_->GetTemplate(mvshell::kTemplateFunctionWorkspace)->Documents())
     held->SetModifiedFlag(false);
-  for (CWorkSpace* made : made_) env->DeleteWorkspace(made);
+  while (!made_.empty()) env->DeleteWorkspace(*made_.begin());
 }
 
 CWorkSpace* EditingSession::Workspace(std::size_t first, std::size_t last) {
   std::vector<CComponent*> components;
   for (std::size_t f = first; f < last; ++f) components.push_back(model.functions[f].get());
-  made_.push_back(model.Over(components).release());
-  return made_.back();
+  CVectorIterator<CComponent*> it(components);
+  return new MadeWorkspace(&model.project, &it, made_);
 }
 
 EditDocument* EditingSession::Open(CWorkSpace& workspace) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -192,7 +193,8 @@ class ShellTest : public ::testing::Test {
 // A viewer session over the model fixture's functions a to e (numbers 1 to 5; a, c, e in
 // one.c, b in two.c, d in no file): a workspace with a and e at top level and "Outer" (7)
 // holding "Inner" (6: b and c) and d, shown by the current EditDocument. Workspaces made here
-// belong to the session.
+// belong to the session, which deletes one when its last window closes; those it has not deleted
+// go at the end.
 class EditingSession : public ShellTest {
  protected:
   void SetUp() override;
@@ -217,7 +219,8 @@ class EditingSession : public ShellTest {
   EditDocument* document = nullptr;
 
  private:
-  std::vector<CWorkSpace*> made_;
+  // The made workspaces not deleted yet: each leaves the set as it is deleted, by whoever.
+  std::set<CWorkSpace*> made_;
 };
 
 }  // namespace mvshell_test

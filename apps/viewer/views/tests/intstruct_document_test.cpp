@@ -282,6 +282,44 @@ TEST_F(IntStructOnRealCode, TheCharacteristicsListShowsPositiveValuesAndTheSatur
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(listed[i], Narrow(expected[i]));
 }
 
+// Window > Control brings an open control-graph window forward; beside a frozen one it opens
+// another, which is then the one brought forward.
+TEST_F(IntStructOnRealCode, WindowControlReusesTheGraphWindowUnlessItIsFrozen) {
+  CFunction* function = Largest();
+  ASSERT_NE(function, nullptr);
+  workspace_->AttachSubject(ElementOf(*function));
+  const auto& graphs = app_->GetTemplate(mvshell::kTemplateInternalStructure)->Documents();
+  const auto active = [this] { return app_->GetActiveChildDocument(); };
+  const auto backToWorkspace = [this] {
+    app_->MainFrame()->MDIActivate(*workspace_->Views().front()->GetParentFrame());
+    env->SetCurrentDocument(workspace_);
+  };
+  ASSERT_TRUE(app_->QueryState(32632).enabled);
+  app_->SendCommand(32632);
+  ASSERT_EQ(graphs.size(), 1u);
+  auto* first = dynamic_cast<CIntStructDocument*>(graphs.front().get());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetPathName(), mvviews::kComponentDocumentPath);
+  EXPECT_GE(NodeCount(*first), 2);
+  backToWorkspace();
+  ASSERT_NE(active(), first);
+  app_->SendCommand(32632);
+  EXPECT_EQ(graphs.size(), 1u);
+  EXPECT_EQ(active(), first);
+
+  first->SetNoReception(1);
+  backToWorkspace();
+  app_->SendCommand(32632);
+  ASSERT_EQ(graphs.size(), 2u);
+  winkit::Document* second = graphs.back().get();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(active(), second);
+  backToWorkspace();
+  app_->SendCommand(32632);
+  EXPECT_EQ(graphs.size(), 2u);
+  EXPECT_EQ(active(), second);
+}
+
 TEST_F(IntStructOnRealCode, ClosingTheProjectClosesTheWindowsBeforeTheirGraphsEngine) {
   CFunction* function = Largest();
   ASSERT_NE(function, nullptr);

@@ -1,6 +1,8 @@
 #include "winkit/menu.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <iterator>
 
 #include "winkit/resource.h"
 
@@ -134,12 +136,64 @@ bool Menu::CheckRadio(uint32_t first, uint32_t last, uint32_t id) {
   return true;
 }
 
-std::vector<MenuItem> NumberedEntries(uint32_t first, const std::vector<std::string>& paths) {
+std::vector<MenuItem> NumberedEntries(uint32_t first, const std::vector<std::string>& paths,
+                                      int firstNumber) {
   std::vector<MenuItem> out;
   for (size_t i = 0; i < paths.size(); ++i)
-    out.push_back(MenuItem::Command(first + static_cast<uint32_t>(i),
-                                    "&" + std::to_string(i + 1) + " " + paths[i]));
+    out.push_back(MenuItem::Command(
+        first + static_cast<uint32_t>(i),
+        "&" + std::to_string(static_cast<size_t>(firstNumber) + i) + " " + paths[i]));
   return out;
+}
+
+namespace {
+
+// The item list holding the command id, searched through the popups, and its position there.
+std::vector<MenuItem>* ListHolding(std::vector<MenuItem>& items, uint32_t id, size_t& position) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].kind == MenuItem::kCommand && items[i].id == id) {
+      position = i;
+      return &items;
+    }
+    if (items[i].kind == MenuItem::kPopup)
+      if (auto* inner = ListHolding(items[i].items, id, position)) return inner;
+  }
+  return nullptr;
+}
+
+// A label holds at most 260 characters with its terminating null.
+constexpr size_t kMaxLabel = 259;
+
+}  // namespace
+
+void RecentMenuEntries::Update(Menu& menu, const std::vector<std::string>& paths) {
+  size_t position = 0;
+  std::vector<MenuItem>* items = ListHolding(menu.items, first_, position);
+  if (!items) return;
+  if (!placeholder_) placeholder_ = (*items)[position].text;
+  for (uint32_t id = first_ + 1; id < first_ + count_; ++id) {
+    size_t at = 0;
+    if (std::vector<MenuItem>* holder = ListHolding(menu.items, id, at)) {
+      holder->erase(holder->begin() + static_cast<std::ptrdiff_t>(at));
+      if (holder == items && at < position) --position;
+    }
+  }
+  std::vector<std::string> shown;
+  for (size_t i = 0; i < paths.size() && i < count_ && !paths[i].empty(); ++i)
+    shown.push_back(paths[i]);
+  if (shown.empty()) {
+    MenuItem& item = (*items)[position];
+    item.text = *placeholder_;
+    item.grayed = true;
+    return;
+  }
+  std::vector<MenuItem> entries = NumberedEntries(first_, shown, firstNumber_);
+  for (MenuItem& entry : entries)
+    if (entry.text.size() > kMaxLabel) entry.text.resize(kMaxLabel);
+  (*items)[position] = std::move(entries.front());
+  items->insert(items->begin() + static_cast<std::ptrdiff_t>(position) + 1,
+                std::make_move_iterator(entries.begin() + 1),
+                std::make_move_iterator(entries.end()));
 }
 
 std::string DumpMenu(const Menu& menu) {

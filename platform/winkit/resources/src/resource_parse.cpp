@@ -502,9 +502,13 @@ std::string_view ControlKindName(ControlKind kind) {
 void LayOutControls(DialogTemplate& dialog) {
   constexpr int32_t kMargin = 7;
   constexpr int32_t kGap = 3;
-  int32_t room = std::max(dialog.height - 2 * kMargin, 1);
+  const int32_t room = std::max(dialog.height - 2 * kMargin, 1);
+  // A column takes whole controls, so it may hold less than its room: the columns are as many as
+  // the heights' sum asks for, or as filling them control by control takes when that is more.
   int64_t total = 0;
   int64_t unplaced = 0;
+  int64_t filled = 1;
+  int32_t fill = kMargin;
   for (const ControlTemplate& c : dialog.controls) {
     if (c.cx > 0) continue;
     ++unplaced;
@@ -512,12 +516,19 @@ void LayOutControls(DialogTemplate& dialog) {
     int32_t cy = 0;
     DefaultSize(c.kind, &cx, &cy);
     total += cy + kGap;
+    if (fill > kMargin && fill + cy > kMargin + room) {
+      ++filled;
+      fill = kMargin;
+    }
+    fill += cy + kGap;
   }
-  auto columns = static_cast<int32_t>(
-      std::clamp<int64_t>((total + room - 1) / room, 1, std::clamp<int64_t>(unplaced, 1, 8)));
+  const int64_t bySum =
+      std::clamp<int64_t>((total + room - 1) / room, 1, std::clamp<int64_t>(unplaced, 1, 8));
+  auto columns = static_cast<int32_t>(std::max(bySum, filled));
   int32_t colWidth = std::max((dialog.width - 2 * kMargin - (columns - 1) * kGap) / columns, 10);
   int32_t x = kMargin;
   int32_t y = kMargin;
+  int32_t bottom = 0;
   for (ControlTemplate& c : dialog.controls) {
     if (c.cx > 0) continue;
     int32_t cx = 0;
@@ -532,7 +543,10 @@ void LayOutControls(DialogTemplate& dialog) {
     c.cx = cx ? std::min(cx, colWidth) : colWidth;
     c.cy = cy;
     y += cy + kGap;
+    bottom = std::max(bottom, c.y + c.cy);
   }
+  // Too many controls for the width's columns: the template grows to show the last ones.
+  if (bottom > dialog.height) dialog.height = bottom + kMargin;
 }
 
 bool ParseResources(std::string_view text, const std::string& origin, ResourceSet& out,

@@ -115,24 +115,60 @@ TEST(ResourceNotation, FaultsNameFileAndLine) {
   }
 }
 
+// Controls without a place go down a column, then the next, each whole inside the template; one
+// with a place keeps it.
 TEST(ResourceNotation, UnplacedControlsAreLaidOutInOrderWithinTheTemplate) {
-  std::string text = "dialog 5: \"x\"; modal; 120 x 60; Helv 8\n";
-  for (int i = 0; i < 9; ++i) text += "  check box " + std::to_string(100 + i) + " \"c\"\n";
-  text += "  button 1 \"OK\" at 60 40 40 14\nend\n";
-  const DialogTemplate dlg = ParseOk(text).templates.at(0);
-  ASSERT_EQ(dlg.controls.size(), 10u);
-  for (size_t i = 0; i < 9; ++i) {
-    const ControlTemplate& c = dlg.controls[i];
-    EXPECT_GT(c.cx, 0);
-    EXPECT_LE(c.x + c.cx, dlg.width);
-    EXPECT_LE(c.y + c.cy, dlg.height) << i;
-    if (i > 0) {
-      const ControlTemplate& p = dlg.controls[i - 1];
-      EXPECT_TRUE(c.x == p.x ? c.y > p.y : c.x > p.x) << i;  // down a column, then the next
+  const auto lines = [](const char* kind, int first, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+      text += "  " + std::string(kind) + " " + std::to_string(first + i) + " \"c\"\n";
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    int32_t height;  // as the notation gives it
+    bool grows;      // the template is taller once laid out
+  };
+  const Case cases[] = {
+      {"check boxes beside a placed button",
+       "dialog 5: \"x\"; modal; 120 x 60; Helv 8\n" + lines("check box", 100, 9) +
+           "  button 1 \"OK\" at 60 40 40 14\nend\n",
+       60, false},
+      // The heights' sum asks for five columns; two buttons a column take six.
+      {"buttons, a group box and a check box",
+       "dialog 5: \"x\"; child form; 195 x 60; Helv 8\n" + lines("button", 100, 7) +
+           "  group box -1\n  check box 200 \"c\"\n" + lines("button", 300, 4) + "end\n",
+       60, false},
+      // No width for the columns they need: the template grows.
+      {"more buttons than the width holds",
+       "dialog 5: \"x\"; child form; 60 x 40; Helv 8\n" + lines("button", 100, 12) + "end\n", 40,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DialogTemplate dlg = ParseOk(c.text).templates.at(0);
+    if (c.grows) {
+      EXPECT_GT(dlg.height, c.height);
+    } else {
+      EXPECT_EQ(dlg.height, c.height);
+    }
+    for (size_t i = 0; i < dlg.controls.size(); ++i) {
+      const ControlTemplate& k = dlg.controls[i];
+      EXPECT_GT(k.cx, 0);
+      EXPECT_GE(k.x, 0);
+      EXPECT_LE(k.x + k.cx, dlg.width) << i;
+      EXPECT_LE(k.y + k.cy, dlg.height) << i;
+      if (i > 0 && k.id != 1) {
+        const ControlTemplate& p = dlg.controls[i - 1];
+        EXPECT_TRUE(k.x == p.x ? k.y > p.y : k.x > p.x) << i;  // down a column, then the next
+      }
     }
   }
-  EXPECT_EQ(dlg.controls[9].x, 60);  // a given place stays
-  EXPECT_EQ(dlg.controls[9].cy, 14);
+  const DialogTemplate placed = ParseOk(cases[0].text).templates.at(0);
+  ASSERT_EQ(placed.controls.size(), 10u);
+  EXPECT_EQ(placed.controls[9].x, 60);  // a given place stays
+  EXPECT_EQ(placed.controls[9].cy, 14);
 }
 
 TEST(ResourceNotation, LongTextsAreKeptWhole) {

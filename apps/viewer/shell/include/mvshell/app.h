@@ -23,6 +23,7 @@
 #include "winkit/document.h"
 #include "winkit/frame.h"
 #include "winkit/launcher.h"
+#include "winkit/menu.h"
 
 class QTimer;
 
@@ -217,11 +218,13 @@ class CViewerApp : public winkit::Application {
   std::function<void()> runAboutDialog;
   // Lets Qt handle what is waiting (a closed dialog repaints away) before long work.
   static void PumpPendingMessages();
-  // The recent projects as File menu items 40026 + i, "&5 path" to "&8 path", at the place of
-  // the "Recent Project" item; without any that item stays, grayed.
-  void UpdateRecentProjectMenu(winkit::Menu& menu) const;
-  // The rule on the main window's shown menu, the menu bar refreshed.
-  void ShowRecentProjects();
+  // The recent files as File menu items 57616 + i, "&1 path" to "&4 path", at the place of the
+  // "Recent File" item; the recent projects likewise as items 40026 + i, "&5 path" to "&8 path",
+  // at the "Recent Project" item. Without any entry the item stays, grayed.
+  void UpdateRecentFileMenu(winkit::Menu& menu);
+  void UpdateRecentProjectMenu(winkit::Menu& menu);
+  // Both on the main window's shown menu, the menu bar refreshed.
+  void ShowRecentLists();
   // Every document but the automation template's, template by template.
   void GetAllDocuments(std::vector<winkit::Document*>& list) const;
   void WinHelp(uint32_t data, uint32_t command);
@@ -231,9 +234,9 @@ class CViewerApp : public winkit::Application {
   std::string LoadString(uint32_t id) const override;
   // The main frame's idle update, then the kit's.
   void OnIdle() override;
-  // Asks every document but the automation template's to save, then closes them; false (nothing
-  // closed) when one refuses.
-  bool SaveAndCloseAllDocuments();
+  // Template by template, every document but the automation template's is asked to save and
+  // closed; a refusal ends it with false unless forced (the documents before it have closed).
+  bool SaveAndCloseAllDocuments(bool forced = false);
   // The menus built for the view classes.
   CViewMenuTable& ViewMenus() { return viewMenus_; }
   // The one display settings store (options, colours, display fields, suite configuration).
@@ -265,6 +268,8 @@ class CViewerApp : public winkit::Application {
   CViewMenuTable viewMenus_{Menus()};
   std::array<std::string, kRecentCount> recentProjects_;
   std::vector<std::string> recentFiles_;
+  winkit::RecentMenuEntries recentFileItems_{57616, kRecentCount, 1};
+  winkit::RecentMenuEntries recentProjectItems_{40026, kRecentCount, 5};
   std::unique_ptr<CEnvironment> environment_;
   std::array<CViewerDocTemplate*, kTemplateCount> templates_{};
   std::unique_ptr<CViewerDocTemplate> htmlTemplate_;

@@ -92,6 +92,7 @@ class CMrvMainFrame : public winkit::MdiFrame {
   // cannot be made.
   bool OnCreate();
   bool RouteCommand(winkit::Command& command) override;
+  bool RouteUpdate(winkit::CmdUI& ui) override;
 
   CMessageBar* GetMessageBar() const { return messages_; }
   CControlPalette* GetControlPalette() const { return palette_; }
@@ -128,7 +129,7 @@ class CMrvMainFrame : public winkit::MdiFrame {
   void OnClosing() override;
   // A viewer child frame newly active hears it (OnMDIActivate).
   void OnChildActivated(winkit::ChildFrame* frame) override;
-  // The menu shown gets the recent projects.
+  // The menu shown gets the recent files and projects.
   void OnMenuChange(uint32_t menuId) override;
   // Dropped files open as if named on the command line.
   void dragEnterEvent(QDragEnterEvent* event) override;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,8 +47,28 @@ struct Menu {
   bool CheckRadio(uint32_t first, uint32_t last, uint32_t id);
 };
 
-// Entries "&1 path", "&2 path", ... with ids first, first + 1, ...
-std::vector<MenuItem> NumberedEntries(uint32_t first, const std::vector<std::string>& paths);
+// Entries "&1 path", "&2 path", ... with ids first, first + 1, ...; numbered from firstNumber
+// when given.
+std::vector<MenuItem> NumberedEntries(uint32_t first, const std::vector<std::string>& paths,
+                                      int firstNumber = 1);
+
+// A recent list shown in a menu as the class library shows its recent files: the items of the
+// ids [first, first + count) go, and at the place of the first id come the entries of the paths
+// up to the first empty one (NumberedEntries, each label cut to 259 characters, the most a label
+// holds). Without a path the placeholder item stays, grayed, with the text it had when first seen.
+class RecentMenuEntries {
+ public:
+  RecentMenuEntries(uint32_t first, size_t count, int firstNumber)
+      : first_(first), count_(count), firstNumber_(firstNumber) {}
+  // Nothing when the menu has no item of the first id.
+  void Update(Menu& menu, const std::vector<std::string>& paths);
+
+ private:
+  uint32_t first_;
+  size_t count_;
+  int firstNumber_;
+  std::optional<std::string> placeholder_;
+};
 
 // Text in double quotes, with \t, \n, \r, \\ and \" for what the notation escapes.
 std::string QuoteText(std::string_view text);
