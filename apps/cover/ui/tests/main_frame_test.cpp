@@ -1333,7 +1333,7 @@ constexpr const char* kFileMenuWithProject = R"(popup "&File"
   separator
   item 320 "&1 /p/demo.wkp"
   separator
-  item 57665 "E&xit" grayed
+  item 57665 "E&xit"
 )";
 
 // The recent lists fill the File menus: with a project every recent file has its numbered,

@@ -10,6 +10,10 @@
 
 namespace winkit {
 
+namespace {
+constexpr uint32_t kIdAppExit = 57665;
+}  // namespace
+
 WINKIT_IMPLEMENT_DYNAMIC(Application, CommandTarget)
 
 void Beep(int, int) { QApplication::beep(); }
@@ -45,6 +49,10 @@ Application::Application(std::string title, DialogDriver& dialogs, Profile& prof
       metrics_(metrics) {
   // Menus and keys the program does not add come from the loaded resource libraries.
   menus_.UseRegistry(&ResourceRegistry::Process());
+  // File > Exit closes the main window as its close box does, asking to save first.
+  OnCommand(kIdAppExit, [this](Command&) {
+    if (mainFrame_) mainFrame_->close();
+  });
 }
 
 Application::~Application() {

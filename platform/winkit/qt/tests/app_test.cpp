@@ -146,6 +146,24 @@ TEST_F(TemplateTest, SaveModifiedAsksAndSaves) {
   EXPECT_TRUE(dialogs_.Finished());
 }
 
+// File > Exit goes the close box's way: a modified document is asked about first.
+TEST_F(TemplateTest, ExitClosesTheMainWindowAfterAsking) {
+  constexpr uint32_t kExit = 57665;
+  main_->show();
+  auto* doc = DowncastTo<NoteDoc>(notes_->OpenDocumentFile(std::nullopt));
+  doc->SetModifiedFlag();
+  dialogs_.Expect(QuestionKind::kMessage, "Kit", Answer::Button(kIdCancel));
+  EXPECT_TRUE(app_->SendCommand(kExit));
+  EXPECT_TRUE(main_->isVisible());
+  EXPECT_EQ(notes_->Documents().size(), 1u);
+  dialogs_.Expect(QuestionKind::kMessage, "Kit", Answer::Button(kIdNo));
+  EXPECT_TRUE(app_->SendCommand(kExit));
+  Pump();
+  EXPECT_FALSE(main_->isVisible());
+  EXPECT_TRUE(notes_->Documents().empty());
+  EXPECT_TRUE(dialogs_.Finished());
+}
+
 TEST_F(TemplateTest, ViewDrawsThroughTheDC) {
   Document* doc = notes_->OpenDocumentFile(std::nullopt);
   EXPECT_EQ(doc->Views().front()->RecordDraw(), "Rectangle 4 4 60 30\nTextOut 8 8 \"note\"\n");
