@@ -368,7 +368,8 @@ bool CEmbeddedDocument::GroupFromProperties(const std::wstring& query,
 
 bool CEmbeddedDocument::GroupSelection(const std::wstring& groupName) {
   mvshell::CMrvDocument* document = WorkspaceDocumentOf(Env());
-  if (!document || IsClassWorkspace(*document)) return false;
+  // The workers would ask for a missing name, and a script has no one to answer.
+  if (!document || IsClassWorkspace(*document) || groupName.empty()) return false;
   const std::vector<CDomainElement*> list = ElementListOf(*document);
   if (list.empty()) return false;
   return mvshell::DoGroupSelection(document, &list, groupName) != 0;

@@ -318,6 +318,9 @@ TEST_F(AppMembers, EditingMembersNeedAWorkspaceDocumentAndASelection) {
   ASSERT_NE(document, nullptr);
   ASSERT_TRUE(app->SelectComponents(L""));
   const int before = document->GetWorkspace()->GetComponentCount();
+  // No name: no group, and no "Group name" question (the fixture fails on one).
+  EXPECT_FALSE(app->GroupSelection(L""));
+  EXPECT_FALSE(document->GetWorkspace()->HasGroups());
   EXPECT_TRUE(app->GroupSelection(L"All"));
   EXPECT_TRUE(document->GetWorkspace()->HasGroups());
   app->UngroupAll();
