@@ -30,47 +30,6 @@ constexpr const char* kTracesTitle = "Open an execution traces file";
 constexpr const char* kTracesFilter = "Traces files (*.trc)|*.trc||";
 constexpr const char* kSupportTitle = "Morvane Support";
 constexpr const char* kRecentFileText = "Recent File";
-constexpr const char* kRecentProjectText = "Recent Project";
-
-bool SameItem(const winkit::MenuItem& a, const winkit::MenuItem& b) {
-  return a.kind == b.kind && a.id == b.id && a.text == b.text && a.grayed == b.grayed;
-}
-
-// The run of commands numbered first to last, found through the popups, replaced by entries;
-// true when the menu changed.
-bool PlaceEntries(std::vector<winkit::MenuItem>& items, uint32_t first, uint32_t last,
-                  const std::vector<winkit::MenuItem>& entries) {
-  const auto inRange = [&](const winkit::MenuItem& item) {
-    return item.kind == winkit::MenuItem::kCommand && item.id >= first && item.id <= last;
-  };
-  for (auto it = items.begin(); it != items.end(); ++it) {
-    if (it->kind == winkit::MenuItem::kPopup) {
-      if (PlaceEntries(it->items, first, last, entries)) return true;
-      if (std::any_of(it->items.begin(), it->items.end(), inRange)) return false;
-      continue;
-    }
-    if (!inRange(*it)) continue;
-    const auto end = std::find_if_not(it, items.end(), inRange);
-    if (std::equal(it, end, entries.begin(), entries.end(), SameItem)) return false;
-    const auto at = items.erase(it, end);
-    items.insert(at, entries.begin(), entries.end());
-    return true;
-  }
-  return false;
-}
-
-// The list's numbered entries, or its first place alone, grayed, with the text.
-std::vector<winkit::MenuItem> RecentEntries(const CRecentList& list, bool shown, uint32_t first,
-                                            const char* none) {
-  if (!shown || list.Items().empty()) {
-    winkit::MenuItem place = winkit::MenuItem::Command(first, none);
-    place.grayed = true;
-    return {place};
-  }
-  std::vector<std::string> names;
-  for (size_t i = 0; i < list.Items().size(); ++i) names.push_back(list.DisplayName(i));
-  return winkit::NumberedEntries(first, names);
-}
 
 }  // namespace
 
@@ -395,10 +354,14 @@ void CMainFrame::UpdateRecentFile(winkit::CmdUI& ui, size_t index) const {
 
 void CMainFrame::UpdateRecentMenus() {
   if (!app_) return;
-  const std::vector<winkit::MenuItem> files =
-      RecentEntries(app_->RecentFiles(), ProjectOpen(), kCmdFirstRecentFile, kRecentFileText);
-  const std::vector<winkit::MenuItem> projects =
-      RecentEntries(app_->RecentProjects(), true, kCmdFirstRecentProject, kRecentProjectText);
+  // Without a project the recent files show only their grayed place.
+  std::vector<std::string> files;
+  if (ProjectOpen())
+    for (size_t i = 0; i < app_->RecentFiles().Items().size(); ++i)
+      files.push_back(app_->RecentFiles().DisplayName(i));
+  std::vector<std::string> projects;
+  for (size_t i = 0; i < app_->RecentProjects().Items().size(); ++i)
+    projects.push_back(app_->RecentProjects().DisplayName(i));
   std::vector<uint32_t> menus = {mainMenu_};
   for (const auto& [resource, docTemplate] : docTemplates_)
     if (std::find(menus.begin(), menus.end(), docTemplate->menuId) == menus.end())
@@ -407,8 +370,10 @@ void CMainFrame::UpdateRecentMenus() {
   for (uint32_t id : menus) {
     winkit::Menu* menu = App().Menus().FindMenu(id);
     if (!menu) continue;
-    changed |= PlaceEntries(menu->items, kCmdFirstRecentFile, kCmdLastRecentFile, files);
-    changed |= PlaceEntries(menu->items, kCmdFirstRecentProject, kCmdLastRecentProject, projects);
+    const std::string before = winkit::DumpMenu(*menu);
+    recentFileItems_.Update(*menu, files);
+    recentProjectItems_.Update(*menu, projects);
+    changed |= winkit::DumpMenu(*menu) != before;
   }
   if (changed) RefreshMenuBar();
 }

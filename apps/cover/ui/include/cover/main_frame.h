@@ -31,6 +31,7 @@
 #include "winkit/bars.h"
 #include "winkit/command.h"
 #include "winkit/launcher.h"
+#include "winkit/menu.h"
 
 class CMvDynamicFile;
 
@@ -309,6 +310,11 @@ class CMainFrame : public CMainFrameEx,
 
   CCoverApp* app_ = nullptr;
   uint32_t mainMenu_ = 0;
+  // The recent lists' places in the File menus (the kit keeps each list's placeholder text).
+  winkit::RecentMenuEntries recentFileItems_{kCmdFirstRecentFile,
+                                             kCmdLastRecentFile - kCmdFirstRecentFile + 1, 1};
+  winkit::RecentMenuEntries recentProjectItems_{
+      kCmdFirstRecentProject, kCmdLastRecentProject - kCmdFirstRecentProject + 1, 1};
   std::string programPath_;
   std::unique_ptr<CCoverAppReceiver> appReceiver_;
   winkit::CommandTarget barRules_;  // the spy bars' toggles, before the kit's bar commands
