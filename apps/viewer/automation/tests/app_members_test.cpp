@@ -87,9 +87,7 @@ class AppMembers : public ExamplesSession {
  protected:
   void SetUp() override {
     ExamplesSession::SetUp();
-    mvshell::CViewerDocTemplate* functions = app_->GetTemplate(mvshell::kTemplateFunctionWorkspace);
-    functions->documentClass = &mvviews::CDomainDocument::kClass;
-    functions->viewClass = &mvviews::CDomainComponentListTable::kClass;
+    ShowFunctionWorkspacesInTables();
     mvshell::CViewerDocTemplate* automation = app_->GetTemplate(mvshell::kTemplateAutomation);
     automation->documentClass = &CEmbeddedDocument::kClass;
     app = dynamic_cast<CEmbeddedDocument*>(automation->OpenDocumentFile(std::nullopt, false));

@@ -62,9 +62,7 @@ class ComponentObjects : public mvshell_test::ExamplesSession {
  protected:
   void SetUp() override {
     InstalledSession::SetUp();
-    mvshell::CViewerDocTemplate* functions = app_->GetTemplate(mvshell::kTemplateFunctionWorkspace);
-    functions->documentClass = &mvviews::CDomainDocument::kClass;
-    functions->viewClass = &mvviews::CDomainComponentListTable::kClass;
+    ShowFunctionWorkspacesInTables();
     if (project_.empty()) GTEST_SKIP() << "the analyzer is not installed";
     ASSERT_TRUE(env->OpenProject(project_, true));
     const std::vector<mvshell::CMrvDocument*> documents = env->GetWorkspaceDocuments();

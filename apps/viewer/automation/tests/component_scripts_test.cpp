@@ -21,9 +21,7 @@ class ComponentScripts : public mvshell_test::ExamplesSession {
     ExamplesSession::SetUp();
     InstallAutomation(*env);
     app_->GetTemplate(mvshell::kTemplateAutomation)->documentClass = &CEmbeddedDocument::kClass;
-    mvshell::CViewerDocTemplate* functions = app_->GetTemplate(mvshell::kTemplateFunctionWorkspace);
-    functions->documentClass = &mvviews::CDomainDocument::kClass;
-    functions->viewClass = &mvviews::CDomainComponentListTable::kClass;
+    ShowFunctionWorkspacesInTables();
     app_->GetTemplate(mvshell::kTemplateInternalStructure)->documentClass =
         &mvviews::CIntStructDocument::kClass;
     app_->GetTemplate(mvshell::kTemplateRelativeCall)->documentClass =

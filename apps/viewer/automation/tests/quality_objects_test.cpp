@@ -56,9 +56,7 @@ class QualityObjects : public ExamplesSession {
  protected:
   void SetUp() override {
     InstalledSession::SetUp();
-    mvshell::CViewerDocTemplate* functions = app_->GetTemplate(mvshell::kTemplateFunctionWorkspace);
-    functions->documentClass = &mvviews::CDomainDocument::kClass;
-    functions->viewClass = &mvviews::CDomainComponentListTable::kClass;
+    ShowFunctionWorkspacesInTables();
   }
   // False (the test skips) without the analyzer.
   bool Open() {

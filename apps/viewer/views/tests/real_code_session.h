@@ -17,6 +17,7 @@
 #include "mvviewer/project.h"
 #include "mvviewer/workspace.h"
 #include "mvviews/component_document.h"
+#include "mvviews/component_list.h"
 #include "mvviews/control_graph_view.h"
 #include "mvviews/intstruct_document.h"
 #include "mvviews/session.h"
@@ -39,6 +40,12 @@ class InstalledSession : public ShellTest {
     mvviews::InstallResultViews(*env);
   }
   void TearDown() override { CMvApiBase::m_BinPath = SPathName(); }
+  // Function workspaces open as workspace documents shown in the component table.
+  void ShowFunctionWorkspacesInTables() {
+    mvshell::CViewerDocTemplate* functions = app_->GetTemplate(mvshell::kTemplateFunctionWorkspace);
+    functions->documentClass = &mvviews::CDomainDocument::kClass;
+    functions->viewClass = &mvviews::CDomainComponentListTable::kClass;
+  }
 
   mvshell::CEnvironment* env = nullptr;
 };
