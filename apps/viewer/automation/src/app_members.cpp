@@ -72,13 +72,6 @@ std::vector<CComponent*> ProjectComponents(const CEnvProject& project, int kind)
   return {classes.begin(), classes.end()};
 }
 
-// Grows like the viewer's table buffers: doubling once fewer than the piece plus 2 are free.
-void AppendReserving(std::wstring& buffer, const std::wstring& piece) {
-  if (buffer.capacity() - buffer.size() < piece.size() + 2)
-    buffer.reserve(std::max(buffer.capacity() * 2, buffer.size() + piece.size() + 2));
-  buffer += piece;
-}
-
 }  // namespace
 
 // ---- what the members act on
@@ -460,11 +453,10 @@ AutoRef CEmbeddedDocument::Table(const std::wstring& sortColumn, const std::wstr
 AutoRef CEmbeddedDocument::PPPTable() {
   const CEnvProject* project = ProjectOf(Env());
   if (!project) return nullptr;
-  std::wstring text;
-  text.reserve(10);
-  AppendReserving(text, mvviewer::LoadViewerString(kStringCalling) + L"\t" +
-                            mvviewer::LoadViewerString(kStringCalled) + L"\t" +
-                            mvviewer::LoadViewerString(kStringCovered) + L"\r\n");
+  // The string grows geometrically on its own; the pieces go straight into it.
+  std::wstring text = mvviewer::LoadViewerString(kStringCalling) + L'\t' +
+                      mvviewer::LoadViewerString(kStringCalled) + L'\t' +
+                      mvviewer::LoadViewerString(kStringCovered) + L"\r\n";
   for (const CFunction* function : DrainNewIterator(project->NewFunctionIterator())) {
     std::unique_ptr<CIterator<CComponentRelation*>> calls(function->NewOutgoingRelationIterator());
     bool first = true;
@@ -472,9 +464,12 @@ AutoRef CEmbeddedDocument::PPPTable() {
     for (unsigned k = 1; calls && calls->HasNext(); ++k) {
       const CComponentRelation* call = calls->Next();
       const CComponent* called = call->GetLower();
-      AppendReserving(text, (first ? function->GetName() : std::wstring()) + L"\t" +
-                                (called ? called->GetName() : std::wstring()) + L"\t" +
-                                (function->IsPPPCovered(k) ? L"X" : L"") + L"\r\n");
+      if (first) text += function->GetName();
+      text += L'\t';
+      if (called) text += called->GetName();
+      text += L'\t';
+      if (function->IsPPPCovered(k)) text += L'X';
+      text += L"\r\n";
       first = false;
     }
   }
