@@ -33,16 +33,16 @@ TEST(JavaGrammar, RulesAsTheTableGivesThem) {
     ASSERT_LT(n, t.ruleCount);
     EXPECT_EQ(t.ruleTexts[n], line.substr(tab + 1)) << n;
   }
-  EXPECT_EQ(n, 547);
-  EXPECT_EQ(t.ruleCount, 547);
+  EXPECT_EQ(n, 558);
+  EXPECT_EQ(t.ruleCount, 558);
 }
 
 // The tables' size, and the states where conflicts stay as trial alternatives with their lists
 // of alternatives (runs of the conflict table, each ended by -1).
 TEST(JavaGrammar, TableSizes) {
   const LR_TablesS& t = Java_ParseTables;
-  EXPECT_EQ(t.nontermCount, 190);
-  EXPECT_EQ(t.stateCount, 956);
+  EXPECT_EQ(t.nontermCount, 191);
+  EXPECT_EQ(t.stateCount, 993);
   int withAlternatives = 0;
   for (int s = 0; s < t.stateCount; ++s)
     if (t.cindex[s] != 0) ++withAlternatives;
@@ -56,8 +56,8 @@ TEST(JavaGrammar, TableSizes) {
       inList = true;
     }
   }
-  EXPECT_EQ(withAlternatives, 66);
-  EXPECT_EQ(lists, 90);
+  EXPECT_EQ(withAlternatives, 65);
+  EXPECT_EQ(lists, 89);
 }
 
 // Where a case's text goes, and which subtree is shown.
@@ -177,6 +177,38 @@ INSTANTIATE_TEST_SUITE_P(
              "identifier\"v\" integer\"1\") (pair identifier\"s\" (elt_value_array_init "
              "string\"\"x\"\" string\"\"y\"\")))) (annotation identifier\"Deprecated\" "
              "none)) identifier\"A\") none (class_ext none none) (field_decl_list))))"},
+        // Java 5 forms beyond the modifiers of declarations: annotated parameters and locals,
+        // qualified annotation names, a wildcard whose bound is closed by ">>" or ">>>".
+        Case{"AnnotatedParameters", In::Members,
+             "void f(@Deprecated int x, final @A(1) String y) { @B final int z; }",
+             "(field_decl_list (method_decl (modifier_list) none void_type (method_dcltr "
+             "identifier\"f\" (parameter_list (param_decl (modifier_list (annotation "
+             "identifier\"Deprecated\" none)) int (var_dcltr_noinit identifier\"x\" none)) "
+             "(param_decl (modifier_list final (annotation identifier\"A\" (pair_list (pair "
+             "none integer\"1\")))) identifier\"String\" (var_dcltr_noinit identifier\"y\" "
+             "none))) none) none (compound (stmts (variable_decl (modifier_list (annotation "
+             "identifier\"B\" none) final) int (var_dcltr_list (var_dcltr_noinit "
+             "identifier\"z\" none)))))))"},
+        Case{"QualifiedAnnotation", In::Unit, "@java.io.Serial class A { }",
+             "(comp_unit none (import_stmt_list) (type_decl_list (class_decl (class_head "
+             "(modifier_list (annotation (qualified_id (scope identifier\"java\" "
+             "identifier\"io\") identifier\"Serial\") none)) identifier\"A\") none "
+             "(class_ext none none) (field_decl_list))))"},
+        Case{"WildcardBoundClosedByShift", In::Members,
+             "L<? extends L<E>> a; M<K, L<? super L<E>>> b; M<? extends M<K, L<V>>> c;",
+             "(field_decl_list (variable_decl (modifier_list) (typed_identifier "
+             "identifier\"L\" (type_args_list (extends_type (typed_identifier "
+             "identifier\"L\" (type_args_list identifier\"E\"))))) (var_dcltr_list "
+             "(var_dcltr_noinit identifier\"a\" none))) (variable_decl (modifier_list) "
+             "(typed_identifier identifier\"M\" (type_args_list identifier\"K\" "
+             "(typed_identifier identifier\"L\" (type_args_list (super_type "
+             "(typed_identifier identifier\"L\" (type_args_list identifier\"E\"))))))) "
+             "(var_dcltr_list (var_dcltr_noinit identifier\"b\" none))) (variable_decl "
+             "(modifier_list) (typed_identifier identifier\"M\" (type_args_list "
+             "(extends_type (typed_identifier identifier\"M\" (type_args_list "
+             "identifier\"K\" (typed_identifier identifier\"L\" (type_args_list "
+             "identifier\"V\"))))))) (var_dcltr_list (var_dcltr_noinit identifier\"c\" "
+             "none))))"},
         Case{"AnnotationType", In::Unit, "@interface Ann { int v() default 1; }",
              "(comp_unit none (import_stmt_list) (type_decl_list (annotation_type_decl "
              "(annot_head (modifier_list) identifier\"Ann\") (annot_field_decl_list "
@@ -331,12 +363,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TypeArgumentsBeforeCall", In::Body, "x = <String>f();",
              "(stmts (expr_stmt (ass identifier\"x\" (generic_arguments (non_wild_args "
              "identifier\"String\") (call identifier\"f\" (expr_list))))))"},
-        Case{"TypeArgumentsAfterDot",
-             In::Body,
-             "x = a.<String>f();",
-             "(stmts errortree\"x = \" errortree\"a.\" (expr_stmt (generic_arguments "
-             "(non_wild_args identifier\"String\") (call identifier\"f\" (expr_list)))))",
-             {"-1 1:2"}},
+        // Type arguments after the dot, on a name or a primary: the call as written without them.
+        Case{"TypeArgumentsAfterDot", In::Body, "x = a.<String>f(); y = this.<T>g(1);",
+             "(stmts (expr_stmt (ass identifier\"x\" (generic_arguments (non_wild_args "
+             "identifier\"String\") (call (field_access identifier\"a\" identifier\"f\") "
+             "(expr_list))))) (expr_stmt (ass identifier\"y\" (generic_arguments (non_wild_args "
+             "identifier\"T\") (call (field_access this identifier\"g\") (expr_list "
+             "integer\"1\"))))))"},
         Case{"ClassLiteral", In::Body, "X.class.getName(); x = int[].class; x = void.class;",
              "(stmts (expr_stmt (call (field_access (class_object identifier\"X\") "
              "identifier\"getName\") (expr_list))) (expr_stmt (ass identifier\"x\" "
@@ -352,6 +385,9 @@ INSTANTIATE_TEST_SUITE_P(
              "(stmts (expr_stmt (ass identifier\"x\" (plus (plus (plus (plus (plus (plus "
              "character\"'c'\" string\"\"s\"\") number\"1.5\") integer\"0x1F\") true) "
              "false) null))))"},
+        Case{"HexadecimalFloats", In::Body, "x = 0x1p3 + 0x1.8p-1f + 0x.8P+2d;",
+             "(stmts (expr_stmt (ass identifier\"x\" (plus (plus number\"0x1p3\" "
+             "number\"0x1.8p-1f\") number\"0x.8P+2d\"))))"},
         Case{"Unary", In::Body, "x = -a + +b - ~c + !d + ++e + --f + g++ + h--;",
              "(stmts (expr_stmt (ass identifier\"x\" (plus (plus (plus (plus (plus (minus "
              "(plus (uminus identifier\"a\") (uplus identifier\"b\")) (bwnot "
