@@ -33,16 +33,16 @@ TEST(JavaGrammar, RulesAsTheTableGivesThem) {
     ASSERT_LT(n, t.ruleCount);
     EXPECT_EQ(t.ruleTexts[n], line.substr(tab + 1)) << n;
   }
-  EXPECT_EQ(n, 558);
-  EXPECT_EQ(t.ruleCount, 558);
+  EXPECT_EQ(n, 567);
+  EXPECT_EQ(t.ruleCount, 567);
 }
 
 // The tables' size, and the states where conflicts stay as trial alternatives with their lists
 // of alternatives (runs of the conflict table, each ended by -1).
 TEST(JavaGrammar, TableSizes) {
   const LR_TablesS& t = Java_ParseTables;
-  EXPECT_EQ(t.nontermCount, 191);
-  EXPECT_EQ(t.stateCount, 993);
+  EXPECT_EQ(t.nontermCount, 192);
+  EXPECT_EQ(t.stateCount, 1015);
   int withAlternatives = 0;
   for (int s = 0; s < t.stateCount; ++s)
     if (t.cindex[s] != 0) ++withAlternatives;
@@ -56,8 +56,8 @@ TEST(JavaGrammar, TableSizes) {
       inList = true;
     }
   }
-  EXPECT_EQ(withAlternatives, 65);
-  EXPECT_EQ(lists, 89);
+  EXPECT_EQ(withAlternatives, 64);
+  EXPECT_EQ(lists, 82);
 }
 
 // Where a case's text goes, and which subtree is shown.
@@ -422,14 +422,28 @@ INSTANTIATE_TEST_SUITE_P(
              "(var_dcltr_noinit identifier\"x\" none)) errortree\" \") none) none "
              "(compound (stmts))))",
              {"-1 1:14"}},
-        Case{"ReportedAtTheTrialsStart",
+        // A member ends the trials opened in it: the error is reported where it stands and the
+        // members before it stay.
+        Case{"EarlierMembersKept",
              In::Members,
              "int x; foo bar baz; int y;",
-             "(field_decl_list errortree\"\" none errortree\"\" (variable_decl "
+             "(field_decl_list (variable_decl (modifier_list) int (var_dcltr_list "
+             "(var_dcltr_noinit identifier\"x\" none))) errortree\"\" (variable_decl "
              "(modifier_list) identifier\"bar\" (var_dcltr_list (var_dcltr_noinit "
              "identifier\"baz\" none))) (variable_decl (modifier_list) int "
              "(var_dcltr_list (var_dcltr_noinit identifier\"y\" none))))",
-             {"-1 1:0"}},
+             {"-1 1:7"}},
+        // A missing ";" after a local declaration costs that statement, not the file.
+        Case{"MissingSemicolonAfterLocal",
+             In::Unit,
+             "class A { void f() { int x } void g() {} }",
+             "(comp_unit none (import_stmt_list) (type_decl_list (class_decl (class_head "
+             "(modifier_list) identifier\"A\") none (class_ext none none) (field_decl_list "
+             "(method_decl (modifier_list) none void_type (method_dcltr identifier\"f\" "
+             "(parameter_list) none) none (compound (stmts errortree\"int x \"))) (method_decl "
+             "(modifier_list) none void_type (method_dcltr identifier\"g\" (parameter_list) "
+             "none) none (compound (stmts)))))))",
+             {"-1 1:27"}},
         Case{"CommentEntryAlone", In::Unit, "[COMMENT]", "meta\"comment\""},
         Case{"CommentEntryThenClass",
              In::Unit,
