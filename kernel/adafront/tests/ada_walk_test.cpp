@@ -73,11 +73,10 @@ TEST(AdaWalk, FunctionsReportsEveryProgramUnitInSourceOrder) {
                                              "protected_body R",
                                              "subprogram_body S",
                                              "generic_declaration",
-                                             "subprogram_declaration G",
                                              "subprogram_body F",
                                              "subprogram_declaration Inner",
-                                             "subunit P",
-                                             "subprogram_body Q"};
+                                             "subunit P"};
+  // The generic's own declaration and the subunit's proper body are those units: once each.
   EXPECT_EQ(seen.nodes, expected);
 }
 

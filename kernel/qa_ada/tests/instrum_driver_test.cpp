@@ -273,14 +273,14 @@ TEST(InstrumCover, AnInstrumentedRunGivesTheItemsNeverReached) {
   // called and Safe_Div never raises.
   const std::vector<std::string> want = {
       "calc.adb \"ucv_then\" \"\" return -1;",
-      "calc.adb \"ucv_else\" \"\" X < 0 then",
+      "calc.adb \"ucv_else\" \"\" elsif X < 0 then",
       "calc.adb \"ucv_end_loop\" \"\" return I;",
       "calc.adb \"ucv_subprogram\" \"\" procedure Never (X : in out Integer) is",
       "calc.adb \"ucv_then\" \"\" X := 0;",
-      "calc.adb \"ucv_else\" \"\" X > 0 then",
+      "calc.adb \"ucv_else\" \"\" if X > 0 then",
       "calc.adb \"ucv_exc_handler\" \"exception\" if A > 0 then",
       "calc.adb \"ucv_then\" \"exception\" return Integer'Last;",
-      "calc.adb \"ucv_else\" \"exception\" A > 0 then",
+      "calc.adb \"ucv_else\" \"exception\" if A > 0 then",
       "main.adb \"ucv_then\" \"\" R := 1;"};
   EXPECT_EQ(UncoveredRows(table, run.App()), want);
   EXPECT_EQ(ReachedBranches(run.App(), run.Data(), coverage), ReachedInFixture());
