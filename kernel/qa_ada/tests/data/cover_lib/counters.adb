@@ -1,0 +1,24 @@
+pragma Detect_Blocking;
+package body Counters is
+   procedure Clip (X : in out Integer);
+
+   procedure Bump (X : in out Integer; By : Integer) is
+   begin
+      X := X + By;
+      Clip (X);
+   end Bump;
+
+   function Twice (X : Integer) return Integer is
+   begin
+      return 2 * X;
+   end Twice;
+
+   procedure Clip (X : in out Integer) is
+   begin
+      if X > 100 then
+         X := 100;
+      else
+         X := X + 0;
+      end if;
+   end Clip;
+end Counters;
