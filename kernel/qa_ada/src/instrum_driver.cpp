@@ -1,6 +1,7 @@
 // The instrumenter's run over an application: its argument checks, the two passes over the
 // sources with the numbering between them, the instrumented files and the probe package
 // expanded from its template with the registration of every numbered subprogram.
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -128,7 +129,28 @@ void Expand(const InstrumRun& run, VTP_TreeP statements, const char* application
 
 // ---- Writing ----
 
-// Prints the tree to the file, which is replaced only once all of it was written.
+// The number of nodes on the longest path from the tree down to an atom.
+int Height(VTP_TreeP tree) {
+  struct Frame {
+    VTP_TreeP node;
+    int depth;
+  };
+  int height = 0;
+  std::vector<Frame> stack{{tree, 1}};
+  while (!stack.empty()) {
+    const Frame top = stack.back();
+    stack.pop_back();
+    if (top.node == nullptr) continue;
+    height = std::max(height, top.depth);
+    for (int i = 0, n = Length(top.node); i < n; ++i)
+      stack.push_back({Kid(top.node, i), top.depth + 1});
+  }
+  return height;
+}
+
+// Prints the tree to the file, which is replaced only once all of it was written. The printing
+// reaches every node: a part below the depth given would be printed as "...", which no compiler
+// takes.
 bool WriteTree(VTP_TreeP tree, const std::string& path) {
   plat::FileReplacer out(path);
   if (!out.IsOpen()) {
@@ -142,7 +164,7 @@ bool WriteTree(VTP_TreeP tree, const std::string& path) {
   const bool printed = Exception_Protect(
       [&] {
         stream->operations->begin(stream);
-        PP_CallRule(ADA_4_PP_Dispatch, stream, tree, 0, 999);
+        PP_CallRule(ADA_4_PP_Dispatch, stream, tree, 0, std::max(999, Height(tree) + 1));
         PP_DocumentP document = stream->operations->end(stream);
         stream->operations->display(stream, document);
       },

@@ -171,6 +171,23 @@ TEST(InstrumDriver, ATemplateOfAnotherShapeWritesNoPackage) {
   }
 }
 
+// Statements nested hundreds deep are written whole: no part of a copy is cut to "...".
+TEST(InstrumDriver, DeeplyNestedStatementsAreWrittenWhole) {
+  Folders run;
+  constexpr int kDepth = 400;
+  std::string text = "procedure Deep (X : in out Integer) is\nbegin\n";
+  for (int i = 0; i < kDepth; ++i) text += "if X > " + std::to_string(i) + " then\n";
+  text += "X := 0;\n";
+  for (int i = 0; i < kDepth; ++i) text += "end if;\n";
+  text += "end Deep;\n";
+  mrv::test::WriteFile(run.App() / "deep.adb", text);
+  ASSERT_EQ(run.Instrument(run.App()), 0) << run.messages;
+  const std::string copy = mrv::test::ReadFile(run.Target() / "deep.adb");
+  EXPECT_EQ(copy.find("..."), std::string::npos);
+  Parsed parsed(copy);
+  EXPECT_NE(parsed.tree, nullptr);
+}
+
 }  // namespace
 
 namespace {
