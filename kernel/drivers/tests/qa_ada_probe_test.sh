@@ -116,5 +116,16 @@ if command -v gnatmake >/dev/null 2>&1; then
   fi
 fi
 
+# --- a file that does not parse (a later Ada's, say) is told once with its place and not copied;
+# the others are
+mkdir -p "$work/later" && rm -rf "$work/out" && mkdir "$work/out"
+printf 'package Later is\n   X : not null access Integer;\nend Later;\n' >"$work/later/later.ads"
+printf 'package Fine is\nend Fine;\n' >"$work/later/fine.ads"
+"$probe" -a "$work/later" -d "$work/data" -t "$work/out" >"$work/stdout" 2>"$work/stderr" &&
+  fail "a file that does not parse: status 0"
+[ "$(grep -c '^later.ads:2:[0-9]*: syntax error$' "$work/stderr")" = 1 ] ||
+  fail "syntax error not told once with its place: $(cat "$work/stderr")"
+[ "$(files "$work/out")" = "audit_instrum.ada fine.ads " ] || fail "written: $(files "$work/out")"
+
 [ "$fails" = 0 ] && echo "qa_ada_probe: all passed"
 exit "$fails"

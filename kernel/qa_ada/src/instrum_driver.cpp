@@ -197,13 +197,30 @@ struct Instrumenter {
     return name != nullptr ? name : "";
   }
 
-  // One file's step under its own frame; an exception shows the file as not parsed.
+  // One file's step under its own frame; an exception shows the file as not parsed, a syntax
+  // error as the file with the error's line and column. Whether the step ran through.
   template <typename Step>
-  void InFrame(const std::string& shown, Step step) {
-    if (!Exception_Protect(step, [] {})) {
+  bool InFrame(const std::string& file, const std::string& shown, Step step) {
+    std::string syntax;
+    if (Exception_Protect(step, [&] {
+          if (!_Exception_Raised(&EX_PARSER) || _exception_Value == nullptr) return;
+          const auto* where = static_cast<const Parser_ErrorS*>(_exception_Value);
+          const std::string line = std::to_string(where->line);
+          const std::string column = std::to_string(where->column);
+          Exception_Protect(
+              [&] {
+                syntax = Msg_VGet("audit_ada:Arg_Parse_File2", 3, file.c_str(), line.c_str(),
+                                  column.c_str());
+              },
+              [] {});
+        }))
+      return true;
+    if (syntax.empty())
       Show("Arg_Parse_File", shown);
-      failed = true;
-    }
+    else
+      Msg_Display(syntax.c_str());
+    failed = true;
+    return false;
   }
 
   // The sources that can be written: a second source of a last name already written is
@@ -231,7 +248,7 @@ struct Instrumenter {
   }
 
   void Package() {
-    InFrame(templatePath, [&] {
+    InFrame(templatePath, templatePath, [&] {
       audit_Environment->parseFile(templatePath.c_str(), "instrum");
       VTP_TreeP tree = auditAda_contents.moduleTree;
       const std::time_t modified = AuditAda_ModifyTime(dataDirectory);
@@ -279,8 +296,11 @@ struct Instrumenter {
       audit_Environment->endApplication();
       return;
     }
-    for (const std::string& file : files)
-      InFrame(Joined(applicationDirectory, file), [&] {
+    // A file that cannot be parsed is told once and not parsed again.
+    std::vector<bool> parsed(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const std::string& file = files[i];
+      parsed[i] = InFrame(file, Joined(applicationDirectory, file), [&] {
         audit_Environment->parseFile(file.c_str(), "instrum");
         const std::string module = ModuleName();
         VTP_TreeP tree = auditAda_contents.moduleTree;
@@ -288,10 +308,11 @@ struct Instrumenter {
         InstrumAddModule(&run, module.c_str(), tree);
         audit_Environment->endModule();
       });
+    }
     InstrumNumber(&run);
     for (std::size_t i = 0; i < files.size(); ++i) {
-      if (!write[i]) continue;
-      InFrame(Joined(applicationDirectory, files[i]), [&] {
+      if (!write[i] || !parsed[i]) continue;
+      InFrame(files[i], Joined(applicationDirectory, files[i]), [&] {
         audit_Environment->parseFile(files[i].c_str(), "instrum");
         const std::string module = ModuleName();
         InstrumModule(&run, module.c_str(), auditAda_contents.moduleTree);
