@@ -14,8 +14,11 @@ out=$work/out
 
 "$scan" -a "$work/app" -d "$out" -adt -rc -ctrl >"$work/stdout" 2>"$work/stderr" ||
   mrv_fail "status $?: $(cat "$work/stderr")"
-grep -q "rule parord: no order" "$work/stderr" || mrv_fail "parord's missing order not told"
-[ "$(grep -c "rule parord: no order" "$work/stderr")" = 1 ] || mrv_fail "parord told more than once"
+# The rules that need the user's value say so, once each.
+for note in "rule parord: no order" "rule nameres: no names" "rule typeres: no names" \
+  "rule with: no names"; do
+  [ "$(grep -c "^$note" "$work/stderr")" = 1 ] || mrv_fail "'$note' not told once: $(cat "$work/stderr")"
+done
 
 # columns TABLE: the metric columns of a table, sorted.
 columns() { awk '/^COLUMNS /{ getline; print; exit }' "$out/$1" | tr '\t' '\n' | sed '/^$/d' | sort; }
