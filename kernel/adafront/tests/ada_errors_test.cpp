@@ -144,11 +144,11 @@ TEST(AdaErrors, IdentifiersWithLatin1Letters) {
     const char* name;
     bool letters;
   } cases[] = {
-      {"Gr\xc3\xb6\xc3\x9f" "e", true},  // UTF-8
-      {"K\xe4" "se_\xc0\xff", true},   // Latin-1
-      {"\xe9" "t\xe9", true},           // a letter first
-      {"A\xd7" "B", false},             // the multiplication sign
-      {"A\xc3\x97" "B", false},         // the same in UTF-8
+      {"Gr\303\266\303\237e", true},  // UTF-8
+      {"K\344se_\300\377", true},     // Latin-1
+      {"\351t\351", true},            // a letter first
+      {"A\327B", false},              // the multiplication sign
+      {"A\303\227B", false},          // the same in UTF-8
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

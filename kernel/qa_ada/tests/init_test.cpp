@@ -133,15 +133,13 @@ TEST(StartUp, TheShippedSelectionsNameEveryDeclaredMetricAndRule) {
 
   // Loading them refuses no line; what they select is put back for the other tests.
   std::vector<std::pair<int*, int>> kept;
-  for (TListS* list : {&audit_Metrics, &audit_Standards, &audit_Contexts})
-    for (int i = 0; i < list->count; ++i) {
-      int* selected = list == &audit_Metrics
-                          ? &static_cast<AuditMetricS*>(list->items[i])->selected
-                      : list == &audit_Standards
-                          ? &static_cast<AuditStandardS*>(list->items[i])->selected
-                          : &static_cast<AuditContextS*>(list->items[i])->selected;
-      kept.emplace_back(selected, *selected);
-    }
+  auto keep = [&](int* selected) { kept.emplace_back(selected, *selected); };
+  for (int i = 0; i < audit_Metrics.count; ++i)
+    keep(&static_cast<AuditMetricS*>(audit_Metrics.items[i])->selected);
+  for (int i = 0; i < audit_Standards.count; ++i)
+    keep(&static_cast<AuditStandardS*>(audit_Standards.items[i])->selected);
+  for (int i = 0; i < audit_Contexts.count; ++i)
+    keep(&static_cast<AuditContextS*>(audit_Contexts.items[i])->selected);
   for (const char* file : {"ParserMetrics.cfg", "Metrics.mst", "ParserRules.cfg"})
     EXPECT_EQ(Audit_LoadMetrics(AuditAda_InstallDataFile(file), 1), 0) << file;
   for (auto& [selected, value] : kept) *selected = value;

@@ -130,8 +130,7 @@ TEST(Coverage, BranchesTakenByFunctionPosition) {
   EXPECT_EQ(AuditCover_GetCtrl(function, 3), 0);
   EXPECT_LT(AuditCover_GetCtrl(nullptr, 1), 0);
   // A module whose path holds a blank is one module.
-  AuditCtrlGraphP spaced =
-      AuditCtrlGraph_Create("h()", Query_FilePositionMake("my src/b.c", 5, 9));
+  AuditCtrlGraphP spaced = AuditCtrlGraph_Create("h()", Query_FilePositionMake("my src/b.c", 5, 9));
   EXPECT_EQ(AuditCover_GetCtrl(AuditCover_GetFunction(&spaced->position), 1), 1);
   AuditCtrlGraph_Destroy(spaced);
   AuditCtrlGraphP other = AuditCtrlGraph_Create("g()", Query_FilePositionMake("a.c", 91, 99));
