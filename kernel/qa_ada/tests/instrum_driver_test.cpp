@@ -315,7 +315,7 @@ bool BuildAndRun(const fs::path& folder, const fs::path& output, const fs::path&
 }
 
 // A library of the shapes real code has, under folders whose names hold blanks: a subprogram
-// declared before its body, a task declared in the body that runs it, a preelaborated
+// declared before its body, a task declared in the body that runs it, a pure and a preelaborated
 // specification, configuration pragmas before each unit. Its copy compiles, runs as the
 // original does, and the uncovered items are the branches the run did not take, no more.
 TEST(InstrumCover, ALibraryOfRealShapesRunsAsTheOriginalAndListsWhatDidNotRun) {
@@ -341,11 +341,12 @@ TEST(InstrumCover, ALibraryOfRealShapesRunsAsTheOriginalAndListsWhatDidNotRun) {
   const fs::path table = run.scratch / "uncovered.dat";
   ASSERT_EQ(AuditAda_CoverToVQL(app.c_str(), coverage.c_str(), "*.adb", table.c_str()), 0);
   AuditCover_SetMode(0);
-  // Twice is never called, Clip never clips, the task's test is always true.
+  // Twice is never called, Clip never clips, Min's and the task's tests are always true.
   const std::vector<std::string> want = {
       "two words/counters.adb \"ucv_subprogram\" \"\" function Twice (X : Integer) return "
       "Integer is",
-      "two words/counters.adb \"ucv_then\" \"\" X := 100;",
+      "two words/counters.adb \"ucv_then\" \"\" X := Limits.Max;",
+      "two words/limits.adb \"ucv_else\" \"\" if A < B then",
       "two words/workers.adb \"ucv_else\" \"\" if Got > 0 then"};
   EXPECT_EQ(UncoveredRows(table, app), want);
 }

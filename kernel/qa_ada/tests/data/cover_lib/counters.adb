@@ -1,4 +1,5 @@
 pragma Detect_Blocking;
+with Limits;
 package body Counters is
    procedure Clip (X : in out Integer);
 
@@ -15,10 +16,10 @@ package body Counters is
 
    procedure Clip (X : in out Integer) is
    begin
-      if X > 100 then
-         X := 100;
+      if X > Limits.Max then
+         X := Limits.Max;
       else
-         X := X + 0;
+         X := Limits.Min (X, Limits.Max);
       end if;
    end Clip;
 end Counters;
