@@ -94,8 +94,8 @@ else
 fi
 
 # --- a library of real shapes under folders whose names hold blanks (a subprogram declared
-# before its body, a task, pragma Pure and Preelaborate, leading configuration pragmas): its copy builds,
-# runs as the original and names each unit's module whole in the coverage lines
+# before its body, a task, pragma Pure and Preelaborate, leading configuration pragmas): its copy
+# builds, runs as the original and names each unit's module whole in the coverage lines
 if command -v gnatmake >/dev/null 2>&1; then
   lib="$work/my lib"
   mkdir -p "$lib/two words" "$work/original" "$work/libout"
