@@ -364,12 +364,15 @@ INSTANTIATE_TEST_SUITE_P(
              "(stmts (expr_stmt (ass identifier\"x\" (generic_arguments (non_wild_args "
              "identifier\"String\") (call identifier\"f\" (expr_list))))))"},
         // Type arguments after the dot, on a name or a primary: the call as written without them.
-        Case{"TypeArgumentsAfterDot", In::Body, "x = a.<String>f(); y = this.<T>g(1);",
+        Case{"TypeArgumentsAfterDot", In::Body,
+             "x = a.<String>f(); y = this.<T>g(1); z = p.q.<T>h();",
              "(stmts (expr_stmt (ass identifier\"x\" (generic_arguments (non_wild_args "
-             "identifier\"String\") (call (field_access identifier\"a\" identifier\"f\") "
-             "(expr_list))))) (expr_stmt (ass identifier\"y\" (generic_arguments (non_wild_args "
-             "identifier\"T\") (call (field_access this identifier\"g\") (expr_list "
-             "integer\"1\"))))))"},
+             "identifier\"String\") (call (qualified_id (scope identifier\"a\") "
+             "identifier\"f\") (expr_list))))) (expr_stmt (ass identifier\"y\" "
+             "(generic_arguments (non_wild_args identifier\"T\") (call (field_access this "
+             "identifier\"g\") (expr_list integer\"1\"))))) (expr_stmt (ass identifier\"z\" "
+             "(generic_arguments (non_wild_args identifier\"T\") (call (qualified_id (scope "
+             "identifier\"p\" identifier\"q\") identifier\"h\") (expr_list))))))"},
         Case{"ClassLiteral", In::Body, "X.class.getName(); x = int[].class; x = void.class;",
              "(stmts (expr_stmt (call (field_access (class_object identifier\"X\") "
              "identifier\"getName\") (expr_list))) (expr_stmt (ass identifier\"x\" "
