@@ -184,10 +184,10 @@ proc build::plan_analyzer {language dir home tools} {
         lappend steps [list audit [file join $tools qa_cpp_graph] {*}$common -t call {*}$config]
     }
     if {$language eq "ada" && $test} {
+        dict set modules test ok
         set target [build::project_path TEST_DIR $home]
         if {$target eq ""} { return "no test directory (MRV TEST_DIR)" }
         if {[catch {file mkdir $target} message]} { return $message }
-        dict set modules test ok
         lappend steps [list test [file join $tools qa_ada_probe] {*}$common -t $target]
     }
     return ""
