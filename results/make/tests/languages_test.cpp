@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "mrv_test/built_project.h"
 #include "mrv_test/support.h"
 #include "mvdata/apibase.h"
 #include "mvdata/component.h"
@@ -118,29 +119,11 @@ class BuiltProject : public ::testing::TestWithParam<Language> {
                               : std::string(GetParam().word) == "java" ? "qa_java_scan"
                                                                        : "qa_ada_scan");
     if (!fs::exists(scanner)) GTEST_SKIP() << "the analyzer is not installed";
-    const fs::path fixture =
-        fs::path(MRV_SOURCE_DIR) / "results" / "make" / "tests" / "fixtures" / GetParam().word;
-    std::vector<std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(fixture)) {
-      if (!entry.is_regular_file()) continue;
-      const std::string relative = fs::relative(entry.path(), fixture).string();
-      fs::create_directories((scratch_.Path() / relative).parent_path());
-      fs::copy_file(entry.path(), scratch_.Path() / relative);
-      files.push_back(relative);
-    }
-    std::sort(files.begin(), files.end());
-    project_ = scratch_ / "demo.wkp";
-    std::string wkp = "MORVANE PROJECT FILE 1\nproject \"" + project_ + "\"\n";
-    int number = 2;
-    for (const std::string& file : files)
-      wkp += "fileref " + std::to_string(number++) + " 0 0 0 \"" + file + "\" \"\"\n";
-    wkp += "prop 1 0 \"@MRV:DATA_DIR\" \"data\"\nprop 1 0 \"@MRV:LANGUAGE\" \"" +
-           std::string(GetParam().word) + "\"\nprop 1 0 \"@MRV:MODULES\" \"audit\" \"rule\"\n";
-    scratch_.Write("demo.wkp", wkp);
-    const std::string command = "'" + (install / "bin" / "mvbuild").string() + "' '" + project_ +
-                                "' >'" + (scratch_ / "mvbuild.out") + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0)
-        << mrv::test::ReadFile(scratch_ / "mvbuild.out") << mrv::test::ReadFile(data("build.log"));
+    std::string failure;
+    project_ = mrv::test::BuildFixtureProject(
+        scratch_, install, mrv::test::LanguageFixture(MRV_SOURCE_DIR, GetParam().word),
+        GetParam().word, failure);
+    ASSERT_FALSE(project_.empty()) << failure;
 
     CMvApiBase::m_BinPath = SPathName(nub::FromUtf8((install / "bin" / "x").string()).c_str());
     CErrorContext* saved = _VgxCurrentErrorCtx;
