@@ -20,12 +20,15 @@
 # itself. A C++, Java or Ada project's come from its analyzer (qa_cpp_scan and qa_cpp_graph,
 # qa_java_scan, qa_ada_scan; build/build.tcl), which ran with the data directory as its
 # application folder, so that the paths its tables hold resolve there:
-#   get_derived_kind       "sta" for c (the archives), "cgr" for the others, which write no
+#   api::<language>::get_derived_kind
+#                          "sta" for c (the archives), "cgr" for the others, which write no
 #                          archive: their control graphs are loaded instead
-#   get_file_derived .cgr  the analyzer's name for the file: the source's last name with its
+#   api::get_file_derived {.cgr}
+#                          the analyzer's name for the file: the source's last name with its
 #                          suffix, a count when earlier sources share that last name, ".cgr"
 #                          (environment/sources.tcl); empty for a file the analyzer did not read
-#   get_file_to_load KIND  the table of each kind in the data directory, empty when the
+#   api::<language>::get_file_to_load <kind> (cpp, java, ada)
+#                          the table of each kind in the data directory, empty when the
 #                          analyzer did not write it (a selection without that level):
 #                            call         functions_call.graph (qa_cpp_graph); Ada's
 #                                         functions.graph, unless the module "test" is active,
