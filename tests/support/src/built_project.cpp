@@ -31,6 +31,8 @@ std::string BuildFixtureProject(const ScratchDir& dir, const fs::path& install,
   std::sort(files.begin(), files.end());
   const std::string project = dir / "demo.wkp";
   std::string wkp = "MORVANE PROJECT FILE 1\nproject \"" + project + "\"\n";
+  // The installation's quality model, which the viewer rates the components against.
+  files.push_back((install / "ref" / "default.ref").string());
   int number = 2;
   for (const std::string& file : files)
     wkp += "fileref " + std::to_string(number++) + " 0 0 0 \"" + file + "\" \"\"\n";

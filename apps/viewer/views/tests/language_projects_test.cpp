@@ -30,8 +30,8 @@
 namespace mvshell_test {
 namespace {
 
-using mvshell::Narrow;
 using mvshell::CMrvDocument;
+using mvshell::Narrow;
 
 // The data rows of a view table, each split at its tabs.
 std::vector<std::vector<std::string>> Rows(const std::string& path) {
@@ -76,7 +76,11 @@ class LanguageProjects : public InstalledSession, public ::testing::WithParamInt
     frame->resize(1000, 700);
     frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    ASSERT_TRUE(env->OpenProject(project, true));
+    ASSERT_TRUE(env->OpenProject(project, true)) << [this] {
+      std::string lines;
+      for (const std::wstring& line : env->MessageLines()) lines += Narrow(line) + "\n";
+      return lines;
+    }();
     const std::vector<CMrvDocument*> documents = env->GetWorkspaceDocuments();
     ASSERT_EQ(documents.size(), 1u);
     document_ = documents.front();
@@ -116,10 +120,14 @@ TEST_P(LanguageProjects, TheCallGraphDrawsEveryCallOfTheCallGraphTable) {
   ASSERT_NE(view, nullptr);
   const CGraphBuilder* builder = view->GetGraphBuilder();
   ASSERT_NE(builder, nullptr);
-  // The calls of the table: its distinct (caller, callee) node pairs.
+  // The calls of the table: its distinct (caller, callee) node pairs, of callees that have a
+  // row of their own (a pure virtual function has none).
+  const std::vector<std::vector<std::string>> rows = Rows(Data(GetParam().callGraph));
+  std::set<std::string> nodes;
+  for (const auto& row : rows) nodes.insert(row.front());
   std::set<std::pair<std::string, std::string>> calls;
-  for (const auto& row : Rows(Data(GetParam().callGraph)))
-    if (row.size() >= 8 && row[7] != "0") calls.insert({row[0], row[7]});
+  for (const auto& row : rows)
+    if (row.size() >= 8 && row[7] != "0" && nodes.count(row[7])) calls.insert({row[0], row[7]});
   ASSERT_FALSE(calls.empty());
   // The calls of the loaded functions, by name.
   CEnvProject* project = env->GetCurrentProject();
@@ -145,7 +153,8 @@ TEST_P(LanguageProjects, TheCallGraphDrawsEveryCallOfTheCallGraphTable) {
   // Each arc is drawn with at least one line.
   const std::string dump = view->RecordDraw();
   int lines = 0;
-  for (std::size_t at = dump.find("LineTo"); at != std::string::npos; at = dump.find("LineTo", at + 1))
+  for (std::size_t at = dump.find("LineTo"); at != std::string::npos;
+       at = dump.find("LineTo", at + 1))
     ++lines;
   EXPECT_GE(lines, static_cast<int>(drawn.size()));
 }

@@ -15,7 +15,8 @@ std::filesystem::path LanguageFixture(const std::filesystem::path& sourceDir,
                                       const std::string& language);
 
 // Copies every file of fixture into dir, writes dir/demo.wkp naming each as a file reference
-// (in name order), with the data folder "data", the language and the modules audit and rule,
+// (in name order) and the installation's quality model (ref/default.ref) last, with the data
+// folder "data", the language and the modules audit and rule,
 // and builds it with install's bin/mvbuild. Gives the project file's path; empty, with the
 // reason in failure, when mvbuild is not installed or the build does not end with status 0.
 std::string BuildFixtureProject(const ScratchDir& dir, const std::filesystem::path& install,
