@@ -121,11 +121,12 @@ namespace eval ::metric_base {
     variable level_scopes {functions 0 classes 1 application 2 module 3}
 }
 
-# {mnemonic scope} of every metric that a language's metric list names, in its order, each once.
+# {mnemonic scope} of every metric that a language's metric list names, in its order, each once;
+# none when the list cannot be read (the project's sources load all the same).
 proc ::metric_base::listed {folder} {
     variable level_scopes
     set file [file join $::ScriptsDirectory .. data $folder Metrics.mst]
-    set channel [open $file r]
+    if {[catch {open $file r} channel]} { return {} }
     try {
         set lines [split [read $channel] "\n"]
     } finally {

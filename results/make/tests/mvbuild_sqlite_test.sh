@@ -13,13 +13,15 @@ fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
 # A scratch installation around the real mvbuild, with one more action, "check": the build, and
-# at its end the names of the functions in the loaded results on the standard output (those the
-# sources define: the functions they only call stand in the results as external ones).
+# at its end on the standard output the names of the functions in the loaded results (those the
+# sources define: the functions they only call stand in the results as external ones), and the
+# places (start offsets) of the functions and methods with a source file.
 INST=$WORK/inst
 mkdir -p "$INST/bin" "$INST/Scripts/check" "$INST/etc"
 cp "$INSTALL/bin/mvbuild" "$INST/bin/"
 ln -s "$INSTALL/lib" "$INST/lib"
 for entry in "$INSTALL"/Scripts/*; do ln -s "$entry" "$INST/Scripts/"; done
+ln -s "$INSTALL/data" "$INST/data"
 cp "$INSTALL/etc/settings.ini" "$INST/etc/"
 cat >"$INST/Scripts/check/check.tcl" <<'TCL'
 namespace eval check {}
@@ -27,9 +29,12 @@ rename NotifyEnd check::NotifyEnd
 proc NotifyEnd {flag} {
     foreach project [tclapi::assoc [lindex $::morvane 0] project] {
         foreach component [tclapi::assoc $project component] {
-            if {[tclapi::class $component] eq "Function"
-                    && ![tclapi::call $component IsExternal]} {
+            set class [tclapi::class $component]
+            if {$class eq "Function" && ![tclapi::call $component IsExternal]} {
                 puts "function [tclapi::get $component name]"
+            }
+            if {$class in {Function Method} && [tclapi::assoc $component sourceFile] ne ""} {
+                puts "at [tclapi::get $component start]"
             }
         }
     }
@@ -67,24 +72,7 @@ count=$(wc -l <"$WORK/archive.txt")
 diff "$WORK/archive.txt" "$WORK/loaded.txt" >"$WORK/diff" ||
   fail "loaded functions differ from the archive's: $(head -5 "$WORK/diff")"
 
-# The C++ project: the places (start offsets) of its functions and methods with a source file.
-mkdir -p "$INST/Scripts/cppcheck"
-cat >"$INST/Scripts/cppcheck/cppcheck.tcl" <<'TCL'
-namespace eval check {}
-rename NotifyEnd check::NotifyEnd
-proc NotifyEnd {flag} {
-    foreach project [tclapi::assoc [lindex $::morvane 0] project] {
-        foreach component [tclapi::assoc $project component] {
-            if {[tclapi::class $component] in {Function Method}
-                    && [tclapi::assoc $component sourceFile] ne ""} {
-                puts "function [tclapi::get $component start]"
-            }
-        }
-    }
-    check::NotifyEnd $flag
-}
-source [file join $::ScriptsDirectory build build.tcl]
-TCL
+# The C++ project.
 CPP=$WORK/sqlitecpp
 mkdir -p "$CPP"
 ln -s "$sqlite" "$CPP/sqlite3.c"
@@ -98,11 +86,11 @@ prop 1 0 "@MRV:PARSER_CONFIG" "$MRV_SOURCE_DIR/bench/lib/qa_cpp_sqlite.conf"
 prop 1 0 "@MRV:MODULES" "audit"
 prop 1 0 "@MRV:TOOLS_DIR" "$INSTALL/bin"
 WKP
-"$INST/bin/mvbuild" "$CPP/sqlite.wkp" cppcheck >"$WORK/cppout" 2>"$WORK/cpperr"
+"$INST/bin/mvbuild" "$CPP/sqlite.wkp" check >"$WORK/cppout" 2>"$WORK/cpperr"
 st=$?
 [ "$st" = 0 ] || { fail "C++: status $st"; tail -5 "$WORK/cpperr"; tail -5 "$CPP/data/build.log"; }
 [ -s "$CPP/data/functions_call.graph" ] || fail "C++: no call graph"
-sed -n 's/^function //p' "$WORK/cppout" | sort >"$WORK/cpploaded.txt"
+sed -n 's/^at //p' "$WORK/cppout" | sort >"$WORK/cpploaded.txt"
 # The table's rows: the start, then the name (its signature, else its function column) in its
 # file.
 awk -F'\t' 'names { for (i = 1; i <= NF; i++) at[$i] = i; names = 0; next }

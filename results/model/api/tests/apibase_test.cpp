@@ -355,6 +355,15 @@ TEST(ApiRoot, ShippedScriptNamesEachLanguagesDerivedFiles) {
                             "functions_call.graph", "classes_inheritance.graph"})
     scratch.Write(std::string("data/") + table, "VQL VIEW\n");
   const std::string data = scratch / "data";
+  // A project of the language in the scratch folder, its results in data/.
+  const auto newProject = [&scratch](CProjectBase& base, const char* language) {
+    auto* project = new CProject(SString(nub::FromUtf8(scratch / "demo.wkp")).c_str());
+    base.AddEntity(project);
+    project->SetToolProp(u"MRV", u"LANGUAGE", std::u16string_view(SString(nub::FromUtf8(language))),
+                         nullptr);
+    project->SetToolProp(u"MRV", u"DATA_DIR", std::u16string_view(u"data"), nullptr);
+    return project;
+  };
   const struct {
     const char* language;
     std::vector<const char16_t*> modules;
@@ -375,11 +384,7 @@ TEST(ApiRoot, ShippedScriptNamesEachLanguagesDerivedFiles) {
   for (const auto& row : tables) {
     SCOPED_TRACE(std::string(row.language) + " " + row.kind);
     CProjectBase base;
-    auto* project = new CProject(SString(nub::FromUtf8(scratch / "demo.wkp")).c_str());
-    base.AddEntity(project);
-    project->SetToolProp(u"MRV", u"LANGUAGE",
-                         std::u16string_view(SString(nub::FromUtf8(row.language))), nullptr);
-    project->SetToolProp(u"MRV", u"DATA_DIR", std::u16string_view(u"data"), nullptr);
+    CProject* project = newProject(base, row.language);
     CTextVector modules;
     for (const char16_t* module : row.modules) modules.push_back(module);
     project->SetToolProp(u"MRV", u"MODULES", modules, nullptr);
@@ -413,11 +418,7 @@ TEST(ApiRoot, ShippedScriptNamesEachLanguagesDerivedFiles) {
   for (const auto& row : derived) {
     SCOPED_TRACE(std::string(row.language) + " " + row.ref);
     CProjectBase base;
-    auto* project = new CProject(SString(nub::FromUtf8(scratch / "demo.wkp")).c_str());
-    base.AddEntity(project);
-    project->SetToolProp(u"MRV", u"LANGUAGE",
-                         std::u16string_view(SString(nub::FromUtf8(row.language))), nullptr);
-    project->SetToolProp(u"MRV", u"DATA_DIR", std::u16string_view(u"data"), nullptr);
+    CProject* project = newProject(base, row.language);
     CFileRef* asked = nullptr;
     for (const char16_t* path :
          {u"src/util.cpp", u"src/gone.cpp", u"lib/util.cpp", u"lib/main.cpp", u"notes.txt"}) {
