@@ -89,7 +89,7 @@ Table ReadTable(const std::string& path) {
 }
 
 // The identification columns the analyzers put before the metrics (Ada's nesting depth stands
-// in the last of those places, which the readers skip).
+// in the eighth column, which the function table's reader skips as one of them).
 const std::set<std::string> kIdentification = {
     "module", "function", "method",  "class", "type",    "start", "stop",
     "line",   "funcsig",  "methsig", "scope", "package", "mtime", "funcdepth"};
