@@ -46,16 +46,12 @@ TCL
 PROJECT=$WORK/sqlite
 mkdir -p "$PROJECT"
 ln -s "$sqlite" "$PROJECT/sqlite3.c"
-cat >"$PROJECT/sqlite.wkp" <<EOF
-MORVANE PROJECT FILE 1
-project "$PROJECT/sqlite.wkp"
-fileref 2 0 0 0 "sqlite3.c" ""
-prop 1 0 "@MRV:DATA_DIR" "data"
-prop 1 0 "@MRV:LANGUAGE" "c"
-prop 1 0 "@MRV:DIALECT" "gnu"
-prop 1 0 "@MRV:MODULES" "audit"
-prop 1 0 "@MRV:TOOLS_DIR" "$INSTALL/bin"
-EOF
+source "$(dirname "$0")/project_file.sh"
+mvbuild_project_file "$PROJECT/sqlite.wkp" "DATA_DIR data
+LANGUAGE c
+DIALECT gnu
+MODULES audit
+TOOLS_DIR $INSTALL/bin" sqlite3.c
 
 "$INST/bin/mvbuild" "$PROJECT/sqlite.wkp" check >"$WORK/out" 2>"$WORK/err"
 st=$?
@@ -76,16 +72,11 @@ diff "$WORK/archive.txt" "$WORK/loaded.txt" >"$WORK/diff" ||
 CPP=$WORK/sqlitecpp
 mkdir -p "$CPP"
 ln -s "$sqlite" "$CPP/sqlite3.c"
-cat >"$CPP/sqlite.wkp" <<WKP
-MORVANE PROJECT FILE 1
-project "$CPP/sqlite.wkp"
-fileref 2 0 0 0 "sqlite3.c" ""
-prop 1 0 "@MRV:DATA_DIR" "data"
-prop 1 0 "@MRV:LANGUAGE" "cpp"
-prop 1 0 "@MRV:PARSER_CONFIG" "$MRV_SOURCE_DIR/bench/lib/qa_cpp_sqlite.conf"
-prop 1 0 "@MRV:MODULES" "audit"
-prop 1 0 "@MRV:TOOLS_DIR" "$INSTALL/bin"
-WKP
+mvbuild_project_file "$CPP/sqlite.wkp" "DATA_DIR data
+LANGUAGE cpp
+PARSER_CONFIG $MRV_SOURCE_DIR/bench/lib/qa_cpp_sqlite.conf
+MODULES audit
+TOOLS_DIR $INSTALL/bin" sqlite3.c
 "$INST/bin/mvbuild" "$CPP/sqlite.wkp" check >"$WORK/cppout" 2>"$WORK/cpperr"
 st=$?
 [ "$st" = 0 ] || { fail "C++: status $st"; tail -5 "$WORK/cpperr"; tail -5 "$CPP/data/build.log"; }
