@@ -23,9 +23,12 @@ namespace tok = Java_tokens;
 int ReadToken(int* index);
 int Dispatch(int rule, const int* values);
 
+// A recovery that skips tokens stops at a "}": the broken construct ends inside its block, which
+// the context around it then closes (a case label that never meets its ':' does not take the
+// rest of the file with it).
 LR_Engine& Engine() {
   static LR_Engine engine(Java_ParseTables, ReadToken, Dispatch, Parser_PrintSyntaxError,
-                          &JAVA_1_op_errortree, {});
+                          &JAVA_1_op_errortree, {}, {"T_175"});
   return engine;
 }
 

@@ -33,16 +33,16 @@ TEST(JavaGrammar, RulesAsTheTableGivesThem) {
     ASSERT_LT(n, t.ruleCount);
     EXPECT_EQ(t.ruleTexts[n], line.substr(tab + 1)) << n;
   }
-  EXPECT_EQ(n, 567);
-  EXPECT_EQ(t.ruleCount, 567);
+  EXPECT_EQ(n, 576);
+  EXPECT_EQ(t.ruleCount, 576);
 }
 
 // The tables' size, and the states where conflicts stay as trial alternatives with their lists
 // of alternatives (runs of the conflict table, each ended by -1).
 TEST(JavaGrammar, TableSizes) {
   const LR_TablesS& t = Java_ParseTables;
-  EXPECT_EQ(t.nontermCount, 192);
-  EXPECT_EQ(t.stateCount, 1015);
+  EXPECT_EQ(t.nontermCount, 198);
+  EXPECT_EQ(t.stateCount, 1038);
   int withAlternatives = 0;
   for (int s = 0; s < t.stateCount; ++s)
     if (t.cindex[s] != 0) ++withAlternatives;
@@ -56,8 +56,8 @@ TEST(JavaGrammar, TableSizes) {
       inList = true;
     }
   }
-  EXPECT_EQ(withAlternatives, 64);
-  EXPECT_EQ(lists, 82);
+  EXPECT_EQ(withAlternatives, 60);
+  EXPECT_EQ(lists, 77);
 }
 
 // Where a case's text goes, and which subtree is shown.
@@ -165,12 +165,17 @@ INSTANTIATE_TEST_SUITE_P(
              "identifier\"T\" (bound_list (typed_identifier identifier\"Comparable\" "
              "(type_args_list identifier\"T\"))))) (class_ext none none) "
              "(field_decl_list))))"},
-        Case{"TwoParametersClosedByShift",
-             In::Unit,
-             "class A<K, V extends Comparable<V>> { }",
-             "(comp_unit none (import_stmt_list errortree\"class A<K, V extends "
-             "Comparable<V>> { }\") (type_decl_list))",
-             {"-1 1:7"}},
+        Case{"TwoParametersClosedByShift", In::Unit,
+             "class A<K, V extends Comparable<V>> { } class B<K, V extends L<M<V>>> { }",
+             "(comp_unit none (import_stmt_list) (type_decl_list (class_decl (class_head "
+             "(modifier_list) identifier\"A\") (type_param_list (type_param identifier\"K\" "
+             "none) (type_param identifier\"V\" (bound_list (typed_identifier "
+             "identifier\"Comparable\" (type_args_list identifier\"V\"))))) (class_ext none "
+             "none) (field_decl_list)) (class_decl (class_head (modifier_list) "
+             "identifier\"B\") (type_param_list (type_param identifier\"K\" none) "
+             "(type_param identifier\"V\" (bound_list (typed_identifier identifier\"L\" "
+             "(type_args_list (typed_identifier identifier\"M\" (type_args_list "
+             "identifier\"V\"))))))) (class_ext none none) (field_decl_list))))"},
         Case{"Annotations", In::Unit, "@Ann(v = 1, s = {\"x\", \"y\"}) @Deprecated class A { }",
              "(comp_unit none (import_stmt_list) (type_decl_list (class_decl (class_head "
              "(modifier_list (annotation identifier\"Ann\" (pair_list (pair "
@@ -431,11 +436,43 @@ INSTANTIATE_TEST_SUITE_P(
              In::Members,
              "int x; foo bar baz; int y;",
              "(field_decl_list (variable_decl (modifier_list) int (var_dcltr_list "
-             "(var_dcltr_noinit identifier\"x\" none))) errortree\"\" (variable_decl "
-             "(modifier_list) identifier\"bar\" (var_dcltr_list (var_dcltr_noinit "
-             "identifier\"baz\" none))) (variable_decl (modifier_list) int "
-             "(var_dcltr_list (var_dcltr_noinit identifier\"y\" none))))",
-             {"-1 1:7"}},
+             "(var_dcltr_noinit identifier\"x\" none))) errortree\"foo bar \" "
+             "errortree\"baz\" none (variable_decl (modifier_list) int (var_dcltr_list "
+             "(var_dcltr_noinit identifier\"y\" none))))",
+             {"-1 1:15"}},
+        // A generic class head and supertypes, members that start with a modifier or a generic
+        // type: an error in a later member, a diamond in a generic method, goes back to none of
+        // them.
+        Case{"GenericMembersKept",
+             In::Unit,
+             "class A<E> extends B<E> implements C<E> {\n"
+             "  private List<E> a;\n"
+             "  List<E> f() { return new S<>(); }\n"
+             "  private int b;\n"
+             "}",
+             "(comp_unit none (import_stmt_list) (type_decl_list (class_decl (class_head "
+             "(modifier_list) identifier\"A\") (type_param_list (type_param identifier\"E\" "
+             "none)) (class_ext (extends (typed_identifier identifier\"B\" (type_args_list "
+             "identifier\"E\"))) (interface_list (typed_identifier identifier\"C\" "
+             "(type_args_list identifier\"E\")))) (field_decl_list (variable_decl "
+             "(modifier_list private) (typed_identifier identifier\"List\" (type_args_list "
+             "identifier\"E\")) (var_dcltr_list (var_dcltr_noinit identifier\"a\" none))) "
+             "(method_decl (modifier_list) none (typed_identifier identifier\"List\" "
+             "(type_args_list identifier\"E\")) (method_dcltr identifier\"f\" "
+             "(parameter_list) none) none (compound (stmts (return errortree\"new S<>(\")))) "
+             "(variable_decl (modifier_list private) int (var_dcltr_list (var_dcltr_noinit "
+             "identifier\"b\" none)))))))",
+             {"-1 3:28"}},
+        // A case label that never meets its ':' stops at the switch's "}".
+        Case{"ArrowCaseStopsAtItsBlock",
+             In::Members,
+             "void g() { switch (i) { case 1 -> h(); } }\nint c;",
+             "(field_decl_list (method_decl (modifier_list) none void_type (method_dcltr "
+             "identifier\"g\" (parameter_list) none) none (compound (stmts (switch "
+             "identifier\"i\" (stmts (compound (stmts errortree\"case 1 -> h(); \"))))))) "
+             "(variable_decl (modifier_list) int (var_dcltr_list (var_dcltr_noinit "
+             "identifier\"c\" none))))",
+             {"-1 1:31"}},
         // A missing ";" after a local declaration costs that statement, not the file.
         Case{"MissingSemicolonAfterLocal",
              In::Unit,

@@ -186,6 +186,8 @@ TEST(JavaLayout, PrintedUnitParsesAgain) {
       "  class In { } interface K extends L, M { int c = 1; }\n"
       "}\n",
       "class M { Map.Entry<K, V> e; void f() { Map.Entry<Object, Object> e = g(); } };;\n",
+      "class H {\n  void f(int a) // before the body\n  {\n  }\n"
+      "  int g(List<E> l, Map<K, V> m) // read ahead\n  {\n    return 1;\n  }\n}\n",
       "class S { void f() {\n"
       "  int i = 0, j; x = 1; ;\n"
       "  if (a) b(); else if (c) { d(); } else { e(); }\n"
