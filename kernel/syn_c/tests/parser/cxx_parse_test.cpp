@@ -312,6 +312,15 @@ const ShapeCase kBodyCases[] = {
      "(pp_conditional (pp_ifdef identifier (pp_text pp_text_line)) (stmts (if identifier (stmts "
      "(expr_stmt identifier)) (stmts (if identifier (stmts (expr_stmt identifier)) none)))) none "
      "none (pp_endif (pp_text pp_text_line))) (expr_stmt identifier)"},
+    // A branch that ends with an if's condition, whose statement follows the conditional.
+    {"branch_ending_with_a_condition", "\n#ifndef Q\n if (!d(z))\n#endif\n { t; }",
+     "(pp_conditional (pp_ifndef identifier (pp_text pp_text_line)) (stmts (if (not (call "
+     "identifier (exprlist identifier))) (stmts) none)) none none (pp_endif (pp_text "
+     "pp_text_line))) (compound (stmts (expr_stmt identifier)))"},
+    {"branch_ending_with_an_else_if_condition", "\n#ifdef Q\n if (a) b; else if (c)\n#endif\n e;",
+     "(pp_conditional (pp_ifdef identifier (pp_text pp_text_line)) (stmts (if identifier "
+     "(stmts (expr_stmt identifier)) (stmts (if identifier (stmts) none)))) none none "
+     "(pp_endif (pp_text pp_text_line))) (expr_stmt identifier)"},
 };
 
 class CxxBodyShape : public testing::TestWithParam<ShapeCase> {};
