@@ -99,9 +99,12 @@ every=$(totals)
 [ "$alone" = "$every" ] || fail "application metrics alone: '$alone', among every metric: '$every'"
 [[ $alone == 0* ]] && fail "application metrics alone: no method counted"
 
-# --- a user check that fails is recorded as failed, not as checked
-scan_with 'USERSTANDARD broken "proc check tree { error boom }"\n' || fail "failing check: status $?"
+# --- a user check that fails is recorded as failed, not as checked, and fails the run aloud
+scan_with 'USERSTANDARD broken "proc check tree { error boom }"\n'
+st=$?
+[ "$st" = 1 ] || fail "failing check: status $st, expected 1"
 rows standards.chk | grep -qP '^""\t0\t0\t-2\t"broken"' || fail "failing check: not -2"
+grep -q 'check broken' "$work/stderr" || { fail "failing check: not on the console"; cat "$work/stderr"; }
 
 # --- every metric and rule over the sample project: the summary tables are there
 rm -rf "$out"
