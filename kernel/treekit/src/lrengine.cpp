@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include <platform/check.h>
@@ -146,6 +148,65 @@ void LR_Engine::Recycle(State* state) {
   state->save = spare_;
   spare_ = state;
   ++spareCount_;
+}
+
+void LR_Engine::SetOpeners(std::initializer_list<const char*> openers) {
+  openers_.assign(closers_.size(), -1);
+  std::size_t k = 0;
+  for (const char* opener : openers) {
+    for (int c = 0; c <= tables_.maxToken && k < openers_.size(); ++c)
+      if (tables_.tokenNames[c] != nullptr && std::strcmp(tables_.tokenNames[c], opener) == 0)
+        openers_[k] = c;
+    ++k;
+  }
+  // A state is reached by one symbol only: the states that shifting an opener leads to.
+  openerOf_.assign(static_cast<std::size_t>(tables_.stateCount), -1);
+  for (int s = 0; s < tables_.stateCount; ++s)
+    for (std::size_t j = 0; j < openers_.size(); ++j) {
+      if (openers_[j] < 0) continue;
+      int n = 0;
+      int target = -1;
+      if (Lookup(tables_.sindex, s, openers_[j], &n))
+        target = tables_.table[n];
+      else if (Lookup(tables_.cindex, s, openers_[j], &n) && tables_.ctable[tables_.table[n]] != -1)
+        target = tables_.ctable[tables_.table[n]];
+      if (target >= 0 && target < tables_.stateCount)
+        openerOf_[static_cast<std::size_t>(target)] = static_cast<std::int8_t>(j);
+    }
+  // A rule that is an opener alone ("open_blk : {") is reduced as soon as the opener is
+  // shifted: the states its left side leads to hold the open bracket then.
+  for (int r = 0; r < tables_.ruleCount; ++r) {
+    if (tables_.len[r] != 1 || tables_.lhs[r] < 0) continue;
+    const std::string_view text = tables_.ruleTexts[r];
+    for (std::size_t j = 0; j < openers_.size(); ++j) {
+      if (openers_[j] < 0) continue;
+      const std::string tail = std::string(" : ") + tables_.tokenNames[openers_[j]];
+      if (text.size() <= tail.size() || text.substr(text.size() - tail.size()) != tail) continue;
+      const int lhs = tables_.lhs[r];
+      for (int u = 0; u < tables_.stateCount; ++u) {
+        int g = 0;
+        const int target =
+            Lookup(tables_.gindex, lhs, u, &g) ? tables_.table[g] : tables_.dgoto[lhs];
+        if (target >= 0 && target < tables_.stateCount)
+          openerOf_[static_cast<std::size_t>(target)] = static_cast<std::int8_t>(j);
+      }
+    }
+  }
+  ownOpen_.assign(closers_.size(), 0);
+}
+
+void LR_Engine::SetStarters(std::initializer_list<const char*> starters) {
+  starters_.clear();
+  for (const char* starter : starters)
+    for (int c = 0; c <= tables_.maxToken; ++c)
+      if (tables_.tokenNames[c] != nullptr && std::strcmp(tables_.tokenNames[c], starter) == 0)
+        starters_.push_back(c);
+}
+
+int LR_Engine::CloserIndex(int code) const {
+  for (std::size_t k = 0; k < closers_.size(); ++k)
+    if (closers_[k] == code) return static_cast<int>(k);
+  return -1;
 }
 
 bool LR_Engine::IsClosingBracket(int code) const {
@@ -346,9 +407,20 @@ bool LR_Engine::PoppingRecoveryTakes(int token) const {
 // the top that opened a context whose error shift goes on with the token. Sets the state's
 // index and the context entry that stays innermost.
 bool LR_Engine::BranchEndRecovery(int token, std::size_t* at, Parser_ContextP* context) const {
-  if (!IsBranchEnd(token) || !parser_ContextStack) return false;
+  return IsBranchEnd(token) && OuterRecovery(token, at, context, false);
+}
+
+// The same for any token. outside: only the contexts outside the innermost one, the broken
+// construct's (two constructs opened one state apart have contexts of the same height).
+bool LR_Engine::OuterRecovery(int token, std::size_t* at, Parser_ContextP* context,
+                              bool outside) const {
+  if (!parser_ContextStack) return false;
   std::vector<std::uint16_t> sim = running_->states;
   Parser_ContextP ctx = parser_ContextPtr;
+  if (outside) {
+    if (ctx == parser_ContextStack) return false;
+    --ctx;
+  }
   while (sim.size() > 1) {
     sim.pop_back();
     const std::size_t top = sim.size() - 1;
@@ -746,6 +818,7 @@ int LR_Engine::Steps() {
     if (running_->errorFlag >= 3) goto discardToken;
     running_->errorFlag = 3;
     errorReductions = 0;
+    std::fill(ownOpen_.begin(), ownOpen_.end(), 0);
   recoveryStep:
     for (bool popped = false;; popped = true) {
       const std::size_t top = running_->states.size() - 1;
@@ -792,6 +865,9 @@ int LR_Engine::Steps() {
       }
       if (trace) std::printf("yydebug: error recovery discarding state %d\n", ts);
       if (top == 0) goto abort;
+      // A bracket opened inside the construct given up is closed inside it too.
+      if (!openerOf_.empty() && openerOf_[static_cast<std::size_t>(ts)] >= 0)
+        ++ownOpen_[static_cast<std::size_t>(openerOf_[static_cast<std::size_t>(ts)])];
       running_->states.pop_back();
       running_->values.pop_back();
     }
@@ -808,7 +884,23 @@ int LR_Engine::Steps() {
       // Skipping to the construct's own end never passes the end of the branch it is in.
       std::size_t at = 0;
       Parser_ContextP context = nullptr;
-      if (BranchEndRecovery(lookahead_, &at, &context)) {
+      bool outer = BranchEndRecovery(lookahead_, &at, &context);
+      // Nor does it pass a closing bracket that the construct did not open: that bracket ends
+      // an enclosing construct, which recovers and goes on with it.
+      if (!outer && !openers_.empty()) {
+        const auto opened = std::find(openers_.begin(), openers_.end(), lookahead_);
+        const int closer = CloserIndex(lookahead_);
+        if (opened != openers_.end())
+          ++ownOpen_[static_cast<std::size_t>(opened - openers_.begin())];
+        else if (closer >= 0 && ownOpen_[static_cast<std::size_t>(closer)] > 0)
+          --ownOpen_[static_cast<std::size_t>(closer)];
+        else if (closer >= 0)
+          outer = OuterRecovery(lookahead_, &at, &context, true);
+      }
+      // Nor the start of a construct that an enclosing construct goes on with.
+      if (!outer && std::find(starters_.begin(), starters_.end(), lookahead_) != starters_.end())
+        outer = OuterRecovery(lookahead_, &at, &context, true);
+      if (outer) {
         // A shift further out is progress, not the loop that the repeated-shift check stops.
         PopTo(at, context);
         running_->errorFlag = 0;

@@ -146,7 +146,7 @@ struct GrammarCase {
 // account for: the check that parameter declarations follow a function declarator ($$4).
 const GrammarCase kGrammars[] = {
     {"C", &C_ParseTables, 532, 218, 389, kCRecoverables, std::size(kCRecoverables)},
-    {"C++", &Cxx_ParseTables, 823, 315, 694, kCxxRecoverables, std::size(kCxxRecoverables)},
+    {"C++", &Cxx_ParseTables, 824, 315, 695, kCxxRecoverables, std::size(kCxxRecoverables)},
 };
 
 TEST(GrammarTables, CountsMarkersAndRecoverableConstructs) {
