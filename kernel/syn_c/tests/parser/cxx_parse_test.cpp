@@ -830,11 +830,17 @@ const ConditionalCase kConditionalCases[] = {
      1},
 };
 
-TEST(CxxParse, ConditionalBranchesKeepTheFunctionsAroundThem) {
-  for (const ConditionalCase& c : kConditionalCases) {
+// Each case's source gives its functions and its number of syntax errors.
+template <std::size_t N>
+void ExpectFunctionsAndErrors(const ConditionalCase (&cases)[N]) {
+  for (const ConditionalCase& c : cases) {
     EXPECT_EQ(FunctionNames(c.source), c.functions) << c.name;
     EXPECT_EQ(parser_NbrError, c.errors) << c.name;
   }
+}
+
+TEST(CxxParse, ConditionalBranchesKeepTheFunctionsAroundThem) {
+  ExpectFunctionsAndErrors(kConditionalCases);
 }
 
 // Broken constructs of real code: the recovery gives up the construct and no more, so the
@@ -870,10 +876,7 @@ const ConditionalCase kRecoveryCases[] = {
 };
 
 TEST(CxxParse, BrokenConstructsKeepTheFunctionsAfterThem) {
-  for (const ConditionalCase& c : kRecoveryCases) {
-    EXPECT_EQ(FunctionNames(c.source), c.functions) << c.name;
-    EXPECT_EQ(parser_NbrError, c.errors) << c.name;
-  }
+  ExpectFunctionsAndErrors(kRecoveryCases);
 }
 
 }  // namespace
