@@ -875,7 +875,17 @@ int LR_Engine::Steps() {
 
   discardToken:
     discard_ = false;
-    if (lookahead_ == 0) goto abort;
+    if (lookahead_ == 0) {
+      // The text ends inside the broken construct: with brackets known, the constructs
+      // around it end there, rather than the whole text becoming one error.
+      std::size_t at = 0;
+      Parser_ContextP context = nullptr;
+      if (openers_.empty() || !OuterRecovery(0, &at, &context, true)) goto abort;
+      PopTo(at, context);
+      running_->errorFlag = 0;
+      lastErrorShift_ = -1;
+      goto recovery;
+    }
     if (lookahead_ < 0) {
       discard_ = true;
       continue;

@@ -868,6 +868,8 @@ const ConditionalCase kRecoveryCases[] = {
      "PUSH_(4251)\nnamespace testing {\nint f() { return 1; }\nint g() { return 2; }\n}\n",
      {"f", "g"},
      1},
+    // The same at the end of the text: what comes before stays as it was read.
+    {"macro_call_ending_the_text", "namespace t {\nint f() { return 1; }\n}\nPOP_()\n", {"f"}, 1},
     {"condition_at_the_end_of_a_branch",
      "int f(int c) {\n#ifndef X\n  if (!d(c))\n#endif\n  {\n    return 1;\n  }\n  return 0;\n}\n"
      "int g(void) { return 2; }\n",
