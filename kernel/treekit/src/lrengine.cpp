@@ -26,6 +26,11 @@ constexpr int kMaxErrorReductions = 64;
 // Bound on the alternatives retried within one outermost trial parse without reading a token
 // further than before: a long trial that keeps getting further is no runaway.
 constexpr long kMaxTrialBacktracks = 2000;
+
+// Bound on the failed trials that go on with their first reading from one token: conflicts met
+// again at the same token without reading further.
+constexpr int kMaxReplays = 8;
+
 constexpr int kMaxSpareStates = 32;
 // Bound on the stack entries the open trials keep saved together. Each nested trial saves the
 // whole stack, so a nesting as deep as the text (brackets in brackets) would take memory in the
@@ -493,6 +498,8 @@ int LR_Engine::Drive() try {
   queueRead_ = queueEnd_ = 0;
   tokenPosition_ = 0;
   lastErrorShift_ = -1;
+  replayAt_ = -1;
+  replays_ = 0;
   discard_ = false;
   bounds_ = {};
   Push(0, 0);
@@ -513,6 +520,7 @@ int LR_Engine::Steps() {
   int action = 0;
   int info = 0;
   bool newError = false;
+  bool replay = false;          // a failed trial goes on with its first reading
   bool errorReduction = false;  // the reduction is made on the error token during recovery
   int errorReductions = 0;
 
@@ -594,6 +602,7 @@ int LR_Engine::Steps() {
           ++alt;
         }
         saved->alternative = alt;
+        saved->first = alt;
         if (!running_->save) {
           trialBacktracks_ = 0;
           if (queueRead_ == queueEnd_) {
@@ -802,11 +811,29 @@ int LR_Engine::Steps() {
         }
       }
       running_->save = saved->save;
+      if (!running_->save && firstReadingOnFailure_) {
+        if (tokenPosition_ != replayAt_) replays_ = 0;
+        replayAt_ = tokenPosition_;
+        if (++replays_ <= kMaxReplays) {
+          if (trace) std::printf("yydebug: trial parse failed, taking its first reading\n");
+          saved->alternative = saved->first;
+          saved->save = nullptr;
+          path_ = saved;
+          lookahead_ = -1;
+          replay = true;
+          break;
+        }
+      }
       Recycle(saved);
       if (!running_->save && trace)
         std::printf("yydebug: trial parse failed, entering error mode\n");
       newError = true;
       lookahead_ = -1;
+    }
+    if (replay) {
+      replay = false;
+      newError = false;
+      continue;
     }
     // A failed trial's error is handled as one met outside a trial: within three tokens of the
     // last recovery it is not reported again, it only goes on recovering.

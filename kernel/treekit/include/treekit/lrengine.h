@@ -74,6 +74,11 @@ class LR_Engine {
   // Tokens that begin a construct of their own ("namespace"): a recovery does not skip one
   // when an enclosing construct goes on with it.
   void SetStarters(std::initializer_list<const char*> starters);
+  // A trial whose every reading fails is, by default, an error at the token of its oldest
+  // choice point. With this, that choice point takes its first reading outside any trial and
+  // the parse goes on, so that the error is met where it is, inside the innermost recovery
+  // point around it (an element list that holds conflicts at each element).
+  void SetFirstReadingOnFailure() { firstReadingOnFailure_ = true; }
   Parser_ErrorHandlerF SetErrorHandler(Parser_ErrorHandlerF handler);
   Parser_ErrorHandlerF ErrorHandler() const { return handler_; }
   const LR_TablesS& Tables() const { return tables_; }
@@ -116,6 +121,7 @@ class LR_Engine {
     std::size_t lexeme = 0;
     int validated = 0;
     int alternative = 0;
+    int first = 0;  // the first reading's alternative
   };
 
   // A packed-table entry: the index's base for the state plus the key, when the check vector
@@ -222,6 +228,9 @@ class LR_Engine {
   int trace_ = 0;
   long tokenPosition_ = 0;
   long lastErrorShift_ = -1;
+  bool firstReadingOnFailure_ = false;
+  long replayAt_ = -1;        // the token position of the last first-reading replay
+  int replays_ = 0;           // replays at that position
   long trialBacktracks_ = 0;  // alternatives retried since the trial last read a new token
   bool discard_ = false;
   mutable BoundsReached bounds_;
