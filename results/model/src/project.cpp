@@ -254,7 +254,7 @@ namespace {
 
 std::u16string Folded(SString name) {
   name.MakeLower();
-  return std::move(name);
+  return name;
 }
 
 }  // namespace

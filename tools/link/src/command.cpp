@@ -99,7 +99,8 @@ int Link(const Settings& s) {
   if (target) {
     // The write, the flush or the rename: the output is named, whichever failed.
     if (!target->Commit()) {
-      const std::string message = *s.output + ": " + std::strerror(target->Error());
+      const std::string message =
+          std::string(cc_program_name()) + ": " + *s.output + ": " + std::strerror(target->Error());
       msg_report(MSG_ERROR, message.c_str());
     }
   } else if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -63,7 +63,7 @@ while IFS='|' read -r script status line; do
   fresh
   sed -e "$script" "$FIX/a.sta" >"$WORK/run/v.sta"
   echo "previous" >"$WORK/run/old"
-  st=$(run -o old b.arc v.sta)
+  st=$(run -nowarning -o old b.arc v.sta)
   [ "$st" = "$status" ] || mrv_fail "[$script]: exit status $st, expected $status"
   if [ -n "$line" ]; then
     grep -qxF -- "$line" "$WORK/run/err" || { mrv_fail "[$script]: '$line' not printed"; cat "$WORK/run/err"; }

@@ -384,11 +384,6 @@ VTP_FormalismP RarodC_LoadSyntax(VTP_TreeP tree, const char* astFile) {
   if (astFile == nullptr) Fail(RAROD_NEED_AST, nullptr);
   if (!Is(tree, RAROD_1_op_extension)) Fail(RAROD_BAD_ROOT, tree);
   const std::string name = Name(AnyChild(tree, 0));
-  if (name.size() > static_cast<size_t>(RAROD_MAX_NAME)) {
-    state.report = Format("formalism name of %d characters, more than the %d allowed\n",
-                          static_cast<int>(name.size()), RAROD_MAX_NAME);
-    _Exception_Raise(&EX_RAROD_C, state.report.c_str());
-  }
   const int version = std::atoi(VersionText(tree).c_str());
   VTP_FormalismP f = nullptr;
   Exception_Protect([&] { f = VTP_FormalismLoad(astFile); },
