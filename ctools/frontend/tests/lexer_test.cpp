@@ -120,6 +120,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {"abc", "N1", "def"},
                  0},
         lex_case{"ansi", "#define X 1\nx", {IDENTIFICATEUR}, {"x"}, 0},
+        // A macro's own name in its text stays as it is, also after a character that is read
+        // past to find a longer operator.
+        lex_case{"ansi",
+                 "#define A -A\nint c = A;",
+                 {SPECIFICATEUR_DE_TYPE, IDENTIFICATEUR, '=', '-', IDENTIFICATEUR, ';'},
+                 {"int", "c", "=", "-", "A", ";"},
+                 0},
+        lex_case{"ansi",
+                 "#define B x<B\n#define C (B>C)\nC",
+                 {'(', IDENTIFICATEUR, LT, IDENTIFICATEUR, GT, IDENTIFICATEUR, ')'},
+                 {"(", "x", "<", "B", ">", "C", ")"},
+                 0},
         // GCC's attributes, asm and __thread are read past in any dialect (an instrumented copy
         // gets them back); another compiler's asm and a lone keyword are scanned as before.
         lex_case{"ansi",
