@@ -110,7 +110,7 @@ TEST_F(RecordingTest, CommentsAndSettingsKeepTheRecordingUntilStop) {
     ExpectUp(*form, cam, CCamToolbar::State::kPaused);
     clock.restart();
     Click(cam, frmCam::cmdRecord);
-    RunFor(1000);
+    RunFor(3000);
     recorded += clock.elapsed();
     Click(cam, frmCam::cmdStop);
     EXPECT_FALSE(cam.isVisible());
@@ -123,10 +123,11 @@ TEST_F(RecordingTest, CommentsAndSettingsKeepTheRecordingUntilStop) {
     EXPECT_EQ(info->chapters[0].title, "a=b");
     EXPECT_NEAR(static_cast<double>(info->chapters[0].startMs), static_cast<double>(commentAt),
                 500);
-    // The pause is not in the movie. Each segment may also lose the start-up of its grabber,
-    // which a loaded machine makes long; the pause is longer than what that can take away.
+    // The pause is not in the movie. Each of the four segments (a comment closes one) may also
+    // lose the start-up of its grabber, which a loaded machine makes long (half a second seen at
+    // four processes per core); a lost segment still shows.
     EXPECT_LE(info->durationMs, recorded + 800);
-    EXPECT_GE(info->durationMs, recorded - 1500);
+    EXPECT_GE(info->durationMs, recorded - 4 * 700);
   });
   EXPECT_TRUE(dialogs_.Finished());
   // Nothing of the segments is left beside the movie.
