@@ -203,6 +203,8 @@ void CListPagePrinter::PrintPage(int page) {
 CListViewEx::CListViewEx() {
   SetClientWidthHighlight(true);
   winkit::ReportList& list = GetListCtrl();
+  // Headers such as "% DDP's Improvement" and "% MCDC's Improvement" differ at their ends.
+  list.SetFitHeaderTexts(true);
   list.onItemChanging = [this](int row, uint32_t /*oldState*/, uint32_t newState) {
     if (newState & winkit::ReportList::kSelected) OnSelectItem(row);
     return true;

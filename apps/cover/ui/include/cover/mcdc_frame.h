@@ -46,6 +46,8 @@ class CFullMcdcView : public CChildFrame {
  protected:
   // The caption stays when the frame's title follows its document.
   bool event(QEvent* event) override;
+  // Both panes at their widths, beside each other.
+  QSize OpeningSize() const override { return {kLeftWidth + kRightWidth + 40, 420}; }
 
  private:
   CCoverageViewsLink views_;
