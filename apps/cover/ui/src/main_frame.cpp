@@ -567,7 +567,18 @@ void CMainFrame::SendToMain(std::function<void()> call) {
 
 CObjectViews::Sender CMainFrame::KindOfSender(const void* sender) const {
   const auto it = senders_.find(sender);
-  return it == senders_.end() ? Sender::kOther : it->second;
+  if (it != senders_.end() || !sender) return it == senders_.end() ? Sender::kOther : it->second;
+  // The list views of the two templates are what their class says.
+  for (uint32_t resource : {kTestsTemplate, kComponentsTemplate})
+    if (const winkit::DocTemplate* list = Template(resource))
+      for (const auto& document : list->Documents())
+        for (winkit::View* view : document->Views()) {
+          if (static_cast<const void*>(dynamic_cast<CResView*>(view)) == sender)
+            return Sender::kStaticResultsList;
+          if (static_cast<const void*>(dynamic_cast<CRexView*>(view)) == sender)
+            return Sender::kTestResultsList;
+        }
+  return Sender::kOther;
 }
 
 bool CMainFrame::ActivateObjectView(CMvMapObject* object, int viewCode) {

@@ -71,9 +71,14 @@ std::string FindSourcePath(const CMvSourceFile& file, const CMvProject* project)
   const SString name(file.GetPathName());
   const std::string inProject = Utf8(MakeProjectPath(name.c_str()));
   if (IsFile(inProject)) return inProject;
-  if (!project || IsAbsolutePath(name.c_str())) return "";
+  if (!project) return "";
+  // The name as the archive gave it: the loader put the project directory before a relative one.
   std::string relative = Utf8(name);
+  std::string directory = Utf8(SString(project->projectDirectory));
+  if (!directory.empty() && directory.back() != '/') directory += '/';
+  if (!directory.empty() && relative.starts_with(directory)) relative.erase(0, directory.size());
   while (relative.starts_with("./")) relative.erase(0, 2);
+  if (IsAbsolutePath(nub::FromUtf8(relative).c_str())) return "";
   for (MvPosition p = project->GetFirstSourceFilePosition(); p;) {
     const CMvSourceFile* other = project->GetNextSourceFile(p);
     const CFileRef* ref = other->GetFileRef();
