@@ -15,6 +15,7 @@
 #include "nubbase/format.h"
 #include "winkit/app.h"
 #include "winkit/controls.h"
+#include "winkit/dialog_driver.h"
 #include "winkit/frame.h"
 #include "winkit/print.h"
 
@@ -24,9 +25,11 @@ namespace {
 
 // Texts of the string table.
 constexpr unsigned kTextPrintCaption = 203;  // "Coverwise"
-constexpr unsigned kTextProjectLine = 204;   // "Project  : "
-constexpr unsigned kTextPrintDate = 205;     // "%d/%m/%Y"
-constexpr unsigned kTextPageNumber = 206;    // "Page: %d"
+constexpr const char* kPrintToFileTitle = "Print to File";
+constexpr int kPrintFileDpi = 300;
+constexpr unsigned kTextProjectLine = 204;  // "Project  : "
+constexpr unsigned kTextPrintDate = 205;    // "%d/%m/%Y"
+constexpr unsigned kTextPageNumber = 206;   // "Page: %d"
 
 constexpr int kIconSize = 16;
 constexpr int kLabelInset = 2;
@@ -433,8 +436,21 @@ CListPageTexts CListViewEx::GetPageTexts(int page) const {
 void PrintOnDefaultPrinter(winkit::View& view) {
   QPrinter printer;
   std::string error;
-  if (winkit::PrintToPrinter(view, printer, error)) return;
-  if (winkit::Document* document = view.GetDocument()) {
+  winkit::Document* document = view.GetDocument();
+  if (!printer.printerName().isEmpty()) {
+    if (winkit::PrintToPrinter(view, printer, error)) return;
+  } else if (document) {
+    // Without a printer the pages go to a PDF file the user names.
+    winkit::Question question =
+        winkit::Question::Of(winkit::QuestionKind::kSaveFile, kPrintToFileTitle);
+    question.filter = "PDF Files (*.pdf)|*.pdf||";
+    question.defaultSuffix = ".pdf";
+    const std::optional<std::string> path = winkit::AskFile(document->App().Dialogs(), question);
+    if (!path) return;
+    if (winkit::PrintToPdf(view, *path, winkit::PageSetup{}, kPrintFileDpi, error)) return;
+    error = *path + ": " + error;
+  }
+  if (document) {
     winkit::Question question =
         winkit::Question::Of(winkit::QuestionKind::kMessage, document->App().Title());
     question.text = error;

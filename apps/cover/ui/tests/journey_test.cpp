@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMdiArea>
+#include <QPrinter>
 #include <QStyle>
 #include <QTabBar>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "cover/list_view.h"
 #include "cover/main_frame.h"
 #include "cover/project_bar.h"
 #include "cover/res_view.h"
@@ -233,6 +235,19 @@ TEST_F(Journey, RunsResetsAndOpensEveryViewFromTheTree) {
   ASSERT_NE(components, nullptr);
   EXPECT_EQ(components->GetDocument()->GetTitle(), "Component [Full Application]");
   EXPECT_EQ(components->GetListCtrl().ItemCount(), functions);
+  // Printed without a printer: the pages, as the preview makes them, go to a PDF file.
+  if (QPrinter().printerName().isEmpty()) {
+    const std::string pdf = scratch_ / "application.pdf";
+    dialogs_.Expect(winkit::QuestionKind::kSaveFile, "Print to File", winkit::Answer::Path(pdf));
+    windows_->SendCommand(kCommandFilePrint);
+    const std::string bytes = mrv::test::ReadFile(pdf);
+    size_t pages = 0;
+    for (size_t at = bytes.find("/Type /Page"); at != std::string::npos;
+         at = bytes.find("/Type /Page", at + 1))
+      if (bytes.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    EXPECT_GT(pages, 0u);
+    EXPECT_EQ(pages, components->PrintPreview().size());
+  }
   // Asked again, the same window comes back.
   const int windows = ChildWindows();
   ClickItem(Components(), application, true);

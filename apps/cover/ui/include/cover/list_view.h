@@ -117,7 +117,8 @@ class CProjectFileSource {
   virtual std::string GetProjectFilePath() const = 0;
 };
 
-// The view printed on the default printer; a failure is told in a message box.
+// The view printed on the default printer, or without one into a PDF file the user names; a
+// failure is told in a message box.
 void PrintOnDefaultPrinter(winkit::View& view);
 // The project file's full path as the document's main frame tells it; "" without one.
 std::string ProjectFilePathOf(const winkit::Document* document);
