@@ -68,7 +68,7 @@ bool EndsWithElements(const std::string& path, const std::string& name) {
 }  // namespace
 
 std::string FindSourcePath(const CMvSourceFile& file, const CMvProject* project) {
-  const SString name(file.GetPathName());
+  const SPathName& name = file.GetPathName();
   const std::string inProject = Utf8(MakeProjectPath(name.c_str()));
   if (IsFile(inProject)) return inProject;
   if (!project) return "";
@@ -226,12 +226,12 @@ bool CSourceView::OpenFile(CMvSourceFile* file) {
   }
   // An empty window says nothing: the messages pane says why.
   if (views) {
-    const SString name(file->GetPathName());
+    const SPathName& name = file->GetPathName();
     SString line;
     line.Format(path.empty() ? u"WARNING: Unable to find source file \"%s\" in the project "
                                u"directory or among the project's files."
                              : u"WARNING: Unable to read source file \"%s\".",
-                (path.empty() ? name : SString(nub::FromUtf8(path))).c_str());
+                (path.empty() ? SString(name) : SString(nub::FromUtf8(path))).c_str());
     views->AddMessage(line);
   }
   document->ShowNothing();

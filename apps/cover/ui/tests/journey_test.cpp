@@ -18,8 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "cover/decision_view.h"
 #include "cover/list_view.h"
 #include "cover/main_frame.h"
+#include "cover/mcdc_frame.h"
 #include "cover/project_bar.h"
 #include "cover/res_view.h"
 #include "cover/rex_view.h"
@@ -318,6 +320,13 @@ TEST_F(Journey, RunsResetsAndOpensEveryViewFromTheTree) {
   EXPECT_EQ(sourceView->GetText(), mrv::test::ReadFile(scratch_ / ("src/" + name))) << name;
   for (const std::string& line : frame_->Messages()->Lines())
     EXPECT_EQ(line.find("Unable to"), std::string::npos) << line;
+
+  // The MC/DC window of the chosen function: both panes as wide as their columns ask.
+  windows_->SendCommand(kCmdMcdcWindow);
+  Pump();
+  ASSERT_NE(frame_->mcdcFrame, nullptr);
+  EXPECT_GE(frame_->mcdcFrame->GetExpBoolView()->width(),
+            frame_->mcdcFrame->GetMcdcView()->width());
 
   ExpectWindowsReadable();
 }
