@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QPrinter>
 #include <QRegion>
 #include <algorithm>
@@ -216,7 +217,8 @@ CListViewEx::CListViewEx() {
   list.viewport()->installEventFilter(this);
   OnCommandRange(kCommandFilePrint, kCommandFilePrintDirect,
                  [this](winkit::Command& /*command*/) { Print(); });
-  OnCommand(kCommandFilePrintPreview, [this](winkit::Command& /*command*/) { PrintPreview(); });
+  OnCommand(kCommandFilePrintPreview,
+            [this](winkit::Command& /*command*/) { OpenPrintPreview(*this); });
 }
 
 CListViewEx::~CListViewEx() { GetListCtrl().onItemChanging = nullptr; }
@@ -458,13 +460,34 @@ void PrintOnDefaultPrinter(winkit::View& view) {
   }
 }
 
+winkit::PreviewWindow* OpenPrintPreview(winkit::View& view) {
+  QPointer<CListFrame> frame = dynamic_cast<CListFrame*>(view.GetParentFrame());
+  if (frame) frame->SetPrintPreview(true);
+  // The view may go while the preview is open (a project closed by a broadcast).
+  QPointer<winkit::View> printed = &view;
+  winkit::PreviewWindow* window =
+      winkit::ShowPrintPreview(view, winkit::PageSetup{}, kPreviewDpi, [printed] {
+        if (printed) PrintOnDefaultPrinter(*printed);
+      });
+  auto restore = [frame] {
+    if (frame) frame->SetPrintPreview(false);
+  };
+  if (window)
+    window->onClosed = restore;
+  else
+    restore();
+  return window;
+}
+
 void CListViewEx::Print() { PrintOnDefaultPrinter(*this); }
 
 std::vector<winkit::PreviewPage> CListViewEx::PrintPreview() {
   auto* frame = dynamic_cast<CListFrame*>(GetParentFrame());
+  const bool shown = frame && frame->IsPrintPreview();  // the preview's window open
   if (frame) frame->SetPrintPreview(true);
-  std::vector<winkit::PreviewPage> pages = winkit::RenderPreview(*this, winkit::PageSetup{}, 96);
-  if (frame) frame->SetPrintPreview(false);
+  std::vector<winkit::PreviewPage> pages =
+      winkit::RenderPreview(*this, winkit::PageSetup{}, kPreviewDpi);
+  if (frame) frame->SetPrintPreview(shown);
   return pages;
 }
 

@@ -1,5 +1,6 @@
 #include "cover/messages_bar.h"
 
+#include <QEvent>
 #include <QString>
 
 #include "cover/app.h"
@@ -28,6 +29,19 @@ CMessagesBar::CMessagesBar(winkit::MdiFrame& frame, uint32_t id, const std::stri
       *list_, kErrorPrefix, kWarningPrefix,
       [](unsigned number) { return Wide(LoadCoverText(number)); });
   log_->SetLastLineOnTop(true);
+  // The bar's size is its own, not the template's.
+  form->setMinimumSize(0, 0);
+  form->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  form->installEventFilter(this);
+  list->setGeometry(form->rect());
+}
+
+bool CMessagesBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Form() && event->type() == QEvent::Resize) {
+    list_->List().setGeometry(Form()->rect());
+    log_->UpdateExtent();
+  }
+  return winkit::DialogBar::eventFilter(watched, event);
 }
 
 CMessagesBar::~CMessagesBar() = default;

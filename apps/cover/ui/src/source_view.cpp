@@ -137,7 +137,8 @@ void CSourceDocument::ShowNothing() {
 CSourceView::CSourceView() {
   OnCommandRange(kCommandFilePrint, kCommandFilePrintDirect,
                  [this](winkit::Command& /*command*/) { Print(); });
-  OnCommand(kCommandFilePrintPreview, [this](winkit::Command& /*command*/) { PrintPreview(); });
+  OnCommand(kCommandFilePrintPreview,
+            [this](winkit::Command& /*command*/) { OpenPrintPreview(*this); });
   DisableFileCommands(*this);
 }
 
@@ -304,7 +305,7 @@ void CSourceView::SetDocumentTitle(const std::string& title) {
 void CSourceView::Print() { PrintOnDefaultPrinter(*this); }
 
 std::vector<winkit::PreviewPage> CSourceView::PrintPreview() {
-  return winkit::RenderPreview(*this, winkit::PageSetup{}, 96);
+  return winkit::RenderPreview(*this, winkit::PageSetup{}, kPreviewDpi);
 }
 
 bool CSourceView::OnPreparePrinting(winkit::PrintInfo& info) {

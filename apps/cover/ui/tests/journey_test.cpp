@@ -8,7 +8,9 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPrinter>
+#include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
 #include <QTest>
@@ -22,6 +24,7 @@
 #include "cover/list_view.h"
 #include "cover/main_frame.h"
 #include "cover/mcdc_frame.h"
+#include "cover/messages_bar.h"
 #include "cover/project_bar.h"
 #include "cover/res_view.h"
 #include "cover/rex_view.h"
@@ -37,6 +40,7 @@
 #include "winkit/controls.h"
 #include "winkit/document.h"
 #include "winkit/frame.h"
+#include "winkit/print.h"
 #include "winkit/test_env.h"
 
 namespace {
@@ -185,6 +189,10 @@ TEST_F(Journey, RunsResetsAndOpensEveryViewFromTheTree) {
   CMvProject* project = app_->GetProject();
   ASSERT_NE(project, nullptr);
   EXPECT_TRUE(frame_->isVisible());
+  // The messages pane's list fills its bar, docked across the frame.
+  const CMessagesBar& messages = *frame_->Messages();
+  EXPECT_EQ(messages.ListBox().List().geometry(), messages.Form()->rect());
+  EXPECT_GT(messages.Form()->width(), frame_->width() / 2);
 
   // File > New: a dynamic file, shown in the Tests tree; chosen there, Go runs twice.
   windows_->SendCommand(kCmdNew);
@@ -250,6 +258,19 @@ TEST_F(Journey, RunsResetsAndOpensEveryViewFromTheTree) {
     EXPECT_GT(pages, 0u);
     EXPECT_EQ(pages, components->PrintPreview().size());
   }
+  // File > Print Preview: the pages in a window over the frame, until Close.
+  const size_t previewPages = components->PrintPreview().size();
+  windows_->SendCommand(kCommandFilePrintPreview);
+  Pump();
+  QPointer<winkit::PreviewWindow> preview;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* p = dynamic_cast<winkit::PreviewWindow*>(w); p && p->isVisible()) preview = p;
+  ASSERT_FALSE(preview.isNull());
+  EXPECT_EQ(static_cast<size_t>(preview->PageCount()), previewPages);
+  EXPECT_GE(preview->PageRect(0).height(), 300);
+  QTest::mouseClick(&preview->CloseButton(), Qt::LeftButton);
+  Pump();
+  EXPECT_TRUE(preview.isNull());
   // Asked again, the same window comes back.
   const int windows = ChildWindows();
   ClickItem(Components(), application, true);

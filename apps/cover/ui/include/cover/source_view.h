@@ -84,7 +84,7 @@ class CSourceView : public winkit::TextView, public CKvtReceiver, public CSource
   int GetLineCount() const override { return winkit::TextView::GetLineCount(); }
   std::string GetLine(int k) const override { return winkit::TextView::GetLine(k); }
 
-  // Printing (57607, 57608) on the default printer; preview (57609) as pages.
+  // Printing (57607, 57608) on the default printer; the pages preview (57609) shows.
   void Print();
   std::vector<winkit::PreviewPage> PrintPreview();
   bool OnPreparePrinting(winkit::PrintInfo& info) override;
