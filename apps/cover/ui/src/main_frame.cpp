@@ -605,6 +605,11 @@ void CMainFrame::ToggleSource(CMvMapObject*) {
 
 CMvProject* CMainFrame::GetProject() const { return app_ ? app_->GetProject() : nullptr; }
 
+std::string CMainFrame::GetProjectFilePath() const {
+  const CMvProject* project = GetProject();
+  return project ? Utf8(project->pathName) : std::string();
+}
+
 const std::vector<CMvMapObject*>& CMainFrame::GetSelection() const {
   return app_ ? app_->Selection() : noSelection_;
 }

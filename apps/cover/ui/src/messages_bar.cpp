@@ -29,9 +29,7 @@ CMessagesBar::CMessagesBar(winkit::MdiFrame& frame, uint32_t id, const std::stri
       *list_, kErrorPrefix, kWarningPrefix,
       [](unsigned number) { return Wide(LoadCoverText(number)); });
   log_->SetLastLineOnTop(true);
-  // The bar's size is its own, not the template's.
-  form->setMinimumSize(0, 0);
-  form->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  // The template's size is the least; the list grows with the bar.
   form->installEventFilter(this);
   list->setGeometry(form->rect());
 }

@@ -41,6 +41,7 @@
 #include "winkit/document.h"
 #include "winkit/frame.h"
 #include "winkit/print.h"
+#include "winkit/recording.h"
 #include "winkit/test_env.h"
 
 namespace {
@@ -193,6 +194,15 @@ TEST_F(Journey, RunsResetsAndOpensEveryViewFromTheTree) {
   const CMessagesBar& messages = *frame_->Messages();
   EXPECT_EQ(messages.ListBox().List().geometry(), messages.Form()->rect());
   EXPECT_GT(messages.Form()->width(), frame_->width() / 2);
+  EXPECT_GE(messages.Form()->height(), messages.Form()->minimumHeight());
+  EXPECT_GT(messages.Form()->height(), 40);
+  // Every tab of the project bar whole, none behind the strip's scroll buttons.
+  const QTabBar& strip = Bar().TabControl()->Tabs();
+  for (int i = 0; i < strip.count(); ++i) {
+    EXPECT_TRUE(strip.rect().contains(strip.tabRect(i))) << strip.tabText(i).toStdString();
+    EXPECT_GE(strip.tabRect(i).width(),
+              QFontMetrics(strip.font()).horizontalAdvance(strip.tabText(i)));
+  }
 
   // File > New: a dynamic file, shown in the Tests tree; chosen there, Go runs twice.
   windows_->SendCommand(kCmdNew);
@@ -259,7 +269,16 @@ TEST_F(Journey, RunsResetsAndOpensEveryViewFromTheTree) {
     EXPECT_EQ(pages, components->PrintPreview().size());
   }
   // File > Print Preview: the pages in a window over the frame, until Close.
-  const size_t previewPages = components->PrintPreview().size();
+  const std::vector<winkit::PreviewPage> made = components->PrintPreview();
+  const size_t previewPages = made.size();
+  // The first page names the project's file and the functions in the first column.
+  ASSERT_FALSE(made.empty());
+  const std::string drawn = winkit::DumpCalls(made.front().calls);
+  EXPECT_NE(drawn.find(" : " + (scratch_ / "demo.wkp") + "\""), std::string::npos) << drawn;
+  for (int row = 0; row < components->GetListCtrl().ItemCount(); ++row) {
+    const std::string name = components->GetListCtrl().ItemText(row, 0);
+    EXPECT_NE(drawn.find("\"" + name + "\""), std::string::npos) << name;
+  }
   windows_->SendCommand(kCommandFilePrintPreview);
   Pump();
   QPointer<winkit::PreviewWindow> preview;
