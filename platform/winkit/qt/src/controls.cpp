@@ -1025,6 +1025,13 @@ void ReportList::EnsureVisible(int row) {
     scrollTo(model_->index(row, 0), QAbstractItemView::EnsureVisible);
 }
 
+void ReportList::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  QScrollBar* across = horizontalScrollBar();
+  const int kept = across->value();
+  QTreeView::scrollTo(index, hint);
+  across->setValue(kept);
+}
+
 void ReportList::SetRedraw(bool on) {
   setUpdatesEnabled(on);
   model_->SetQuiet(!on);

@@ -163,6 +163,30 @@ TEST_F(KitTest, ReportListFittingHeaderTextsWidensOnlyWhatIsCut) {
   EXPECT_EQ(plain.columnWidth(0), 20);
 }
 
+// A click on a cell wider than the list, and rows chosen by key past the bottom: the rows scroll,
+// the columns stay.
+TEST_F(KitTest, ReportListScrollsRowsNotColumnsToShowARow) {
+  ReportList list;
+  list.InsertColumn(0, "Tested", ReportList::kLeft, 60);
+  list.InsertColumn(1, "Boolean expression", ReportList::kLeft, 900);
+  for (int r = 0; r < 40; ++r) list.InsertItem(r, "row " + std::to_string(r), r);
+  list.resize(300, 200);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  ASSERT_GT(list.horizontalScrollBar()->maximum(), 0);
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier,
+                    {250, list.RowRect(2).center().y()});
+  Pump();
+  EXPECT_EQ(list.SelectedRows(), std::vector<int>{2});
+  EXPECT_EQ(list.horizontalScrollBar()->value(), 0);
+  for (int i = 0; i < 30; ++i) QTest::keyClick(list.viewport(), Qt::Key_Down);
+  Pump();
+  EXPECT_EQ(list.SelectedRows(), std::vector<int>{32});
+  EXPECT_TRUE(list.viewport()->rect().intersects(list.RowRect(32)));
+  EXPECT_GT(list.verticalScrollBar()->value(), 0);
+  EXPECT_EQ(list.horizontalScrollBar()->value(), 0);
+}
+
 TEST_F(KitTest, TenThousandRowsComeOutInTheCallbacksOrder) {
   ReportList list;
   list.InsertColumn(0, "Value", ReportList::kLeft, 100);

@@ -284,6 +284,10 @@ class ReportList : public QTreeView {
   // order.
   void SortItems(const std::function<int(uint64_t, uint64_t)>& compare);
   void EnsureVisible(int row);
+  // Rows are made visible by scrolling up or down only: a click on a wide cell, or a row
+  // chosen by key, leaves the columns where they are.
+  void scrollTo(const QModelIndex& index,
+                ScrollHint hint = QAbstractItemView::EnsureVisible) override;
   // Off: changes are made without painting until it is switched on again.
   void SetRedraw(bool on);
 
