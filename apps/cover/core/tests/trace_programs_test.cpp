@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cover/decisions.h"
 #include "cover/import_messages.h"
 #include "cover/trace_import.h"
 #include "cover/trace_reader.h"
@@ -95,6 +96,61 @@ class TracePrograms : public ::testing::Test {
 
 TEST_F(TracePrograms, TheSampleProject) {
   Check({"examples", mrv::test::SampleSources(), "", {"", ""}});
+}
+
+// The project's decisions, its MC/DC totals and those of one run imported into a test.
+std::string McdcFigures(CMvProject& project, const std::string& trace) {
+  int decisions = 0;
+  for (MvPosition p = project.GetFirstComponentPosition(); p;) {
+    CMvComponent* c = project.GetNextComponent(p);
+    if (c->IsFctComponent())
+      ForEachDecision(*static_cast<CMvFctComponent*>(c),
+                      [&](const CMvStatement&, const CMvDecision&) { ++decisions; });
+  }
+  auto* file = new CMvDynamicFile(SPathName(u"runs.dyn"), u"CURRENT_VERSION");
+  project.LinkDynamicFile(file);
+  auto* test = new CMvTest(u"run");
+  file->LinkTest(test);
+  Lines lines;
+  mrv::test::TraceFeed feed(&project, &lines);
+  feed.Into(test, trace);
+  project.RefreshCoverage();
+  return "decisions " + std::to_string(decisions) + " vectors " +
+         std::to_string(project.GetMinMCDC()) + " executed " +
+         std::to_string(project.GetExecMCDC()) + " coverage " +
+         std::to_string(project.GetMCDCCoverage()) + "\n" + lines.text;
+}
+
+// Both modules ask for the static archives; each is read once, so the figures are those of
+// "test" alone.
+TEST_F(TracePrograms, AuditAndTestModulesReadEachArchiveOnce) {
+  mrv::test::ScratchDir scratch("trace_modules");
+  const InstrumentedProgram program = mrv::test::SampleProgram({""});
+  ASSERT_TRUE(mrv::test::BuildInstrumented(program, scratch, analyzer_, "audit test",
+                                           "prop 1 0 \"@MRV:STATE_test\" \"ok\"\n"));
+  mrv::test::RunInstrumented(program, scratch.Path());
+  const std::string wkp = mrv::test::ReadFile(scratch / "demo.wkp");
+  const std::string both = "\"audit\" \"test\"";
+  ASSERT_NE(wkp.find(both), std::string::npos) << wkp;
+  std::string alone = wkp;
+  alone.replace(alone.find(both), both.size(), "\"test\"");
+  mrv::test::WriteFile(scratch / "alone.wkp", alone);
+
+  std::vector<std::string> figures;
+  for (const char* name : {"alone.wkp", "demo.wkp"}) {
+    SCOPED_TRACE(name);
+    CBufferErrorContext loading;
+    CErrorContext* saved = _VgxCurrentErrorCtx;
+    _VgxCurrentErrorCtx = &loading;
+    CMvApiBase root(nullptr);
+    CMvProject* project = root.LoadProject(SString(nub::FromUtf8(scratch / name)).c_str());
+    _VgxCurrentErrorCtx = saved;
+    ASSERT_NE(project, nullptr);
+    figures.push_back(McdcFigures(*project, mrv::test::ReadFile(scratch / "trace0")));
+  }
+  EXPECT_EQ(figures[1], figures[0]);
+  EXPECT_EQ(figures[0].find("decisions 0 "), std::string::npos) << figures[0];
+  EXPECT_EQ(figures[0].find("executed 0 "), std::string::npos) << figures[0];
 }
 
 TEST_F(TracePrograms, ZlibExamples) {

@@ -796,7 +796,19 @@ int ReportList::InsertColumn(int column, const std::string& text, Format format,
   model_->EndInsertColumn();
   widths.insert(widths.begin() + column, width);
   for (int c = 0; c <= count; ++c) setColumnWidth(c, widths[ReportModel::Index(c)]);
+  FitHeaderText(column);
   return column;
+}
+
+int ReportList::HeaderTextWidth(int column) const {
+  if (column < 0 || column >= ColumnCount()) return 0;
+  return header()->sectionSizeHint(column);
+}
+
+void ReportList::FitHeaderText(int column) {
+  if (!fitHeaderTexts_) return;
+  const int needed = HeaderTextWidth(column);
+  if (columnWidth(column) < needed) setColumnWidth(column, needed);
 }
 
 std::string ReportList::ColumnText(int column) const {
@@ -813,6 +825,7 @@ bool ReportList::SetColumnText(int column, const std::string& text) {
   if (column < 0 || column >= ColumnCount()) return false;
   model_->columns[ReportModel::Index(column)].text = text;
   model_->HeaderChanged(column);
+  FitHeaderText(column);
   return true;
 }
 
@@ -917,6 +930,10 @@ bool ReportList::SetItemState(int row, uint32_t state, uint32_t mask) {
   const uint32_t after = (before & ~mask) | (state & mask);
   if (after == before) return true;
   if (onItemChanging && !onItemChanging(row, before, after)) return false;
+  // A single-selection list keeps one selected row: the others let theirs go first.
+  if (selectionMode() == QAbstractItemView::SingleSelection && (after & ~before & kSelected))
+    for (int other : SelectedRows())
+      if (other != row) SetItemState(other, 0, kSelected);
   auto* veto = static_cast<VetoSelectionModel*>(selectionModel());
   veto->Unchecked([&] {
     const QModelIndex index = model_->index(row, 0);
@@ -1006,6 +1023,13 @@ void ReportList::SortItems(const std::function<int(uint64_t, uint64_t)>& compare
 void ReportList::EnsureVisible(int row) {
   if (row >= 0 && row < ItemCount())
     scrollTo(model_->index(row, 0), QAbstractItemView::EnsureVisible);
+}
+
+void ReportList::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  QScrollBar* across = horizontalScrollBar();
+  const int kept = across->value();
+  QTreeView::scrollTo(index, hint);
+  across->setValue(kept);
 }
 
 void ReportList::SetRedraw(bool on) {

@@ -120,6 +120,16 @@ MdiFrame::MdiFrame(Application& app) : app_(app), area_(new QMdiArea(this)) {
       area_, &QMdiArea::subWindowActivated, area_,
       [this](QMdiSubWindow* w) { OnChildActivated(dynamic_cast<ChildFrame*>(w)); });
   InstallBarCommands();
+  OnCommandRange(kIdWindowArrange, kIdWindowTileVert, [this](Command& c) {
+    if (c.Id() == kIdWindowArrange)
+      MDIIconArrange();
+    else if (c.Id() == kIdWindowArrange + 1)
+      MDICascade();
+    else
+      MDITile();
+  });
+  OnUpdateRange(kIdWindowArrange, kIdWindowTileVert,
+                [this](CmdUI& ui) { ui.Enable(MDIGetActive() != nullptr); });
 }
 
 // The area's children go after this frame's own part: they must not call back into it.
@@ -150,6 +160,15 @@ void MdiFrame::ForgetChild(ChildFrame& frame) {
 void MdiFrame::MDICascade() { area_->cascadeSubWindows(); }
 
 void MdiFrame::MDITile() { area_->tileSubWindows(); }
+
+void MdiFrame::MDIIconArrange() {
+  int x = 0;
+  for (QMdiSubWindow* w : area_->subWindowList()) {
+    if (!w->isMinimized() || !w->isVisible()) continue;
+    w->move(x, area_->viewport()->height() - w->height());
+    x += w->width();
+  }
+}
 
 void MdiFrame::UpdateTitle() {
   std::string title = app_.Title();

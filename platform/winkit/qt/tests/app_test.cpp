@@ -198,6 +198,20 @@ TEST_F(TemplateTest, FramesActivateViewsAndArrange) {
   EXPECT_NE(fa->geometry(), fb->geometry());
   main_->MDICascade();
   EXPECT_NE(fa->pos(), fb->pos());
+  // The Window menu's commands do the same; without a child they are off.
+  for (const uint32_t id : {57651u, 57652u}) {
+    fa->setGeometry(0, 0, 50, 40);
+    fb->setGeometry(0, 0, 50, 40);
+    EXPECT_TRUE(app_->QueryState(id).enabled);
+    ASSERT_TRUE(app_->SendCommand(id));
+    EXPECT_FALSE(fa->geometry().intersects(fb->geometry())) << id;
+  }
+  ASSERT_TRUE(app_->SendCommand(57650));
+  EXPECT_NE(fa->pos(), fb->pos());
+  fa->showMinimized();
+  fb->showMinimized();
+  ASSERT_TRUE(app_->SendCommand(57649));
+  EXPECT_FALSE(fa->geometry().intersects(fb->geometry()));
   // A frame's own menu wins over its template's.
   EXPECT_EQ(fa->MenuToShow(), 23u);
   EXPECT_EQ(fb->MenuToShow(), 0u);

@@ -2,6 +2,8 @@
 // they were, items are named by ids, 10,000 rows sort in the callback's order, and an owner-drawn
 // row is drawn through a DC with the list's colours and font.
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QListWidget>
 #include <QPushButton>
@@ -117,6 +119,72 @@ TEST_F(KitTest, ReportListRefusedStateChangeKeepsCaretAndMarks) {
   EXPECT_EQ(list.SelectedRows(), std::vector<int>{4});
   EXPECT_EQ(list.ItemState(4, ReportList::kFocused), ReportList::kFocused);
   EXPECT_FALSE(asked.empty());
+}
+
+TEST_F(KitTest, ReportListSelectingInSingleSelectionLetsTheOtherRowGo) {
+  for (const bool single : {true, false}) {
+    SCOPED_TRACE(single ? "single" : "extended");
+    ReportList list;
+    list.setSelectionMode(single ? QAbstractItemView::SingleSelection
+                                 : QAbstractItemView::ExtendedSelection);
+    list.InsertColumn(0, "Name", ReportList::kLeft, 100);
+    for (int r = 0; r < 3; ++r) list.InsertItem(r, "row " + std::to_string(r), r);
+    std::vector<std::string> asked;
+    list.onItemChanging = [&](int row, uint32_t before, uint32_t after) {
+      asked.push_back(std::to_string(row) + ":" + std::to_string(before) + ">" +
+                      std::to_string(after));
+      return true;
+    };
+    ASSERT_TRUE(list.SetItemState(0, ReportList::kSelected, ReportList::kSelected));
+    ASSERT_TRUE(list.SetItemState(2, ReportList::kSelected, ReportList::kSelected));
+    // The row let go is told, as a click would tell it.
+    EXPECT_EQ(list.SelectedRows(), single ? std::vector<int>{2} : (std::vector<int>{0, 2}));
+    EXPECT_EQ(asked, single ? (std::vector<std::string>{"0:0>2", "2:0>2", "0:2>0"})
+                            : (std::vector<std::string>{"0:0>2", "2:0>2"}));
+  }
+}
+
+TEST_F(KitTest, ReportListFittingHeaderTextsWidensOnlyWhatIsCut) {
+  ReportList list;
+  list.SetFitHeaderTexts(true);
+  const QFontMetrics metrics(list.header()->font());
+  const std::string wide = "% DDP's Improvement";
+  list.InsertColumn(0, wide, ReportList::kRight, 20);
+  list.InsertColumn(1, "Id", ReportList::kLeft, 200);
+  EXPECT_GE(list.columnWidth(0), metrics.horizontalAdvance(QString::fromStdString(wide)));
+  EXPECT_EQ(list.columnWidth(0), list.HeaderTextWidth(0));
+  EXPECT_EQ(list.columnWidth(1), 200);  // a text that fits keeps the width asked for
+  list.setColumnWidth(1, 10);
+  list.SetColumnText(1, "Line  =>");
+  EXPECT_GE(list.columnWidth(1), metrics.horizontalAdvance("Line  =>"));
+  // Off, the widths are those asked for.
+  ReportList plain;
+  plain.InsertColumn(0, wide, ReportList::kRight, 20);
+  EXPECT_EQ(plain.columnWidth(0), 20);
+}
+
+// A click on a cell wider than the list, and rows chosen by key past the bottom: the rows scroll,
+// the columns stay.
+TEST_F(KitTest, ReportListScrollsRowsNotColumnsToShowARow) {
+  ReportList list;
+  list.InsertColumn(0, "Tested", ReportList::kLeft, 60);
+  list.InsertColumn(1, "Boolean expression", ReportList::kLeft, 900);
+  for (int r = 0; r < 40; ++r) list.InsertItem(r, "row " + std::to_string(r), r);
+  list.resize(300, 200);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  ASSERT_GT(list.horizontalScrollBar()->maximum(), 0);
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier,
+                    {250, list.RowRect(2).center().y()});
+  Pump();
+  EXPECT_EQ(list.SelectedRows(), std::vector<int>{2});
+  EXPECT_EQ(list.horizontalScrollBar()->value(), 0);
+  for (int i = 0; i < 30; ++i) QTest::keyClick(list.viewport(), Qt::Key_Down);
+  Pump();
+  EXPECT_EQ(list.SelectedRows(), std::vector<int>{32});
+  EXPECT_TRUE(list.viewport()->rect().intersects(list.RowRect(32)));
+  EXPECT_GT(list.verticalScrollBar()->value(), 0);
+  EXPECT_EQ(list.horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(KitTest, TenThousandRowsComeOutInTheCallbacksOrder) {

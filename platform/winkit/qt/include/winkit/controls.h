@@ -250,6 +250,11 @@ class ReportList : public QTreeView {
   bool SetColumnText(int column, const std::string& text);
   // Removes a column with its cells; false without such a column.
   bool DeleteColumn(int column);
+  // On: a column made or retitled narrower than its header text needs (the header's font and
+  // the style's margins) is widened to show the text whole. Off by default.
+  void SetFitHeaderTexts(bool on) { fitHeaderTexts_ = on; }
+  // The width the column's header text needs.
+  int HeaderTextWidth(int column) const;
   // Inserts a row at row (appends past the end); the row's index.
   int InsertItem(int row, const std::string& text, uint64_t data = 0);
   bool DeleteItem(int row);
@@ -279,6 +284,10 @@ class ReportList : public QTreeView {
   // order.
   void SortItems(const std::function<int(uint64_t, uint64_t)>& compare);
   void EnsureVisible(int row);
+  // Rows are made visible by scrolling up or down only: a click on a wide cell, or a row
+  // chosen by key, leaves the columns where they are.
+  void scrollTo(const QModelIndex& index,
+                ScrollHint hint = QAbstractItemView::EnsureVisible) override;
   // Off: changes are made without painting until it is switched on again.
   void SetRedraw(bool on);
 
@@ -298,9 +307,11 @@ class ReportList : public QTreeView {
  private:
   friend class ReportRowDelegate;
   bool AllowSelection(const QModelIndex& current, const QItemSelection& selection, int command);
+  void FitHeaderText(int column);
   DrawItem ItemOf(int row, Rect rect) const;
   ReportModel* model_;
   OwnerDraw ownerDraw_;
+  bool fitHeaderTexts_ = false;
 };
 
 }  // namespace winkit

@@ -84,6 +84,12 @@ class MdiFrame : public QMainWindow, public CommandTarget {
   void ForgetChild(ChildFrame& frame);
   void MDICascade();
   void MDITile();
+  // The minimised children in a row along the area's bottom edge.
+  void MDIIconArrange();
+  // The window commands: Arrange Icons (57649), Cascade (57650), Tile (57651, 57652), enabled
+  // while a child window is open.
+  static constexpr uint32_t kIdWindowArrange = 57649;
+  static constexpr uint32_t kIdWindowTileVert = 57652;
   // "Application - Document" while a child is active, else the application's title.
   void UpdateTitle();
 

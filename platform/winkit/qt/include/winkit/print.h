@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,6 +15,9 @@
 #include "winkit/document.h"
 
 class QPrinter;
+class QLabel;
+class QPushButton;
+class QScrollArea;
 
 namespace winkit {
 
@@ -36,5 +40,63 @@ struct PreviewPage {
   QImage image;
 };
 std::vector<PreviewPage> RenderPreview(View& view, const PageSetup& page, int dpi);
+
+// The preview window: the pages on a grey desk, one or two at a time, fitted to the window or
+// zoomed. Its own top-level window over the owner's, modal to the application so that the view
+// stays as it was printed; Print closes it and calls print. Deleted when closed.
+class PreviewWindow : public QWidget {
+ public:
+  PreviewWindow(QWidget* owner, const std::string& title, std::vector<PreviewPage> pages,
+                std::function<void()> print);
+  ~PreviewWindow() override;
+
+  int PageCount() const { return static_cast<int>(pages_.size()); }
+  int FirstPage() const { return first_; }  // 0-based
+  int PagesShown() const;
+  int Zoom() const { return zoom_; }  // 0: whole pages fit the window; 1, 2: 100 %, 200 %
+  // The rectangle of shown page i (0-based, of the pages shown) on the desk.
+  QRect PageRect(int shown) const;
+  QWidget& Desk() const { return *desk_; }
+  QPushButton& PrintButton() const { return *print_; }
+  QPushButton& NextButton() const { return *next_; }
+  QPushButton& PrevButton() const { return *prev_; }
+  QPushButton& TwoPageButton() const { return *two_; }
+  QPushButton& ZoomInButton() const { return *zoomIn_; }
+  QPushButton& ZoomOutButton() const { return *zoomOut_; }
+  QPushButton& CloseButton() const { return *close_; }
+  QLabel& PageLabel() const { return *pageLabel_; }  // "Page 2", "Pages 2-3"
+
+  std::function<void()> onClosed;  // once, when the window goes
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  class DeskWidget;
+  void Update();
+  double Scale() const;
+
+  std::vector<PreviewPage> pages_;
+  std::function<void()> printPages_;
+  int first_ = 0;
+  bool two_pages_;
+  int zoom_ = 0;
+  QScrollArea* scroll_;
+  QWidget* desk_;  // a DeskWidget
+  QPushButton* print_;
+  QPushButton* next_;
+  QPushButton* prev_;
+  QPushButton* two_;
+  QPushButton* zoomIn_;
+  QPushButton* zoomOut_;
+  QPushButton* close_;
+  QLabel* pageLabel_;
+};
+
+// Renders the view's pages and shows them in a preview window over the view's top-level window;
+// null (and nothing shown) when the view has no page to print.
+PreviewWindow* ShowPrintPreview(View& view, const PageSetup& page, int dpi,
+                                std::function<void()> print);
 
 }  // namespace winkit
