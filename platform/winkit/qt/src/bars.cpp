@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QRubberBand>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolTip>
 #include <algorithm>
@@ -128,6 +129,12 @@ ToolBar::ToolBar(MdiFrame& frame, uint32_t id, const std::string& title,
   setWidget(tools_);
 }
 
+QSize ToolBar::sizeHint() const {
+  // All its buttons: the row of bars gives the bar this length whenever it has the room.
+  const QMargins m = contentsMargins();
+  return tools_->sizeHint().grownBy(m);
+}
+
 QAction* ToolBar::Button(uint32_t command) const {
   auto it = buttons_.find(command);
   return it == buttons_.end() ? nullptr : it->second;
@@ -232,6 +239,12 @@ bool SizingBar::OnEdge(QPoint pos) const {
 bool SizingBar::eventFilter(QObject* watched, QEvent* event) {
   if (watched != widget()) return false;
   QEvent::Type type = event->type();
+  // Whatever gave the content its size (the frame's layout, a drag of the dock's separator, a
+  // move to another side), the controls are laid out again for the size it has now.
+  if (type == QEvent::Resize) {
+    if (onLayout) onLayout(Stacked(), widget()->size());
+    return false;
+  }
   if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress &&
       type != QEvent::MouseButtonRelease)
     return false;
@@ -509,6 +522,24 @@ bool MdiFrame::LoadBarState(const std::string& prefix) {
   if (!state.Load(app_.GetProfile(), BarStateKey(prefix))) return false;
   state.Apply(*this);
   return true;
+}
+
+void MdiFrame::FitBarRows() {
+  for (DockSide side : {DockSide::kTop, DockSide::kBottom}) {
+    QList<QDockWidget*> row;
+    QList<int> widths;
+    for (ControlBar* bar : ControlBars()) {
+      if (bar->isHidden() || bar->Side() != side) continue;
+      row.push_back(bar);
+      widths.push_back(std::max(1, bar->sizeHint().width()));
+    }
+    // Room the bars' lengths do not take is shared by them in proportion. A frame too narrow for
+    // all is left to the dock layout, which shortens them (asked for more, it would widen the
+    // frame instead).
+    int total = 0;
+    for (int w : widths) total += w + style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent);
+    if (row.size() > 1 && total <= width()) resizeDocks(row, widths, Qt::Horizontal);
+  }
 }
 
 void MdiFrame::InstallBarCommands() {

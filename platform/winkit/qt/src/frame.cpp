@@ -120,6 +120,7 @@ MdiFrame::MdiFrame(Application& app) : app_(app), area_(new QMdiArea(this)) {
       area_, &QMdiArea::subWindowActivated, area_,
       [this](QMdiSubWindow* w) { OnChildActivated(dynamic_cast<ChildFrame*>(w)); });
   InstallBarCommands();
+  InstallWindowCommands();
 }
 
 // The area's children go after this frame's own part: they must not call back into it.
@@ -149,10 +150,49 @@ void MdiFrame::ForgetChild(ChildFrame& frame) {
 
 void MdiFrame::MDICascade() { area_->cascadeSubWindows(); }
 
-void MdiFrame::MDITile() { area_->tileSubWindows(); }
+void MdiFrame::MDITile(bool horizontal) {
+  std::vector<QMdiSubWindow*> shown;
+  for (QMdiSubWindow* w : area_->subWindowList())
+    if (!w->isHidden() && !w->isMinimized()) shown.push_back(w);
+  if (shown.empty()) return;
+  const QRect area = area_->viewport()->rect();
+  const int n = static_cast<int>(shown.size());
+  for (int i = 0; i < n; ++i) {
+    QMdiSubWindow* w = shown[static_cast<size_t>(i)];
+    if (w->isMaximized()) w->showNormal();
+    if (horizontal) {
+      const int top = area.height() * i / n;
+      w->setGeometry(0, top, area.width(), area.height() * (i + 1) / n - top);
+    } else {
+      const int left = area.width() * i / n;
+      w->setGeometry(left, 0, area.width() * (i + 1) / n - left, area.height());
+    }
+  }
+}
+
+void MdiFrame::MDIIconArrange() {
+  const QRect area = area_->viewport()->rect();
+  int x = 0;
+  for (QMdiSubWindow* w : area_->subWindowList()) {
+    if (w->isHidden() || !w->isMinimized()) continue;
+    w->move(x, area.height() - w->height());
+    x += w->width();
+  }
+}
+
+void MdiFrame::InstallWindowCommands() {
+  OnCommand(kIdWindowArrange, [this](Command&) { MDIIconArrange(); });
+  OnCommand(kIdWindowCascade, [this](Command&) { MDICascade(); });
+  OnCommand(kIdWindowTileHorz, [this](Command&) { MDITile(true); });
+  OnCommand(kIdWindowTileVert, [this](Command&) { MDITile(false); });
+  OnUpdateRange(kIdWindowArrange, kIdWindowTileVert,
+                [this](CmdUI& ui) { ui.Enable(MDIGetActive() != nullptr); });
+}
+
+std::string MdiFrame::BaseTitle() const { return app_.Title(); }
 
 void MdiFrame::UpdateTitle() {
-  std::string title = app_.Title();
+  std::string title = BaseTitle();
   if (ChildFrame* child = MDIGetActive())
     if (Document* doc = child->GetActiveDocument()) title += " - " + doc->GetTitle();
   setWindowTitle(QString::fromStdString(title));
@@ -337,6 +377,16 @@ void MdiFrame::closeEvent(QCloseEvent* event) {
   OnClosing();
   app_.CloseAllDocuments();
   QMainWindow::closeEvent(event);
+}
+
+void MdiFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  FitBarRows();
+}
+
+void MdiFrame::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  FitBarRows();
 }
 
 void MdiFrame::OnClosing() {
