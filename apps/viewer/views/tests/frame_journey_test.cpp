@@ -30,6 +30,7 @@
 #include "mvviews/domain_graph_views.h"
 #include "mvviews/session.h"
 #include "nubbase/format.h"
+#include "real_code_session.h"
 #include "shell_env.h"
 #include "winkit/print.h"
 #include "winkit/qt_dc.h"
@@ -41,6 +42,7 @@ constexpr uint32_t kCmdExit = 57665;
 constexpr uint32_t kCmdSaveAs = 57604;
 constexpr uint32_t kCmdDomainWindow = 32774;
 constexpr uint32_t kCmdSplit = 57653;
+constexpr uint32_t kCmdHelpIndex = 57666;
 constexpr uint32_t kToolbars[] = {59392, 59425, 59426, 59430};
 
 // The menu bar's item that sends a command, as a user finds it (the popups are filled first, as
@@ -111,23 +113,14 @@ class LabelCheckingDC : public winkit::QtDC {
   }
 };
 
-class FrameJourney : public ShellTest {
+// The examples/ project analysed once; the application is made by the program's start-up.
+class FrameJourney : public ExamplesSession {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new mrv::test::ScratchDir("mvviews_journey");
-    project_ = WriteAnalyzedProject(*dir_, ExampleSources());
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-    project_.clear();
-  }
   void SetUp() override {
     if (project_.empty()) GTEST_SKIP() << "the analyzer is not installed";
     CMvApiBase::m_BinPath =
         SPathName(nub::FromUtf8(std::string(MRV_INSTALL_DIR) + "/bin/x").c_str());
   }
-  void TearDown() override { CMvApiBase::m_BinPath = SPathName(); }
 
   // The program's start-up on its command line; the main frame shown 1600 pixels wide.
   mvshell::CMrvMainFrame& Start(const std::vector<std::string>& args) {
@@ -165,9 +158,6 @@ class FrameJourney : public ShellTest {
     return profile_->GetString(std::string(mvshell::CViewerApp::kProfileKey) + "\\" + section,
                                entry);
   }
-
-  static inline mrv::test::ScratchDir* dir_ = nullptr;
-  static inline std::string project_;
 };
 
 TEST_F(FrameJourney, AUserReadsArrangesPrintsSavesAndExits) {
@@ -277,6 +267,13 @@ TEST_F(FrameJourney, AUserReadsArrangesPrintsSavesAndExits) {
   ASSERT_NE(child->GetSplitter(), nullptr);
   EXPECT_TRUE(Choose(frame, kCmdSplit));
   EXPECT_EQ(child->GetSplitter()->ColumnCount(), 2);
+
+  // Help without a help viewer says that none is installed.
+  dialogs_.Expect(winkit::QuestionKind::kMessage, "Morvane Viewer",
+                  winkit::Answer::Button(winkit::kIdOk));
+  EXPECT_TRUE(Choose(frame, kCmdHelpIndex));
+  ASSERT_FALSE(dialogs_.Asked().empty());
+  EXPECT_NE(dialogs_.Asked().back().text.find("No help is installed"), std::string::npos);
 
   // The workspace saved under a name the user gives; File > Exit ends with the recent project
   // list written.
