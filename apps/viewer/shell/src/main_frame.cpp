@@ -364,12 +364,14 @@ void CMrvMainFrame::showEvent(QShowEvent* event) {
   winkit::MdiFrame::showEvent(event);
   if (placedControlCenter_ || !controlCenter_) return;
   placedControlCenter_ = true;
-  // Once the bars are laid out: the floating Control Center stands at the top right of the
-  // client area, where it covers neither the menu bar nor the toolbars.
+  // Once the bars are laid out: a floating Control Center standing over the menu bar or the
+  // toolbars (where it is made, the screen's corner) goes to the top right of the client area.
+  // A place of the user's below them stays.
   QTimer::singleShot(0, this, [this] {
     winkit::ControlBar* bar = FindControlBar(kBarControlCenter);
     if (!bar || !bar->isFloating()) return;
     const QRect client(MdiArea().mapToGlobal(QPoint(0, 0)), MdiArea().size());
+    if (bar->frameGeometry().top() >= client.top()) return;
     // move() places the window's frame, title included.
     const int width = bar->frameGeometry().width();
     bar->move(std::max(client.left(), client.left() + client.width() - width), client.top());
