@@ -30,6 +30,7 @@
 #include "mvviews/domain_graph_views.h"
 #include "mvviews/session.h"
 #include "nubbase/format.h"
+#include "platform/process.h"
 #include "real_code_session.h"
 #include "shell_env.h"
 #include "winkit/print.h"
@@ -44,6 +45,14 @@ constexpr uint32_t kCmdDomainWindow = 32774;
 constexpr uint32_t kCmdSplit = 57653;
 constexpr uint32_t kCmdHelpIndex = 57666;
 constexpr uint32_t kToolbars[] = {59392, 59425, 59426, 59430};
+
+// An outside program run without output.
+plat::SpawnOptions Quiet() {
+  plat::SpawnOptions o;
+  o.stdoutFile = "/dev/null";
+  o.stderrFile = "/dev/null";
+  return o;
+}
 
 // The menu bar's item that sends a command, as a user finds it (the popups are filled first, as
 // opening them does).
@@ -230,6 +239,15 @@ TEST_F(FrameJourney, AUserReadsArrangesPrintsSavesAndExits) {
   dialogs_.Expect(winkit::QuestionKind::kSaveFile, "Print to File", winkit::Answer::Path(listPdf));
   EXPECT_TRUE(Choose(frame, winkit::kIdFilePrint));
   EXPECT_EQ(mrv::test::ReadFile(listPdf).substr(0, 5), "%PDF-");
+  // Read back by an outside reader when there is one: the table's names and the page footer.
+  const plat::ProcessStatus read =
+      plat::RunProcess({"pdftotext", "-raw", listPdf, scratch_ / "list.txt"}, Quiet());
+  if (read.started) {
+    ASSERT_TRUE(read.Ok());
+    const std::string text = mrv::test::ReadFile(scratch_ / "list.txt");
+    EXPECT_NE(text.find("Morvane Viewer"), std::string::npos);
+    EXPECT_NE(text.find("main/main"), std::string::npos) << text.substr(0, 400);
+  }
 
   // The call graph: every label fits its box or starts at its left edge; it prints too.
   EXPECT_TRUE(Choose(frame, mvshell::CMrvChildFrame::kCommandCallGraph));
