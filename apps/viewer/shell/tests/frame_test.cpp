@@ -39,6 +39,8 @@ class FrameTest : public ShellTest {
 
 TEST_F(FrameTest, TheBarsAreMadeInOrderWithTheirTitlesAndSides) {
   CMrvMainFrame& frame = MakeFrame();
+  // Wide enough for all the toolbars in one row (a narrower frame wraps them).
+  frame.resize(1600, 900);
   frame.show();
   Pump();
   struct Row {

@@ -3,9 +3,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeySequence>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
+#include <algorithm>
 #include <map>
 
 #include "winkit/app.h"
@@ -134,11 +137,30 @@ ChildFrame* MdiFrame::MDIGetActive() const {
 void MdiFrame::MDIActivate(ChildFrame& frame) { area_->setActiveSubWindow(&frame); }
 
 void MdiFrame::AddChild(ChildFrame& frame, bool makeVisible) {
+  // Asked before the area sizes it to its hint.
+  const bool placed = frame.testAttribute(Qt::WA_Resized);
+  const int index = static_cast<int>(area_->subWindowList().size());
   area_->addSubWindow(&frame);
+  if (!placed) {
+    if (isVisible())
+      PlaceNewChild(frame, index);
+    else
+      unplaced_.emplace_back(&frame);
+  }
   if (!makeVisible) return;
   frame.show();
   area_->setActiveSubWindow(&frame);
   OnChildActivated(&frame);
+}
+
+void MdiFrame::PlaceNewChild(ChildFrame& frame, int index) {
+  const QSize room = area_->contentsRect().size();
+  const int step = std::max(1, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &frame) +
+                                   style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth));
+  const int steps = std::max(1, room.height() / (3 * step));
+  const int at = step * (index % (steps + 1));
+  frame.setGeometry(at, at, std::max(room.width() - step * steps, 100),
+                    std::max(room.height() - step * steps, 60));
 }
 
 void MdiFrame::ForgetChild(ChildFrame& frame) {
@@ -387,6 +409,14 @@ void MdiFrame::resizeEvent(QResizeEvent* event) {
 void MdiFrame::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   FitBarRows();
+  if (unplaced_.empty()) return;
+  // The area has its size once the frame's layout has run.
+  if (layout()) layout()->activate();
+  std::vector<QPointer<ChildFrame>> waiting;
+  waiting.swap(unplaced_);
+  for (const QPointer<ChildFrame>& child : waiting)
+    if (child)
+      PlaceNewChild(*child, static_cast<int>(area_->subWindowList().indexOf(child.data())));
 }
 
 void MdiFrame::OnClosing() {

@@ -87,6 +87,8 @@ class MdiFrame : public QMainWindow, public CommandTarget {
   QMdiArea& MdiArea() const { return *area_; }
   ChildFrame* MDIGetActive() const;
   void MDIActivate(ChildFrame& frame);
+  // A child that no code has sized takes the desktop's default place: staggered by one title
+  // bar per window already open, as large as the area less the stagger's whole run.
   void AddChild(ChildFrame& frame, bool makeVisible);
   // A child going away.
   void ForgetChild(ChildFrame& frame);
@@ -130,7 +132,8 @@ class MdiFrame : public QMainWindow, public CommandTarget {
   // Idle time: bar buttons and status indicators follow their update handlers.
   void UpdateControlBars();
   // The bars docked in a row on top or at the bottom share its length by their own lengths (all
-  // of a toolbar's buttons), so that none overflows while the frame has the room.
+  // of a toolbar's buttons), so that none overflows while the frame has the room; a row longer
+  // than the frame wraps onto more rows, joined again once the frame is wide enough.
   void FitBarRows();
   // The bars' layout under the application's profile key, "<prefix>-Summary" and
   // "<prefix>-Bar<n>". Load is false (nothing changed) when no readable state is stored.
@@ -162,11 +165,19 @@ class MdiFrame : public QMainWindow, public CommandTarget {
   std::vector<QAction*> keyActions_;
 
   std::vector<QPointer<ControlBar>> bars_;
+  bool wrappedTop_ = false;
+  bool wrappedBottom_ = false;
+  bool refitPending_ = false;
+  // Children added before the area had its size, placed when the frame is shown.
+  std::vector<QPointer<ChildFrame>> unplaced_;
   std::unique_ptr<StatusPanes> status_;
 
   void FillMenu(QMenu& menu, const std::vector<MenuItem>& items);
   void InstallBarCommands();
   void InstallWindowCommands();
+  void PlaceNewChild(ChildFrame& frame, int index);
+  // A bar docked, moved or shown: the rows are fitted again after the layout.
+  void RefitBarRowsLater();
   std::string BarStateKey(const std::string& prefix) const;
   void BindKeys(uint32_t id);
 };
