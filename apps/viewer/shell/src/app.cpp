@@ -360,7 +360,13 @@ winkit::Document* CViewerApp::OpenHtmlDocument(const std::string& address, const
 
 void CViewerApp::WinHelp(uint32_t data, uint32_t command) {
   const auto [newData, newCommand] = TranslateHelpRequest(data, command);
-  if (helpHandler) helpHandler(newData, newCommand);
+  if (helpHandler) {
+    helpHandler(newData, newCommand);
+    return;
+  }
+  // No help viewer comes with this installation: the user hears so rather than nothing.
+  const std::string product = Narrow(mvviewer::LoadViewerString(kStringProductTitle));
+  winkit::AskMessage(Dialogs(), product, "No help is installed for " + product + ".", winkit::kOk);
 }
 
 void CViewerApp::ShowMainWindow() {
@@ -416,6 +422,7 @@ StartResult CViewerApp::InitInstance(const std::vector<std::string>& args) {
     return StartResult::kEnded;
   }
   if (!ProcessCommandLine(line)) {
+    startupMessage_ = "cannot open \"" + line.file.value_or("") + "\"";
     exitStatus_ = 1;
     return StartResult::kEnded;
   }

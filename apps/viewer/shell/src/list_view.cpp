@@ -15,6 +15,7 @@
 #include "mvshell/notification.h"
 #include "winkit/app.h"
 #include "winkit/cursors.h"
+#include "winkit/print.h"
 #include "winkit/splitter.h"
 
 namespace mvshell {
@@ -303,6 +304,7 @@ int CListViewEx::GetStringWidth(std::string_view text) const {
 // ---- CMrvListView
 
 CMrvListView::CMrvListView() {
+  winkit::InstallPrintCommands(*this);
   winkit::ReportList& list = GetListCtrl();
   list.onItemChanging = [this](int row, uint32_t oldState, uint32_t newState) {
     OnItemChanging(row, oldState, newState);

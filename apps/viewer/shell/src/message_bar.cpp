@@ -99,9 +99,10 @@ CMessageBar::CMessageBar(winkit::MdiFrame& frame, const std::string& title)
 }
 
 void CMessageBar::PlaceList(QSize size) {
-  size = size.expandedTo(QSize(kMinWidth, kMinHeight));
-  list_->List().setGeometry(kMargin, kMargin, size.width() - 2 * kMargin,
-                            size.height() - 2 * kMargin);
+  // The bar holds the 200 by 100 minimum; its content (the bar less its title) is what the list
+  // fills.
+  list_->List().setGeometry(kMargin, kMargin, std::max(0, size.width() - 2 * kMargin),
+                            std::max(0, size.height() - 2 * kMargin));
   log_->UpdateExtent();
 }
 

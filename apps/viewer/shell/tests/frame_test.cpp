@@ -39,6 +39,8 @@ class FrameTest : public ShellTest {
 
 TEST_F(FrameTest, TheBarsAreMadeInOrderWithTheirTitlesAndSides) {
   CMrvMainFrame& frame = MakeFrame();
+  // Wide enough for all the toolbars in one row (a narrower frame wraps them).
+  frame.resize(1600, 900);
   frame.show();
   Pump();
   struct Row {
@@ -144,10 +146,18 @@ TEST_F(FrameTest, TheMessagesBarKeepsItsMinimumAndItsMargins) {
   bar.SetFloatingSize(QSize(50, 20));
   Pump();
   EXPECT_EQ(bar.FloatingSize(), QSize(200, 100));
-  EXPECT_EQ(bar.ListBox().List().geometry(), QRect(10, 10, 180, 80));
+  // The list fills what the bar shows below its title, 10 pixels in.
+  const auto filled = [&bar] {
+    const QSize content = bar.widget()->size();
+    return QRect(10, 10, content.width() - 20, content.height() - 20);
+  };
+  EXPECT_EQ(bar.ListBox().List().geometry(), filled());
+  EXPECT_GE(bar.width(), 200);
+  EXPECT_GE(bar.height(), 100);
   bar.SetFloatingSize(QSize(400, 300));
   Pump();
-  EXPECT_EQ(bar.ListBox().List().geometry(), QRect(10, 10, 380, 280));
+  EXPECT_EQ(bar.size(), QSize(400, 300));
+  EXPECT_EQ(bar.ListBox().List().geometry(), filled());
 }
 
 TEST_F(FrameTest, ClearIsEnabledOnlyWhileThereAreLines) {

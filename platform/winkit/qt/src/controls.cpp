@@ -241,6 +241,11 @@ void OwnerDrawButton::paintEvent(QPaintEvent* event) {
 
 TreeCtrl::TreeCtrl(QWidget* parent) : QTreeWidget(parent) {
   setHeaderHidden(true);
+  // Item texts are never shortened: each column is as wide as its widest text, and a tree
+  // narrower than them scrolls sideways.
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setIconSize(QSize(16, 16));
   setDragEnabled(true);
@@ -505,6 +510,10 @@ TreeItem TreeCtrl::PrevVisible(TreeItem item) const {
 
 TreeCtrl::Hit TreeCtrl::HitTest(QPoint pos) const {
   QTreeWidgetItem* item = itemAt(pos);
+  // Right of the column, which is as wide as its widest text: still the row's item.
+  const int columnEnd = columnViewportPosition(0) + columnWidth(0);
+  if (!item && pos.x() >= columnEnd && pos.x() < viewport()->width())
+    item = itemAt(QPoint(columnEnd - 1, pos.y()));
   if (!item) return {};
   const QRect rect = visualItemRect(item);
   Hit hit{IdOf(item), HitWhere::kNowhere};

@@ -21,6 +21,8 @@
 
 #include "platform/file.h"
 #include "winkit/app.h"
+#include "winkit/form.h"
+#include "winkit/frame.h"
 #include "winkit/qt_dc.h"
 #include "winkit/recording.h"
 
@@ -368,6 +370,97 @@ PreviewWindow* ShowPrintPreview(View& view, const PageSetup& page, int dpi,
   window->show();
   window->activateWindow();
   return window;
+
+// ---- commands
+
+namespace {
+// The largest side of a preview page on screen.
+constexpr int kPreviewSide = 640;
+}  // namespace
+
+bool PrintViewToFile(View& view) {
+  Document* document = view.GetDocument();
+  if (!document) return false;
+  Application& app = document->App();
+  Question question = Question::Of(QuestionKind::kSaveFile, "Print to File");
+  question.filter = "PDF Files (*.pdf)|*.pdf||";
+  question.defaultSuffix = "pdf";
+  const std::optional<std::string> path = AskFile(app.Dialogs(), question);
+  if (!path) return false;
+  std::string error;
+  if (PrintToPdf(view, *path, app.pageSetup, kPrintDpi, error)) return true;
+  AskMessage(app.Dialogs(), app.Title(), "Cannot print: " + error, kOk);
+  return false;
+}
+
+void InstallPrintCommands(View& view) {
+  CommandTarget& target = view;
+  const auto hasDocument = [&view](CmdUI& ui) { ui.Enable(view.GetDocument() != nullptr); };
+  for (const uint32_t id : {kIdFilePrint, kIdFilePrintDirect}) {
+    target.OnCommand(id, [&view](Command&) { PrintViewToFile(view); });
+    target.OnUpdate(id, hasDocument);
+  }
+  target.OnCommand(kIdFilePrintPreview, [&view](Command&) { ShowPrintPreview(view); });
+  target.OnUpdate(kIdFilePrintPreview, hasDocument);
+}
+
+PrintPreviewDialog::PrintPreviewDialog(View& view, QWidget* parent) : QDialog(parent) {
+  setWindowTitle("Print Preview");
+  if (Document* document = view.GetDocument())
+    pages_ = RenderPreview(view, document->App().pageSetup, kPrintDpi);
+  auto* layout = new QVBoxLayout(this);
+  auto* buttons = new QHBoxLayout;
+  print_ = new QPushButton("&Print...", this);
+  next_ = new QPushButton("&Next Page", this);
+  prev_ = new QPushButton("Pre&v Page", this);
+  close_ = new QPushButton("&Close", this);
+  number_ = new QLabel(this);
+  for (QWidget* w : std::initializer_list<QWidget*>{print_, next_, prev_, close_, number_})
+    buttons->addWidget(w);
+  buttons->addStretch(1);
+  layout->addLayout(buttons);
+  picture_ = new QLabel(this);
+  picture_->setAlignment(Qt::AlignCenter);
+  picture_->setMinimumSize(kPreviewSide * 3 / 4, kPreviewSide);
+  picture_->setStyleSheet("background: gray");
+  layout->addWidget(picture_, 1);
+  connect(next_, &QPushButton::clicked, this, [this] { ShowPage(current_ + 1); });
+  connect(prev_, &QPushButton::clicked, this, [this] {
+    if (current_ > 0) ShowPage(current_ - 1);
+  });
+  connect(print_, &QPushButton::clicked, this, [this] { done(kPrintChosen); });
+  connect(close_, &QPushButton::clicked, this, [this] { done(kIdCancel); });
+  print_->setEnabled(!pages_.empty());
+  ShowPage(0);
+}
+
+void PrintPreviewDialog::ShowPage(size_t page) {
+  if (pages_.empty()) {
+    number_->setText("No page");
+    next_->setEnabled(false);
+    prev_->setEnabled(false);
+    picture_->clear();
+    return;
+  }
+  current_ = std::min(page, pages_.size() - 1);
+  number_->setText(QString("Page %1 of %2").arg(current_ + 1).arg(pages_.size()));
+  next_->setEnabled(current_ + 1 < pages_.size());
+  prev_->setEnabled(current_ > 0);
+  const QImage& image = pages_[current_].image;
+  picture_->setPixmap(QPixmap::fromImage(
+      image.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void ShowPrintPreview(View& view) {
+  Document* document = view.GetDocument();
+  if (!document) return;
+  Application& app = document->App();
+  int chosen = kIdCancel;
+  {
+    PrintPreviewDialog preview(view, app.MainFrame());
+    chosen = RunModal(app, preview, "Print Preview", {});
+  }
+  if (chosen == PrintPreviewDialog::kPrintChosen) PrintViewToFile(view);
 }
 
 }  // namespace winkit

@@ -219,6 +219,35 @@ TEST_F(TemplateTest, FramesActivateViewsAndArrange) {
   EXPECT_EQ(fb->MenuToShow(), 150u);
 }
 
+// New windows open as the desktop opens them: each one title bar below and right of the one
+// before, inside the area and most of its size; also those opened while the frame was hidden
+// (a program's start-up), once it shows.
+TEST_F(TemplateTest, NewWindowsOpenStaggeredAndLarge) {
+  for (const bool hiddenFirst : {false, true}) {
+    SCOPED_TRACE(hiddenFirst ? "opened before the frame shows" : "opened in the shown frame");
+    if (hiddenFirst) main_->hide();
+    Document* a = notes_->OpenDocumentFile(std::nullopt);
+    Document* b = sketches_->OpenDocumentFile(std::nullopt);
+    if (hiddenFirst) main_->show();
+    Pump();
+    ChildFrame* fa = a->Frames().front();
+    ChildFrame* fb = b->Frames().front();
+    const QRect area(QPoint(0, 0), main_->MdiArea().viewport()->size());
+    const QPoint step = fb->pos() - fa->pos();
+    EXPECT_GE(step.y(), fa->widget()->y()) << "the first window's title is covered";
+    EXPECT_EQ(step.x(), step.y());
+    for (const ChildFrame* frame : {fa, fb}) {
+      EXPECT_TRUE(area.contains(frame->geometry()))
+          << frame->x() << "," << frame->y() << " " << frame->width() << "x" << frame->height();
+      EXPECT_GT(frame->width(), area.width() / 2);
+      EXPECT_GT(frame->height(), area.height() / 2);
+    }
+    a->OnCloseDocument();
+    b->OnCloseDocument();
+    Pump();
+  }
+}
+
 TEST_F(TemplateTest, IdleProcessingRunsWhenTheLoopWaits) {
   int idles = 0;
   struct Counting : Application {

@@ -372,6 +372,22 @@ std::vector<std::string> TopTexts(const TreeCtrl& tree) {
   return out;
 }
 
+// A tree narrower than its texts shows each whole (the user scrolls sideways), never shortened:
+// the column takes the longest text's width.
+TEST_F(KitTest, TreeTextsWiderThanTheTreeAreWholeAndScroll) {
+  TreeCtrl tree;
+  tree.resize(120, 200);
+  const std::string longest = "sqlite3/sqlite3VdbeMemSetRowSet";
+  tree.InsertItem("main/main");
+  tree.InsertItem(longest);
+  tree.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+  QApplication::processEvents();
+  EXPECT_GE(tree.columnWidth(0),
+            tree.fontMetrics().horizontalAdvance(QString::fromStdString(longest)));
+  EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0);
+}
+
 TEST_F(KitTest, TreeSortedInsertionColumnsAndSeveralSelected) {
   TreeCtrl tree;
   tree.InsertItemSorted("delta", -1, -1, kTreeRoot);

@@ -211,8 +211,6 @@ class CViewerApp : public winkit::Application {
   winkit::Launcher launcher;
   // The support page's address: "SupportAddress" of the viewer's key (the installation sets it).
   std::string SupportAddress() const;
-  // What File > Print Setup chose last.
-  winkit::PageSetup pageSetup;
   // Runs the modal About dialog; the program sets it once the resource library that holds the
   // dialog is loaded. Unset: About does nothing.
   std::function<void()> runAboutDialog;
@@ -228,7 +226,7 @@ class CViewerApp : public winkit::Application {
   // Every document but the automation template's, template by template.
   void GetAllDocuments(std::vector<winkit::Document*>& list) const;
   void WinHelp(uint32_t data, uint32_t command);
-  // Where help requests go (the help viewer); unset: nowhere.
+  // Where help requests go (the help viewer); unset: a message says no help is installed.
   std::function<void(uint32_t, uint32_t)> helpHandler;
   // The viewer's string table first, then the kit's.
   std::string LoadString(uint32_t id) const override;

@@ -3,6 +3,7 @@
 // the preview its pages (recorded, then painted offscreen).
 #pragma once
 
+#include <QDialog>
 #include <QImage>
 #include <QWidget>
 #include <cstdint>
@@ -14,8 +15,8 @@
 #include "winkit/dialog_driver.h"
 #include "winkit/document.h"
 
-class QPrinter;
 class QLabel;
+class QPrinter;
 class QPushButton;
 class QScrollArea;
 
@@ -98,5 +99,44 @@ class PreviewWindow : public QWidget {
 // null (and nothing shown) when the view has no page to print.
 PreviewWindow* ShowPrintPreview(View& view, const PageSetup& page, int dpi,
                                 std::function<void()> print);
+
+// The File menu's printing commands of a view.
+enum : uint32_t { kIdFilePrint = 57607, kIdFilePrintDirect = 57608, kIdFilePrintPreview = 57609 };
+// The resolution of printed files and of the preview's pages.
+constexpr int kPrintDpi = 300;
+
+// Gives the view Print and Print Direct, which write its pages on the application's paper to a
+// PDF file the user names, and Print Preview, enabled whenever the view has a document.
+void InstallPrintCommands(View& view);
+// Asks for the file and prints into it; a failure is said in a message. False when nothing was
+// written.
+bool PrintViewToFile(View& view);
+
+// The preview: the view's pages one at a time, with Next Page, Prev Page, Print... and Close.
+class PrintPreviewDialog : public QDialog {
+ public:
+  static constexpr int kPrintChosen = 3;  // the end code of Print...
+  PrintPreviewDialog(View& view, QWidget* parent);
+  size_t PageCount() const { return pages_.size(); }
+  size_t CurrentPage() const { return current_; }  // from 0
+  const QImage& PageImage(size_t page) const { return pages_[page].image; }
+  void ShowPage(size_t page);
+  QPushButton* NextButton() const { return next_; }
+  QPushButton* PrevButton() const { return prev_; }
+  QPushButton* PrintButton() const { return print_; }
+  QPushButton* CloseButton() const { return close_; }
+
+ private:
+  std::vector<PreviewPage> pages_;
+  size_t current_ = 0;
+  QLabel* picture_ = nullptr;
+  QLabel* number_ = nullptr;
+  QPushButton* next_ = nullptr;
+  QPushButton* prev_ = nullptr;
+  QPushButton* print_ = nullptr;
+  QPushButton* close_ = nullptr;
+};
+// Runs the preview (a modal question named "Print Preview"); Print... there prints to a file.
+void ShowPrintPreview(View& view);
 
 }  // namespace winkit
