@@ -300,6 +300,11 @@ int CListViewEx::GetStringWidth(std::string_view text) const {
       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
+int CListViewEx::GetNumberColumnWidth(size_t longestDigits) const {
+  constexpr size_t kNarrowest = 5;
+  return GetStringWidth(std::string(std::max(longestDigits, kNarrowest), '9'));
+}
+
 // ---- CMrvListView
 
 CMrvListView::CMrvListView() {

@@ -1,6 +1,8 @@
 #include "mvviews/pseudo_code_view.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <unordered_set>
 
 #include "mvshell/app.h"
@@ -184,7 +186,9 @@ void CCompPseudoCodeView::FillList() {
     list.SetItemText(row, 1, Narrow(lines[i]));
   }
   if (list.ColumnCount() >= 2) {
-    SetColumnWidth(0, m_nNumberMode != 0 ? GetStringWidth("99999") : 0);
+    size_t digits = 0;
+    for (const std::string& number : numbers) digits = std::max(digits, number.size());
+    SetColumnWidth(0, m_nNumberMode != 0 ? GetNumberColumnWidth(digits) : 0);
     if (!lines.empty()) list.resizeColumnToContents(1);
   }
   UpdateHighlight();
