@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QTimer>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,12 @@ class ShownViewer : public ExamplesSession {
     ASSERT_TRUE(env->OpenProject(project_, true));
     Pump();
   }
+  // Where the pictures and dumps go: WINKIT_ARTIFACTS when it is set, else the test's scratch
+  // folder, which goes with the test.
+  std::string Artifact(const std::string& name) const {
+    const char* dir = std::getenv("WINKIT_ARTIFACTS");
+    return (dir && *dir ? std::filesystem::path(dir) : scratch_.Path()) / name;
+  }
   mvviews::CDomainComponentListTable* Table() const {
     for (mvshell::CMrvDocument* document : env->GetWorkspaceDocuments())
       for (winkit::View* view : document->Views())
@@ -122,6 +130,7 @@ TEST_F(ShownViewer, NamesAreWholeThePseudoCodeIsPaintedAndTheIdleViewerRests) {
   EXPECT_EQ(lines.columnWidth(0), 0);
   EXPECT_NE(lines.ItemText(1, 1).find_first_not_of(' '), std::string::npos);
   const QImage shown = lines.viewport()->grab().toImage();
+  shown.save(QString::fromStdString(Artifact("pseudo_code_no_numbers.png")), "PNG");
   for (int row = 0; row < 3; ++row) {
     const QRect place = lines.RowRect(row).intersected(lines.viewport()->rect());
     ASSERT_FALSE(place.isEmpty()) << row;
@@ -161,8 +170,9 @@ TEST_F(ShownViewer, DialogLabelsNameTheirControlsWhole) {
     dialog.show();
     Pump();
     const winkit::FormControls& controls = dialog.Controls();
-    mrv::test::WriteFile(testing::TempDir() + "dialog_" + std::to_string(number) + ".dump",
-                         winkit::DumpControls(dialog, controls));
+    const std::string name = Artifact("dialog_" + std::to_string(number));
+    mrv::test::WriteFile(name + ".dump", winkit::DumpControls(dialog, controls));
+    dialog.grab().save(QString::fromStdString(name + ".png"), "PNG");
     const QFontMetrics metrics(dialog.font());
     for (size_t i = 0; i < controls.Size(); ++i) {
       const auto& [entry, widget] = controls.At(i);
