@@ -44,9 +44,13 @@ function(mrv_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} mrv_test_support GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # The roots reach the test at run time (mrv_test/paths.h), never as absolute paths on the
+  # command line: one compile then serves every clone through the compiler cache.
+  target_compile_options(${name} PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/tests/support/include/mrv_test/paths.h>")
   target_compile_definitions(${name} PRIVATE
-    MRV_INSTALL_DIR="${MRV_INSTALL_DIR}" MRV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    MRV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+    "MRV_INSTALL_DIR=::mrv::test::InstallDir()" "MRV_SOURCE_DIR=::mrv::test::SourceDir()")
+  mrv_test_path(${name} MRV_TEST_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   add_dependencies(${name} install_tree)
   # One CTest entry per test program: starting a sanitized process per case costs more than the
   # cases themselves on small machines. GoogleTest's own output names a failing case.
@@ -59,6 +63,23 @@ function(mrv_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
     ENVIRONMENT "MRV_INSTALL_DIR=${MRV_INSTALL_DIR};MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;${A_ENV}")
+endfunction()
+
+# mrv_test_path(<test target> <macro> <path>): the macro names the path in the test's code, as
+# a call of mrv_test/paths.h with the path relative to the repository or to the build folder (a
+# generator expression such as $<TARGET_FILE:x> is fine), so that the command line stays the same
+# in every clone.
+function(mrv_test_path target macro path)
+  string(FIND "${path}" "${CMAKE_SOURCE_DIR}/" _at)
+  if(path STREQUAL CMAKE_SOURCE_DIR)
+    set(_call "::mrv::test::SourceDir()")
+  elseif(_at EQUAL 0)
+    file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${path})
+    set(_call "::mrv::test::SourcePath(\"${_rel}\")")
+  else()
+    set(_call "::mrv::test::BuildPath(\"$<PATH:RELATIVE_PATH,${path},${CMAKE_BINARY_DIR}>\")")
+  endif()
+  target_compile_definitions(${target} PRIVATE "${macro}=${_call}")
 endfunction()
 
 # mrv_script_test(<name> COMMAND ... [ENV ...] [TIMEOUT <s>]): an end-to-end test that runs the
