@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
@@ -302,7 +303,9 @@ int CListViewEx::GetStringWidth(std::string_view text) const {
 
 int CListViewEx::GetNumberColumnWidth(size_t longestDigits) const {
   constexpr size_t kNarrowest = 5;
-  return GetStringWidth(std::string(std::max(longestDigits, kNarrowest), '9'));
+  // The style's item painting keeps this room on either side of a text before it elides it.
+  const int margin = list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1;
+  return GetStringWidth(std::string(std::max(longestDigits, kNarrowest), '9')) + 2 * margin;
 }
 
 // ---- CMrvListView

@@ -166,7 +166,7 @@ void CCompSourceView::OnInitialUpdate() {
   number.mask = mvshell::CListColumnDesc::kFormat | mvshell::CListColumnDesc::kWidth |
                 mvshell::CListColumnDesc::kText;
   number.format = mvshell::kColumnFormatRight;
-  number.width = GetStringWidth("99999");
+  number.width = GetNumberColumnWidth(0);
   InsertColumn(0, number);
   mvshell::CListColumnDesc text;
   text.mask = mvshell::CListColumnDesc::kFormat | mvshell::CListColumnDesc::kText;
