@@ -145,14 +145,14 @@ TEST_F(ShownViewer, NamesAreWholeThePseudoCodeIsPaintedAndTheIdleViewerRests) {
     EXPECT_TRUE(twoColours) << "row " << row;
   }
 
-  // Left alone with the project and both windows open, the viewer paints nothing and takes
-  // well under a twentieth of a core.
+  // Left alone for ten seconds with the project and both windows open, the viewer paints
+  // nothing and takes under a twentieth of a core.
   app_->EnableIdleProcessing();
   RunEventLoop(1000);
   PaintCounter paints;
   const double before = ProcessorSeconds();
   const auto start = std::chrono::steady_clock::now();
-  RunEventLoop(3000);
+  RunEventLoop(10000);
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double used = ProcessorSeconds() - before;
