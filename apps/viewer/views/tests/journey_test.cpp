@@ -129,6 +129,10 @@ TEST_F(ShownViewer, NamesAreWholeThePseudoCodeIsPaintedAndTheIdleViewerRests) {
   ASSERT_GT(lines.ItemCount(), 3);
   EXPECT_EQ(lines.columnWidth(0), 0);
   EXPECT_NE(lines.ItemText(1, 1).find_first_not_of(' '), std::string::npos);
+  for (int row = 0; row < lines.ItemCount(); ++row) {
+    const std::string text = lines.ItemText(row, 1);
+    EXPECT_LE(listing->GetStringWidth(text) + kCellInsets, lines.columnWidth(1)) << text;
+  }
   const QImage shown = lines.viewport()->grab().toImage();
   shown.save(QString::fromStdString(Artifact("pseudo_code_no_numbers.png")), "PNG");
   for (int row = 0; row < 3; ++row) {
