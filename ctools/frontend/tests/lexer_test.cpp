@@ -82,6 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  0},
         lex_case{"ansi", "restrict inline", {IDENTIFICATEUR, IDENTIFICATEUR}, {}, 0},
+        // gcc reads _Bool in every mode.
+        lex_case{"ansi", "_Bool", {SPECIFICATEUR_DE_TYPE}, {}, 0},
+        lex_case{"gnu", "_Bool", {SPECIFICATEUR_DE_TYPE}, {}, 0},
+        lex_case{"kr78", "_Bool", {IDENTIFICATEUR}, {}, 0},
         lex_case{"gnu",
                  "inline __attribute__ typeof",
                  {QUALIFICATEUR_DE_TYPE, ATTRIBUTE, TYPEOF},
@@ -163,9 +167,9 @@ TEST_F(FrontendTest, SkippedExtensionsReachTheCopy) {
 
 TEST_F(FrontendTest, KeywordSetSizesAndAttributes) {
   const std::pair<const char*, int> sizes[] = {
-      {"KR78", 30}, {"HP", 30},        {"ANSI", 33},         {"HP_ANSI", 33},
+      {"KR78", 30}, {"HP", 30},        {"ANSI", 34},         {"HP_ANSI", 33},
       {"C99", 38},  {"SUN", 31},       {"MCC", 38},          {"MCC_STD", 35},
-      {"GNU", 46},  {"MICROSOFT", 59}, {"MICROSOFT_15", 66}, {"IAR", 55}};
+      {"GNU", 47},  {"MICROSOFT", 59}, {"MICROSOFT_15", 66}, {"IAR", 55}};
   for (auto [name, n] : sizes) EXPECT_EQ(kw_set_size(name), n) << name;
   cc_select_dialect("c99");
   EXPECT_EQ(kw_lookup("inline", 6)->attribute, KW_INLINE);
