@@ -215,6 +215,10 @@ void CViewerApp::OnIdle() {
   winkit::Application::OnIdle();
 }
 
+bool CViewerApp::RunsUnseen() const {
+  return startedHidden_ && !(MainFrame() && MainFrame()->isVisible());
+}
+
 bool CViewerApp::SaveAndCloseAllDocuments(bool forced) {
   const winkit::DocTemplate* automation = GetTemplate(kTemplateAutomation);
   for (const auto& docTemplate : Templates()) {
@@ -225,7 +229,7 @@ bool CViewerApp::SaveAndCloseAllDocuments(bool forced) {
     for (const winkit::ObjectTable::Id id : ids) {
       winkit::Document* document = Objects().FindAs<winkit::Document>(id);
       if (!document) continue;
-      if (!document->SaveModified() && !forced) return false;
+      if (!RunsUnseen() && !document->SaveModified() && !forced) return false;
       // Closing detaches the views first.
       if ((document = Objects().FindAs<winkit::Document>(id))) {
         document->autoDelete = true;
@@ -411,7 +415,10 @@ StartResult CViewerApp::InitInstance(const std::vector<std::string>& args) {
     return StartResult::kEnded;
   }
   CStartupSplash::ShowSplashScreen(MainFrame());
-  if (line.embedding || line.automation) return StartResult::kHidden;
+  if (line.embedding || line.automation) {
+    startedHidden_ = true;
+    return StartResult::kHidden;
+  }
   if (line.registration) {
     std::string error;
     if (!winkit::RegisterDesktopEntry("mvresults", Title(), programDir_ + "/mvresults",

@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
@@ -299,6 +300,13 @@ void CListViewEx::SetRedraw(bool on) { list_->SetRedraw(on); }
 int CListViewEx::GetStringWidth(std::string_view text) const {
   return list_->fontMetrics().horizontalAdvance(
       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+int CListViewEx::GetNumberColumnWidth(size_t longestDigits) const {
+  constexpr size_t kNarrowest = 5;
+  // The style's item painting keeps this room on either side of a text before it elides it.
+  const int margin = list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1;
+  return GetStringWidth(std::string(std::max(longestDigits, kNarrowest), '9')) + 2 * margin;
 }
 
 // ---- CMrvListView

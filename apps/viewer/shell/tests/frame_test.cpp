@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMenu>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -158,6 +160,30 @@ TEST_F(FrameTest, TheMessagesBarKeepsItsMinimumAndItsMargins) {
   Pump();
   EXPECT_EQ(bar.size(), QSize(400, 300));
   EXPECT_EQ(bar.ListBox().List().geometry(), filled());
+}
+
+// A load's warnings arrive one line at a time: the shown list lays them out once, when the
+// program is idle again, and then shows the last line with the widest line's extent.
+TEST_F(FrameTest, ThreeThousandLinesAreShownWithinASecond) {
+  CMrvMainFrame& frame = MakeFrame();
+  frame.show();
+  Pump();
+  CMessageBar& bar = Messages();
+  constexpr int kLines = 3000;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kLines; ++i)
+    bar.AddMessageText(L"WARNING : Duplicate component sqlite3_function_" + std::to_wstring(i));
+  Pump();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 1.0);
+  winkit::ListBox& list = bar.ListBox().List();
+  ASSERT_EQ(list.count(), kLines);
+  EXPECT_TRUE(list.viewport()->rect().intersects(list.visualItemRect(list.item(kLines - 1))));
+  EXPECT_FALSE(list.viewport()->rect().intersects(list.visualItemRect(list.item(0))));
+  EXPECT_EQ(bar.WidestLine(), 1000);  // the first line of the longest length
+  EXPECT_EQ(list.HorizontalExtent(),
+            QFontMetrics(list.font()).horizontalAdvance(list.item(1000)->text()));
 }
 
 TEST_F(FrameTest, ClearIsEnabledOnlyWhileThereAreLines) {

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 #include <set>
@@ -207,8 +208,24 @@ void SetListBoxExtent(ListBox& listBox, const FontMetrics& metrics, std::string_
 }
 
 void ListBox::SetHorizontalExtent(int pixels) {
-  extent_ = std::max(pixels, 0);
-  doItemsLayout();
+  pixels = std::max(pixels, 0);
+  if (pixels == extent_) return;
+  extent_ = pixels;
+  scheduleDelayedItemsLayout();
+}
+
+void ListBox::ShowLastRowLater(bool onTop) {
+  lastRowOnTop_ = onTop;
+  if (lastRowPending_) return;
+  lastRowPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    lastRowPending_ = false;
+    if (count() == 0) return;
+    if (lastRowOnTop_)
+      scrollToItem(item(count() - 1), QAbstractItemView::PositionAtTop);
+    else
+      scrollToBottom();
+  });
 }
 
 // ---- OwnerDrawButton
@@ -722,7 +739,9 @@ class ReportRowDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     if (!list_.ownerDraw_.Active()) return QStyledItemDelegate::paint(painter, option, index);
-    if (index.column() != 0) return;  // the whole row is drawn once
+    // The whole row is drawn once, through the first column shown: a column of width 0 (as
+    // the number column of a listing without numbers) is never painted.
+    if (index.column() != list_.FirstShownColumn()) return;
     painter->drawImage(list_.RowRect(index.row()).topLeft(), list_.PaintRow(index.row()));
   }
 
@@ -972,6 +991,15 @@ std::vector<int> ReportList::SelectedRows() const {
 int ReportList::FindItemByData(uint64_t data, int start) const {
   for (int r = std::max(start, 0); r < ItemCount(); ++r)
     if (model_->rows[ReportModel::Index(r)].data == data) return r;
+  return -1;
+}
+
+int ReportList::FirstShownColumn() const {
+  const QHeaderView* head = header();
+  for (int visual = 0; visual < head->count(); ++visual) {
+    const int column = head->logicalIndex(visual);
+    if (!head->isSectionHidden(column) && head->sectionSize(column) > 0) return column;
+  }
   return -1;
 }
 

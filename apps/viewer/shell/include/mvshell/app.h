@@ -235,6 +235,9 @@ class CViewerApp : public winkit::Application {
   // Template by template, every document but the automation template's is asked to save and
   // closed; a refusal ends it with false unless forced (the documents before it have closed).
   bool SaveAndCloseAllDocuments(bool forced = false);
+  // Started for a script or a container and not shown: nobody can answer a question, so
+  // documents close without asking and their changes are not saved.
+  bool RunsUnseen() const;
   // The menus built for the view classes.
   CViewMenuTable& ViewMenus() { return viewMenus_; }
   // The one display settings store (options, colours, display fields, suite configuration).
@@ -272,6 +275,7 @@ class CViewerApp : public winkit::Application {
   std::array<CViewerDocTemplate*, kTemplateCount> templates_{};
   std::unique_ptr<CViewerDocTemplate> htmlTemplate_;
   int exitStatus_ = 0;
+  bool startedHidden_ = false;
   std::string startupMessage_;
   bool recentRead_ = false;
   winkit::Clipboard clipboard_;

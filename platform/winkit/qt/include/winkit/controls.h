@@ -68,8 +68,13 @@ class ListBox : public QListWidget {
   // Tab stops in pixels from the row's left: a row's text is cut at its tabs into cells.
   void SetTabStops(std::vector<int> stops);
   const std::vector<int>& TabStops() const { return tabStops_; }
+  // Lays the rows out again (once the events queued before are handled) only when the extent
+  // changes.
   void SetHorizontalExtent(int pixels);
   int HorizontalExtent() const { return extent_; }
+  // Scrolls to the last row once the events queued before are handled: rows added in one go
+  // are laid out once, not once each (onTop: the last row becomes the top one).
+  void ShowLastRowLater(bool onTop = false);
 
  private:
   friend class ListRowDelegate;
@@ -77,6 +82,8 @@ class ListBox : public QListWidget {
   OwnerDraw ownerDraw_;
   std::vector<int> tabStops_;
   int extent_ = 0;
+  bool lastRowPending_ = false;
+  bool lastRowOnTop_ = false;
 };
 
 // Measures the text (UTF-8) in the list box's font, in device pixels, and makes that the list
@@ -279,6 +286,8 @@ class ReportList : public QTreeView {
   int RowAt(QPoint point) const;
   // The first row shown, or -1.
   int TopRow() const { return RowAt({0, 0}); }
+  // The first column from the left that has a width, or -1.
+  int FirstShownColumn() const;
 
   // Orders the rows by the comparison of their data ids (< 0, 0, > 0); equal rows keep their
   // order.
