@@ -370,6 +370,7 @@ PreviewWindow* ShowPrintPreview(View& view, const PageSetup& page, int dpi,
   window->show();
   window->activateWindow();
   return window;
+}
 
 // ---- commands
 
