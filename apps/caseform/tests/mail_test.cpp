@@ -133,6 +133,32 @@ TEST_F(MailTest, FailingMailerOffersTheTextForm) {
   EXPECT_TRUE(dialogs_.Finished());
 }
 
+// The desktop's opener ends as soon as the mail program has the message: the user says whether
+// it went, and No keeps the request as it was.
+TEST_F(MailTest, MailProgramHandOverAsksWhetherItWent) {
+  const std::string opener =
+      scratch_.Write("opener.sh", "#!/bin/sh\ncp \"$1\" '" + scratch_ / "opened.eml" + "'\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  scratch_.Write("machine.ini", mrv::test::ReadFile(scratch_ / "machine.ini") +
+                                    "[Software\\Harlund\\Caseform\\Mail]\nMailProgram=" + opener +
+                                    "\n");
+  auto form = Ready("");
+  ExpectMessage("caseform", winkit::kIdNo);
+  form->OnSendPreviewClick();
+  EXPECT_TRUE(std::filesystem::exists(scratch_ / "opened.eml"));
+  const winkit::Question& asked = dialogs_.Asked().back();
+  EXPECT_EQ(asked.buttons, winkit::kYesNo);
+  EXPECT_EQ(asked.icon, winkit::kIconQuestion);
+  EXPECT_EQ(asked.defaultButton, winkit::kIdNo);
+  EXPECT_TRUE(ended_.empty());
+  EXPECT_FALSE(form->isHidden());
+  EXPECT_EQ(Text(*form, txtSummary), "It crashes");
+  ExpectMessage("caseform", winkit::kIdYes);
+  form->OnSendPreviewClick();
+  EXPECT_EQ(ended_, std::vector<int>{0});
+  EXPECT_TRUE(dialogs_.Finished());
+}
+
 TEST_F(MailTest, MailerThatCannotStart) {
   scratch_.Write("machine.ini", "[Software\\Harlund\\Caseform\\Mail]\nSendmailProgram=" +
                                     scratch_ / "no-such-mailer" + "\n");
