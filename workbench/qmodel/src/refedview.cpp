@@ -142,7 +142,9 @@ void CRefEdView::OnInitialUpdate() {
       if (!label) continue;
       // The template's widths are those of its own font: with another, a label grows to its
       // text (the templates leave room to the right of each) so that none is cut.
+      // A label of one line keeps to it: word-wrapped, one as wide as its text may still break.
       const QFontMetrics metrics = label->fontMetrics();
+      if (label->height() < 2 * metrics.height()) label->setWordWrap(false);
       label->resize(label->size().expandedTo(
           QSize(metrics.horizontalAdvance(label->text()), metrics.height())));
       if (!IsValueLabel(m_form->At(i).first.id)) continue;

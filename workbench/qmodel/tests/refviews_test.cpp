@@ -252,6 +252,9 @@ TEST_F(Views, EveryLabelFitsItsTextAndCoversNothing) {
         const QFontMetrics metrics = label->fontMetrics();
         EXPECT_GE(label->width(), metrics.horizontalAdvance(label->text())) << text;
         EXPECT_GE(label->height(), metrics.height()) << text;
+        if (label->wordWrap()) {
+          EXPECT_GE(label->height(), label->heightForWidth(label->width())) << text;
+        }
         for (size_t j = 0; j < form.Size(); ++j) {
           const QWidget* other = form.At(j).second;
           if (j == i || !other || !other->isVisibleTo(view) ||
