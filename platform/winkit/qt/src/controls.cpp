@@ -660,6 +660,7 @@ class ReportModel : public QAbstractTableModel {
     uint32_t state = 0;  // the state bits the selection does not hold
     int image = -1;      // the row's image in the owner's image list
   };
+  std::vector<QIcon> images;  // the owner's image list, drawn before a row's first column
 
   using QAbstractTableModel::QAbstractTableModel;
 
@@ -673,6 +674,10 @@ class ReportModel : public QAbstractTableModel {
     if (!index.isValid()) return {};
     if (role == Qt::DisplayRole) return QString::fromStdString(Text(index.row(), index.column()));
     if (role == Qt::TextAlignmentRole) return static_cast<int>(AlignOf(index.column()));
+    if (role == Qt::DecorationRole && index.column() == 0) {
+      const int image = rows[Index(index.row())].image;
+      if (image >= 0 && Index(image) < images.size()) return images[Index(image)];
+    }
     return {};
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -931,6 +936,14 @@ bool ReportList::SetItemData(int row, uint64_t data) {
   if (row < 0 || row >= ItemCount()) return false;
   model_->rows[ReportModel::Index(row)].data = data;
   return true;
+}
+
+void ReportList::SetImages(const QImage& strip, Color mask) {
+  model_->images.clear();
+  for (int x = 0; x + 16 <= strip.width(); x += 16)
+    model_->images.push_back(MaskedIcon(strip.copy(x, 0, 16, 16), mask));
+  // The rows ask for their images when painted.
+  viewport()->update();
 }
 
 int ReportList::ItemImage(int row) const {

@@ -273,6 +273,42 @@ int DarkPixels(const QImage& image, int from, int to) {
   return dark;
 }
 
+// A row's image from the owner's strip is drawn before its first column, the mask colour left
+// transparent; a row without image and one past the strip draw none.
+TEST_F(KitTest, ReportListDrawsRowImages) {
+  ReportList list;
+  list.resize(200, 120);
+  QPalette palette = list.palette();
+  palette.setColor(QPalette::Base, Qt::white);
+  list.setPalette(palette);
+  list.InsertColumn(0, "Name", ReportList::kLeft, 150);
+  for (int r = 0; r < 3; ++r) list.InsertItem(r, "", static_cast<uint64_t>(r));
+  QImage strip(32, 16, QImage::Format_RGB32);
+  strip.fill(QColor(0, 255, 0));  // the mask colour
+  for (int y = 4; y < 12; ++y)    // image 1: a red square, green around
+    for (int x = 16 + 4; x < 16 + 12; ++x) strip.setPixel(x, y, qRgb(255, 0, 0));
+  list.SetImages(strip, Rgb(0, 255, 0));
+  list.SetItemImage(0, 1);
+  list.SetItemImage(2, 7);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  const QImage shown = list.viewport()->grab().toImage();
+  auto count = [&shown, &list](int row, QRgb colour) {
+    const QRect rect = list.RowRect(row).intersected(QRect(0, 0, 40, shown.height()));
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+      for (int x = rect.left(); x <= rect.right(); ++x)
+        n += (shown.pixel(x, y) & 0xffffff) == colour;
+    return n;
+  };
+  const QRgb red = 0xff0000;
+  const QRgb green = 0x00ff00;
+  EXPECT_GE(count(0, red), 40);  // the 8 x 8 square, scaled no smaller than about that
+  EXPECT_EQ(count(0, green), 0);
+  EXPECT_EQ(count(1, red), 0);
+  EXPECT_EQ(count(2, red), 0);
+}
+
 TEST_F(KitTest, ListBoxTabStopsExtentAndOwnerDrawnRows) {
   ListBox list;
   list.resize(200, 120);

@@ -271,6 +271,9 @@ class ReportList : public QTreeView {
   bool SetItemText(int row, int subItem, const std::string& text);
   uint64_t ItemData(int row) const;
   bool SetItemData(int row, uint64_t data);
+  // The owner's image list: a strip of 16 x 16 images side by side, pixels of the mask colour
+  // transparent; a row's image is drawn before its first column.
+  void SetImages(const QImage& strip, Color mask);
   // The index of a row's image in the owner's image list (-1: none, also past the last row).
   int ItemImage(int row) const;
   bool SetItemImage(int row, int image);
