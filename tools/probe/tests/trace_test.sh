@@ -3,7 +3,7 @@
 # before and append the trace records of the probes they reach to the file named by KVTTMP.
 command -v gcc >/dev/null && command -v g++ >/dev/null || { echo "SKIP: no gcc"; exit 77; }
 source "$(dirname "$0")/common.sh"
-PROBE=${MRV_SOURCE_DIR:?}/tests/probe
+PROBE=${MRV_INSTALL_DIR:?}/util/probe
 cd "$WORK"
 export MRV_UTIL=$INSTALL/util
 
