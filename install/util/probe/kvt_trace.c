@@ -102,8 +102,7 @@ static inline char* kvt_number(char* out, unsigned value) {
   } else {
     *--p = (char)('0' + value);
   }
-  memcpy(out, p, (size_t)(digits + sizeof digits - p));
-  out += digits + sizeof digits - p;
+  while (p < digits + sizeof digits) *out++ = *p++;
   *out++ = '\n';
   return out;
 }
@@ -113,8 +112,8 @@ static inline char* kvt_number(char* out, unsigned value) {
 typedef struct {
   const char* key;
   unsigned number;
-  unsigned char length; /* of field, the number's digits and a line feed */
-  char field[11];
+  unsigned length; /* of field, the number's digits and a line feed */
+  char field[16];
 } kvt_slot;
 
 typedef struct {
@@ -126,7 +125,8 @@ typedef struct {
 static kvt_table kvt_by_address;
 static kvt_table kvt_by_text;
 static unsigned kvt_entries = 0;
-static const kvt_slot* kvt_last = NULL; /* the last text looked up */
+/* The texts met last, by their address: a probe finds its function's number here. */
+static kvt_slot kvt_recent[256];
 
 static size_t kvt_hash_address(const char* key) {
   return (size_t)(((uintptr_t)key >> 2) * 0x9E3779B97F4A7C15ull >> 20);
@@ -160,7 +160,6 @@ static int kvt_reserve(kvt_table* table, int by_text) {
     if (table->slots[i].key) *kvt_find(&grown, table->slots[i].key, by_text) = table->slots[i];
   free(table->slots);
   *table = grown;
-  kvt_last = NULL;
   return 1;
 }
 
@@ -197,15 +196,15 @@ static int kvt_entry_lookup(const char* text, kvt_slot* found) {
     *slot = entry;
     ++kvt_by_address.used;
   }
-  kvt_last = slot;
   *found = *slot;
+  kvt_recent[kvt_hash_address(text) & 255] = *slot;
   return 1;
 }
 
 static inline int kvt_entry(const char* text, kvt_slot* found) {
-  /* The probes of one function follow each other, naming it by the same literal. */
-  if (kvt_last && text == kvt_last->key) {
-    *found = *kvt_last;
+  const kvt_slot* recent = &kvt_recent[kvt_hash_address(text) & 255];
+  if (recent->key == text) {
+    *found = *recent;
     return 1;
   }
   return kvt_entry_lookup(text, found);
