@@ -1,5 +1,5 @@
-/* Probe macros for testing instrumented sources. Every probe calls the small run time in
-   kvt_probe.c, which appends one line per probe to the file named by KVT_PROBE_LOG. The
+/* Probe macros of the copies mrv_c -inst writes. With KVT_PROBE_LOG set, every probe appends one
+   line to the file it names (kvt_probe.c; the tests compare it with the trace). The
    instrumented program's own behaviour is unchanged: call and condition probes yield the
    value of the expression they wrap.
 
