@@ -579,11 +579,9 @@ int LR_Engine::Steps() {
         Recycle(head);
         if (!same) goto abort;
       } else {
-        // The running stack and those the open trials saved, counted up to the bound.
-        std::size_t entries = running_->states.size();
-        for (const State* open = running_->save; open != nullptr && entries <= kMaxSavedEntries;
-             open = open->save)
-          entries += open->states.size();
+        // The running stack and those the open trials saved.
+        const std::size_t entries =
+            running_->states.size() + (running_->save != nullptr ? running_->save->chained : 0);
         if (entries > kMaxSavedEntries) {
           if (trace) std::printf("TQ: trials nested too deep\n");
           Parser_SyntaxError(handler_, lookahead_, QueueRead(), QueueEnd(), lookValue_);
@@ -593,6 +591,7 @@ int LR_Engine::Steps() {
         State* saved = NewState();
         CopyStacks(*saved, *running_);
         saved->save = running_->save;
+        saved->chained = saved->states.size() + (saved->save != nullptr ? saved->save->chained : 0);
         saved->state = s;
         saved->errorFlag = running_->errorFlag;
         alt = t.table[n];

@@ -121,6 +121,10 @@ class LR_Engine {
     std::size_t lexeme = 0;
     int validated = 0;
     int alternative = 0;
+    // The stack entries this saved state and those below it in its chain hold: the bound on the
+    // open trials is checked without walking the chain, which a long run of nested trials (an
+    // operand per trial) would make quadratic.
+    std::size_t chained = 0;
     int first = 0;  // the first reading's alternative
   };
 
