@@ -4,7 +4,7 @@
 # function, named after it, in the order of the source. Skips (77) without gcc.
 source "$(dirname "$0")/common.sh"
 command -v gcc >/dev/null || mrv_skip "no gcc"
-PROBE=${MRV_SOURCE_DIR:?}/tests/probe
+PROBE=${MRV_INSTALL_DIR:?}/util/probe
 # fixture, its functions, and the instrumenters that read it (mrv_c does not parse _Alignas).
 cases=(
   "macro_call_before_struct|first_of|mvprobe mrv_c"

@@ -7,7 +7,7 @@ command -v gcc >/dev/null || mrv_skip "no gcc"
 src=$("${MRV_SOURCE_DIR:?}/scripts/fetch-sqlite.sh") || mrv_skip "sqlite3.c cannot be had"
 cd "$WORK" && cp "$src" sqlite3.c
 "$INSTALL/bin/mvprobe" sqlite3.c -lang c >log 2>&1 || { fail "status $?"; tail -5 log; }
-gcc -fsyntax-only -w -I"$MRV_SOURCE_DIR/tests/probe" sqlite3.inst.c 2>build.err ||
+gcc -fsyntax-only -w -I"$MRV_INSTALL_DIR/util/probe" sqlite3.inst.c 2>build.err ||
   { fail "the copy does not compile"; grep -m5 error build.err; }
 if command -v ctags >/dev/null; then
   grep -o 'kvt_trace_entry("[^"]*"' sqlite3.inst.c | sed 's/^kvt_trace_entry("//; s/"$//' |
