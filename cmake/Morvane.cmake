@@ -29,6 +29,88 @@ endfunction()
 set(MRV_TEST_TIMEOUT 240)
 set(MRV_LONG_TEST_TIMEOUT 900)
 
+# The sanitizer build compiles the test programs' own sources at -O0: what they test is the
+# libraries (at -O1), and their GoogleTest cases compile in half the time unoptimised.
+#
+# The test programs that link Qt's widgets share one precompiled header of GoogleTest, the standard
+# library and Qt's widgets (MRV_TEST_PCH): parsing those headers is most of such a source's
+# compile time (130k lines after preprocessing). The others gain nothing from one: loading it
+# costs what parsing their headers does. Only system headers go in, so that ccache reuses the
+# header and the objects made with it across clones (the sloppiness in the top CMakeLists.txt).
+option(MRV_TEST_PCH "Precompile the headers of the test programs that link Qt's widgets" ON)
+set(MRV_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <filesystem> <fstream> <functional> <map>
+  <memory> <optional> <sstream> <string> <vector> <QApplication> <QWidget> <QDialog>
+  <QMainWindow> <QImage> <QPainter> <QMouseEvent> <QKeyEvent> <QLineEdit> <QListWidget>
+  <QTreeWidget> <QPushButton>)
+
+# _mrv_links_qt_widgets(<out> <lib>...): whether the libraries, or what they link, hold Qt's widgets.
+function(_mrv_links_qt_widgets out)
+  set(_seen)
+  set(_todo ${ARGN})
+  set(${out} FALSE PARENT_SCOPE)
+  while(_todo)
+    list(POP_FRONT _todo lib)
+    # Qt's targets are imported where Qt was found only: known by name.
+    if(lib STREQUAL "Qt6::Widgets")
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(lib IN_LIST _seen OR NOT TARGET ${lib} OR lib MATCHES "::")
+      continue()
+    endif()
+    list(APPEND _seen ${lib})
+    get_target_property(_type ${lib} TYPE)
+    get_target_property(_iface ${lib} INTERFACE_LINK_LIBRARIES)
+    if(_iface)
+      list(APPEND _todo ${_iface})
+    endif()
+    if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(_links ${lib} LINK_LIBRARIES)
+      if(_links)
+        list(APPEND _todo ${_links})
+      endif()
+    endif()
+  endwhile()
+endfunction()
+
+# _mrv_test_level(<target>): the optimisation of a test program's sources and of the header they
+# precompile.
+function(_mrv_test_level target)
+  if(MRV_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
+# _mrv_test_pch(<target>): the test program reuses the one precompiled header, made by the first.
+function(_mrv_test_pch target)
+  set(_holder mrv_test_pch_qt)
+  if(NOT TARGET ${_holder})
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    set(_main ${CMAKE_BINARY_DIR}/${_holder}.cpp)
+    file(WRITE ${_main} "int main() { return 0; }\n")
+    add_executable(${_holder} ${_main})
+    target_link_libraries(${_holder} PRIVATE Qt6::Widgets GTest::gtest)
+    set_target_properties(${_holder} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # No definition of the test programs' own: GCC refuses a header precompiled under another
+    # value of a macro the user's command line defines, even one the header never reads.
+    _mrv_test_level(${_holder})
+    target_precompile_headers(${_holder} PRIVATE ${MRV_TEST_PCH_HEADERS})
+    # ccache knows a precompiled header only from the preprocessor's pragma naming it.
+    target_compile_options(${_holder} PRIVATE -fpch-preprocess)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${_holder})
+  target_compile_options(${target} PRIVATE -fpch-preprocess)
+endfunction()
+
+# _mrv_test_cost(<test> <timeout>): a test given a longer timeout is a slow one; CTest starts the
+# costliest first, so that with few cores the slowest do not run alone at the end. (CTest learns
+# every test's cost from a run; a fresh build folder has only these.)
+function(_mrv_test_cost test timeout)
+  if(timeout GREATER MRV_TEST_TIMEOUT)
+    set_tests_properties(${test} PROPERTIES COST ${timeout})
+  endif()
+endfunction()
+
 # mrv_test(<name> SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT <s>] [XVFB]): a GoogleTest program run by
 # CTest. Test programs live outside bin/ so that the installation holds only the suite's programs.
 # MRV_INSTALL_DIR in the environment names the installation tree; MRV_SOURCE_DIR the repository.
@@ -47,7 +129,14 @@ function(mrv_test name)
   target_compile_definitions(${name} PRIVATE
     MRV_INSTALL_DIR="${MRV_INSTALL_DIR}" MRV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     MRV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  _mrv_test_level(${name})
   add_dependencies(${name} install_tree)
+  if(MRV_TEST_PCH)
+    _mrv_links_qt_widgets(_widgets ${A_LIBS})
+    if(_widgets)
+      _mrv_test_pch(${name})
+    endif()
+  endif()
   # One CTest entry per test program: starting a sanitized process per case costs more than the
   # cases themselves on small machines. GoogleTest's own output names a failing case.
   if(A_XVFB)
@@ -59,6 +148,7 @@ function(mrv_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
     ENVIRONMENT "MRV_INSTALL_DIR=${MRV_INSTALL_DIR};MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;${A_ENV}")
+  _mrv_test_cost(${name} ${A_TIMEOUT})
 endfunction()
 
 # mrv_script_test(<name> COMMAND ... [ENV ...] [TIMEOUT <s>]): an end-to-end test that runs the
@@ -76,6 +166,7 @@ function(mrv_script_test name)
     ENVIRONMENT "MRV_INSTALL_DIR=${MRV_INSTALL_DIR};MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR};\
 MRV_BUILD_TOOL_DIR=${MRV_BUILD_TOOL_DIR};\
 LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;${A_ENV}")
+  _mrv_test_cost(${name} ${A_TIMEOUT})
 endfunction()
 
 # mrv_script_tests(<prefix> [LONG <name> ...]): every tests/*_test.sh of the folder as the script
