@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include <treekit/lrengine.h>
 #include <treekit/parser.h>
@@ -340,6 +341,49 @@ class RaisingErrors {
 
 }  // namespace
 
+namespace {
+
+// The engine gives coordinates to the node a rule yields, not to the nodes the rule builds
+// inside it (a generic unit's declaration, a renaming, a header made around a name): each of
+// those takes the span of its children, so that every node made from the source has one. Nodes
+// with no child from the source (void parts, empty lists, the null body of a package without
+// begin) stay without.
+void SpanInnerNodes(VTP_TreeP root) {
+  if (!parser_buildCoord || root == nullptr) return;
+  struct Frame {
+    VTP_TreeP node;
+    int next;
+  };
+  std::vector<Frame> stack{{root, 0}};
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next < VTP_TreeLength(top.node)) {
+      VTP_TreeP child = VTP_TreeDown(top.node, top.next++);
+      if (child != nullptr && !VTP_OperatorIsAtom(VTP_TreeOperator(child)))
+        stack.push_back({child, 0});
+      continue;
+    }
+    VTP_TreeP node = top.node;
+    stack.pop_back();
+    if (VTP_TreeCoord(node) != nullptr) continue;
+    VTP_TreeP first = nullptr;
+    VTP_TreeP last = nullptr;
+    for (int i = 0, n = VTP_TreeLength(node); i < n; ++i) {
+      VTP_TreeP child = VTP_TreeDown(node, i);
+      if (VTP_TreeCoord(child) == nullptr) continue;
+      if (first == nullptr) first = child;
+      last = child;
+    }
+    if (first == nullptr) continue;
+    CIO_PositionS start{}, end{}, unused{};
+    VTP_TreeGetCoord(first, &start, &unused);
+    VTP_TreeGetCoord(last, &unused, &end);
+    VTP_TreeSetCoord(node, &start, &end);
+  }
+}
+
+}  // namespace
+
 VTP_TreeP ADA_Parse(CIO_InputP input) {
   ADA_4_Init();
   RaisingErrors raising;
@@ -349,5 +393,7 @@ VTP_TreeP ADA_Parse(CIO_InputP input) {
   Parser_BeginParse(input, ADA_SCAN_SC_INITIAL);
   drops.clear();
   Engine().Run();
-  return PopTree();
+  VTP_TreeP root = PopTree();
+  SpanInnerNodes(root);
+  return root;
 }

@@ -75,11 +75,20 @@ bool IsBodyBlock(VTP_TreeP node, VTP_TreeP parent) {
                                           ADA_4_op_task_body, ADA_4_op_entry_body});
 }
 
+// A generic unit's declaration and a subunit's proper body are the unit already reported as the
+// generic declaration or the subunit: the walk goes through them without reporting them again.
+bool IsInnerOfReported(VTP_TreeP node, VTP_TreeP parent) {
+  if (parent == nullptr || VTP_TreeLength(parent) != 2 || VTP_TreeDown(parent, 1) != node)
+    return false;
+  VTP_OperatorP op = VTP_TreeOperator(parent);
+  return op == ADA_4_op_generic_declaration || op == ADA_4_op_subunit;
+}
+
 }  // namespace
 
 void ADA_MapFunctions(VTP_TreeP tree, ADA_WalkF callback, void* data) {
-  Walk(tree, [&](VTP_TreeP node, VTP_TreeP) {
-    if (IsUnit(VTP_TreeOperator(node))) callback(node, data);
+  Walk(tree, [&](VTP_TreeP node, VTP_TreeP parent) {
+    if (IsUnit(VTP_TreeOperator(node)) && !IsInnerOfReported(node, parent)) callback(node, data);
     return true;
   });
 }

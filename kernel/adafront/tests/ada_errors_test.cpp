@@ -81,8 +81,13 @@ TEST(AdaErrors, EveryNodeFromTheSourceCarriesCoordinates) {
       "   begin\n"
       "      return A.X'Size > 3 and then T'(1, 2) /= (others => 0);\n"
       "   end F;\n"
+      "   generic type T is private; procedure G (X : T);\n"
+      "   generic procedure H renames Q.G;\n"
+      "   procedure S renames Q.S;\n"
+      "   E : exception renames Q.E;\n"
       "begin\n"
       "   for I in 1 .. 3 loop Put (I); end loop;\n"
+      "   if A then null; elsif B then null; else null; end if;\n"
       "end P;\n");
   ASSERT_FALSE(p.error);
   int missing = 0;
@@ -102,6 +107,60 @@ TEST(AdaErrors, EveryNodeFromTheSourceCarriesCoordinates) {
   EXPECT_EQ(missing, 0);
   EXPECT_GT(nodes, 60);
   VTP_TreeDestroy(p.tree);
+}
+
+// Each clause of an if statement starts at its keyword, an else on a line of its own too.
+TEST(AdaErrors, IfClausesStartAtTheirKeywords) {
+  ada_test::Parsed p = ada_test::Parse(
+      "procedure P is\n"
+      "begin\n"
+      "   if A then\n"
+      "      null;\n"
+      "   elsif B then\n"
+      "      null;\n"
+      "   else\n"
+      "      null;\n"
+      "   end if;\n"
+      "end P;\n");
+  ASSERT_FALSE(p.error);
+  VTP_TreeP body = VTP_TreeDown(VTP_TreeDown(p.tree, 0), 2);
+  VTP_TreeP statement = VTP_TreeDown(VTP_TreeDown(VTP_TreeDown(body, 1), 1), 0);
+  ASSERT_EQ(VTP_TreeOperator(statement), ADA_4_op_if_statement);
+  ASSERT_EQ(VTP_TreeLength(statement), 3);
+  const int lines[] = {3, 5, 7};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(VTP_TreeGetStartLine(VTP_TreeDown(statement, i)), lines[i]) << i;
+    EXPECT_EQ(VTP_TreeGetEndLine(VTP_TreeDown(statement, i)), lines[i] + 1) << i;
+  }
+  EXPECT_EQ(VTP_TreeGetStartLine(statement), 3);
+  EXPECT_EQ(VTP_TreeGetEndLine(statement), 9);
+  VTP_TreeDestroy(p.tree);
+}
+
+// Identifiers may hold Latin-1 letters, as Latin-1 bytes or as UTF-8, kept as written; a
+// Latin-1 sign that is no letter is no identifier.
+TEST(AdaErrors, IdentifiersWithLatin1Letters) {
+  const struct {
+    const char* name;
+    bool letters;
+  } cases[] = {
+      {"Gr\303\266\303\237e", true},  // UTF-8
+      {"K\344se_\300\377", true},     // Latin-1
+      {"\351t\351", true},            // a letter first
+      {"A\327B", false},              // the multiplication sign
+      {"A\303\227B", false},          // the same in UTF-8
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text =
+        std::string("procedure ") + c.name + " is begin null; end " + c.name + ";";
+    ada_test::Parsed p = ada_test::Parse(text.c_str());
+    EXPECT_EQ(!p.error, c.letters);
+    if (p.error) continue;
+    VTP_TreeP header = VTP_TreeDown(VTP_TreeDown(VTP_TreeDown(p.tree, 0), 2), 0);
+    EXPECT_STREQ(static_cast<const char*>(VTP_TreeAtomValue(VTP_TreeDown(header, 0))), c.name);
+    VTP_TreeDestroy(p.tree);
+  }
 }
 
 // Atoms keep the source text: identifiers with their spelling, literals as written.

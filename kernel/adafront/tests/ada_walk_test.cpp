@@ -67,17 +67,12 @@ TEST(AdaWalk, FunctionsReportsEveryProgramUnitInSourceOrder) {
   ASSERT_NE(t.root, nullptr);
   Seen seen;
   ADA_MapFunctions(t.root, Record, &seen);
-  const std::vector<std::string> expected = {"package_body P",
-                                             "subprogram_body Q",
-                                             "task_body T",
-                                             "protected_body R",
-                                             "subprogram_body S",
-                                             "generic_declaration",
-                                             "subprogram_declaration G",
-                                             "subprogram_body F",
-                                             "subprogram_declaration Inner",
-                                             "subunit P",
-                                             "subprogram_body Q"};
+  const std::vector<std::string> expected = {"package_body P",    "subprogram_body Q",
+                                             "task_body T",       "protected_body R",
+                                             "subprogram_body S", "generic_declaration",
+                                             "subprogram_body F", "subprogram_declaration Inner",
+                                             "subunit P"};
+  // The generic's own declaration and the subunit's proper body are those units: once each.
   EXPECT_EQ(seen.nodes, expected);
 }
 

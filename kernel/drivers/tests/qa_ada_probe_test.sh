@@ -93,5 +93,39 @@ else
   echo "gnatmake is not installed: the instrumented run is skipped"
 fi
 
+# --- a library of real shapes under folders whose names hold blanks (a subprogram declared
+# before its body, a task, pragma Pure and Preelaborate, leading configuration pragmas): its copy
+# builds, runs as the original and names each unit's module whole in the coverage lines
+if command -v gnatmake >/dev/null 2>&1; then
+  lib="$work/my lib"
+  mkdir -p "$lib/two words" "$work/original" "$work/libout"
+  cp "$MRV_SOURCE_DIR/kernel/qa_ada/tests/data/cover_lib/"* "$lib/two words/"
+  cp "$MRV_SOURCE_DIR/kernel/qa_ada/tests/data/cover_lib/"* "$work/original/"
+  "$probe" -a "$lib" -d "$work/data" -t "$work/libout" -sep >"$work/stdout" 2>&1 ||
+    fail "library: status $? $(cat "$work/stdout")"
+  (cd "$work/original" && gnatmake -q -gnat95 main.adb -o main >/dev/null 2>&1 && ./main) \
+    >"$work/original.out" || fail "the original library does not build"
+  if (cd "$work/libout" && gnatmake -q -gnat95 main.adb -o main >"$work/gnat.log" 2>&1); then
+    AUDIT_ADA_COVER=$work/libcover.txt "$work/libout/main" >"$work/copy.out" ||
+      fail "the instrumented library failed"
+    cmp -s "$work/original.out" "$work/copy.out" || fail "the copy runs otherwise: $(cat "$work/copy.out")"
+    [ "$(grep -c '^two words/[a-z]*\.adb [0-9]* [0-9]* [0-9]* [0-9]*$' "$work/libcover.txt")" = \
+      "$(wc -l <"$work/libcover.txt")" ] || fail "coverage lines: $(cat "$work/libcover.txt")"
+  else
+    fail "the instrumented library does not build: $(cat "$work/gnat.log")"
+  fi
+fi
+
+# --- a file that does not parse (a later Ada's, say) is told once with its place and not copied;
+# the others are
+mkdir -p "$work/later" && rm -rf "$work/out" && mkdir "$work/out"
+printf 'package Later is\n   X : not null access Integer;\nend Later;\n' >"$work/later/later.ads"
+printf 'package Fine is\nend Fine;\n' >"$work/later/fine.ads"
+"$probe" -a "$work/later" -d "$work/data" -t "$work/out" >"$work/stdout" 2>"$work/stderr" &&
+  fail "a file that does not parse: status 0"
+[ "$(grep -c '^later.ads:2:[0-9]*: syntax error$' "$work/stderr")" = 1 ] ||
+  fail "syntax error not told once with its place: $(cat "$work/stderr")"
+[ "$(files "$work/out")" = "audit_instrum.ada fine.ads " ] || fail "written: $(files "$work/out")"
+
 [ "$fails" = 0 ] && echo "qa_ada_probe: all passed"
 exit "$fails"

@@ -20,9 +20,9 @@ count=$(printf '%s\n' "$rows" | wc -l)
 modules=$(sed '1,/^DATA$/d' "$work/out/module.dat" | wc -l)
 [ "$modules" = "$files" ] || { echo "FAIL: $modules module rows for $files files"; exit 1; }
 # Every unit row: its module, an upper-case name, a kind, its place, its signature, then the
-# counts of the control metrics.
+# values of the other metrics (counts, and the Halstead measures' decimals).
 bad=$(printf '%s\n' "$rows" |
-  grep -Ecv '^"[^"]+"	"[A-Z0-9_."]+"	"(pack|proc|func|task|gen|prot)_[a-z]+"	[0-9]+	[0-9]+	[0-9]+	"[A-Z0-9_.]+( \([A-Z0-9_., ]*\))?( RETURN [A-Z0-9_.]+)?"(	[0-9]+)*$')
+  grep -Ecv '^"[^"]+"	"[A-Z0-9_."]+"	"(pack|proc|func|task|gen|prot)_[a-z]+"	[0-9]+	[0-9]+	[0-9]+	"[A-Z0-9_.]+( \([A-Z0-9_., ]*\))?( RETURN [A-Z0-9_.]+)?"(	[0-9.]+)*$')
 [ "$count" -gt 100 ] || { echo "FAIL: only $count unit rows"; exit 1; }
 [ "$bad" = 0 ] || { echo "FAIL: $bad rows are not unit rows:"; printf '%s\n' "$rows" | head; exit 1; }
 # The views: entities of every module, and graphs whose every link names a node of the graph.

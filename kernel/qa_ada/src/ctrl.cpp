@@ -538,13 +538,8 @@ class Builder : AuditC_CtrlBuilder {
       Resume(test);
       Open(AuditCtrlSequence_Create(select));
       if (lineMode_) {
+        // The clause starts at its keyword: an else on a line of its own is at that line.
         AuditCtrlNodeS* mark = Node(clause, isElse ? kElse : kElsif, true);
-        // A clause after the first carries no position of its own: its parts' is taken.
-        int from = 0, to = 0, unused = 0;
-        where(isElse ? Kid(clause, 1) : condition, &from, &unused);
-        where(Kid(clause, 1), &unused, &to);
-        if (from != 0) mark->start = from;
-        if (to != 0) mark->end = to;
         if (isElse) mark->statements = mark->start;
       }
       Statement(Kid(clause, 1));

@@ -75,10 +75,10 @@ void UnitDeclarations(VTP_TreeP node, DataRecord& r) {
     node = Kid(node, 1);
   if (Has(node, ADA_4_op_package_declaration, 2)) {
     VTP_TreeP spec = Kid(node, 1);
-    if (Has(spec, ADA_4_op_package_specification, 2) && IsList(Kid(spec, 0)) &&
-        IsList(Kid(spec, 1))) {
+    // A specification without a private part has a void there: its visible part still counts.
+    if (Has(spec, ADA_4_op_package_specification, 2) && IsList(Kid(spec, 0))) {
       DeclaredItems(Kid(spec, 0), r);
-      DeclaredItems(Kid(spec, 1), r);
+      if (IsList(Kid(spec, 1))) DeclaredItems(Kid(spec, 1), r);
     }
   } else if (Length(node) == 2 && IsAny(node, {ADA_4_op_package_body, ADA_4_op_subprogram_body,
                                                ADA_4_op_task_body, ADA_4_op_protected_body})) {

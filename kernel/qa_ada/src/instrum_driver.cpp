@@ -1,6 +1,7 @@
 // The instrumenter's run over an application: its argument checks, the two passes over the
 // sources with the numbering between them, the instrumented files and the probe package
 // expanded from its template with the registration of every numbered subprogram.
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -128,7 +129,28 @@ void Expand(const InstrumRun& run, VTP_TreeP statements, const char* application
 
 // ---- Writing ----
 
-// Prints the tree to the file, which is replaced only once all of it was written.
+// The number of nodes on the longest path from the tree down to an atom.
+int Height(VTP_TreeP tree) {
+  struct Frame {
+    VTP_TreeP node;
+    int depth;
+  };
+  int height = 0;
+  std::vector<Frame> stack{{tree, 1}};
+  while (!stack.empty()) {
+    const Frame top = stack.back();
+    stack.pop_back();
+    if (top.node == nullptr) continue;
+    height = std::max(height, top.depth);
+    for (int i = 0, n = Length(top.node); i < n; ++i)
+      stack.push_back({Kid(top.node, i), top.depth + 1});
+  }
+  return height;
+}
+
+// Prints the tree to the file, which is replaced only once all of it was written. The printing
+// reaches every node: a part below the depth given would be printed as "...", which no compiler
+// takes.
 bool WriteTree(VTP_TreeP tree, const std::string& path) {
   plat::FileReplacer out(path);
   if (!out.IsOpen()) {
@@ -142,7 +164,7 @@ bool WriteTree(VTP_TreeP tree, const std::string& path) {
   const bool printed = Exception_Protect(
       [&] {
         stream->operations->begin(stream);
-        PP_CallRule(ADA_4_PP_Dispatch, stream, tree, 0, 999);
+        PP_CallRule(ADA_4_PP_Dispatch, stream, tree, 0, std::max(999, Height(tree) + 1));
         PP_DocumentP document = stream->operations->end(stream);
         stream->operations->display(stream, document);
       },
@@ -175,13 +197,30 @@ struct Instrumenter {
     return name != nullptr ? name : "";
   }
 
-  // One file's step under its own frame; an exception shows the file as not parsed.
+  // One file's step under its own frame; an exception shows the file as not parsed, a syntax
+  // error as the file with the error's line and column. Whether the step ran through.
   template <typename Step>
-  void InFrame(const std::string& shown, Step step) {
-    if (!Exception_Protect(step, [] {})) {
+  bool InFrame(const std::string& file, const std::string& shown, Step step) {
+    std::string syntax;
+    if (Exception_Protect(step, [&] {
+          if (!_Exception_Raised(&EX_PARSER) || _exception_Value == nullptr) return;
+          const auto* where = static_cast<const Parser_ErrorS*>(_exception_Value);
+          const std::string line = std::to_string(where->line);
+          const std::string column = std::to_string(where->column);
+          Exception_Protect(
+              [&] {
+                syntax = Msg_VGet("audit_ada:Arg_Parse_File2", 3, file.c_str(), line.c_str(),
+                                  column.c_str());
+              },
+              [] {});
+        }))
+      return true;
+    if (syntax.empty())
       Show("Arg_Parse_File", shown);
-      failed = true;
-    }
+    else
+      Msg_Display(syntax.c_str());
+    failed = true;
+    return false;
   }
 
   // The sources that can be written: a second source of a last name already written is
@@ -209,7 +248,7 @@ struct Instrumenter {
   }
 
   void Package() {
-    InFrame(templatePath, [&] {
+    InFrame(templatePath, templatePath, [&] {
       audit_Environment->parseFile(templatePath.c_str(), "instrum");
       VTP_TreeP tree = auditAda_contents.moduleTree;
       const std::time_t modified = AuditAda_ModifyTime(dataDirectory);
@@ -257,8 +296,11 @@ struct Instrumenter {
       audit_Environment->endApplication();
       return;
     }
-    for (const std::string& file : files)
-      InFrame(Joined(applicationDirectory, file), [&] {
+    // A file that cannot be parsed is told once and not parsed again.
+    std::vector<bool> parsed(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const std::string& file = files[i];
+      parsed[i] = InFrame(file, Joined(applicationDirectory, file), [&] {
         audit_Environment->parseFile(file.c_str(), "instrum");
         const std::string module = ModuleName();
         VTP_TreeP tree = auditAda_contents.moduleTree;
@@ -266,10 +308,11 @@ struct Instrumenter {
         InstrumAddModule(&run, module.c_str(), tree);
         audit_Environment->endModule();
       });
+    }
     InstrumNumber(&run);
     for (std::size_t i = 0; i < files.size(); ++i) {
-      if (!write[i]) continue;
-      InFrame(Joined(applicationDirectory, files[i]), [&] {
+      if (!write[i] || !parsed[i]) continue;
+      InFrame(files[i], Joined(applicationDirectory, files[i]), [&] {
         audit_Environment->parseFile(files[i].c_str(), "instrum");
         const std::string module = ModuleName();
         InstrumModule(&run, module.c_str(), auditAda_contents.moduleTree);

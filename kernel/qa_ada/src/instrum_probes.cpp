@@ -472,21 +472,63 @@ int SubprogramStep(VTP_TreeP node, void* data) {
   }
   SubprogramRecord* record = step.table.Find(name);
   if (record == nullptr) return 1;
-  if (record->start < 0) AuditAda_TreeCoords(node, &record->start, &record->end);
   Body body{step.run, *record, scope};
-  if (VTP_TreeP block = AuditAda_UnitBlock(node))
+  if (VTP_TreeP block = AuditAda_UnitBlock(node)) {
+    // The coverage data names a unit by its body: a declaration met before it gives no place.
+    if (record->start < 0) AuditAda_TreeCoords(node, &record->start, &record->end);
     body.Instrument(block);
-  else if (!record->sites.empty())
+  } else if (!record->sites.empty())
     body.CallSites(node, true);
   return 1;
 }
 
+bool IsPragma(VTP_TreeP node) { return Has(node, ADA_4_op_pragma, 2); }
+
+// A categorised unit may depend only on units of its category, and the probe package is of none
+// (it keeps counts and writes a file): the copy leaves out the pragma, which only adds checks.
+bool IsCategorisation(VTP_TreeP node) {
+  const char* name = IsPragma(node) ? AtomText(Kid(node, 0)) : nullptr;
+  if (name == nullptr) return false;
+  for (const char* category :
+       {"Pure", "Preelaborate", "Remote_Types", "Remote_Call_Interface", "Shared_Passive"})
+    if (strcasecmp(name, category) == 0) return true;
+  return false;
+}
+
+void DropCategorisations(VTP_TreeP list) {
+  if (!IsList(list)) return;
+  for (int i = Length(list) - 1; i >= 0; --i)
+    if (IsCategorisation(Kid(list, i))) VTP_TreeDestroyChild(list, i);
+}
+
+// Where a library unit's categorisation pragma may stand: its context clause (a pragma after the
+// unit opens the next one), a generic's formal part and a package's visible part.
+void DropCategorisationsOfUnit(VTP_TreeP unit) {
+  DropCategorisations(Kid(unit, 0));
+  VTP_TreeP item = Kid(unit, 2);
+  if (Has(item, ADA_4_op_generic_declaration, 2)) {
+    DropCategorisations(Kid(item, 0));
+    item = Kid(item, 1);
+  }
+  if (Has(item, ADA_4_op_package_declaration, 2) &&
+      Has(Kid(item, 1), ADA_4_op_package_specification, 2))
+    DropCategorisations(Kid(Kid(item, 1), 0));
+}
+
+// The with clause of the probe package opens each context clause, after the configuration
+// pragmas that must lead the file.
 void AddContextItems(VTP_TreeP tree) {
   if (!Is(tree, ADA_4_op_compilation)) return;
   for (int i = 0; i < Length(tree); ++i) {
-    VTP_TreeP context = Kid(Kid(tree, i), 0);
-    if (Is(context, ADA_4_op_context_clause))
-      VTP_TreeAdopt(context, Make(ADA_4_op_with_clause, {Id("Audit_Instrum")}), 0);
+    VTP_TreeP unit = Kid(tree, i);
+    DropCategorisationsOfUnit(unit);
+    VTP_TreeP context = Kid(unit, 0);
+    // Pragmas after the last unit hold no unit that a with clause could open.
+    if (!Is(context, ADA_4_op_context_clause) || Is(Kid(unit, 2), ADA_4_op_void)) continue;
+    int at = 0;
+    if (i == 0)
+      while (at < Length(context) && IsPragma(Kid(context, at))) ++at;
+    VTP_TreeAdopt(context, Make(ADA_4_op_with_clause, {Id("Audit_Instrum")}), at);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include <qa/audit.h>
+#include <qa_c/batch.h>
 #include <qa_c/qa_c.h>
 #include <qa_c/rule_kit.h>
 #include <vmcore/list.h>
@@ -81,6 +82,17 @@ void CheckOnce(AuditStandardS* record) {
 }
 
 }  // namespace
+
+bool TextsGiven(AuditStandardS* record) {
+  auto* rule = static_cast<TextsRule*>(record);
+  if (rule->texts.current.count > 0) return true;
+  if (!rule->told) {
+    rule->told = true;
+    History("audit_ada:Rule_No_Names", {record->name});
+    AuditC_ShowMessage("audit_ada", "Rule_No_Names", record->name);
+  }
+  return false;
+}
 
 const RuleRow* RuleCatalogue(int* count) { return qa_c::CatalogueRows(kCatalogue, count); }
 

@@ -101,11 +101,13 @@ inline bool Exceeds(const LimitSetting& limit, int count) {
 // (LimitParam), with their parameter callbacks.
 struct TextsRule : RuleRecord {
   TextsSetting texts;
+  bool told = false;  // that no text is given, once per run
 };
 struct LimitRule : RuleRecord {
   LimitSetting limit;
 };
 inline int TextsRuleParam(AuditStandardS* record, TListS* value, int phase) {
+  static_cast<TextsRule*>(record)->told = false;
   return TextsParam(&static_cast<TextsRule*>(record)->texts, value, phase);
 }
 inline int LimitRuleParam(AuditStandardS* record, TListS* value, int phase) {
@@ -118,6 +120,9 @@ inline const TListS& TextsOf(AuditStandardS* record) {
 inline const LimitSetting& LimitOf(AuditStandardS* record) {
   return static_cast<LimitRule*>(record)->limit;
 }
+// Whether a TextsRule that checks only what its texts name was given any; a rule given none
+// says once per run that it checks nothing.
+bool TextsGiven(AuditStandardS* record);
 
 }  // namespace qa_ada
 

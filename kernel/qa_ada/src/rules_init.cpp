@@ -334,9 +334,10 @@ void WalkVarinit(AuditStandardS* record, VTP_TreeP root) {
 
 // ---- specvar -------------------------------------------------------------------------------
 
-// The walk reports the package declaration of a generic package as a unit of its own, so each
-// visible part is examined once, from its package declaration.
+// A generic package is reported as its generic declaration: its package's visible part is
+// examined from there.
 int VisibleVariables(VTP_TreeP node, void* violations) {
+  if (Has(node, ADA_4_op_generic_declaration, 2)) node = Kid(node, 1);
   if (!Has(node, ADA_4_op_package_declaration, 2)) return 1;
   VTP_TreeP specification = Kid(node, 1);
   if (!Has(specification, ADA_4_op_package_specification, 2)) return 1;

@@ -213,7 +213,7 @@ int NameresUnit(VTP_TreeP unit, void* data) {
 }
 
 void ExamineNameres(AuditStandardS* record, VTP_TreeP root) {
-  if (TextsOf(record).count == 0) return;
+  if (!TextsGiven(record)) return;
   ADA_MapFunctions(root, NameresUnit, record);
   NameresWalk walk{record, Sets()};
   walk.Declaration(root);
@@ -283,7 +283,7 @@ void TyperesDeclarations(AuditStandardS* record, VTP_TreeP node) {
 }
 
 void ExamineTyperes(AuditStandardS* record, VTP_TreeP root) {
-  if (TextsOf(record).count > 0) TyperesDeclarations(record, root);
+  if (TextsGiven(record)) TyperesDeclarations(record, root);
 }
 
 // ---- typacs --------------------------------------------------------------------------------

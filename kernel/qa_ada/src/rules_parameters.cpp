@@ -8,6 +8,7 @@
 
 #include <adafront/adafront.h>
 #include <qa/audit.h>
+#include <qa_c/batch.h>
 #include <qa_c/rule_kit.h>
 #include <treekit/vtp.h>
 #include <vmcore/list.h>
@@ -62,6 +63,7 @@ constexpr int kModes = 3;
 struct ParordRule : RuleRecord {
   VTP_OperatorP current[kModes + 1]{};  // ends in a null word
   VTP_OperatorP byDefault[kModes]{};
+  bool told = false;  // that no order is given, once per run
 };
 
 VTP_OperatorP ModeOf(void* typed) {
@@ -77,10 +79,13 @@ VTP_OperatorP ModeOf(void* typed) {
 // stays as it was.
 int ParordParam(AuditStandardS* record, TListS* value, int phase) {
   auto* rule = static_cast<ParordRule*>(record);
+  rule->told = false;
   if (phase == 2) {
     for (int i = 0; i < kModes; ++i) rule->current[i] = rule->byDefault[i];
     return 0;
   }
+  // Selected without a value: no order, as at load; the check says so.
+  if (value != nullptr && value->count == 1) return 0;
   if (AuditAda_CheckOneParam(&value, "LIST") != 0 || value->count != kModes + 1) return 1;
   VTP_OperatorP modes[kModes];
   for (int i = 0; i < kModes; ++i) {
@@ -150,6 +155,12 @@ int ParordUnit(VTP_TreeP unit, void* data) {
 }
 
 void WalkParord(AuditStandardS* record, VTP_TreeP tree) {
+  auto* rule = static_cast<ParordRule*>(record);
+  if (rule->current[0] == nullptr && !rule->told) {
+    rule->told = true;
+    History("audit_ada:Parord_No_Order", {});
+    AuditC_ShowMessage("audit_ada", "Parord_No_Order", nullptr);
+  }
   ParordWalk walk{record, {}};
   ADA_MapFunctions(tree, ParordUnit, &walk);
 }

@@ -107,6 +107,7 @@ void ExamineUse(AuditStandardS* record, VTP_TreeP root) {
 
 // Every name of a with clause that is a forbidden unit.
 void ExamineWith(AuditStandardS* record, VTP_TreeP root) {
+  if (!TextsGiven(record)) return;
   EachContextItem(root, [&](VTP_TreeP clause) {
     if (!Is(clause, ADA_4_op_with_clause)) return;
     for (int i = 0, n = Length(clause); i < n; ++i) {

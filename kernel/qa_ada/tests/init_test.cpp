@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <qa/audit.h>
@@ -89,6 +93,56 @@ TEST(StartUp, CommandAndDataFiles) {
   const char* second = AuditAda_InstallDataFile("ParserRules.cfg");
   EXPECT_EQ(first, second);
   EXPECT_NE(std::string(second).find("/data/audit_ada/ParserRules.cfg"), std::string::npos);
+}
+
+// The words of a selection file's lines of a kind ("METRIC": level and name; "STANDARD": name).
+std::vector<std::string> Named(const char* file, const std::string& kind) {
+  std::ifstream in(AuditAda_InstallDataFile(file));
+  EXPECT_TRUE(in) << file;
+  std::vector<std::string> names;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string first, level, name;
+    words >> first >> level;
+    if (first != kind) continue;
+    if (kind == "METRIC" && words >> name) level += " " + name;
+    names.push_back(level);
+  }
+  return names;
+}
+
+// -adt and -rc select what the installation's files name: every metric the library declares,
+// each once and at its level, and every rule, each with a value its parameter callback takes.
+TEST(StartUp, TheShippedSelectionsNameEveryDeclaredMetricAndRule) {
+  InitLibrary();
+  std::multiset<std::string> declared, shipped;
+  for (int i = 0; i < audit_Metrics.count; ++i) {
+    auto* m = static_cast<AuditMetricS*>(audit_Metrics.items[i]);
+    declared.insert(std::string(audit_Environment->levelName(m->level)) + " " + m->name);
+  }
+  for (const char* file : {"ParserMetrics.cfg", "Metrics.mst"})
+    for (const std::string& metric : Named(file, "METRIC")) shipped.insert(metric);
+  EXPECT_EQ(shipped, declared);
+  EXPECT_EQ(declared.size(), 101u);
+
+  std::vector<std::string> rules;
+  for (int i = 0; i < audit_Standards.count; ++i)
+    rules.emplace_back(static_cast<AuditStandardS*>(audit_Standards.items[i])->name);
+  EXPECT_EQ(Named("ParserRules.cfg", "STANDARD"), rules);
+  EXPECT_EQ(rules.size(), 39u);
+
+  // Loading them refuses no line; what they select is put back for the other tests.
+  std::vector<std::pair<int*, int>> kept;
+  auto keep = [&](int* selected) { kept.emplace_back(selected, *selected); };
+  for (int i = 0; i < audit_Metrics.count; ++i)
+    keep(&static_cast<AuditMetricS*>(audit_Metrics.items[i])->selected);
+  for (int i = 0; i < audit_Standards.count; ++i)
+    keep(&static_cast<AuditStandardS*>(audit_Standards.items[i])->selected);
+  for (int i = 0; i < audit_Contexts.count; ++i)
+    keep(&static_cast<AuditContextS*>(audit_Contexts.items[i])->selected);
+  for (const char* file : {"ParserMetrics.cfg", "Metrics.mst", "ParserRules.cfg"})
+    EXPECT_EQ(Audit_LoadMetrics(AuditAda_InstallDataFile(file), 1), 0) << file;
+  for (auto& [selected, value] : kept) *selected = value;
 }
 
 }  // namespace

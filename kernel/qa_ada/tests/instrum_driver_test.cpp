@@ -171,6 +171,23 @@ TEST(InstrumDriver, ATemplateOfAnotherShapeWritesNoPackage) {
   }
 }
 
+// Statements nested hundreds deep are written whole: no part of a copy is cut to "...".
+TEST(InstrumDriver, DeeplyNestedStatementsAreWrittenWhole) {
+  Folders run;
+  constexpr int kDepth = 400;
+  std::string text = "procedure Deep (X : in out Integer) is\nbegin\n";
+  for (int i = 0; i < kDepth; ++i) text += "if X > " + std::to_string(i) + " then\n";
+  text += "X := 0;\n";
+  for (int i = 0; i < kDepth; ++i) text += "end if;\n";
+  text += "end Deep;\n";
+  mrv::test::WriteFile(run.App() / "deep.adb", text);
+  ASSERT_EQ(run.Instrument(run.App()), 0) << run.messages;
+  const std::string copy = mrv::test::ReadFile(run.Target() / "deep.adb");
+  EXPECT_EQ(copy.find("..."), std::string::npos);
+  Parsed parsed(copy);
+  EXPECT_NE(parsed.tree, nullptr);
+}
+
 }  // namespace
 
 namespace {
@@ -273,17 +290,65 @@ TEST(InstrumCover, AnInstrumentedRunGivesTheItemsNeverReached) {
   // called and Safe_Div never raises.
   const std::vector<std::string> want = {
       "calc.adb \"ucv_then\" \"\" return -1;",
-      "calc.adb \"ucv_else\" \"\" X < 0 then",
+      "calc.adb \"ucv_else\" \"\" elsif X < 0 then",
       "calc.adb \"ucv_end_loop\" \"\" return I;",
       "calc.adb \"ucv_subprogram\" \"\" procedure Never (X : in out Integer) is",
       "calc.adb \"ucv_then\" \"\" X := 0;",
-      "calc.adb \"ucv_else\" \"\" X > 0 then",
+      "calc.adb \"ucv_else\" \"\" if X > 0 then",
       "calc.adb \"ucv_exc_handler\" \"exception\" if A > 0 then",
       "calc.adb \"ucv_then\" \"exception\" return Integer'Last;",
-      "calc.adb \"ucv_else\" \"exception\" A > 0 then",
+      "calc.adb \"ucv_else\" \"exception\" if A > 0 then",
       "main.adb \"ucv_then\" \"\" R := 1;"};
   EXPECT_EQ(UncoveredRows(table, run.App()), want);
   EXPECT_EQ(ReachedBranches(run.App(), run.Data(), coverage), ReachedInFixture());
+}
+
+// Builds main.adb in the folder and runs it, its output into the file; the coverage goes to
+// coverage when one is named. Whether both steps succeeded.
+bool BuildAndRun(const fs::path& folder, const fs::path& output, const fs::path& coverage = {}) {
+  const std::string cover =
+      coverage.empty() ? "" : "AUDIT_ADA_COVER=" + ada_test::Quoted(coverage.string()) + " ";
+  const std::string command = "cd " + ada_test::Quoted(folder.string()) +
+                              " && gnatmake -q -gnat95 main.adb -o main >/dev/null 2>&1 && " +
+                              cover + "./main >" + ada_test::Quoted(output.string());
+  return std::system(command.c_str()) == 0;
+}
+
+// A library of the shapes real code has, under folders whose names hold blanks: a subprogram
+// declared before its body, a task declared in the body that runs it, a pure and a preelaborated
+// specification, configuration pragmas before each unit. Its copy compiles, runs as the
+// original does, and the uncovered items are the branches the run did not take, no more.
+TEST(InstrumCover, ALibraryOfRealShapesRunsAsTheOriginalAndListsWhatDidNotRun) {
+  Folders run;
+  const fs::path app = run.scratch / "my lib";
+  const fs::path original = run.scratch / "original";
+  fs::create_directories(app / "two words");
+  fs::create_directories(original);
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(MRV_TEST_SOURCE_DIR) / "tests" / "data" / "cover_lib")) {
+    fs::copy_file(entry.path(), app / "two words" / entry.path().filename());
+    fs::copy_file(entry.path(), original / entry.path().filename());
+  }
+  ASSERT_EQ(AuditAda_Instrument(app.c_str(), run.Data().c_str(), run.Target().c_str(),
+                                kTemplate.c_str(), nullptr, "*.ad?", nullptr, 1, 0),
+            0);
+  if (!ada_test::GnatInstalled(run.scratch / "gnat")) GTEST_SKIP() << "GNAT is not installed";
+  ASSERT_TRUE(BuildAndRun(original, run.scratch / "original.out"));
+  const fs::path coverage = run.scratch / "cover.txt";
+  ASSERT_TRUE(BuildAndRun(run.Target(), run.scratch / "copy.out", coverage));
+  EXPECT_EQ(mrv::test::ReadFile(run.scratch / "copy.out"),
+            mrv::test::ReadFile(run.scratch / "original.out"));
+  const fs::path table = run.scratch / "uncovered.dat";
+  ASSERT_EQ(AuditAda_CoverToVQL(app.c_str(), coverage.c_str(), "*.adb", table.c_str()), 0);
+  AuditCover_SetMode(0);
+  // Twice is never called, Clip never clips, Min's and the task's tests are always true.
+  const std::vector<std::string> want = {
+      "two words/counters.adb \"ucv_subprogram\" \"\" function Twice (X : Integer) return "
+      "Integer is",
+      "two words/counters.adb \"ucv_then\" \"\" X := Limits.Max;",
+      "two words/limits.adb \"ucv_else\" \"\" if A < B then",
+      "two words/workers.adb \"ucv_else\" \"\" if Got > 0 then"};
+  EXPECT_EQ(UncoveredRows(table, app), want);
 }
 
 }  // namespace

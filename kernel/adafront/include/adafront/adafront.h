@@ -35,7 +35,9 @@ VTP_TreeP ADA_Parse(CIO_InputP input);
 typedef int (*ADA_WalkF)(VTP_TreeP node, void* data);
 // For each program unit: subprogram_declaration, subprogram_body, package_declaration,
 // package_body, task_declaration, task_body, protected_body, generic_declaration, subunit. The
-// callback's result is ignored; the units nested in a unit are reported after it.
+// declaration a generic_declaration holds and the proper body of a subunit are not reported
+// apart from them; the units nested in a unit are reported after it. The callback's result is
+// ignored.
 void ADA_MapFunctions(VTP_TreeP tree, ADA_WalkF callback, void* data);
 // For each statement: an element of a statements_list, or a node of a statement's operator
 // elsewhere (the statement of a label or a name, the entry call or delay of a select); the block

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -339,8 +340,11 @@ class Run {
   ViewTable NewTable() const;
   // Begins standards.chk with the violation rows, all known once the last module is checked.
   void BeginViolationRows();
+  // Parses the file for the pass; a file that cannot be parsed is told and counted once.
+  bool Parse(const std::string& file, const char* mode);
 
   std::string applicationDir_, dataDir_, configuration_;
+  std::set<std::string> unparsed_;
   std::vector<std::string> files_;
   std::vector<AuditMetricS*> metrics_;
   std::vector<AuditStandardS*> standards_;
@@ -354,6 +358,18 @@ class Run {
   std::map<AuditStandardS*, bool> failed_;
   ViolationRows violationRows_;  // last: its worker reads the violations, then frees them
 };
+
+bool Run::Parse(const std::string& file, const char* mode) {
+  if (unparsed_.count(file) != 0) return false;
+  const std::size_t told = Engine().history.size();
+  if (Guarded([&] { return "parse " + file; }, [&] { env()->parseFile(file.c_str(), mode); }))
+    return true;
+  unparsed_.insert(file);
+  // The library's own message (a syntax error and its place) says more than the exception's.
+  if (Engine().history.size() > told + 1) Engine().history.pop_back();
+  CountFailure();
+  return false;
+}
 
 std::uint32_t Run::ModuleOf(const char* name) {
   if (!named_ || lastName_ != name) {
@@ -548,9 +564,7 @@ void Run::Analyze() {
         Guarded([&] { return std::string("start ") + c->name; }, [&] { c->start(c); });
     for (const std::string& file : files_) {
       Engine().currentFile = file;
-      bool current = Guarded([&] { return "parse " + file; },
-                             [&] { env()->parseFile(file.c_str(), kContextMode); });
-      if (!current) CountFailure();
+      const bool current = Parse(file, kContextMode);
       if (current)
         for (AuditContextS* c : contexts)
           if (c->compute != nullptr)
@@ -571,9 +585,7 @@ void Run::Analyze() {
     bool last = &file == &files_.back();
     if (Engine().verbosity >= 2) AddHistory("Analyzing " + file);
     Engine().currentFile = file;
-    bool current = Guarded([&] { return "parse " + file; },
-                           [&] { env()->parseFile(file.c_str(), kModuleMode); });
-    if (!current) CountFailure();
+    const bool current = Parse(file, kModuleMode);
     if (current) {
       for (AuditMetricS* m : metrics_)
         if (m->compute != nullptr)

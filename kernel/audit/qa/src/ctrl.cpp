@@ -58,12 +58,20 @@ bool ReadCoverage(const char* file, CoverageMap* functions) {
   if (!in) return false;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
-    std::istringstream words(line);
-    std::string module;
+    if (line.empty() || line[0] == '#') continue;
+    // The module is what stands before the last four words: a path may hold blanks.
+    std::string::size_type cut = line.find_last_not_of(" \t\r");
+    for (int word = 0; word < 4 && cut != std::string::npos; ++word) {
+      cut = line.find_last_of(" \t", cut);
+      if (cut != std::string::npos) cut = line.find_last_not_of(" \t", cut);
+    }
+    const std::string module = cut != std::string::npos ? line.substr(0, cut + 1) : "";
+    std::istringstream words(cut != std::string::npos ? line.substr(cut + 1) : "");
     int start, end, branch;
     long count;
-    if (line.empty() || line[0] == '#') continue;
-    if (!(words >> module >> start >> end >> branch >> count) || branch < 0) {
+    std::string rest;
+    if (module.empty() || !(words >> start >> end >> branch >> count) || (words >> rest) ||
+        branch < 0) {
       plat::audit::AddHistory(std::string(file) + ":" + std::to_string(number) +
                               ": bad coverage line");
       continue;

@@ -457,11 +457,21 @@ TEST_F(AnalyzeTest, FailuresAreCountedAndAFailedStartIsLogged) {
   parse = lib_.env.parseFile;
   lib_.env.parseFile = [](const char* file, const char* mode) {
     if (std::string(file) == "b.c") _Exception_Raise(&EX_CIO_FILE_OPEN, "b.c");
+    if (std::string(file) == "a.c") {
+      AuditHistory_AddMessage("a.c:3:4: syntax error");
+      _Exception_Raise(&EX_CIO_FILE_OPEN, "a.c");
+    }
     parse(file, mode);
   };
   std::string out = data_.path + "/out";
   ASSERT_EQ(Audit_Analyze(app_.path.c_str(), out.c_str(), nullptr, "*.c", nullptr, nullptr, 0), 0);
-  EXPECT_EQ(Audit_FailureCount(), 2);  // b.c, in the contexts' pass and in the module pass
+  // Each once: a module that failed in the contexts' pass is not parsed again in the module pass.
+  EXPECT_EQ(Audit_FailureCount(), 2);
+  // The library's message on a.c stands for its failure; b.c's is the exception's.
+  const std::string log = ReadFile(out + "/audit.log");
+  EXPECT_NE(log.find("a.c:3:4: syntax error"), std::string::npos) << log;
+  EXPECT_EQ(log.find("parse a.c: exception"), std::string::npos) << log;
+  EXPECT_NE(log.find("parse b.c: exception EX_CIO_FILE_OPEN"), std::string::npos) << log;
   const char* arguments[] = {"x.dmp"};
   AuditHistory_AddFailure("no:such_key", 1, arguments);  // a key the catalogue lacks
   EXPECT_EQ(Audit_FailureCount(), 3);

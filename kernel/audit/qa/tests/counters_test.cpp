@@ -115,7 +115,8 @@ TEST(Coverage, BranchesTakenByFunctionPosition) {
                               "# module start end branch count\n"
                               "a.c 10 90 1 4\n"
                               "a.c 10 90 2 0\n"
-                              "a.c 10 90\n");
+                              "a.c 10 90\n"
+                              "my src/b.c 5 9 1 2\n");
   EXPECT_EQ(AuditCover_GetMode(), 0);
   AuditCover_SetMode(1);
   ASSERT_EQ(AuditCover_Load(data.c_str()), 0);
@@ -128,6 +129,10 @@ TEST(Coverage, BranchesTakenByFunctionPosition) {
   EXPECT_EQ(AuditCover_GetCtrl(function, 2), 0);
   EXPECT_EQ(AuditCover_GetCtrl(function, 3), 0);
   EXPECT_LT(AuditCover_GetCtrl(nullptr, 1), 0);
+  // A module whose path holds a blank is one module.
+  AuditCtrlGraphP spaced = AuditCtrlGraph_Create("h()", Query_FilePositionMake("my src/b.c", 5, 9));
+  EXPECT_EQ(AuditCover_GetCtrl(AuditCover_GetFunction(&spaced->position), 1), 1);
+  AuditCtrlGraph_Destroy(spaced);
   AuditCtrlGraphP other = AuditCtrlGraph_Create("g()", Query_FilePositionMake("a.c", 91, 99));
   EXPECT_EQ(AuditCover_GetFunction(&other->position), nullptr);
   AuditCtrlGraph_Destroy(other);

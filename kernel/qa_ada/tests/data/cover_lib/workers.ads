@@ -1,0 +1,3 @@
+package Workers is
+   function Run (N : Integer) return Integer;
+end Workers;
