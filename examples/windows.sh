@@ -22,7 +22,7 @@ for f in "$project"/*.[ch]; do files+=("$(basename "$f")"); done
 source "$src/../results/make/tests/project_file.sh"
 mvbuild_project_file "$project/sample.wkp" "DATA_DIR data
 LANGUAGE c
-MODULES audit rule" "${files[@]}"
+MODULES audit rule test" "${files[@]}"
 
 echo "== mvbuild over $project/sample.wkp"
 "$build/bin/mvbuild" "$project/sample.wkp" >"$project/mvbuild.out" 2>&1 ||
