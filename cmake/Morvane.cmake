@@ -35,13 +35,16 @@ set(MRV_LONG_TEST_TIMEOUT 900)
 # The test programs that link Qt's widgets share one precompiled header of GoogleTest, the standard
 # library and Qt's widgets (MRV_TEST_PCH): parsing those headers is most of such a source's
 # compile time (130k lines after preprocessing). The others gain nothing from one: loading it
-# costs what parsing their headers does. Only system headers go in, so that ccache reuses the
-# header and the objects made with it across clones (the sloppiness in the top CMakeLists.txt).
+# costs what parsing their headers does. Besides mrv_test/paths.h (which must come first, and GCC
+# takes a precompiled header only when nothing comes before it), only system headers go in.
 option(MRV_TEST_PCH "Precompile the headers of the test programs that link Qt's widgets" ON)
 set(MRV_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <filesystem> <fstream> <functional> <map>
   <memory> <optional> <sstream> <string> <vector> <QApplication> <QWidget> <QDialog>
   <QMainWindow> <QImage> <QPainter> <QMouseEvent> <QKeyEvent> <QLineEdit> <QListWidget>
   <QTreeWidget> <QPushButton>)
+
+# What every test program includes first (mrv_test(), below).
+set(MRV_TEST_PATHS_H ${CMAKE_SOURCE_DIR}/tests/support/include/mrv_test/paths.h)
 
 # _mrv_links_qt_widgets(<out> <lib>...): whether the libraries, or what they link, hold Qt's widgets.
 function(_mrv_links_qt_widgets out)
@@ -94,7 +97,7 @@ function(_mrv_test_pch target)
     # No definition of the test programs' own: GCC refuses a header precompiled under another
     # value of a macro the user's command line defines, even one the header never reads.
     _mrv_test_level(${_holder})
-    target_precompile_headers(${_holder} PRIVATE ${MRV_TEST_PCH_HEADERS})
+    target_precompile_headers(${_holder} PRIVATE ${MRV_TEST_PCH_HEADERS} ${MRV_TEST_PATHS_H})
     # ccache knows a precompiled header only from the preprocessor's pragma naming it.
     target_compile_options(${_holder} PRIVATE -fpch-preprocess)
   endif()
@@ -126,17 +129,25 @@ function(mrv_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} mrv_test_support GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE
-    MRV_INSTALL_DIR="${MRV_INSTALL_DIR}" MRV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    MRV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  _mrv_test_level(${name})
-  add_dependencies(${name} install_tree)
+  # The roots reach the test at run time (mrv_test/paths.h), never as absolute paths on the
+  # command line: one compile then serves every clone through the compiler cache. A program that
+  # takes the precompiled header finds paths.h in it: GCC uses a precompiled header only when
+  # nothing comes before it.
+  set(_widgets FALSE)
   if(MRV_TEST_PCH)
     _mrv_links_qt_widgets(_widgets ${A_LIBS})
-    if(_widgets)
-      _mrv_test_pch(${name})
-    endif()
   endif()
+  if(_widgets)
+    _mrv_test_pch(${name})
+  else()
+    target_compile_options(${name} PRIVATE
+      "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${MRV_TEST_PATHS_H}>")
+  endif()
+  target_compile_definitions(${name} PRIVATE
+    "MRV_INSTALL_DIR=::mrv::test::InstallDir()" "MRV_SOURCE_DIR=::mrv::test::SourceDir()")
+  mrv_test_path(${name} MRV_TEST_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  _mrv_test_level(${name})
+  add_dependencies(${name} install_tree)
   # One CTest entry per test program: starting a sanitized process per case costs more than the
   # cases themselves on small machines. GoogleTest's own output names a failing case.
   if(A_XVFB)
@@ -149,6 +160,23 @@ function(mrv_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
     ENVIRONMENT "MRV_INSTALL_DIR=${MRV_INSTALL_DIR};MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;${A_ENV}")
   _mrv_test_cost(${name} ${A_TIMEOUT})
+endfunction()
+
+# mrv_test_path(<test target> <macro> <path>): the macro names the path in the test's code, as
+# a call of mrv_test/paths.h with the path relative to the repository or to the build folder (a
+# generator expression such as $<TARGET_FILE:x> is fine), so that the command line stays the same
+# in every clone.
+function(mrv_test_path target macro path)
+  string(FIND "${path}" "${CMAKE_SOURCE_DIR}/" _at)
+  if(path STREQUAL CMAKE_SOURCE_DIR)
+    set(_call "::mrv::test::SourceDir()")
+  elseif(_at EQUAL 0)
+    file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${path})
+    set(_call "::mrv::test::SourcePath(\"${_rel}\")")
+  else()
+    set(_call "::mrv::test::BuildPath(\"$<PATH:RELATIVE_PATH,${path},${CMAKE_BINARY_DIR}>\")")
+  endif()
+  target_compile_definitions(${target} PRIVATE "${macro}=${_call}")
 endfunction()
 
 # mrv_script_test(<name> COMMAND ... [ENV ...] [TIMEOUT <s>]): an end-to-end test that runs the

@@ -26,7 +26,7 @@
 namespace mvresults_test {
 namespace {
 
-const std::string kData = MRV_TEST_SOURCE_DIR "/tests/data/";
+const std::string kData = std::string(MRV_TEST_SOURCE_DIR) + "/tests/data/";
 
 winkit::ResourceRegistry& Registry() { return winkit::ResourceRegistry::Process(); }
 

@@ -42,6 +42,16 @@ void print_line(const char* format, const char* a, const char* b) {
 
 bool warnings_shown() { return !g_warnings_shown || *g_warnings_shown; }
 
+// A fatal line names the program itself; a message that begins with the name would name it twice.
+const char* without_program_name(const char* message) {
+  const size_t n = g_program_name.size();
+  if (n > 0 && std::strncmp(message, g_program_name.c_str(), n) == 0 && message[n] == ':') {
+    message += n + 1;
+    while (*message == ' ') ++message;
+  }
+  return message;
+}
+
 }  // namespace
 
 int msg_split_head(const char* message, char* buffer, const char** head, const char** rest) {
@@ -59,8 +69,7 @@ int msg_split_head(const char* message, char* buffer, const char** head, const c
   char* r = colon + 1;
   while (*r == ':') ++r;
   if (!*r) return 0;
-  char* end = strchr(r, ':');
-  if (end) *end = '\0';
+  // The rest runs to the end: a path or a name after the head may hold a colon of its own.
   *rest = r;
   return 1;
 }
@@ -73,7 +82,7 @@ int report(int kind, const char* message, const char* head, const char* rest) {
   if (!message) message = "";
   if (kind == MSG_FATAL) {
     ++g_errors;
-    print_line("%s: Error: %s\n", g_program_name.c_str(), message);
+    print_line("%s: Error: %s\n", g_program_name.c_str(), without_program_name(message));
     msg_summary();
     g_exit(2);
     _exit(2);  // an exit routine that returns must not let a fatal error go on
@@ -91,10 +100,14 @@ int report(int kind, const char* message, const char* head, const char* rest) {
     }
   }
   char buffer[kMaxMessage + 1];
-  if (head || msg_split_head(message, buffer, &head, &rest))
+  if (head || msg_split_head(message, buffer, &head, &rest)) {
+    // A message that names its program ("mvlink: component ...") reads as the program's own
+    // line: the blank after its colon is the separator, not part of the text.
+    if (g_program_name == head && *rest == ' ') ++rest;
     print_line(kind == MSG_WARNING ? "%s: Warning: %s\n" : "%s: Error: %s\n", head, rest);
-  else
+  } else {
     print_line(kind == MSG_WARNING ? "Warning: %s\n" : "Error(s): %s\n", message, nullptr);
+  }
   return result;
 }
 

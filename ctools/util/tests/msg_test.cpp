@@ -35,7 +35,11 @@ TEST_F(Msg, FormatsByHeadAndRest) {
        " unknown dialect xyz : Warning:  Ansi is assumed\n"},
       {MSG_ERROR, "C:\\src\\a.c(3): bad", "C:\\src\\a.c(3): Error:  bad\n"},
       {MSG_ERROR, "C:/src/a.c(3): bad", "C:/src/a.c(3): Error:  bad\n"},
-      {MSG_ERROR, "f.c: first: second", "f.c: Error:  first\n"},
+      {MSG_ERROR, "f.c: first: second", "f.c: Error:  first: second\n"},
+      {MSG_WARNING, "mrv_c: file d:e/a.sta ignored", "mrv_c: Warning: file d:e/a.sta ignored\n"},
+      {MSG_ERROR, "mrv_c: Option -o has to be followed",
+       "mrv_c: Error: Option -o has to be followed\n"},
+
       {MSG_ERROR, "::lead: x", "lead: Error:  x\n"},
       {MSG_ERROR, "trailing:", "Error(s): trailing:\n"},
       {MSG_SOURCE_ERROR, "f.c(1): lexical", "f.c(1): Error:  lexical\n"},
@@ -47,6 +51,23 @@ TEST_F(Msg, FormatsByHeadAndRest) {
     msg_report(c.kind, c.message);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.printed) << c.message;
   }
+}
+
+// A fatal line names the program once, however the message begins; a colon in it cuts nothing.
+TEST_F(Msg, FatalLinesNameTheProgramOnce) {
+  const struct {
+    const char* message;
+    const char* printed;
+  } cases[] = {
+      {"mrv_c: syntax error in file x:y.sta at line 3",
+       "mrv_c: Error: syntax error in file x:y.sta at line 3\nmrv_c: 1 error\\(s\\)\\.\n"},
+      {"x:y.sta: No such file or directory",
+       "mrv_c: Error: x:y.sta: No such file or directory\nmrv_c: 1 error\\(s\\)\\.\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EXIT(msg_report(MSG_FATAL, c.message), testing::ExitedWithCode(2),
+                std::string("^") + c.printed + "$")
+        << c.message;
 }
 
 TEST_F(Msg, CountsAndReturnValues) {

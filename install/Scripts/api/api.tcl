@@ -15,9 +15,37 @@
 #   MRV STATE_<module> the state of the module's last build: ok, ko or error
 #   MRV EXCLUDED      on a file reference: true when the file is left out of the build
 #
-# Derived result files sit in the data directory under the source file's name followed by the
-# suffix (".sta", ".cgr"); a C project's static archives carry their metric files (".mtr")
-# beside them, which the model reads itself, so the metric procedures have nothing to add.
+# Derived result files sit in the data directory. A C project's are the static archives mrv_c
+# writes, under the source file's name without its suffix followed by ".sta" (its control
+# graphs likewise ".cgr"), with their metric files (".mtr") beside them, which the model reads
+# itself. A C++, Java or Ada project's come from its analyzer (qa_cpp_scan and qa_cpp_graph,
+# qa_java_scan, qa_ada_scan; build/build.tcl), which ran with the data directory as its
+# application folder, so that the paths its tables hold resolve there:
+#   api::<language>::get_derived_kind
+#                          "sta" for c (the archives), "cgr" for the others, which write no
+#                          archive: their control graphs are loaded instead
+#   api::get_file_derived {.cgr}
+#                          the analyzer's name for the file: the source's last name with its
+#                          suffix, a count when earlier sources share that last name, ".cgr"
+#                          (environment/sources.tcl); empty for a file the analyzer did not read
+#   api::<language>::get_file_to_load <kind> (cpp, java, ada)
+#                          the table of each kind in the data directory, empty when the
+#                          analyzer did not write it (a selection without that level):
+#                            call         functions_call.graph (qa_cpp_graph); Ada's
+#                                         functions.graph, unless the module "test" is active,
+#                                         whose loading reads that file itself
+#                            inheritance  classes_inheritance.graph    use  classes_use.graph
+#                            dependency   modules_dependency.graph
+#                            application  application.dat      module  module.dat
+#                            class        classes.dat          function  functions.dat
+#                            other        nothing (no analyzer writes it)
+#                          the rule results (standards.chk) and the browser file (browser.dat)
+#                          the model finds there itself
+# The metric values come from those tables and the archives, which the model reads, and the
+# rules from the violation tables: the metric and rule procedures have nothing to add and
+# answer 1.
+
+source [file join $::ScriptsDirectory environment sources.tcl]
 
 namespace eval api {
     variable languages {c cpp java ada}
@@ -69,7 +97,39 @@ proc api::get_file_derived {suffix ref} {
     set project [lindex $::project 0]
     set dir [api::get_project_data_directory_path $project]
     if {$dir eq ""} { return "" }
-    file join $dir [file rootname [file tail [tclapi::get $ref pathname]]]$suffix
+    set language [api::get_project_language $project]
+    if {$suffix ne ".cgr" || $language eq "c"} {
+        return [file join $dir [file rootname [file tail [tclapi::get $ref pathname]]]$suffix]
+    }
+    set path [tclapi::get $ref pathname]
+    if {[file pathtype $path] ne "absolute"} {
+        set path [file join [file dirname [tclapi::get $project pathname]] $path]
+    }
+    set paths [lmap source [sources::of_project $project $language] { lindex $source 1 }]
+    if {$path ni $paths} { return "" }
+    file join $dir [sources::cgr_name $paths $path]
+}
+
+# The tables of the analyzers of C++, Java and Ada, by the kinds the model asks for.
+namespace eval api {
+    variable tables {
+        call functions_call.graph inheritance classes_inheritance.graph use classes_use.graph
+        dependency modules_dependency.graph application application.dat module module.dat
+        class classes.dat function functions.dat
+    }
+}
+proc api::get_file_to_load {language kind project} {
+    set name ""
+    if {[dict exists $api::tables $kind]} { set name [dict get $api::tables $kind] }
+    if {$language eq "ada" && $kind eq "call"} {
+        set name functions.graph
+        if {"test" in [api::get_project_modules $project]} { set name "" }
+    }
+    set dir [api::get_project_data_directory_path $project]
+    if {$name eq "" || $dir eq ""} { return "" }
+    set path [file join $dir $name]
+    if {![file readable $path]} { return "" }
+    return $path
 }
 
 # The per-language and per-module procedures.
@@ -77,7 +137,12 @@ foreach language $api::languages {
     namespace eval api::$language {}
     proc api::${language}::get_readable_language {args} [list dict get $api::readable $language]
     proc api::${language}::get_ala_language {args} [list return $language]
-    proc api::${language}::get_derived_kind {args} { return sta }
+    proc api::${language}::get_derived_kind {args} \
+        [list return [expr {$language eq "c" ? "sta" : "cgr"}]]
+    if {$language ne "c"} {
+        proc api::${language}::get_file_to_load {kind project} \
+            "api::get_file_to_load $language \$kind \$project"
+    }
     # Whether the language's archives carry MC/DC data: mrv_c's with -cond do.
     proc api::${language}::get_mcdc {args} [list return [expr {$language eq "c"}]]
 }
@@ -110,6 +175,6 @@ proc api::load_source_files {project results} {
 }
 # A file's last-write time as the model keeps dates; a placeholder when it cannot be read.
 proc api::file_date {path} { bridge::file_date $path }
-proc api::load_application_metrics {project results} { return }
-proc api::load_modules_metrics {project results} { return }
-proc api::load_functions_metrics {project results} { return }
+proc api::load_application_metrics {project results} { return 1 }
+proc api::load_modules_metrics {project results} { return 1 }
+proc api::load_functions_metrics {project results} { return 1 }

@@ -11,20 +11,44 @@
 #      (mrv_norms_c/rules/default.rst), writing the violation table <project stem>.chk there;
 #      the files are named in its command file sources.lst of the data directory (a file name
 #      holding a double quote cannot be written there).
+# For a project of language cpp, java or ada, the analyzer of the language reads the project's
+# sources (environment/sources.tcl: the file references with the language's suffixes whose MRV
+# EXCLUDED is not true), named by absolute path in its list file sources.tab of the data
+# directory (a file name holding a line break cannot be written there). Each analyzer runs with
+# the data directory as both its application and its data folder, since the results model
+# resolves the paths that the tables hold against the data directory:
+#   1. qa_cpp_scan, qa_java_scan or qa_ada_scan with the project's selection (MRV SELECTION, its
+#      -m option) or else every metric and rule (-adt -rc), and the control graphs (-ctrl; for
+#      Ada with the module "test" active, with their MC/DC sections, -mcdc): the tables
+#      morvane.tab, browser.dat, functions.dat, classes.dat, module.dat, application.dat, the
+#      class graphs, standards.chk and one <source>.cgr per source; this step builds the
+#      modules audit and rule;
+#   2. for cpp, qa_cpp_graph -t call: the call graph functions_call.graph (module audit);
+#   3. for ada with the module "test" active, qa_ada_probe: the instrumented sources in the
+#      test directory (module test).
 # Each step is started from the previous one's "exec::finished", never by waiting. The end of a
 # step with "cancel" or a non-zero code ends the run as ko.
 #
 # Read from the project (tool MRV):
 #   DATA_DIR    the data directory (relative: to the project file's folder); made when missing
-#   LANGUAGE    only c is built
+#   LANGUAGE    c, cpp, java or ada; another language is not built
+#   MODULES     the active modules: "test" adds the Ada test build
 #   DIALECT     the dialect mrv_c reads the sources in (its -dial option); empty: its default
-#   TOOLS_DIR   the folder of mrv_c and mrv_norms_c; empty: BinDirectory
+#   SELECTION   for cpp, java and ada, the analyzer's selection file (relative: to the project
+#               file's folder); empty: every metric and rule
+#   PARSER_CONFIG  for cpp, the parser configuration of qa_cpp_scan and qa_cpp_graph (their -p
+#               option; relative: to the project file's folder); empty: their default
+#   TEST_DIR    for ada with the module "test" active, the folder of the instrumented sources
+#               (relative: to the project file's folder); made when missing; required
+#   TOOLS_DIR   the folder of the tools; empty: BinDirectory
 # Written at the end:
 #   BUILD_LOG      the log file, build.log in the data directory: the steps' command lines and
 #                  every line the tools wrote, the errput ones marked "error: "
-#   STATE_audit    the mrv_c steps, STATE_rule the mrv_norms_c step: ok when they all ended
-#                  with 0, ko when the run ended in them or before them, error when the build
-#                  could not run (no data directory, another language, a tool that did not start)
+#   STATE_audit    the mrv_c steps, STATE_rule the mrv_norms_c step (for cpp, java and ada:
+#                  the steps of those modules above; STATE_test the test step, when there is
+#                  one): ok when they all ended with 0, ko when the run ended in them or
+#                  before them, error when the build could not run (no data directory, another
+#                  language, a tool that did not start)
 #   STATE          the whole run's: ok, ko or error as above (the workbench loads results only
 #                  from a project with a build state)
 # then the project is saved over its own file ("SaveProject"), its results are loaded
@@ -33,9 +57,13 @@
 # A command line's words are quoted for the host's splitter: each word between double quotes,
 # a double quote inside as \", and the backslashes before a quote doubled.
 
+source [file join $::ScriptsDirectory environment sources.tcl]
+
 namespace eval build {
     variable project [lindex $::activeproject 0]
+    # {modules program arguments...} a step; the states of the modules the run sets.
     variable steps {}
+    variable modules {audit ok rule ok}
     variable current -1
     variable log ""
     variable logPath ""
@@ -75,7 +103,7 @@ proc build::write {text} {
 proc output {line} { chan puts $::build::log $line }
 proc errput {line} { chan puts $::build::log "error: $line" }
 
-# The steps: {module program arguments...}.
+# The steps: {modules program arguments...}.
 proc build::plan {} {
     variable project
     variable steps
@@ -87,9 +115,10 @@ proc build::plan {} {
     if {[catch {file mkdir $dir} message]} { return $message }
     set logPath [file join $dir build.log]
     set language [build::prop LANGUAGE]
-    if {$language ne "c"} { return "the language \"$language\" is not built" }
     set tools [build::prop TOOLS_DIR]
     if {$tools eq ""} { set tools $::BinDirectory }
+    if {$language in {cpp java ada}} { return [build::plan_analyzer $language $dir $home $tools] }
+    if {$language ne "c"} { return "the language \"$language\" is not built" }
     set dialect {}
     if {[build::prop DIALECT] ne ""} { set dialect [list -dial [build::prop DIALECT]] }
     set sources {}
@@ -109,6 +138,58 @@ proc build::plan {} {
     set stem [file rootname [file tail [tclapi::get $project pathname]]]
     lappend steps [list rule [file join $tools mrv_norms_c] $list \
         [file join $::ScriptsDirectory mrv_norms_c rules default.rst] [file join $dir $stem.chk]]
+    return ""
+}
+
+# A project path from the tool property name, taken from the project file's folder; empty when
+# the property is.
+proc build::project_path {name home} {
+    set path [build::prop $name]
+    if {$path ne "" && [file pathtype $path] ne "absolute"} { set path [file join $home $path] }
+    return $path
+}
+
+# The steps of a C++, Java or Ada project.
+proc build::plan_analyzer {language dir home tools} {
+    variable project
+    variable steps
+    variable modules
+    set test [expr {"test" in [GetProperty $project MRV MODULES]}]
+    set list [file join $dir sources.tab]
+    set rows {}
+    foreach source [sources::of_project $project $language] {
+        set path [lindex $source 1]
+        if {[string first "\n" $path] >= 0 || [string first "\r" $path] >= 0} {
+            return "the file name \"$path\" holds a line break"
+        }
+        lappend rows "\"[string map {\" \"\"} $path]\""
+    }
+    set out [open $list w]
+    fconfigure $out -encoding utf-8
+    puts $out [join [list "VQL VIEW" "COLUMNS 1" module string DATA {*}$rows] "\n"]
+    close $out
+    set common [list -a $dir -d $dir -l $list]
+    set config {}
+    if {$language eq "cpp" && [build::prop PARSER_CONFIG] ne ""} {
+        set config [list -p [build::project_path PARSER_CONFIG $home]]
+    }
+    set selection [list -adt -rc]
+    if {[build::prop SELECTION] ne ""} { set selection [list -m [build::project_path SELECTION $home]] }
+    set ctrl -ctrl
+    if {$language eq "ada" && $test} { lappend ctrl -mcdc }
+    set scanner [dict get {cpp qa_cpp_scan java qa_java_scan ada qa_ada_scan} $language]
+    lappend steps [list {audit rule} [file join $tools $scanner] {*}$common {*}$selection \
+        {*}$ctrl {*}$config]
+    if {$language eq "cpp"} {
+        lappend steps [list audit [file join $tools qa_cpp_graph] {*}$common -t call {*}$config]
+    }
+    if {$language eq "ada" && $test} {
+        dict set modules test ok
+        set target [build::project_path TEST_DIR $home]
+        if {$target eq ""} { return "no test directory (MRV TEST_DIR)" }
+        if {[catch {file mkdir $target} message]} { return $message }
+        lappend steps [list test [file join $tools qa_ada_probe] {*}$common -t $target]
+    }
     return ""
 }
 
@@ -143,11 +224,13 @@ proc build::finish {state} {
     variable current
     variable log
     variable logPath
-    set states {audit ok rule ok}
+    variable modules
+    set states $modules
     set index 0
     foreach step $steps {
-        set module [lindex $step 0]
-        if {$state ne "ok" && $index >= $current} { dict set states $module $state }
+        foreach module [lindex $step 0] {
+            if {$state ne "ok" && $index >= $current} { dict set states $module $state }
+        }
         incr index
     }
     if {$current < 0} { dict for {module _} $states { dict set states $module $state } }

@@ -1,7 +1,11 @@
 # Metric definitions of the installation: every mnemonic that the C analyzer writes into its
 # metric files, for function components (scope 0), and the metrics that the results model
-# computes itself, at their scopes (0 functions, 1 classes, 2 application, 3 modules). The
-# results model calls
+# computes itself, at their scopes (0 functions, 1 classes, 2 application, 3 modules). For C++,
+# Java and Ada, whose analyzers write view tables, the metrics are those of the language's list
+# of every metric, data/audit_<language>/Metrics.mst of the installation (the table columns
+# they head, at the scope of their level: functions 0, classes 1, application 2, module 3),
+# named by their mnemonic, and the computed metrics whose mnemonic the list does not hold, so
+# that a table's value is never replaced by a computed one. The results model calls
 # listRulesAndMetrics with a language name and offers listMetricsCallback and listRulesCallback
 # (and listAliasCallback when it loads the definitions into a project).
 
@@ -111,7 +115,34 @@ namespace eval ::metric_base {
     }
 }
 
-# Defines the metrics of language (every language this file knows when it is empty).
+namespace eval ::metric_base {
+    # The folder of each table language's metric list, and the scope of each level.
+    variable table_languages {C++ audit_c++ JAVA audit_java ADA audit_ada}
+    variable level_scopes {functions 0 classes 1 application 2 module 3}
+}
+
+# {mnemonic scope} of every metric that a language's metric list names, in its order, each once;
+# none when the list cannot be read (the project's sources load all the same).
+proc ::metric_base::listed {folder} {
+    variable level_scopes
+    set file [file join $::ScriptsDirectory .. data $folder Metrics.mst]
+    if {[catch {open $file r} channel]} { return {} }
+    try {
+        set lines [split [read $channel] "\n"]
+    } finally {
+        close $channel
+    }
+    set listed {}
+    foreach line $lines {
+        if {[catch {lrange $line 0 2} words] || [lindex $words 0] ne "METRIC"} { continue }
+        lassign $words - level mnemonic
+        if {![dict exists $level_scopes $level] || [dict exists $listed $mnemonic]} { continue }
+        dict set listed $mnemonic [dict get $level_scopes $level]
+    }
+    return $listed
+}
+
+# Defines the metrics of language (C when it is empty).
 proc listRulesAndMetrics {{language {}}} {
     if {$language eq {} || [string equal -nocase $language C]} {
         foreach {mnemonic name description} $::metric_base::c_metrics {
@@ -119,6 +150,18 @@ proc listRulesAndMetrics {{language {}}} {
         }
         foreach {mnemonic scope name description} $::metric_base::computed_metrics {
             listMetricsCallback C $mnemonic $name $description $scope
+        }
+        return
+    }
+    set key [string toupper $language]
+    if {![dict exists $::metric_base::table_languages $key]} { return }
+    set listed [::metric_base::listed [dict get $::metric_base::table_languages $key]]
+    dict for {mnemonic scope} $listed {
+        listMetricsCallback $language $mnemonic $mnemonic "" $scope
+    }
+    foreach {mnemonic scope name description} $::metric_base::computed_metrics {
+        if {![dict exists $listed $mnemonic]} {
+            listMetricsCallback $language $mnemonic $name $description $scope
         }
     }
 }

@@ -21,7 +21,7 @@ struct Tables {
 
 Tables ReadTables() {
   Tables t;
-  std::ifstream in(MRV_TEST_SOURCE_DIR "/tests/data/java_formalism.txt");
+  std::ifstream in(std::string(MRV_TEST_SOURCE_DIR) + "/tests/data/java_formalism.txt");
   EXPECT_TRUE(in.good());
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;

@@ -22,7 +22,7 @@ using java_test::Record;
 
 // Each line of the table: the rule number, a tab, the rule's text as the trace prints it.
 TEST(JavaGrammar, RulesAsTheTableGivesThem) {
-  std::ifstream in(MRV_TEST_SOURCE_DIR "/tests/data/java_rules.txt");
+  std::ifstream in(std::string(MRV_TEST_SOURCE_DIR) + "/tests/data/java_rules.txt");
   ASSERT_TRUE(in.good());
   const LR_TablesS& t = Java_ParseTables;
   int n = 0;

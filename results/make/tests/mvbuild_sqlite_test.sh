@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # mvbuild over real code: the SQLite amalgamation built with the shipped build action and the
 # real analyzers; the results the build loaded (its "morvane") hold exactly the functions that
-# mrv_c's archive lists. The source comes from scripts/fetch-sqlite.sh; skipped (77) without it.
+# mrv_c's archive lists. Then the same source as a C++ project (qa_cpp_scan and qa_cpp_graph):
+# its results hold a function for every row of functions.dat, once per name in its file. The
+# source comes from scripts/fetch-sqlite.sh; skipped (77) without it.
 set -u
 INSTALL=${MRV_INSTALL_DIR:?}
 source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
@@ -11,13 +13,15 @@ fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
 # A scratch installation around the real mvbuild, with one more action, "check": the build, and
-# at its end the names of the functions in the loaded results on the standard output (those the
-# sources define: the functions they only call stand in the results as external ones).
+# at its end on the standard output the names of the functions in the loaded results (those the
+# sources define: the functions they only call stand in the results as external ones), and the
+# places (start offsets) of the functions and methods with a source file.
 INST=$WORK/inst
 mkdir -p "$INST/bin" "$INST/Scripts/check" "$INST/etc"
 cp "$INSTALL/bin/mvbuild" "$INST/bin/"
 ln -s "$INSTALL/lib" "$INST/lib"
 for entry in "$INSTALL"/Scripts/*; do ln -s "$entry" "$INST/Scripts/"; done
+ln -s "$INSTALL/data" "$INST/data"
 cp "$INSTALL/etc/settings.ini" "$INST/etc/"
 cat >"$INST/Scripts/check/check.tcl" <<'TCL'
 namespace eval check {}
@@ -25,9 +29,12 @@ rename NotifyEnd check::NotifyEnd
 proc NotifyEnd {flag} {
     foreach project [tclapi::assoc [lindex $::morvane 0] project] {
         foreach component [tclapi::assoc $project component] {
-            if {[tclapi::class $component] eq "Function"
-                    && ![tclapi::call $component IsExternal]} {
+            set class [tclapi::class $component]
+            if {$class eq "Function" && ![tclapi::call $component IsExternal]} {
                 puts "function [tclapi::get $component name]"
+            }
+            if {$class in {Function Method} && [tclapi::assoc $component sourceFile] ne ""} {
+                puts "at [tclapi::get $component start]"
             }
         }
     }
@@ -39,16 +46,12 @@ TCL
 PROJECT=$WORK/sqlite
 mkdir -p "$PROJECT"
 ln -s "$sqlite" "$PROJECT/sqlite3.c"
-cat >"$PROJECT/sqlite.wkp" <<EOF
-MORVANE PROJECT FILE 1
-project "$PROJECT/sqlite.wkp"
-fileref 2 0 0 0 "sqlite3.c" ""
-prop 1 0 "@MRV:DATA_DIR" "data"
-prop 1 0 "@MRV:LANGUAGE" "c"
-prop 1 0 "@MRV:DIALECT" "gnu"
-prop 1 0 "@MRV:MODULES" "audit"
-prop 1 0 "@MRV:TOOLS_DIR" "$INSTALL/bin"
-EOF
+source "$(dirname "$0")/project_file.sh"
+mvbuild_project_file "$PROJECT/sqlite.wkp" "DATA_DIR data
+LANGUAGE c
+DIALECT gnu
+MODULES audit
+TOOLS_DIR $INSTALL/bin" sqlite3.c
 
 "$INST/bin/mvbuild" "$PROJECT/sqlite.wkp" check >"$WORK/out" 2>"$WORK/err"
 st=$?
@@ -65,5 +68,40 @@ count=$(wc -l <"$WORK/archive.txt")
 diff "$WORK/archive.txt" "$WORK/loaded.txt" >"$WORK/diff" ||
   fail "loaded functions differ from the archive's: $(head -5 "$WORK/diff")"
 
+# The C++ project.
+CPP=$WORK/sqlitecpp
+mkdir -p "$CPP"
+ln -s "$sqlite" "$CPP/sqlite3.c"
+mvbuild_project_file "$CPP/sqlite.wkp" "DATA_DIR data
+LANGUAGE cpp
+PARSER_CONFIG $MRV_SOURCE_DIR/bench/lib/qa_cpp_sqlite.conf
+MODULES audit
+TOOLS_DIR $INSTALL/bin" sqlite3.c
+"$INST/bin/mvbuild" "$CPP/sqlite.wkp" check >"$WORK/cppout" 2>"$WORK/cpperr"
+st=$?
+[ "$st" = 0 ] || { fail "C++: status $st"; tail -5 "$WORK/cpperr"; tail -5 "$CPP/data/build.log"; }
+[ -s "$CPP/data/functions_call.graph" ] || fail "C++: no call graph"
+sed -n 's/^at //p' "$WORK/cppout" | sort >"$WORK/cpploaded.txt"
+# The table's rows: the start, then the name (its signature, else its function column) in its
+# file.
+awk -F'\t' 'names { for (i = 1; i <= NF; i++) at[$i] = i; names = 0; next }
+  /^COLUMNS / { names = 1; next }
+  data { key = $at["funcsig"] != "\"\"" ? $at["funcsig"] : $at["function"]
+         print $at["start"] "\t" $at["module"] "/" key }
+  $0 == "DATA" { data = 1 }' "$CPP/data/functions.dat" | sort >"$WORK/cpprows.txt"
+rows=$(wc -l <"$WORK/cpprows.txt")
+loaded=$(wc -l <"$WORK/cpploaded.txt")
+[ "$rows" -gt 1000 ] || fail "C++: functions.dat holds $rows rows"
+# Every loaded function stands at a row; a row without one defines again a name of its file
+# that another row's loaded function has (the other branch of a conditional, an unreadable
+# definition), which the results keep once.
+cut -f1 "$WORK/cpprows.txt" | sort >"$WORK/cppstarts.txt"
+extra=$(comm -23 "$WORK/cpploaded.txt" "$WORK/cppstarts.txt" | wc -l)
+[ "$extra" = 0 ] || fail "C++: $extra loaded functions at no row of functions.dat"
+awk -F'\t' 'NR == FNR { loaded[$1] = 1; next } { if ($1 in loaded) kept[$2] = 1; else left[$2] = 1 }
+  END { for (k in left) if (!(k in kept)) print k }' "$WORK/cpploaded.txt" "$WORK/cpprows.txt" \
+  >"$WORK/cpplost.txt"
+[ ! -s "$WORK/cpplost.txt" ] || fail "C++: functions not loaded: $(head -3 "$WORK/cpplost.txt")"
+
 [ "$fails" = 0 ] || exit 1
-echo "mvbuild over SQLite: $count functions built and loaded"
+echo "mvbuild over SQLite: $count functions built and loaded; as C++, $loaded of $rows rows"

@@ -92,11 +92,75 @@ grep -qxF "arg[$QUOTED/a \"b\".c]" "$QUOTED/out/build.log" || { fail "quoted sou
 [ "$st" = 2 ] && grep -q 'cannot read the project file' "$WORK/err" || fail "missing project: $st"
 "$MVBUILD" "$DEMO/demo.wkp" nosuchaction >/dev/null 2>"$WORK/err"; st=$?
 [ "$st" = 2 ] || fail "unknown action: $st"
-project_file "$FAILING" java "DATA_DIR out
-LANGUAGE java" main.c
-"$MVBUILD" "$FAILING/java.wkp" >/dev/null 2>"$WORK/err"; st=$?
-[ "$st" = 1 ] || fail "java project: $st"
-grep -qxF 'prop 1 0 "@MRV:STATE_audit" "error"' "$FAILING/java.wkp" || fail "java: STATE_audit"
+project_file "$FAILING" cobol "DATA_DIR out
+LANGUAGE cobol" main.c
+"$MVBUILD" "$FAILING/cobol.wkp" >/dev/null 2>&1; st=$?
+[ "$st" = 1 ] || fail "cobol project: $st"
+grep -qxF 'prop 1 0 "@MRV:STATE_audit" "error"' "$FAILING/cobol.wkp" || fail "cobol: STATE_audit"
+
+# C++, Java and Ada: the analyzers' command lines, with stand-ins that print their arguments.
+# A source of another language and an excluded one stay out of the list file.
+STUBS=$WORK/stubs
+mkdir -p "$STUBS"
+for tool in qa_cpp_scan qa_cpp_graph qa_java_scan qa_ada_scan qa_ada_probe; do
+  printf '#!/bin/sh\necho "%s $*"\n[ "${FAIL_TOOL:-}" = %s ] && exit 2\nexit 0\n' "$tool" "$tool" \
+    >"$STUBS/$tool"
+  chmod +x "$STUBS/$tool"
+done
+LANGS=$WORK/langs
+mkdir -p "$LANGS/src"
+for f in a.cpp a.h b.java c.adb c.ads d.cpp; do : >"$LANGS/src/$f"; done
+D=$LANGS/data
+# name|language|further properties (";" between)|the tool lines expected in the log ("\n" between)
+while IFS='|' read -r name language props expected; do
+  [ -n "$name" ] || continue
+  project_file "$LANGS" "$name" "DATA_DIR data
+LANGUAGE $language
+TOOLS_DIR $STUBS
+$(echo "$props" | tr ';' '\n')" src/a.cpp src/a.h src/b.java src/c.adb src/c.ads src/d.cpp
+  printf 'prop 6 0 "@MRV:EXCLUDED" "true"\n' >>"$LANGS/$name.wkp"
+  rm -rf "$D" "$LANGS/t"
+  "$MVBUILD" "$LANGS/$name.wkp" >"$WORK/out" 2>&1 || { fail "$name: status $?"; cat "$WORK/out"; }
+  got=$(grep '^qa_' "$D/build.log")
+  [ "$got" = "$(printf '%b' "$expected")" ] || fail "$name: tool lines
+$got"
+  grep -qxF 'prop 1 0 "@MRV:STATE" "ok"' "$LANGS/$name.wkp" || fail "$name: STATE"
+done <<TABLE
+cpp|cpp||qa_cpp_scan -a $D -d $D -l $D/sources.tab -adt -rc -ctrl\nqa_cpp_graph -a $D -d $D -l $D/sources.tab -t call
+cppsel|cpp|SELECTION sel.cfg;PARSER_CONFIG my.conf|qa_cpp_scan -a $D -d $D -l $D/sources.tab -m $LANGS/sel.cfg -ctrl -p $LANGS/my.conf\nqa_cpp_graph -a $D -d $D -l $D/sources.tab -t call -p $LANGS/my.conf
+java|java||qa_java_scan -a $D -d $D -l $D/sources.tab -adt -rc -ctrl
+ada|ada||qa_ada_scan -a $D -d $D -l $D/sources.tab -adt -rc -ctrl
+adatest|ada|MODULES test;TEST_DIR t|qa_ada_scan -a $D -d $D -l $D/sources.tab -adt -rc -ctrl -mcdc\nqa_ada_probe -a $D -d $D -l $D/sources.tab -t $LANGS/t
+TABLE
+# The list file of the last run (Ada): its sources, absolute, the excluded c.ads left out.
+[ "$(sed '1,/^DATA$/d' "$D/sources.tab")" = "\"$LANGS/src/c.adb\"" ] ||
+  fail "Ada list file: $(cat "$D/sources.tab")"
+[ -d "$LANGS/t" ] || fail "the test directory was not made"
+grep -qxF 'prop 1 0 "@MRV:STATE_test" "ok"' "$LANGS/adatest.wkp" || fail "ada test: STATE_test"
+project_file "$LANGS" cppall "DATA_DIR data
+LANGUAGE cpp
+TOOLS_DIR $STUBS" src/a.cpp src/a.h src/b.java src/d.cpp
+"$MVBUILD" "$LANGS/cppall.wkp" >/dev/null 2>&1
+[ "$(sed '1,/^DATA$/d' "$D/sources.tab" | tr '\n' ' ')" = "\"$LANGS/src/a.cpp\" \"$LANGS/src/a.h\" \"$LANGS/src/d.cpp\" " ] ||
+  fail "C++ list file: $(cat "$D/sources.tab")"
+
+# The call-graph step of C++ fails: audit ko, the rules of the step before it stay ok.
+FAIL_TOOL=qa_cpp_graph "$MVBUILD" "$LANGS/cppall.wkp" >/dev/null 2>&1; st=$?
+[ "$st" = 1 ] || fail "failing qa_cpp_graph: status $st"
+grep -qxF 'prop 1 0 "@MRV:STATE_audit" "ko"' "$LANGS/cppall.wkp" || fail "failing qa_cpp_graph: STATE_audit"
+grep -qxF 'prop 1 0 "@MRV:STATE_rule" "ok"' "$LANGS/cppall.wkp" || fail "failing qa_cpp_graph: STATE_rule"
+grep -qx 'the step ended with 2' "$D/build.log" || fail "failing qa_cpp_graph: log"
+
+# A run that cannot start: an Ada test build without its test directory.
+project_file "$LANGS" notest "DATA_DIR data
+LANGUAGE ada
+MODULES test
+TOOLS_DIR $STUBS" src/c.adb
+"$MVBUILD" "$LANGS/notest.wkp" >/dev/null 2>&1; st=$?
+[ "$st" = 1 ] || fail "no test directory: status $st"
+grep -qx 'error: no test directory (MRV TEST_DIR)' "$D/build.log" || fail "no test directory: log"
+grep -qxF 'prop 1 0 "@MRV:STATE_test" "error"' "$LANGS/notest.wkp" || fail "no test directory: STATE_test"
+grep -q '^qa_' "$D/build.log" && fail "no test directory: a tool ran"
 
 [ "$fails" = 0 ] || exit 1
 echo "mvbuild: all passed"

@@ -14,13 +14,13 @@ while IFS='|' read -r args status line; do
 done <<'TABLE'
 |1|usage: mvlink [options] archive_1.sta [archive_2.sta ... archive_N.arc]
 -help a.sta|1|mvlink:
-a.sta -o|1|mvlink: Error:  Option -o has to be followed by a directory name or a file name
--o -nowarning a.sta|1|mvlink: Error:  Option -o has to be followed by a directory name or a file name
+a.sta -o|1|mvlink: Error: Option -o has to be followed by a directory name or a file name
+-o -nowarning a.sta|1|mvlink: Error: Option -o has to be followed by a directory name or a file name
 a.sta notes.txt|2|mvlink: Error: notes.txt: No such file or directory
 a.sta '$NO_SUCH_VARIABLE/a.sta'|2|mvlink: Error: NO_SUCH_VARIABLE: Undefined variable.
 a.sta .|2|mvlink: Error: .: is a directory.
 -v|0|Morvane Static Analysis 6.6.0.0 - link editor (mvlink)
-bad_map.sta|2|mvlink: Error: mvlink: syntax error in file bad_map.sta at line 11
+bad_map.sta|2|mvlink: Error: syntax error in file bad_map.sta at line 11
 TABLE
 
 # A file of another kind is refused by its suffix, which is case-sensitive.
@@ -30,7 +30,7 @@ cp "$WORK/run/a.sta" "$WORK/run/a.txt"
 for name in a.STA a.txt; do
   st=$(run "$name")
   [ "$st" = 1 ] || mrv_fail "$name: exit status $st"
-  grep -qxF "mvlink: Error:  \"$name\" unknown file type" "$WORK/run/err" || { mrv_fail "$name: message"; cat "$WORK/run/err"; }
+  grep -qxF "mvlink: Error: \"$name\" unknown file type" "$WORK/run/err" || { mrv_fail "$name: message"; cat "$WORK/run/err"; }
 done
 
 # A path's variables are expanded when the inputs are opened.
@@ -52,7 +52,7 @@ done
 head -n 14 "$FIX/a.sta" >"$WORK/run/cut.sta"
 st=$(run -o old a.sta cut.sta)
 [ "$st" = 2 ] || mrv_fail "cut: exit status $st"
-grep -qxF 'mvlink: Error: mvlink: syntax error in file cut.sta at line 15' "$WORK/run/err" || { mrv_fail "cut: message"; cat "$WORK/run/err"; }
+grep -qxF 'mvlink: Error: syntax error in file cut.sta at line 15' "$WORK/run/err" || { mrv_fail "cut: message"; cat "$WORK/run/err"; }
 [ "$(cat "$WORK/run/old")" = previous ] || mrv_fail "cut: output changed"
 rm "$WORK/run/cut.sta"
 no_leftovers "cut"

@@ -21,11 +21,20 @@ fresh
 st=$(run -o ab.sta a.sta b.arc)
 [ "$st" = 0 ] || mrv_fail "a b: exit status $st"
 cmp -s "$FIX/ab.golden" "$WORK/run/ab.sta" || { mrv_fail "a b: output"; diff "$FIX/ab.golden" "$WORK/run/ab.sta"; }
-expected='mvlink: Warning:  component shared from file b.arc at line 15 ignored (Already defined)
+expected='mvlink: Warning: component shared from file b.arc at line 15 ignored (Already defined)
 mvlink: 1 warning(s).'
 [ "$(cat "$WORK/run/err")" = "$expected" ] || mrv_fail "a b: messages: $(cat "$WORK/run/err")"
 [ ! -s "$WORK/run/out" ] || mrv_fail "a b: standard output used with -o"
 no_leftovers "a b"
+
+# A path that holds a colon is named whole.
+fresh
+mkdir "$WORK/run/d:e"
+cp "$WORK/run/b.arc" "$WORK/run/d:e/b.arc"
+st=$(run -o ab.sta a.sta d:e/b.arc)
+[ "$st" = 0 ] || mrv_fail "d:e: exit status $st"
+grep -qxF 'mvlink: Warning: component shared from file d:e/b.arc at line 15 ignored (Already defined)' \
+  "$WORK/run/err" || mrv_fail "d:e: messages: $(cat "$WORK/run/err")"
 
 # The same archive named twice is read once; the options without effect change nothing.
 st=$(run -keep a.sta -nocompute b.arc a.sta -nograph)

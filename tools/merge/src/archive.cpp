@@ -84,6 +84,11 @@ CMergeTest* CMergeArchive::Adopt(std::unique_ptr<CMergeTest> test) {
 int CMergeArchive::Merge(const std::vector<CMergeArchive*>& archives) {
   Counters counters;
   std::unordered_map<const CMergeTest*, CMergeTest*> taken;
+  // With nothing to merge, the output is an archive the merger made, which its reader takes back.
+  if (archives.empty()) {
+    m_version = u"VD2.0";
+    m_application = u"Application_courante";
+  }
   bool first = true;
   for (CMergeArchive* archive : archives) {
     if (first) {

@@ -126,7 +126,12 @@ class Scanner {
     const std::size_t dotted = Run(rest, [](char d) { return IsAlnum(d) || d == '.'; });
     if (rest.substr(0, dotted).find('.') != std::string_view::npos) consider(Tok::kDotted, dotted);
     consider(Tok::kWord, Word(rest));
-    if (LineState()) consider(Tok::kLine, Run(rest, [](char d) { return d != '\n'; }));
+    if (LineState()) consider(Tok::kLine, LogicalLine(rest));
+    if (best == Tok::kLine) {
+      // A continued line is one token, its line ends kept, so that it is written back as read.
+      for (std::size_t i = 0; i < length; ++i)
+        if (rest[i] == '\n') ++line_;
+    }
     token_text_ = rest.substr(0, Take(length));
     Switch(best);
     return best;
@@ -151,6 +156,21 @@ class Scanner {
     return n;
   }
 
+  // The rest of the line, and of the lines it continues onto: the merger and the coverage checker
+  // fold long coverage lines with a backslash, and the last piece may be a single number.
+  static std::size_t LogicalLine(std::string_view rest) {
+    std::size_t n = 0;
+    while (true) {
+      std::size_t piece = 0;
+      while (n + piece < rest.size() && rest[n + piece] != '\n') ++piece;
+      if (piece > kBufferSize)
+        ScannerFailure("input buffer overflow, can't enlarge buffer because scanner uses REJECT");
+      n += piece;
+      if (piece == 0 || rest[n - 1] != '\\' || n + 1 >= rest.size()) return n;
+      ++n;  // the line end of the continuation
+    }
+  }
+
   template <class Pred>
   static std::size_t Run(std::string_view rest, Pred pred) {
     std::size_t n = 0;
@@ -160,7 +180,7 @@ class Scanner {
 
   // Takes n characters as one token; the buffer holds at most kBufferSize.
   std::size_t Take(std::size_t n) {
-    if (n > kBufferSize)
+    if (n > kBufferSize && !LineState())
       ScannerFailure("input buffer overflow, can't enlarge buffer because scanner uses REJECT");
     pos_ += n;
     return n;

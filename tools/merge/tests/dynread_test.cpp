@@ -2,6 +2,7 @@
 // reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "merge/archive.h"
@@ -146,6 +147,51 @@ TEST(DynReadTest, DescriptionPartAfterFoldedCalls) {
   ASSERT_EQ(result, 0);
   EXPECT_EQ(bare->m_tests.GetCount(), 1);
   EXPECT_TRUE(bare->m_tests.Lookup(SString(u"new"), test));
+}
+
+// Coverage lines folded with a backslash, as the merger writes them from traces ("  \\" before
+// the line end) and as the coverage checker saves them (" \\"), read as one line each, whatever
+// their last piece holds, and the lines after them keep their numbers.
+TEST(DynReadTest, FoldedCoverageLinesReadAsOne) {
+  const struct {
+    const char* what;
+    std::string cc;
+    std::string mc;
+  } rows[] = {
+      {"merger, a last piece of one number", "1 1 1  \\\n1", "1 1 10 0 1  \\\n7"},
+      {"coverage checker, a last piece of one number", "1 2 \\\n3", "1 1 10 \\\n0"},
+      {"three pieces", "1 0 \\\n0 \\\n4 5", "1 1 10 0 1"},
+      {"a piece of one word", "2 \\\nx y", "1 0 0 1  \\\n01 3"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ScratchDir dir;
+    const std::string text =
+        "<archive VD2.0>\n*NA*\nApp\n*CV*\nS\n*CM*\nS\nT1 d1\n"
+        "*MO*\nT1 d1\n.NM.\n1 f d\n.CC.\n" +
+        row.cc + "\n.SC.\n.MC.\n" + row.mc + "\n.CA.\n.SA.\n*FI*\n";
+    int result = -1;
+    auto archive = LoadMergeArchive(dir.Write("f.dyn", text), &result);
+    ASSERT_EQ(result, 0);
+    CMergeTest* test = nullptr;
+    ASSERT_TRUE(archive->m_tests.Lookup(SString(u"T1 d1"), test));
+    EXPECT_EQ(test->m_ccLines, std::vector<SString>{SString(nub::FromUtf8(row.cc))});
+    EXPECT_EQ(test->m_mcLines, std::vector<SString>{SString(nub::FromUtf8(row.mc))});
+    // Written back, the text part is the same bytes.
+    CMergeArchive output(SPathName(u"/out.dyn"));
+    output.Merge({archive.get()});
+    const std::string again = output.Text();
+    EXPECT_EQ(again.substr(0, again.find("*FI*\n") + 5), text);
+    // A syntax error after the folded lines names its own line.
+    const std::string broken = std::string(kHead) + "*MO*\nT1 d1\n.NM.\n.CC.\n" + row.cc +
+                               "\n17\n.SC.\n.MC.\n.CA.\n.SA.\n*FI*\n";
+    const int line = 15 + static_cast<int>(std::count(row.cc.begin(), row.cc.end(), '\n'));
+    testing::internal::CaptureStdout();
+    LoadMergeArchive(dir.Write("b.dyn", broken), &result);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR(507) b.dyn [" + std::to_string(line) + "] " + kSyntax);
+    EXPECT_EQ(result, -1);
+  }
 }
 
 // A token longer than the scanner's buffer ends the process with status 2.

@@ -2,7 +2,9 @@
 // text written and its round trip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "merge/archive.h"
 #include "merge_test_util.h"
@@ -128,6 +130,57 @@ TEST(MergeTest, CommentsSurviveARoundTrip) {
   ASSERT_EQ(result, 0);
   ASSERT_TRUE(second->m_tests.Lookup(SString(u"T1 d"), test));
   EXPECT_EQ(test->m_description, comment);
+}
+
+// The coverage lines of every test, sorted: what a merge must carry, whatever the names.
+std::vector<std::string> CoverageLines(const CMergeArchive& archive) {
+  std::vector<std::string> lines;
+  for (void* t = archive.m_tests.GetStartPosition(); t;) {
+    SString key;
+    CMergeTest* test = nullptr;
+    archive.m_tests.GetNextAssoc(t, key, test);
+    for (const auto* list : {&test->m_ccLines, &test->m_mcLines})
+      for (const SString& line : *list) lines.push_back(nub::ToUtf8(line));
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// Archives with folded coverage lines merge in two stages as in one: the merger reads what it
+// wrote.
+TEST(MergeTest, TwoStagesGiveWhatOneGives) {
+  ScratchDir dir;
+  std::vector<std::string> inputs;
+  for (int i = 1; i <= 3; ++i) {
+    const std::string n = std::to_string(i);
+    inputs.push_back(dir.Write(
+        "x" + n + ".dyn",
+        "<archive VD2.0>\n*NA*\nApp\n*CV*\nCURRENT_SUITE\n*CM*\nCURRENT_SUITE\nT1 d" + n +
+            "\n*MO*\nT1 d" + n + "\n.NM.\n1 f d\n.CC.\n1 " + n + " 0 " + n + "  \\\n" + n +
+            "\n.SC.\n.MC.\n1 1 10 0 " + n + "  \\\n1\n.CA.\n1 1 " + n + "\n.SA.\n*FI*\n"));
+  }
+  int result = -1;
+  auto once = LoadMergeArchive(dir.Write("once.dyn", MergedText(inputs)), &result);
+  ASSERT_EQ(result, 0);
+  const std::string first = dir.Write("first.dyn", MergedText({inputs[0], inputs[1]}));
+  auto twice = LoadMergeArchive(dir.Write("twice.dyn", MergedText({first, inputs[2]})), &result);
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(twice->m_tests.GetCount(), 3);
+  EXPECT_EQ(CoverageLines(*twice), CoverageLines(*once));
+  EXPECT_EQ(CoverageLines(*once).size(), 6U);
+}
+
+// An empty list gives an archive of the merger's own defaults, which reads back.
+TEST(MergeTest, AnEmptyListReadsBack) {
+  ScratchDir dir;
+  CMergeArchive output(SPathName(u"/out.dyn"));
+  output.Merge({});
+  const std::string text = output.Text();
+  EXPECT_EQ(text.substr(0, 42), "<archive VD2.0>\n*NA*\nApplication_courante\n");
+  int result = -1;
+  auto again = LoadMergeArchive(dir.Write("empty.dyn", text), &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(again->m_tests.GetCount(), 0);
 }
 
 TEST(MergeTest, AFailedWriteLeavesNothing) {

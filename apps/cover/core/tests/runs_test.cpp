@@ -75,12 +75,13 @@ class CoverRuns : public mrv::test::CoverFixture {
     report_ = scratch_ / "report.txt";
     setenv("MVCOVER_CHILD_REPORT", report_.c_str(), 1);
     std::filesystem::create_directories(scratch_ / "run");
-    const std::string project =
-        WriteProject("demo.wkp", "test",
-                     "prop 1 0 \"@MRV:WORKING_DIR\" \"run\"\n"
-                     "prop 1 0 \"@MRV:EXE_FILE\" \"\\\"" MVCOVER_PROBE_CHILD
-                     "\\\" -exit 4\"\n"
-                     "prop 1 0 \"@MRV:MAKE_CMD\" \"" MVCOVER_PROBE_CHILD "\"\n");
+    const std::string project = WriteProject("demo.wkp", "test",
+                                             std::string("prop 1 0 \"@MRV:WORKING_DIR\" \"run\"\n"
+                                                         "prop 1 0 \"@MRV:EXE_FILE\" \"\\\"") +
+                                                 MVCOVER_PROBE_CHILD +
+                                                 "\\\" -exit 4\"\n"
+                                                 "prop 1 0 \"@MRV:MAKE_CMD\" \"" +
+                                                 MVCOVER_PROBE_CHILD + "\"\n");
     app_ = MakeApp();
     ASSERT_TRUE(app_->InitInstance({project}));
     project_ = app_->GetProject();

@@ -211,7 +211,8 @@ TEST_F(BarsTest, StateWrittenAtClosingIsReadAtNextStart) {
   main_->ShowControlBar(*bars_.nav, false);
   main_->barStatePrefix = "BarState";
   ASSERT_TRUE(main_->close());
-  std::string golden = mrv::test::ReadFile(MRV_TEST_SOURCE_DIR "/tests/data/barstate.txt");
+  std::string golden =
+      mrv::test::ReadFile(std::string(MRV_TEST_SOURCE_DIR) + "/tests/data/barstate.txt");
   BarState saved;
   ASSERT_TRUE(saved.Load(profile_, "BarState"));
   EXPECT_EQ(saved.Text(), golden);

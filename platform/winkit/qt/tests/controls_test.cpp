@@ -183,7 +183,8 @@ TEST_F(KitTest, OwnerDrawnRowIsDrawnThroughADC) {
   RecordingDC dc(DeviceInfo{}, KitEnv::Get().Metrics());
   list.DrawRow(dc, 0);
   list.DrawRow(dc, 1);
-  EXPECT_EQ(dc.Dump(), mrv::test::ReadFile(MRV_TEST_SOURCE_DIR "/tests/data/report_row.dump"));
+  EXPECT_EQ(dc.Dump(),
+            mrv::test::ReadFile(std::string(MRV_TEST_SOURCE_DIR) + "/tests/data/report_row.dump"));
   QImage shown = list.PaintRow(1);
   ASSERT_FALSE(shown.isNull());
   EXPECT_EQ(shown.pixelColor(0, 0), QColor(255, 255, 255));

@@ -46,7 +46,7 @@ TEST_F(KitTest, EveryControlKindComesOutInTabOrder) {
   if (!KitEnv::Get().HasDejaVu()) GTEST_SKIP() << "DejaVu Sans not installed";
   FormView form(*app_, FromNotation(kEveryKind));
   EXPECT_EQ(DumpControls(form, form.Controls()),
-            mrv::test::ReadFile(MRV_TEST_SOURCE_DIR "/tests/data/controls.dump"));
+            mrv::test::ReadFile(std::string(MRV_TEST_SOURCE_DIR) + "/tests/data/controls.dump"));
   EXPECT_NE(form.Controls().ControlAs<QLineEdit>(1001), nullptr);
   EXPECT_EQ(form.Control(4242), nullptr);
 }

@@ -65,7 +65,8 @@ TEST_F(MenuTest, EditedBarGivesGoldenDump) {
   EXPECT_FALSE(menu.ReplacePopupAt(9, menu.items[0]));
   EXPECT_FALSE(menu.RemoveCommand(4242));
   main_->RefreshMenuBar();
-  std::string golden = mrv::test::ReadFile(MRV_TEST_SOURCE_DIR "/tests/data/menu.dump");
+  std::string golden =
+      mrv::test::ReadFile(std::string(MRV_TEST_SOURCE_DIR) + "/tests/data/menu.dump");
   EXPECT_EQ(DumpMenu(menu), golden);
   EXPECT_EQ(main_->DumpMenuBar(), golden);
 }

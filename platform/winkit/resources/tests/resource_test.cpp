@@ -13,7 +13,7 @@
 namespace winkit {
 namespace {
 
-const std::string kData = MRV_TEST_SOURCE_DIR "/tests/data/";
+const std::string kData = std::string(MRV_TEST_SOURCE_DIR) + "/tests/data/";
 
 ResourceSet ParseOk(const std::string& text) {
   ResourceSet set;

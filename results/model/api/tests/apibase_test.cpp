@@ -374,6 +374,102 @@ TEST(ApiRoot, ShippedLoadingScriptSplitsModuleValues) {
   CMvApiBase::m_BinPath = SPathName();
 }
 
+// What the shipped script answers about the derived files of each language: C's archives and
+// control graphs by the source's stem, the other languages' control graphs by the analyzer's
+// name for each source, and their tables by kind when the analyzer wrote them.
+TEST(ApiRoot, ShippedScriptNamesEachLanguagesDerivedFiles) {
+  CMvApiBase::m_BinPath =
+      SPathName(nub::FromUtf8(std::string(MRV_SOURCE_DIR) + "/install/bin/x").c_str());
+  mrv::test::ScratchDir scratch("apiderived");
+  for (const char* table : {"functions.dat", "classes.dat", "functions.graph",
+                            "functions_call.graph", "classes_inheritance.graph"})
+    scratch.Write(std::string("data/") + table, "VQL VIEW\n");
+  const std::string data = scratch / "data";
+  // A project of the language in the scratch folder, its results in data/.
+  const auto newProject = [&scratch](CProjectBase& base, const char* language) {
+    auto* project = new CProject(SString(nub::FromUtf8(scratch / "demo.wkp")).c_str());
+    base.AddEntity(project);
+    project->SetToolProp(u"MRV", u"LANGUAGE", std::u16string_view(SString(nub::FromUtf8(language))),
+                         nullptr);
+    project->SetToolProp(u"MRV", u"DATA_DIR", std::u16string_view(u"data"), nullptr);
+    return project;
+  };
+  const struct {
+    const char* language;
+    std::vector<const char16_t*> modules;
+    const char* kind;
+    std::string file;  // the answer of get_file_to_load for kind
+  } tables[] = {
+      {"cpp", {u"audit"}, "function", data + "/functions.dat"},
+      {"cpp", {u"audit"}, "class", data + "/classes.dat"},
+      {"cpp", {u"audit"}, "call", data + "/functions_call.graph"},
+      {"cpp", {u"audit"}, "inheritance", data + "/classes_inheritance.graph"},
+      {"cpp", {u"audit"}, "module", ""},  // not written: nothing to read
+      {"cpp", {u"audit"}, "other", ""},
+      {"java", {u"audit"}, "function", data + "/functions.dat"},
+      {"ada", {u"audit"}, "call", data + "/functions.graph"},
+      // The test module's loading reads Ada's call graph itself.
+      {"ada", {u"audit", u"test"}, "call", ""},
+  };
+  for (const auto& row : tables) {
+    SCOPED_TRACE(std::string(row.language) + " " + row.kind);
+    CProjectBase base;
+    CProject* project = newProject(base, row.language);
+    CTextVector modules;
+    for (const char16_t* module : row.modules) modules.push_back(module);
+    project->SetToolProp(u"MRV", u"MODULES", modules, nullptr);
+    CMvApiBase root(project);
+    SString answer;
+    root.GetProjectStringProp(SString(nub::FromUtf8(std::string("api::") + row.language +
+                                                    "::get_file_to_load " + row.kind + " "))
+                                  .c_str(),
+                              answer);
+    EXPECT_EQ(nub::ToUtf8(std::u16string(answer.c_str())), row.file);
+    root.GetProjectStringProp(
+        SString(nub::FromUtf8(std::string("api::") + row.language + "::get_derived_kind ")).c_str(),
+        answer);
+    EXPECT_EQ(answer, u"cgr");
+  }
+
+  // Control graphs and archives: two sources share the last name util.cpp, one is left out, a
+  // text file is no source.
+  const struct {
+    const char* language;
+    const char* ref;
+    std::string cgr, sta;
+  } derived[] = {
+      {"cpp", "src/util.cpp", data + "/util.cpp.cgr", data + "/util.sta"},
+      {"cpp", "lib/util.cpp", data + "/util.cpp1.cgr", data + "/util.sta"},
+      {"cpp", "lib/main.cpp", data + "/main.cpp.cgr", data + "/main.sta"},
+      {"cpp", "notes.txt", "", data + "/notes.sta"},
+      {"ada", "src/util.cpp", "", data + "/util.sta"},  // not an Ada source
+      {"c", "src/util.cpp", data + "/util.cgr", data + "/util.sta"},
+  };
+  for (const auto& row : derived) {
+    SCOPED_TRACE(std::string(row.language) + " " + row.ref);
+    CProjectBase base;
+    CProject* project = newProject(base, row.language);
+    CFileRef* asked = nullptr;
+    for (const char16_t* path :
+         {u"src/util.cpp", u"src/gone.cpp", u"lib/util.cpp", u"lib/main.cpp", u"notes.txt"}) {
+      auto* ref = new CFileRef(path);
+      base.AddEntity(ref);
+      project->LinkRoot(ref);
+      if (std::u16string_view(path) == u"src/gone.cpp")
+        ref->SetToolProp(u"MRV", u"EXCLUDED", std::u16string_view(u"true"), nullptr);
+      if (nub::ToUtf8(std::u16string(path)) == row.ref) asked = ref;
+    }
+    ASSERT_NE(asked, nullptr);
+    CMvApiBase root(project);
+    SString answer;
+    root.GetTclBridge()->EvalString(u"api::get_file_derived {.cgr} ", asked, &answer);
+    EXPECT_EQ(nub::ToUtf8(std::u16string(answer.c_str())), row.cgr);
+    root.GetTclBridge()->EvalString(u"api::get_file_derived {.sta} ", asked, &answer);
+    EXPECT_EQ(nub::ToUtf8(std::u16string(answer.c_str())), row.sta);
+  }
+  CMvApiBase::m_BinPath = SPathName();
+}
+
 }  // namespace
 
 namespace {

@@ -173,10 +173,11 @@ TEST(GraphPasses, WriteTheirFiles) {
   m.Inheritance()->ComputeApplicationMetrics(CGraphMetrics::kInheritance);
   m.calls->ComputeApplicationMetrics(CGraphMetrics::kCallGraph);
   m.calls->WriteCallMetricsFile();
-  EXPECT_EQ(dir.Read("ApplicationMetrics.txt"),
-            mrv::test::ReadFile(MRV_METRICS_TEST_DATA "/application_metrics.golden"));
+  EXPECT_EQ(
+      dir.Read("ApplicationMetrics.txt"),
+      mrv::test::ReadFile(std::string(MRV_METRICS_TEST_DATA) + "/application_metrics.golden"));
   EXPECT_EQ(dir.Read("CallMetrics.txt"),
-            mrv::test::ReadFile(MRV_METRICS_TEST_DATA "/call_metrics.golden"));
+            mrv::test::ReadFile(std::string(MRV_METRICS_TEST_DATA) + "/call_metrics.golden"));
   EXPECT_EQ(m.calls->GetValues(f, u"dc_calling", 0), 0.0);
   EXPECT_EQ(m.calls->GetValues(m.project.FindComponent(u"g"), u"dc_calling", 0), 1.0);
 }

@@ -85,5 +85,6 @@ TEST(NPath, FileUnderItsSwitchOnly) {
 
   mrv::test::SwitchGuard on(kMvSwitchNPath);
   EXPECT_EQ(CalculateNPATH(&m.project), 0.0);
-  EXPECT_EQ(dir.Read("NPath.txt"), mrv::test::ReadFile(MRV_METRICS_TEST_DATA "/npath.golden"));
+  EXPECT_EQ(dir.Read("NPath.txt"),
+            mrv::test::ReadFile(std::string(MRV_METRICS_TEST_DATA) + "/npath.golden"));
 }

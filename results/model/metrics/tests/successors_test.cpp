@@ -103,5 +103,5 @@ TEST(Successors, FileListsEveryFunctionUnderItsSwitch) {
   mrv::test::SwitchGuard on(kMvSwitchSuccessorDump);
   CSuccessorBuilder::WriteSuccessorFile(&m.project);
   EXPECT_EQ(dir.Read("Succesors.txt"),
-            mrv::test::ReadFile(MRV_METRICS_TEST_DATA "/succesors.golden"));
+            mrv::test::ReadFile(std::string(MRV_METRICS_TEST_DATA) + "/succesors.golden"));
 }

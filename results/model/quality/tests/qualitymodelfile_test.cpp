@@ -97,7 +97,8 @@ TEST(QualityModelFileSave, CanonicalTextOfAModelBuiltInCode) {
   ScratchDir dir;
   const std::string path = dir / "out.ref";
   ASSERT_EQ(sample.file.Save(Wide(path).c_str()), 0);
-  EXPECT_EQ(ReadFile(path), ReadFile(MRV_TEST_SOURCE_DIR "/quality/tests/data/model.ref"));
+  EXPECT_EQ(ReadFile(path),
+            ReadFile(std::string(MRV_TEST_SOURCE_DIR) + "/quality/tests/data/model.ref"));
   EXPECT_EQ(sample.file.GetQualityModelCount(), 2);  // Save leaves the object as it was
 
   // Saving again over the file replaces it whole and leaves nothing else in the folder.

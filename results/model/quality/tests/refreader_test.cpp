@@ -394,10 +394,11 @@ TEST_F(RefReader, DeepFormulaOverflowsTheParserStack) {
 }
 
 TEST_F(RefReader, GoldenFileReadsBackAndSavesStably) {
-  const std::string golden = ReadFile(MRV_TEST_SOURCE_DIR "/quality/tests/data/model.ref");
+  const std::string golden =
+      ReadFile(std::string(MRV_TEST_SOURCE_DIR) + "/quality/tests/data/model.ref");
   int result = -1;
   // The model for Ada is empty: the final check says so.
-  EXPECT_EQ(ReadPath(MRV_TEST_SOURCE_DIR "/quality/tests/data/model.ref", &result),
+  EXPECT_EQ(ReadPath(std::string(MRV_TEST_SOURCE_DIR) + "/quality/tests/data/model.ref", &result),
             "F: Warning [424]: Quality model for \" Ada\" language(s) contains no metrics\n"
             "F: Warning [423]: Quality model for \" Ada\" language(s) contains no criterion\n"
             "F: Warning [422]: Quality model for \" Ada\" language(s) contains no factors\n");
