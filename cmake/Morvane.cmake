@@ -36,7 +36,8 @@ set(MRV_LONG_TEST_TIMEOUT 900)
 # library and Qt's widgets (MRV_TEST_PCH): parsing those headers is most of such a source's
 # compile time (130k lines after preprocessing). The others gain nothing from one: loading it
 # costs what parsing their headers does. Besides mrv_test/paths.h (which must come first, and GCC
-# takes a precompiled header only when nothing comes before it), only system headers go in.
+# takes a precompiled header only when nothing comes before it), only system headers go in. Qt's
+# keywords (slots, signals, emit) are then macros in every source of such a program.
 option(MRV_TEST_PCH "Precompile the headers of the test programs that link Qt's widgets" ON)
 set(MRV_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <filesystem> <fstream> <functional> <map>
   <memory> <optional> <sstream> <string> <vector> <QApplication> <QWidget> <QDialog>
@@ -263,4 +264,129 @@ function(mrv_bison grammar name comment)
     VERBATIM)
   target_sources(${MRV_COMPONENT} PRIVATE ${_out}/${name}.cpp ${_out}/${name}.h)
   target_include_directories(${MRV_COMPONENT} PRIVATE ${_out})
+endfunction()
+
+# Unity builds (MRV_UNITY): the C++ sources of each target compile MRV_UNITY_BATCH at a time, as
+# one translation unit that includes them. Most of a source's compile time goes to the headers it
+# includes (Qt's and GoogleTest's above all) and to the inline and template code they make every
+# object carry; a batch parses and compiles those once. The generated units include their
+# sources by paths relative to themselves, so that a unit's text is the same in every clone and
+# the compiler cache serves them all (CMake's own UNITY_BUILD writes absolute paths). A source
+# stays alone when it is generated, has compile settings of its own, is marked MRV_NO_UNITY (a
+# source property, or a target property for all of a target's sources) or is named in
+# cmake/unity_alone.txt. GCC takes every source of a unit for a header and would warn of the
+# classes they define over types of their anonymous namespaces (-Wsubobject-linkage): not in a
+# unit.
+option(MRV_UNITY "Compile each target's C++ sources in batches, one translation unit each" ON)
+set(MRV_UNITY_BATCH 8 CACHE STRING "The most sources one unity translation unit includes")
+file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/unity_alone.txt _mrv_unity_alone REGEX "^[^#]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/unity_alone.txt)
+
+# mrv_unity_builds(): batches the sources of every target defined so far (the top CMakeLists.txt
+# calls it after the last folder).
+function(mrv_unity_builds)
+  if(NOT MRV_UNITY)
+    return()
+  endif()
+  _mrv_unity_targets(_targets ${CMAKE_SOURCE_DIR})
+  foreach(t IN LISTS _targets)
+    _mrv_unity(${t})
+  endforeach()
+endfunction()
+
+# _mrv_unity_targets(<out> <dir>): the targets of a folder and of the folders below it.
+function(_mrv_unity_targets out dir)
+  get_property(_all DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(_subs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(s IN LISTS _subs)
+    _mrv_unity_targets(_more ${s})
+    list(APPEND _all ${_more})
+  endforeach()
+  set(${out} ${_all} PARENT_SCOPE)
+endfunction()
+
+function(_mrv_unity target)
+  get_target_property(_type ${target} TYPE)
+  if(NOT _type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+    return()
+  endif()
+  get_target_property(_off ${target} MRV_NO_UNITY)
+  if(_off)
+    return()
+  endif()
+  get_target_property(_dir ${target} SOURCE_DIR)
+  get_target_property(_bin ${target} BINARY_DIR)
+  get_target_property(_sources ${target} SOURCES)
+  set(_kept)
+  set(_batched)
+  foreach(s IN LISTS _sources)
+    if(s MATCHES "\\$<" OR NOT s MATCHES "\\.cpp$")
+      list(APPEND _kept ${s})
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${_dir} NORMALIZE OUTPUT_VARIABLE _abs)
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${_abs} NORMALIZE _in_build)
+    cmake_path(IS_PREFIX CMAKE_SOURCE_DIR ${_abs} NORMALIZE _in_source)
+    set(_alone ${_in_build})
+    if(NOT _in_source)
+      set(_alone TRUE)
+    endif()
+    foreach(p GENERATED COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
+              MRV_NO_UNITY)
+      get_source_file_property(_v ${_abs} DIRECTORY ${_dir} ${p})
+      if(_v)
+        set(_alone TRUE)
+      endif()
+    endforeach()
+    file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_abs})
+    if(_rel IN_LIST _mrv_unity_alone)
+      set(_alone TRUE)
+    endif()
+    if(_alone)
+      list(APPEND _kept ${s})
+    else()
+      list(APPEND _batched ${_abs})
+    endif()
+  endforeach()
+  list(LENGTH _batched _n)
+  if(_n LESS 2)
+    return()
+  endif()
+  set(_units)
+  set(_text)
+  set(_count 0)
+  set(_index 0)
+  set(_out ${_bin}/mrv_unity)
+  foreach(s IN LISTS _batched)
+    file(RELATIVE_PATH _rel ${_out} ${s})
+    string(APPEND _text "#include \"${_rel}\"\n")
+    math(EXPR _count "${_count} + 1")
+    if(_count EQUAL MRV_UNITY_BATCH)
+      _mrv_unity_write(${_out}/${target}_${_index}.cpp "${_text}")
+      list(APPEND _units ${_out}/${target}_${_index}.cpp)
+      math(EXPR _index "${_index} + 1")
+      set(_text)
+      set(_count 0)
+    endif()
+  endforeach()
+  if(_count GREATER 0)
+    _mrv_unity_write(${_out}/${target}_${_index}.cpp "${_text}")
+    list(APPEND _units ${_out}/${target}_${_index}.cpp)
+  endif()
+  set_property(TARGET ${target} PROPERTY SOURCES ${_kept} ${_units})
+  set_source_files_properties(${_units} DIRECTORY ${_dir} PROPERTIES
+    COMPILE_OPTIONS -Wno-subobject-linkage)
+endfunction()
+
+# _mrv_unity_write(<file> <text>): written only when its text changes, so that a configure
+# rebuilds nothing.
+function(_mrv_unity_write file text)
+  set(_text "// A unity translation unit of the build (MRV_UNITY, cmake/Morvane.cmake).\n${text}")
+  if(EXISTS ${file})
+    file(READ ${file} _old)
+    if(_old STREQUAL _text)
+      return()
+    endif()
+  endif()
+  file(WRITE ${file} "${_text}")
 endfunction()
