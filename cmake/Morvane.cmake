@@ -29,6 +29,92 @@ endfunction()
 set(MRV_TEST_TIMEOUT 240)
 set(MRV_LONG_TEST_TIMEOUT 900)
 
+# The sanitizer build compiles the test programs' own sources at -O0: what they test is the
+# libraries (at -O1), and their GoogleTest cases compile in half the time unoptimised.
+#
+# The test programs that link Qt's widgets share one precompiled header of GoogleTest, the standard
+# library and Qt's widgets (MRV_TEST_PCH): parsing those headers is most of such a source's
+# compile time (130k lines after preprocessing). The others gain nothing from one: loading it
+# costs what parsing their headers does. Besides mrv_test/paths.h (which must come first, and GCC
+# takes a precompiled header only when nothing comes before it), only system headers go in. Qt's
+# keywords (slots, signals, emit) are then macros in every source of such a program.
+option(MRV_TEST_PCH "Precompile the headers of the test programs that link Qt's widgets" ON)
+set(MRV_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <filesystem> <fstream> <functional> <map>
+  <memory> <optional> <sstream> <string> <vector> <QApplication> <QWidget> <QDialog>
+  <QMainWindow> <QImage> <QPainter> <QMouseEvent> <QKeyEvent> <QLineEdit> <QListWidget>
+  <QTreeWidget> <QPushButton>)
+
+# What every test program includes first (mrv_test(), below).
+set(MRV_TEST_PATHS_H ${CMAKE_SOURCE_DIR}/tests/support/include/mrv_test/paths.h)
+
+# _mrv_links_qt_widgets(<out> <lib>...): whether the libraries, or what they link, hold Qt's widgets.
+function(_mrv_links_qt_widgets out)
+  set(_seen)
+  set(_todo ${ARGN})
+  set(${out} FALSE PARENT_SCOPE)
+  while(_todo)
+    list(POP_FRONT _todo lib)
+    # Qt's targets are imported where Qt was found only: known by name.
+    if(lib STREQUAL "Qt6::Widgets")
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(lib IN_LIST _seen OR NOT TARGET ${lib} OR lib MATCHES "::")
+      continue()
+    endif()
+    list(APPEND _seen ${lib})
+    get_target_property(_type ${lib} TYPE)
+    get_target_property(_iface ${lib} INTERFACE_LINK_LIBRARIES)
+    if(_iface)
+      list(APPEND _todo ${_iface})
+    endif()
+    if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(_links ${lib} LINK_LIBRARIES)
+      if(_links)
+        list(APPEND _todo ${_links})
+      endif()
+    endif()
+  endwhile()
+endfunction()
+
+# _mrv_test_level(<target>): the optimisation of a test program's sources and of the header they
+# precompile.
+function(_mrv_test_level target)
+  if(MRV_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
+# _mrv_test_pch(<target>): the test program reuses the one precompiled header, made by the first.
+function(_mrv_test_pch target)
+  set(_holder mrv_test_pch_qt)
+  if(NOT TARGET ${_holder})
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    set(_main ${CMAKE_BINARY_DIR}/${_holder}.cpp)
+    file(WRITE ${_main} "int main() { return 0; }\n")
+    add_executable(${_holder} ${_main})
+    target_link_libraries(${_holder} PRIVATE Qt6::Widgets GTest::gtest)
+    set_target_properties(${_holder} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # No definition of the test programs' own: GCC refuses a header precompiled under another
+    # value of a macro the user's command line defines, even one the header never reads.
+    _mrv_test_level(${_holder})
+    target_precompile_headers(${_holder} PRIVATE ${MRV_TEST_PCH_HEADERS} ${MRV_TEST_PATHS_H})
+    # ccache knows a precompiled header only from the preprocessor's pragma naming it.
+    target_compile_options(${_holder} PRIVATE -fpch-preprocess)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${_holder})
+  target_compile_options(${target} PRIVATE -fpch-preprocess)
+endfunction()
+
+# _mrv_test_cost(<test> <timeout>): a test given a longer timeout is a slow one; CTest starts the
+# costliest first, so that with few cores the slowest do not run alone at the end. (CTest learns
+# every test's cost from a run; a fresh build folder has only these.)
+function(_mrv_test_cost test timeout)
+  if(timeout GREATER MRV_TEST_TIMEOUT)
+    set_tests_properties(${test} PROPERTIES COST ${timeout})
+  endif()
+endfunction()
+
 # mrv_test(<name> SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT <s>] [XVFB]): a GoogleTest program run by
 # CTest. Test programs live outside bin/ so that the installation holds only the suite's programs.
 # MRV_INSTALL_DIR in the environment names the installation tree; MRV_SOURCE_DIR the repository.
@@ -45,12 +131,23 @@ function(mrv_test name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} mrv_test_support GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # The roots reach the test at run time (mrv_test/paths.h), never as absolute paths on the
-  # command line: one compile then serves every clone through the compiler cache.
-  target_compile_options(${name} PRIVATE
-    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/tests/support/include/mrv_test/paths.h>")
+  # command line: one compile then serves every clone through the compiler cache. A program that
+  # takes the precompiled header finds paths.h in it: GCC uses a precompiled header only when
+  # nothing comes before it.
+  set(_widgets FALSE)
+  if(MRV_TEST_PCH)
+    _mrv_links_qt_widgets(_widgets ${A_LIBS})
+  endif()
+  if(_widgets)
+    _mrv_test_pch(${name})
+  else()
+    target_compile_options(${name} PRIVATE
+      "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${MRV_TEST_PATHS_H}>")
+  endif()
   target_compile_definitions(${name} PRIVATE
     "MRV_INSTALL_DIR=::mrv::test::InstallDir()" "MRV_SOURCE_DIR=::mrv::test::SourceDir()")
   mrv_test_path(${name} MRV_TEST_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  _mrv_test_level(${name})
   add_dependencies(${name} install_tree)
   # One CTest entry per test program: starting a sanitized process per case costs more than the
   # cases themselves on small machines. GoogleTest's own output names a failing case.
@@ -63,6 +160,7 @@ function(mrv_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
     ENVIRONMENT "MRV_INSTALL_DIR=${MRV_INSTALL_DIR};MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;${A_ENV}")
+  _mrv_test_cost(${name} ${A_TIMEOUT})
 endfunction()
 
 # mrv_test_path(<test target> <macro> <path>): the macro names the path in the test's code, as
@@ -97,6 +195,7 @@ function(mrv_script_test name)
     ENVIRONMENT "MRV_INSTALL_DIR=${MRV_INSTALL_DIR};MRV_SOURCE_DIR=${CMAKE_SOURCE_DIR};\
 MRV_BUILD_TOOL_DIR=${MRV_BUILD_TOOL_DIR};\
 LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;${A_ENV}")
+  _mrv_test_cost(${name} ${A_TIMEOUT})
 endfunction()
 
 # mrv_script_tests(<prefix> [LONG <name> ...]): every tests/*_test.sh of the folder as the script
@@ -165,4 +264,129 @@ function(mrv_bison grammar name comment)
     VERBATIM)
   target_sources(${MRV_COMPONENT} PRIVATE ${_out}/${name}.cpp ${_out}/${name}.h)
   target_include_directories(${MRV_COMPONENT} PRIVATE ${_out})
+endfunction()
+
+# Unity builds (MRV_UNITY): the C++ sources of each target compile MRV_UNITY_BATCH at a time, as
+# one translation unit that includes them. Most of a source's compile time goes to the headers it
+# includes (Qt's and GoogleTest's above all) and to the inline and template code they make every
+# object carry; a batch parses and compiles those once. The generated units include their
+# sources by paths relative to themselves, so that a unit's text is the same in every clone and
+# the compiler cache serves them all (CMake's own UNITY_BUILD writes absolute paths). A source
+# stays alone when it is generated, has compile settings of its own, is marked MRV_NO_UNITY (a
+# source property, or a target property for all of a target's sources) or is named in
+# cmake/unity_alone.txt. GCC takes every source of a unit for a header and would warn of the
+# classes they define over types of their anonymous namespaces (-Wsubobject-linkage): not in a
+# unit.
+option(MRV_UNITY "Compile each target's C++ sources in batches, one translation unit each" ON)
+set(MRV_UNITY_BATCH 8 CACHE STRING "The most sources one unity translation unit includes")
+file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/unity_alone.txt _mrv_unity_alone REGEX "^[^#]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/unity_alone.txt)
+
+# mrv_unity_builds(): batches the sources of every target defined so far (the top CMakeLists.txt
+# calls it after the last folder).
+function(mrv_unity_builds)
+  if(NOT MRV_UNITY)
+    return()
+  endif()
+  _mrv_unity_targets(_targets ${CMAKE_SOURCE_DIR})
+  foreach(t IN LISTS _targets)
+    _mrv_unity(${t})
+  endforeach()
+endfunction()
+
+# _mrv_unity_targets(<out> <dir>): the targets of a folder and of the folders below it.
+function(_mrv_unity_targets out dir)
+  get_property(_all DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(_subs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(s IN LISTS _subs)
+    _mrv_unity_targets(_more ${s})
+    list(APPEND _all ${_more})
+  endforeach()
+  set(${out} ${_all} PARENT_SCOPE)
+endfunction()
+
+function(_mrv_unity target)
+  get_target_property(_type ${target} TYPE)
+  if(NOT _type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+    return()
+  endif()
+  get_target_property(_off ${target} MRV_NO_UNITY)
+  if(_off)
+    return()
+  endif()
+  get_target_property(_dir ${target} SOURCE_DIR)
+  get_target_property(_bin ${target} BINARY_DIR)
+  get_target_property(_sources ${target} SOURCES)
+  set(_kept)
+  set(_batched)
+  foreach(s IN LISTS _sources)
+    if(s MATCHES "\\$<" OR NOT s MATCHES "\\.cpp$")
+      list(APPEND _kept ${s})
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${_dir} NORMALIZE OUTPUT_VARIABLE _abs)
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${_abs} NORMALIZE _in_build)
+    cmake_path(IS_PREFIX CMAKE_SOURCE_DIR ${_abs} NORMALIZE _in_source)
+    set(_alone ${_in_build})
+    if(NOT _in_source)
+      set(_alone TRUE)
+    endif()
+    foreach(p GENERATED COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
+              MRV_NO_UNITY)
+      get_source_file_property(_v ${_abs} DIRECTORY ${_dir} ${p})
+      if(_v)
+        set(_alone TRUE)
+      endif()
+    endforeach()
+    file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_abs})
+    if(_rel IN_LIST _mrv_unity_alone)
+      set(_alone TRUE)
+    endif()
+    if(_alone)
+      list(APPEND _kept ${s})
+    else()
+      list(APPEND _batched ${_abs})
+    endif()
+  endforeach()
+  list(LENGTH _batched _n)
+  if(_n LESS 2)
+    return()
+  endif()
+  set(_units)
+  set(_text)
+  set(_count 0)
+  set(_index 0)
+  set(_out ${_bin}/mrv_unity)
+  foreach(s IN LISTS _batched)
+    file(RELATIVE_PATH _rel ${_out} ${s})
+    string(APPEND _text "#include \"${_rel}\"\n")
+    math(EXPR _count "${_count} + 1")
+    if(_count EQUAL MRV_UNITY_BATCH)
+      _mrv_unity_write(${_out}/${target}_${_index}.cpp "${_text}")
+      list(APPEND _units ${_out}/${target}_${_index}.cpp)
+      math(EXPR _index "${_index} + 1")
+      set(_text)
+      set(_count 0)
+    endif()
+  endforeach()
+  if(_count GREATER 0)
+    _mrv_unity_write(${_out}/${target}_${_index}.cpp "${_text}")
+    list(APPEND _units ${_out}/${target}_${_index}.cpp)
+  endif()
+  set_property(TARGET ${target} PROPERTY SOURCES ${_kept} ${_units})
+  set_source_files_properties(${_units} DIRECTORY ${_dir} PROPERTIES
+    COMPILE_OPTIONS -Wno-subobject-linkage)
+endfunction()
+
+# _mrv_unity_write(<file> <text>): written only when its text changes, so that a configure
+# rebuilds nothing.
+function(_mrv_unity_write file text)
+  set(_text "// A unity translation unit of the build (MRV_UNITY, cmake/Morvane.cmake).\n${text}")
+  if(EXISTS ${file})
+    file(READ ${file} _old)
+    if(_old STREQUAL _text)
+      return()
+    endif()
+  endif()
+  file(WRITE ${file} "${_text}")
 endfunction()

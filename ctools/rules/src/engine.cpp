@@ -1300,7 +1300,9 @@ std::string_view handle_chars(const norms_object& o, std::array<char, 48>& buffe
   char* const end = p + buffer.size();
   *p++ = 'i';
   *p++ = '.';
-  p = std::to_chars(p, end, o.cls).ptr;
+  // The class stops one short of the end, so that the dot after it always has its place (48
+  // characters hold both numbers whole).
+  p = std::to_chars(p, end - 1, o.cls).ptr;
   *p++ = '.';
   p = std::to_chars(p, end, reinterpret_cast<uintptr_t>(o.record), 16).ptr;
   return {buffer.data(), static_cast<size_t>(p - buffer.data())};

@@ -5,7 +5,8 @@
 #   MRV DATA_DIR      the project's data directory: where the analyzers wrote their results
 #                     (empty: nothing to load); relative paths are taken from the project file's
 #                     directory
-#   MRV MODULES       the active modules ("audit", "rule", "test", ...)
+#   MRV MODULES       the active modules ("audit", "rule", "test", ...): one name per value,
+#                     or several in one value separated by blanks ("audit rule")
 #   MRV LANGUAGE      the project language: c, cpp, java or ada
 #   MRV MAKE_CMD, MRV TEST_DIR, MRV WORKING_DIR, MRV EXE_FILE
 #                     the build command line, test and working directories, program under test
@@ -72,7 +73,11 @@ proc api::get_project_exe_file {project} { api::prop $project EXE_FILE }
 proc api::get_project_build_log_file {project} { api::prop $project BUILD_LOG }
 proc api::get_project_modules {project} {
     if {$project eq "" || $project eq "{}"} { return {} }
-    return [GetProperty $project MRV MODULES]
+    set modules {}
+    foreach value [GetProperty $project MRV MODULES] {
+        lappend modules {*}[regexp -all -inline {\S+} $value]
+    }
+    return $modules
 }
 proc api::get_project_language {project} { api::prop $project LANGUAGE }
 proc api::get_project_build_state {module project} {

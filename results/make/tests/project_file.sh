@@ -1,5 +1,6 @@
 # shellcheck shell=bash
-# Sourced by mvbuild's script tests and benchmark: writes the project files they build.
+# Sourced by mvbuild's script tests and benchmark and by examples/windows.sh: writes the project
+# files they build.
 # mvbuild_project_file FILE PROPS [REF...]: the project file FILE (the project's path is FILE
 # itself) naming the file references REF (paths relative to its folder, or absolute), with the
 # MRV tool properties PROPS (lines "NAME VALUE").

@@ -65,7 +65,7 @@ struct Project {
 
 // The slots of the pages the sheet got, in order (-1 for a page the server did not make).
 std::vector<int> Slots(const CMrvPropServer& server, const TsoPageList& sheet) {
-  std::vector<int> slots;
+  std::vector<int> made;
   for (int at = 0; at < sheet.GetCount(); ++at) {
     IStdPage* page = sheet.Item(at);
     int slot = -1;
@@ -73,9 +73,9 @@ std::vector<int> Slots(const CMrvPropServer& server, const TsoPageList& sheet) {
       if (server.GetMadePage(static_cast<Page>(i)) &&
           page->GetPage() == server.GetMadePage(static_cast<Page>(i)))
         slot = i;
-    slots.push_back(slot);
+    made.push_back(slot);
   }
-  return slots;
+  return made;
 }
 
 std::vector<int> AddPagesFor(CMrvPropServer& server, std::vector<IStdModel*> models) {

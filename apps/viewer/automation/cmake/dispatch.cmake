@@ -5,6 +5,8 @@
 function(mvauto_dispatch_tables target)
   cmake_parse_arguments(A "" "FUNCTION" "HEADERS;MEMBERS" ${ARGN})
   set(_out ${CMAKE_CURRENT_BINARY_DIR}/generated/${target}_dispatch.cpp)
+  # Ninja makes an output's folder, the Makefile generator does not.
+  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/generated)
   set(_includes)
   foreach(header IN LISTS A_HEADERS)
     list(APPEND _includes --include ${header})

@@ -51,6 +51,10 @@ Variant Object(mvauto::CAutoObject* object) {
   return value;
 }
 
+// An empty argument. Tables write it so rather than as {}: GCC 12 at -O3 takes the string of a
+// brace-initialised Variant in an aggregate table for uninitialised.
+Variant Empty() { return Variant(); }
+
 Variant Integer(int32_t integer) {
   Variant value;
   value.type = VariantType::kI4;
@@ -194,15 +198,15 @@ TEST_F(ComponentObjects, TheSortKeyFollowsTheSortTextAndItsItem) {
     Variant item;
     std::wstring title;
   } cases[] = {
-      {{}, {}, L"Name"},
-      {Text(L"FILE"), {}, L"File"},
-      {Text(L"level"), {}, L"Level"},
-      {Text(L"Report"), {}, L"Report"},
+      {Empty(), Empty(), L"Name"},
+      {Text(L"FILE"), Empty(), L"File"},
+      {Text(L"level"), Empty(), L"Level"},
+      {Text(L"Report"), Empty(), L"Report"},
       {Text(L"metric"), Object(&metric), vg->GetName()},
       {Text(L"metric"), Object(&asCriterion), L"Name"},
       {Text(L"criterion"), Object(&metric), L"Name"},
       {Integer(3), Object(&metric), L"Name"},
-      {Text(L"size"), {}, L"Name"},
+      {Text(L"size"), Empty(), L"Name"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(mvauto::AutoSortColumnName(c.sort, c.item), c.title) << mvshell::Narrow(c.title);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <utility>
 
 #include "mvshell/app.h"
@@ -141,10 +140,12 @@ void NotifyWorkspaceModified(CEnvironment& env, const std::vector<CDomainElement
 
 void AnnounceEdit(CEnvironment& env, CMrvDocument* document, uint32_t first,
                   const std::vector<CDomainElement*>& list, CDomainElement* current) {
-  const std::optional<winkit::ObjectTable::Id> id =
-      document ? std::optional(document->Id()) : std::nullopt;
+  // The id and a flag rather than an optional id: GCC 12 at -O3 takes the optional's value for
+  // uninitialised where the flag guards it.
+  const bool tracked = document != nullptr;
+  const winkit::ObjectTable::Id id = tracked ? document->Id() : winkit::ObjectTable::Id{};
   const auto live = [&]() -> CMrvDocument* {
-    return id ? env.App().Objects().FindAs<CMrvDocument>(*id) : nullptr;
+    return tracked ? env.App().Objects().FindAs<CMrvDocument>(id) : nullptr;
   };
   if (first == kNotifyContentsChanged) {
     NotifyGroupsChanged(env, list, current, document);
@@ -152,9 +153,9 @@ void AnnounceEdit(CEnvironment& env, CMrvDocument* document, uint32_t first,
     NotifyWorkspaceModified(env, list, current, document);
   }
   // A receiver may have closed the document: then nothing more is announced for it.
-  if (id && !(document = live())) return;
+  if (tracked && !(document = live())) return;
   NotifyElementsChanged(env, list, document);
-  if (id && !(document = live())) return;
+  if (tracked && !(document = live())) return;
   NotifyObjectChanged(env, current, document);
 }
 

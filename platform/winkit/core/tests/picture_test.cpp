@@ -139,6 +139,7 @@ TEST(Metafile, DamagedFilesAreRefused) {
   record[40] = 0xff;  // first record's size beyond the file
   cases.push_back({"record size", record, "bad record size"});
   std::vector<uint8_t> noEnd = good;
+  ASSERT_GE(noEnd.size(), 6u);
   noEnd[noEnd.size() - 6] = 4;  // the end record claims a word it does not have
   cases.push_back({"end record", noEnd, "bad record size"});
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "hostproj/project.h"
 #include "mrv_test/support.h"
@@ -340,6 +341,35 @@ TEST(ApiRoot, ShippedLoadingScript) {
     for (Tcl_Obj* word : words) Tcl_DecrRefCount(word);
     EXPECT_EQ(Tcl_Eval(interp, "package provide msgcat"), TCL_OK);
     EXPECT_STREQ(Tcl_GetStringResult(interp), "");
+  }
+  CMvApiBase::m_BinPath = SPathName();
+}
+
+// A project file may name its modules one per value or several in one value ("audit rule", as
+// mvbuild's projects are written): both give the same active modules.
+TEST(ApiRoot, ShippedLoadingScriptSplitsModuleValues) {
+  CMvApiBase::m_BinPath =
+      SPathName(nub::FromUtf8(std::string(MRV_SOURCE_DIR) + "/install/bin/x").c_str());
+  const struct {
+    CTextVector values;
+    std::vector<std::u16string> modules;
+  } rows[] = {
+      {{u"audit", u"rule"}, {u"audit", u"rule"}},
+      {{u"audit rule"}, {u"audit", u"rule"}},
+      {{u" audit  rule ", u"test"}, {u"audit", u"rule", u"test"}},
+      {{u""}, {}},
+  };
+  for (const auto& row : rows) {
+    CProjectBase base;
+    auto* project = new CProject(u"/work/demo.wkp");
+    base.AddEntity(project);
+    project->SetToolProp(u"MRV", u"MODULES", row.values, nullptr);
+    CMvApiBase root(project);
+    SVector<SString> active;
+    root.GetActivatedModules(active);
+    std::vector<std::u16string> got;
+    for (const SString& m : active) got.emplace_back(m.c_str());
+    EXPECT_EQ(got, row.modules) << nub::ToUtf8(row.values.empty() ? u"" : row.values[0]);
   }
   CMvApiBase::m_BinPath = SPathName();
 }
