@@ -277,7 +277,7 @@ endfunction()
 # cmake/unity_alone.txt. GCC takes every source of a unit for a header and would warn of the
 # classes they define over types of their anonymous namespaces (-Wsubobject-linkage): not in a
 # unit.
-option(MRV_UNITY "Compile each target's C++ sources in batches, one translation unit each" ON)
+option(MRV_UNITY "Compile each target's C++ sources in batches, one translation unit each" OFF)
 set(MRV_UNITY_BATCH 8 CACHE STRING "The most sources one unity translation unit includes")
 file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/unity_alone.txt _mrv_unity_alone REGEX "^[^#]")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/unity_alone.txt)

@@ -2,6 +2,7 @@
 
 #include <tcl.h>
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -187,6 +188,9 @@ QWidget* CTclTree::MakeControl(QWidget* parent) {
   tree->setDragEnabled(false);
   tree->setAcceptDrops(false);
   tree->setDragDropMode(QAbstractItemView::NoDragDrop);
+  // A script sizes the columns itself ("-headers ... -w"), and the last one fills the tree.
+  tree->header()->setSectionResizeMode(QHeaderView::Interactive);
+  tree->header()->setStretchLastSection(true);
   ConnectSelection(*tree, [this] {
     if (!IsQuiet()) OnSelChanged();
   });
@@ -475,6 +479,8 @@ QWidget* CTclTreeCheck::MakeControl(QWidget* parent) {
   tree->setDragEnabled(false);
   tree->setAcceptDrops(false);
   tree->setDragDropMode(QAbstractItemView::NoDragDrop);
+  tree->header()->setSectionResizeMode(QHeaderView::Interactive);
+  tree->header()->setStretchLastSection(true);
   tree->SetImages(QImage(QString::fromStdString(MrvResource("1001.png"))), kRed);
   ConnectSelection(*tree, [this] {
     if (!IsQuiet()) OnSelChanged();
