@@ -211,6 +211,8 @@ void CTclTree::ShowColumns() {
   if (!tree || m_columns.empty()) return;
   tree->setHeaderHidden(false);
   tree->setColumnCount(static_cast<int>(m_columns.size()));
+  tree->header()->setSectionResizeMode(QHeaderView::Interactive);
+  tree->header()->setStretchLastSection(true);
   QTreeWidgetItem* header = tree->headerItem();
   for (size_t i = 0; i < m_columns.size(); ++i) {
     const int c = static_cast<int>(i);
