@@ -64,20 +64,9 @@ int cnt_get(int n) { return cnt_get(cc_default_session(), n); }
 
 namespace {
 
-using occ_index = cc_counts_state::occ_index;
+using occ_table = cc_counts_state::occ_table;
 
-occ_index& index_of(cc_counts_state& c, int kind) {
-  switch (kind) {
-    case OCC_OPERAND: return c.operand_index;
-    case OCC_OPERATOR: return c.operator_index;
-    case OCC_CALL: return c.call_index;
-    default: msg_fatal("Counter type error.");
-  }
-}
-
-void free_list(void** slot) { dlist_free(reinterpret_cast<dlist**>(slot)); }
-
-dico* table_of(cc_counts_state& c, int kind) {
+occ_table& table_of(cc_counts_state& c, int kind) {
   switch (kind) {
     case OCC_OPERAND: return c.operands;
     case OCC_OPERATOR: return c.operators;
@@ -92,18 +81,17 @@ void counter_routine(int counter, int delta) { cnt_add(counter, delta); }
 
 void occ_tables_init(cc_session& s) {
   occ_tables_free(s);
-  s.counts.operands = dico_new(free_list);
-  s.counts.operators = dico_new(free_list);
-  s.counts.calls = dico_new(free_list);
+  for (occ_table* t : {&s.counts.operands, &s.counts.operators, &s.counts.calls}) t->open = true;
   cc_set_counter_routine(counter_routine);
   cc_measure_begin_file(s);
 }
 
 void occ_tables_free(cc_session& s) {
-  for (dico** t : {&s.counts.operands, &s.counts.operators, &s.counts.calls})
-    if (*t) dico_free(t);
-  for (occ_index* index : {&s.counts.operand_index, &s.counts.operator_index, &s.counts.call_index})
-    index->clear();
+  for (occ_table* t : {&s.counts.operands, &s.counts.operators, &s.counts.calls}) {
+    t->lists.for_each([](std::string_view, dlist*& records) { dlist_free(&records); });
+    t->lists.clear();
+    t->open = false;
+  }
 }
 
 void occ_tables_init() { occ_tables_init(cc_default_session()); }
@@ -134,12 +122,10 @@ void occ_free(void** slot) {
 }
 
 dlist* occ_list(int kind, const char* text) {
-  cc_counts_state& c = counts();
-  dico* table = table_of(c, kind);
-  if (!table || !text || !*text) return nullptr;
-  const occ_index& index = index_of(c, kind);
-  auto it = index.find(std::string_view(text));
-  return it == index.end() ? nullptr : it->second;
+  occ_table& table = table_of(counts(), kind);
+  if (!table.open || !text || !*text) return nullptr;
+  dlist** records = table.lists.find(text);
+  return records ? *records : nullptr;
 }
 
 void occ_count(sta_store* store, int kind, const char* text, int flag) {
@@ -158,19 +144,12 @@ void occ_count_times(cc_session& s, sta_store* store, int kind, const char* text
   if (!flag || times == 0) return;
   if (!store) msg_fatal("Attempt to handle null pointer.");
   occ_record local{sta_component_name(store), sta_component_kind(store), 1};
-  dico* table = table_of(s.counts, kind);
+  occ_table& table = table_of(s.counts, kind);
   // The tables key on non-empty texts; no token yields an empty one.
-  if (!table || !text || !*text) return;
-  occ_index& index = index_of(s.counts, kind);
-  auto it = index.find(std::string_view(text));
-  dlist* records;
-  if (it == index.end()) {
-    records = dlist_new(0, occ_free, occ_equal, occ_copy);
-    dico_append(table, text, records);
-    index.emplace(text, records);
-  } else {
-    records = it->second;
-  }
+  if (!table.open || !text || !*text) return;
+  auto [entry, added] = table.lists.insert(text, nullptr);
+  if (added) *entry = dlist_new(0, occ_free, occ_equal, occ_copy);
+  dlist* records = *entry;
   // The first occurrence in a component opens its record; the others count on it.
   const int amount = static_cast<int>(times);
   if (records->tail && occ_equal(records->tail->element, &local)) {
@@ -219,10 +198,17 @@ void* collect_one(dico* root, void* data) {
   return data;
 }
 
-void bc_collect_occurrences(dico* table) {
+// The page's texts in the order of a dictionary of the table's texts.
+void bc_collect_occurrences(occ_table& table) {
   counts().page.texts.clear();
   counts().page.counts.clear();
-  if (table) dico_walk(table, collect_one);
+  if (!table.open) return;
+  dico* ordered = dico_new(nullptr);
+  table.lists.for_each([&](std::string_view text, dlist* records) {
+    dico_append(ordered, std::string(text).c_str(), records);
+  });
+  dico_walk(ordered, collect_one);
+  dico_free(&ordered);
 }
 
 void bc_write_centered(FILE* f, const char* text) {

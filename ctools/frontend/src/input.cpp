@@ -306,12 +306,15 @@ void count_comment_char(int c, bool counting) {
 // last one taken, 0 when none could be.
 int take_comment_run(bool counting, bool block) {
   std::string_view w = plain_window();
+  if (counting && !g_counted_chars_made) make_counted_chars();
   size_t n = 0;
+  int counted = 0;  // added once: the count is the same as one increment per character
   for (; n < w.size(); ++n) {
     const auto c = static_cast<unsigned char>(w[n]);
     if (c == '\n' || c == 0 || c == 29 || (block && c == '*')) break;
-    count_comment_char(c, counting);
+    counted += g_counted_chars[c];
   }
+  if (counting) g_counts.comment_chars += counted;
   if (n == 0) return 0;
   top()->pos += n;  // raw reading: the state of cooked reading stays as it is
   return static_cast<unsigned char>(w[n - 1]);

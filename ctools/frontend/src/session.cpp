@@ -26,6 +26,7 @@
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
 #include "ctutil/text.h"
+#include "ctutil/text_map.h"
 #include "platform/path.h"
 
 // ---------------------------------------------------------------- dialect
@@ -103,21 +104,14 @@ namespace {
 
 constexpr int kScopeSlots = 101;
 // Looked up for every name the lexer scans: by the text itself, without a copy.
-using scope_table = std::unordered_map<std::string, int, ct_text_hash, std::equal_to<>>;
-std::unique_ptr<scope_table> g_scopes[kScopeSlots];
+using scope_table = ct_text_map<int>;
+scope_table g_scopes[kScopeSlots];
 int g_depth = 0;
 
-scope_table& current_table() {
-  auto& slot = g_scopes[g_depth];
-  if (!slot) {
-    slot = std::make_unique<scope_table>();
-    slot->reserve(g_depth == 0 ? 1999 : 31);
-  }
-  return *slot;
-}
+scope_table& current_table() { return g_scopes[g_depth]; }
 
 void clear_scopes() {
-  for (auto& s : g_scopes) s.reset();
+  for (auto& s : g_scopes) s.clear();
   g_depth = 0;
 }
 
@@ -130,7 +124,7 @@ void scope_push() {
     return;
   }
   ++g_depth;
-  g_scopes[g_depth].reset();
+  g_scopes[g_depth].clear();
 }
 
 void scope_pop() {
@@ -138,7 +132,7 @@ void scope_pop() {
     g_depth = 0;
     return;
   }
-  g_scopes[g_depth].reset();
+  g_scopes[g_depth].clear();
   --g_depth;
 }
 
@@ -165,11 +159,9 @@ void scope_declare_identifier() {
 int scope_is_type_name(const char* name) {
   if (!name) return 0;
   const std::string_view text(name);
-  for (int d = g_depth; d >= 0; --d) {
-    if (!g_scopes[d]) continue;
-    auto it = g_scopes[d]->find(text);
-    if (it != g_scopes[d]->end()) return it->second == 1;
-  }
+  const size_t hash = scope_table::hash_of(text);
+  for (int d = g_depth; d >= 0; --d)
+    if (const int* kind = g_scopes[d].find(text, hash)) return *kind == 1;
   return 0;
 }
 
@@ -200,7 +192,6 @@ void cc_set_file_hooks(cc_file_hook begin, cc_file_hook end) {
 void cc_begin_file() {
   cpp_reset();
   clear_scopes();
-  current_table();
   g_components = std::make_unique<std::unordered_map<std::string, cc_component*>>();
   g_components->reserve(1999);
   g_static_names = std::make_unique<std::unordered_set<std::string>>();
@@ -214,7 +205,6 @@ void cc_begin_file() {
 
 void cc_end_file() {
   if (g_end_hook) g_end_hook();
-  g_scopes[g_depth].reset();
   clear_scopes();
   // The lists of records are dropped first: freeing the records one by one then leaves nothing
   // to take out of them (which cost the whole list per record).
