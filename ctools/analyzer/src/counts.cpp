@@ -88,7 +88,8 @@ void occ_tables_init(cc_session& s) {
 
 void occ_tables_free(cc_session& s) {
   for (occ_table* t : {&s.counts.operands, &s.counts.operators, &s.counts.calls}) {
-    t->lists.for_each([](std::string_view, dlist*& records) { dlist_free(&records); });
+    t->lists.for_each(
+        [](std::string_view, cc_counts_state::occ_entry& e) { dlist_free(&e.records); });
     t->lists.clear();
     t->open = false;
   }
@@ -124,8 +125,8 @@ void occ_free(void** slot) {
 dlist* occ_list(int kind, const char* text) {
   occ_table& table = table_of(counts(), kind);
   if (!table.open || !text || !*text) return nullptr;
-  dlist** records = table.lists.find(text);
-  return records ? *records : nullptr;
+  const cc_counts_state::occ_entry* entry = table.lists.find(text);
+  return entry ? entry->records : nullptr;
 }
 
 void occ_count(sta_store* store, int kind, const char* text, int flag) {
@@ -147,19 +148,18 @@ void occ_count_times(cc_session& s, sta_store* store, int kind, const char* text
   occ_table& table = table_of(s.counts, kind);
   // The tables key on non-empty texts; no token yields an empty one.
   if (!table.open || !text || !*text) return;
-  auto [entry, added] = table.lists.insert(text, nullptr);
-  if (added) *entry = dlist_new(0, occ_free, occ_equal, occ_copy);
-  dlist* records = *entry;
+  auto [entry, added] = table.lists.insert(text, {});
+  if (added) entry->records = dlist_new(0, occ_free, occ_equal, occ_copy);
   // The first occurrence in a component opens its record; the others count on it.
   const int amount = static_cast<int>(times);
-  if (records->tail && occ_equal(records->tail->element, &local)) {
-    auto* last = static_cast<occ_record*>(records->tail->element);
+  if (entry->last && occ_equal(entry->last, &local)) {
     // The count wraps as one increment per occurrence would.
-    last->count = static_cast<unsigned short>(last->count + times);
+    entry->last->count = static_cast<unsigned short>(entry->last->count + times);
     sta_count_add(store, kind, amount);
   } else {
     local.count = static_cast<unsigned short>(times);
-    dlist_append(records, occ_copy(&local));
+    dlist_append(entry->records, &local);  // the list keeps a copy of its own
+    entry->last = static_cast<occ_record*>(entry->records->tail->element);
     sta_count_add(store, kind + 1, 1);
     sta_count_add(store, kind, amount);
   }
@@ -204,8 +204,8 @@ void bc_collect_occurrences(occ_table& table) {
   counts().page.counts.clear();
   if (!table.open) return;
   dico* ordered = dico_new(nullptr);
-  table.lists.for_each([&](std::string_view text, dlist* records) {
-    dico_append(ordered, std::string(text).c_str(), records);
+  table.lists.for_each([&](std::string_view text, const cc_counts_state::occ_entry& e) {
+    dico_append(ordered, std::string(text).c_str(), e.records);
   });
   dico_walk(ordered, collect_one);
   dico_free(&ordered);

@@ -511,6 +511,10 @@ int block_comment() {
 
 }  // namespace
 
+namespace {
+int cooked_char();
+}  // namespace
+
 int cpp_getc() {
   // Most characters are plain: taken from the buffer as cpp_read_char would, with nothing to do.
   const std::string_view window = plain_window();
@@ -519,6 +523,13 @@ int cpp_getc() {
     g_no_expand = false;
     return static_cast<unsigned char>(window[0]);
   }
+  return cooked_char();
+}
+
+namespace {
+
+// The other characters, apart: the plain ones' path then needs none of their registers.
+[[gnu::noinline]] int cooked_char() {
   int c = cpp_read_char();
   if (c == '?' && cpp_ansi_enabled()) {
     int c2 = cpp_read_char();
@@ -581,6 +592,8 @@ int cpp_getc() {
   if (c == '\f' || c == '\v') return ' ';
   return c;
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------- positions and state
 

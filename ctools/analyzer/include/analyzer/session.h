@@ -35,9 +35,13 @@ struct cc_counts_state {
   // The record lists of each table by text, open while a source is analysed. Every token is
   // counted and the records are read only by the basic counts report, which puts the texts in
   // its order itself.
+  struct occ_entry {
+    dlist* records = nullptr;
+    occ_record* last = nullptr;  // the records' last, the only one a count changes
+  };
   struct occ_table {
     bool open = false;
-    ct_text_map<dlist*> lists;
+    ct_text_map<occ_entry> lists;
   };
   occ_table operands, operators, calls;
   // The page of the basic counts report being collected.
