@@ -3,6 +3,7 @@
 // look-up reads one slot and, when the hashes match, one text.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -59,6 +60,7 @@ class ct_text_map {
     blocks_.clear();
     used_ = 0;
     room_ = 0;
+    block_ = kFirstBlock / 2;
   }
 
  private:
@@ -68,11 +70,12 @@ class ct_text_map {
     size_t length = 0;
     V value{};
   };
+  static constexpr size_t kFirstBlock = 512;
   static constexpr size_t kBlock = 64 * 1024;
   size_t mask() const { return slots_.size() - 1; }
   void grow() {
     std::vector<slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, slot{});
+    slots_.assign(old.empty() ? 16 : old.size() * 2, slot{});
     for (slot& s : old) {
       if (!s.key) continue;
       size_t i = s.hash & mask();
@@ -84,7 +87,9 @@ class ct_text_map {
   const char* keep(std::string_view key) {
     const size_t need = key.size() + 1;
     if (need > room_) {
-      const size_t size = need > kBlock / 4 ? need : kBlock;
+      // Blocks grow from small ones: most tables (a block's names) hold a few short texts.
+      block_ = std::min(kBlock, block_ * 2);
+      const size_t size = need > block_ / 4 ? need : block_;
       blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
       next_ = blocks_.back().get();
       room_ = size;
@@ -101,4 +106,5 @@ class ct_text_map {
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* next_ = nullptr;
   size_t room_ = 0;
+  size_t block_ = kFirstBlock / 2;  // the size of the last block made
 };
