@@ -11,8 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "ccfront/declarations.h"
 #include "ccfront/ignore.h"
@@ -173,8 +171,9 @@ constinit cc_front_file_state cc_current_front_file;
 
 namespace {
 
-std::unique_ptr<std::unordered_map<std::string, cc_component*>> g_components;
-std::unique_ptr<std::unordered_set<std::string>> g_static_names;
+// Looked up for every call: by the name itself, without a copy.
+std::unique_ptr<ct_text_map<cc_component*>> g_components;
+std::unique_ptr<ct_text_map<bool>> g_static_names;
 cc_file_hook g_begin_hook = nullptr;
 cc_file_hook g_end_hook = nullptr;
 bool g_line_counting = false;
@@ -192,9 +191,8 @@ void cc_set_file_hooks(cc_file_hook begin, cc_file_hook end) {
 void cc_begin_file() {
   cpp_reset();
   clear_scopes();
-  g_components = std::make_unique<std::unordered_map<std::string, cc_component*>>();
-  g_components->reserve(1999);
-  g_static_names = std::make_unique<std::unordered_set<std::string>>();
+  g_components = std::make_unique<ct_text_map<cc_component*>>();
+  g_static_names = std::make_unique<ct_text_map<bool>>();
   cc_front_file() = cc_front_file_state{};
   g_line_counting = false;
   cc_declarations_reset();
@@ -210,7 +208,8 @@ void cc_end_file() {
   // to take out of them (which cost the whole list per record).
   cc_component_reset();
   if (g_components) {
-    for (auto& [name, record] : *g_components) cc_component_free(record);
+    g_components->for_each(
+        [](std::string_view, cc_component* record) { cc_component_free(record); });
     g_components.reset();
   }
   g_static_names.reset();
@@ -261,11 +260,11 @@ void cc_source_close(htab* names, bool session) {
 }
 
 void cc_static_names_add(const char* name) {
-  if (name && g_static_names) g_static_names->insert(name);
+  if (name && g_static_names) g_static_names->insert(name, true);
 }
 
 int cc_static_names_has(const char* name) {
-  return name && g_static_names && g_static_names->count(name) ? 1 : 0;
+  return name && g_static_names && g_static_names->find(name) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- default options
@@ -308,11 +307,10 @@ void cc_read_default_options(const char* def_file, const std::vector<std::string
 cc_component* cc_component_lookup(const char* name, int* created) {
   if (created) *created = 0;
   if (!name || !g_components) return nullptr;
-  auto it = g_components->find(name);
-  if (it != g_components->end()) return it->second;
+  if (cc_component** known = g_components->find(name)) return *known;
   cc_component* record = cc_component_new();
   record->name = name;
-  (*g_components)[name] = record;
+  g_components->insert(name, record);
   if (created) *created = 1;
   return record;
 }
