@@ -169,10 +169,11 @@ void cc_count_calls(sta_store* store) { cc_count_calls_of(cc_default_session(), 
 void cc_count_calls_of(sta_store* store) { cc_count_calls_of(cc_default_session(), store); }
 
 void cc_count_calls_of(cc_session& s, sta_store* store) {
+  std::string op;  // one text for all the calls: no allocation per call
   for (auto name = sta_call_first(store); name; name = sta_call_next(store)) {
     unsigned n = sta_call_occurrences(store);
     unsigned written = sta_call_in_source(store);
-    std::string op = *name + "()";
+    op.assign(*name).append("()");
     occ_count_times(s, store, OCC_CALL, name->c_str(), 1, n);
     occ_count_times(s, store, OCC_OPERATOR, op.c_str(), 1, std::min(n, written));
   }
