@@ -265,6 +265,12 @@ int RunState::Main(std::span<const std::string> args) {
       filesRead += read ? 1 : 0;
       searchSettings.minLength = r.Length();
     }
+    // Once its sequence is built, a file's occurrences serve only the caches.
+    const bool saving = options.save && !options.ref;
+    auto release = [&](SourceFile& f) {
+      if (!saving) std::vector<TokenOccurrence>().swap(f.occurrences);
+    };
+    if (list.reference >= 0) release(list.files[static_cast<std::size_t>(list.reference)]);
     const int count = static_cast<int>(list.files.size());
     int nextTenth = 10;
     for (int i = 0; i < count; ++i) {
@@ -281,6 +287,7 @@ int RunState::Main(std::span<const std::string> args) {
         const bool read = Tokenize(f, languages, sequenceSettings, relaxOut, con);
         complete = read && complete;
         filesRead += read ? 1 : 0;
+        release(f);
       }
     }
     // Candidates are filed once all files are read, in the same order, so that the table can be

@@ -21,11 +21,6 @@ using PairKey = IntKey<4>;
 // An accepted extension: first file and start, second file and start, length.
 using Outcome = IntKey<5>;
 
-std::uint64_t ContentHash(const unsigned char* bytes, int length) {
-  return std::hash<std::string_view>{}(
-      std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)));
-}
-
 // Progress every 60 seconds, checked between units of work.
 class Ticker {
  public:
@@ -133,17 +128,26 @@ void SequenceTable::Reserve(std::size_t sequences) {
   if (s.classCount == 0 && slots > s.classes.size()) s.classes.assign(slots, State::ClassSlot{});
 }
 
-void SequenceTable::Prefetch(int file, int start, int length) const {
+std::uint64_t SequenceTable::ContentHash(const unsigned char* bytes, int length) {
+  std::uint64_t hash = 0;
+  for (int i = 0; i < length; ++i) hash = hash * kHashBase + bytes[i];
+  return hash;
+}
+
+void SequenceTable::Prefetch(std::uint64_t hash) const {
   const State& s = *state_;
-  if (s.classes.empty() || file < 0 || file >= static_cast<int>(files_->files.size()) ||
-      start < 0 || length < 0 || start > files_->files[file].Length() - length) {
-    return;
-  }
-  const std::uint64_t hash = ContentHash(files_->files[file].bytes.data() + start, length);
-  __builtin_prefetch(&s.classes[MixBits(hash) & (s.classes.size() - 1)]);
+  if (!s.classes.empty()) __builtin_prefetch(&s.classes[MixBits(hash) & (s.classes.size() - 1)]);
 }
 
 bool SequenceTable::Add(int file, int start, int length) {
+  if (file < 0 || file >= static_cast<int>(files_->files.size()) || start < 0 || length < 0 ||
+      start > files_->files[file].Length() - length) {
+    return false;
+  }
+  return Add(file, start, length, ContentHash(files_->files[file].bytes.data() + start, length));
+}
+
+bool SequenceTable::Add(int file, int start, int length, std::uint64_t hash) {
   if (file < 0 || file >= static_cast<int>(files_->files.size()) || start < 0 || length < 0 ||
       start > files_->files[file].Length() - length) {
     return false;
@@ -161,7 +165,6 @@ bool SequenceTable::Add(int file, int start, int length) {
   }
 
   const unsigned char* bytes = files_->files[file].bytes.data() + start;
-  const std::uint64_t hash = ContentHash(bytes, length);
   if ((s.classCount + 1) * 4 > s.classes.size() * 3) {
     std::vector<State::ClassSlot> old(s.classes.empty() ? 1024 : s.classes.size() * 2);
     old.swap(s.classes);
@@ -238,40 +241,59 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
     for (int level = 1; level <= top; ++level) {
       if (language->minCount[level] > 0) highest = level;
     }
+    // The start counts as one level-1 element whatever its level.
     auto satisfied = [&](const std::array<int, kMaxTokenLevel + 1>& counts) {
       for (int level = 1; level <= highest; ++level) {
-        if (counts[level] < language->minCount[level]) return false;
+        if (counts[level] + (level == 1 ? 1 : 0) < language->minCount[level]) return false;
       }
       return true;
     };
+    // A later start's window never ends before an earlier one's (it counts a subset of the same
+    // elements), so the end only moves forward: counts holds the levels of the elements after
+    // `from` up to `end`.
     std::vector<std::pair<int, int>> windows;  // start and length
+    std::array<int, kMaxTokenLevel + 1> counts{};
+    int from = 0;
+    int end = 0;
     for (int start = 0; start < n;) {
+      for (; from < start; ++from) {
+        if (from + 1 <= end) --counts[file.sequence[from + 1].level];
+      }
+      if (end <= start) end = start;
       if (file.sequence[start].level > 1) {
         ++start;
         continue;
       }
-      std::array<int, kMaxTokenLevel + 1> counts{};
-      counts[1] = 1;  // the start counts as one level-1 element whatever its level
-      int end = -1;
-      for (int e = start + 1; e < n; ++e) {
-        ++counts[file.sequence[e].level];
-        if (satisfied(counts)) {
-          end = e;
-          break;
+      if (end == start || !satisfied(counts)) {
+        while (++end < n) {
+          ++counts[file.sequence[end].level];
+          if (satisfied(counts)) break;
         }
       }
       // Later starts see fewer elements, so none of them finds a window either.
-      if (end < 0) break;
+      if (end >= n) break;
       windows.push_back({start, end - start + 1});
       start = settings.fastDraft ? end + 1 : start + 1;
     }
-    // Filed a few windows behind the hint, so that each lookup finds its table slot loaded.
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t w = 0; w < windows.size(); ++w) {
-      if (w + kAhead < windows.size()) {
-        table.Prefetch(file.number, windows[w + kAhead].first, windows[w + kAhead].second);
+    // Hashed from the file's prefix sums and filed a few windows behind the hint, so that each
+    // lookup finds its table slot loaded.
+    const unsigned char* bytes = file.bytes.data();
+    std::vector<std::uint64_t> prefix(static_cast<std::size_t>(n) + 1, 0);
+    for (int i = 0; i < n; ++i) prefix[i + 1] = prefix[i] * SequenceTable::kHashBase + bytes[i];
+    std::vector<std::uint64_t> power(1, 1);
+    auto hashOf = [&](const std::pair<int, int>& w) {
+      while (static_cast<int>(power.size()) <= w.second) {
+        power.push_back(power.back() * SequenceTable::kHashBase);
       }
-      add(windows[w].first, windows[w].second);
+      return prefix[w.first + w.second] - prefix[w.first] * power[w.second];
+    };
+    constexpr std::size_t kAhead = 8;
+    std::vector<std::uint64_t> hashes(windows.size());
+    for (std::size_t w = 0; w < windows.size(); ++w) hashes[w] = hashOf(windows[w]);
+    for (std::size_t w = 0; w < windows.size(); ++w) {
+      if (w + kAhead < windows.size()) table.Prefetch(hashes[w + kAhead]);
+      table.Add(file.number, windows[w].first, windows[w].second, hashes[w]);
+      ++count;
     }
   }
   file.sequencesAnalysed = count;

@@ -43,12 +43,20 @@ class SequenceTable {
 
   // Files a sequence; false when the same file, start and length is already there.
   bool Add(int file, int start, int length);
+  // The same with the sequence's ContentHash already known.
+  bool Add(int file, int start, int length, std::uint64_t hash);
 
   // Makes room for this many sequences, so that filing them grows no table on the way.
   void Reserve(std::size_t sequences);
 
-  // A hint that the sequence will be filed soon: starts loading the table slot it will look at.
-  void Prefetch(int file, int start, int length) const;
+  // A hint that a sequence of this ContentHash will be filed soon: starts loading its table slot.
+  void Prefetch(std::uint64_t hash) const;
+
+  // What tells sequences apart before their bytes are compared: a polynomial over the bytes
+  // (h = h * kHashBase + byte, wrapping), so that windows of one file are hashed from its prefix
+  // sums in constant time each.
+  static constexpr std::uint64_t kHashBase = 0x100000001b3ull;
+  static std::uint64_t ContentHash(const unsigned char* bytes, int length);
 
   // The bucket of a sequence: its first eight bytes, each taken as a signed byte less 32, folded
   // as hash * 256 + b in 32-bit arithmetic, modulo the bucket count.
