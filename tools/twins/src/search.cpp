@@ -38,16 +38,36 @@ class Ticker {
 }  // namespace
 
 struct SequenceTable::State {
-  // One entry per class of equal sequences: the content hash and the first sequence of the class,
-  // whose number also names the class.
+  // One entry per class of equal sequences: the high half of its mixed content hash, which also
+  // places it (its top bits are the slot), and the first sequence of the class, whose number also
+  // names the class. Dropped once the table is read, and made again should more sequences come.
   struct ClassSlot {
-    std::uint64_t hash = 0;
+    std::uint32_t tag = 0;
     std::uint32_t first = kNone;
   };
   static constexpr std::uint32_t kNone = 0xffffffffu;
 
   std::vector<ClassSlot> classes;
+  int slotBits = 0;  // classes.size() is 1 << slotBits
   std::size_t classCount = 0;
+  bool classesDropped = false;
+
+  static std::uint32_t Tag(std::uint64_t hash) {
+    return static_cast<std::uint32_t>(MixBits(hash) >> 32);
+  }
+  std::size_t SlotOf(std::uint32_t tag) const { return tag >> (32 - slotBits); }
+  void MakeSlots(int bits) {
+    std::vector<ClassSlot> old(std::size_t{1} << bits);
+    old.swap(classes);
+    slotBits = bits;
+    const std::size_t mask = classes.size() - 1;
+    for (const auto& slot : old) {
+      if (slot.first == kNone) continue;
+      std::size_t i = SlotOf(slot.tag);
+      while (classes[i].first != kNone) i = (i + 1) & mask;
+      classes[i] = slot;
+    }
+  }
   std::vector<std::uint32_t> classOf;   // per sequence
   std::vector<std::uint32_t> bucketOf;  // per sequence
 
@@ -80,11 +100,6 @@ std::uint32_t SequenceTable::BucketOf(const unsigned char* bytes, int length) {
   return hash % kBucketCount;
 }
 
-const Sequence& SequenceTable::At(std::uint32_t id) const {
-  Settle();
-  return sequences_[id];
-}
-
 std::span<const std::uint32_t> SequenceTable::Bucket(std::uint32_t bucket) const {
   Settle();
   const State& s = *state_;
@@ -115,6 +130,9 @@ void SequenceTable::Settle() const {
     }
   }
   s.settled = true;
+  settled_ = true;
+  std::vector<State::ClassSlot>().swap(s.classes);
+  s.classesDropped = s.classCount > 0;
 }
 
 void SequenceTable::Reserve(std::size_t sequences) {
@@ -123,9 +141,9 @@ void SequenceTable::Reserve(std::size_t sequences) {
   s.classOf.reserve(sequences);
   s.bucketOf.reserve(sequences);
   // The same load limit as Add: classes stay under three quarters of the slots.
-  std::size_t slots = 1024;
-  while (slots * 3 < (sequences + 1) * 4) slots *= 2;
-  if (s.classCount == 0 && slots > s.classes.size()) s.classes.assign(slots, State::ClassSlot{});
+  int bits = 10;
+  while ((std::size_t{1} << bits) * 3 < (sequences + 1) * 4) ++bits;
+  if (s.classCount == 0 && bits > s.slotBits) s.MakeSlots(bits);
 }
 
 std::uint64_t SequenceTable::ContentHash(const unsigned char* bytes, int length) {
@@ -136,7 +154,7 @@ std::uint64_t SequenceTable::ContentHash(const unsigned char* bytes, int length)
 
 void SequenceTable::Prefetch(std::uint64_t hash) const {
   const State& s = *state_;
-  if (!s.classes.empty()) __builtin_prefetch(&s.classes[MixBits(hash) & (s.classes.size() - 1)]);
+  if (!s.classes.empty()) __builtin_prefetch(&s.classes[s.SlotOf(State::Tag(hash))]);
 }
 
 bool SequenceTable::Add(int file, int start, int length) {
@@ -165,37 +183,47 @@ bool SequenceTable::Add(int file, int start, int length, std::uint64_t hash) {
   }
 
   const unsigned char* bytes = files_->files[file].bytes.data() + start;
-  if ((s.classCount + 1) * 4 > s.classes.size() * 3) {
-    std::vector<State::ClassSlot> old(s.classes.empty() ? 1024 : s.classes.size() * 2);
-    old.swap(s.classes);
-    const std::size_t mask = s.classes.size() - 1;
-    for (const auto& slot : old) {
-      if (slot.first == State::kNone) continue;
-      std::size_t i = MixBits(slot.hash) & mask;
-      while (s.classes[i].first != State::kNone) i = (i + 1) & mask;
-      s.classes[i] = slot;
+  if (s.classesDropped) {
+    // Read once and added to again: the classes are placed anew from their first sequences.
+    s.classesDropped = false;
+    int bits = 10;
+    while ((std::size_t{1} << bits) * 3 < (s.classCount + 1) * 4) ++bits;
+    s.MakeSlots(bits);
+    const std::size_t m = s.classes.size() - 1;
+    for (std::uint32_t id = 0; id < sequences_.size(); ++id) {
+      if (s.classOf[id] != id) continue;
+      const Sequence& q = sequences_[id];
+      const std::uint32_t t =
+          State::Tag(ContentHash(files_->files[q.file].bytes.data() + q.start, q.length));
+      std::size_t k = s.SlotOf(t);
+      while (s.classes[k].first != State::kNone) k = (k + 1) & m;
+      s.classes[k] = {t, id};
     }
   }
+  if ((s.classCount + 1) * 4 > s.classes.size() * 3)
+    s.MakeSlots(s.classes.empty() ? 10 : s.slotBits + 1);
   const std::size_t mask = s.classes.size() - 1;
-  std::size_t i = MixBits(hash) & mask;
+  const std::uint32_t tag = State::Tag(hash);
+  std::size_t i = s.SlotOf(tag);
   auto equal = [&](std::uint32_t other) {
     const Sequence& o = sequences_[other];
     return o.length == length && std::memcmp(files_->files[o.file].bytes.data() + o.start, bytes,
                                              static_cast<std::size_t>(length)) == 0;
   };
   while (s.classes[i].first != State::kNone &&
-         !(s.classes[i].hash == hash && equal(s.classes[i].first))) {
+         !(s.classes[i].tag == tag && equal(s.classes[i].first))) {
     i = (i + 1) & mask;
   }
   const auto id = static_cast<std::uint32_t>(sequences_.size());
   if (s.classes[i].first == State::kNone) {
-    s.classes[i] = {hash, id};
+    s.classes[i] = {tag, id};
     ++s.classCount;
   }
   s.classOf.push_back(s.classes[i].first);
   s.bucketOf.push_back(BucketOf(bytes, length));
   sequences_.push_back({file, start, length, 0});
   s.settled = false;
+  settled_ = false;
   return true;
 }
 
@@ -373,7 +401,10 @@ class PairExtender {
     int length = 0;
   };
 
-  Result Extend(int file1, int s1, int file2, int s2, int n) {
+  // With `tiled`, a pair of one file that the overlap rule stops short of its run's start is
+  // moved back to the run's start by a whole number of its distance: the pairs of one long
+  // repeated stretch then grow into its few tiles instead of one piece per window.
+  Result Extend(int file1, int s1, int file2, int s2, int n, bool tiled) {
     const bool same = file1 == file2;
     const int d = s1 > s2 ? s1 - s2 : s2 - s1;
     if (same && d <= n) return {};
@@ -384,7 +415,12 @@ class PairExtender {
     const int steps = same ? std::min(back, d - n - 1) : back;
     int length = steps + forward;
     if (same) length = std::min(length, d);
-    return {true, s1 - steps, s2 - steps, length};
+    int start1 = s1 - steps;
+    if (tiled && same && steps < back && s2 > s1) {
+      start1 = runStart + (start1 - runStart) / d * d;
+      length = std::min(d, runStart + runLength - start1);
+    }
+    return {true, start1, start1 + (s2 - s1), length};
   }
 
  private:
@@ -461,12 +497,13 @@ constexpr int kOtherFiles = 32;
 
 // The later members of s's group [later, end) that s is paired with. The group's members are in
 // the order they were filed: by file, and by start within a file.
-void Partners(const SequenceTable& table, const Sequence& s, const std::uint32_t* later,
+// Returns whether the group was cut down.
+bool Partners(const SequenceTable& table, const Sequence& s, const std::uint32_t* later,
               const std::uint32_t* end, std::vector<std::uint32_t>& out) {
   out.clear();
   if (end - later <= kAllPairsGroup) {
     out.assign(later, end);
-    return;
+    return false;
   }
   const std::uint32_t* near = later + kNearPartners;
   out.assign(later, near);
@@ -480,6 +517,7 @@ void Partners(const SequenceTable& table, const Sequence& s, const std::uint32_t
     out.push_back(aligned != fileEnd ? *aligned : *(fileEnd - 1));
     at = fileEnd;
   }
+  return true;
 }
 
 }  // namespace
@@ -505,16 +543,19 @@ SequenceTable Extend(const SequenceTable& table, const Console& console) {
     groups.Load(table, b);
     for (std::size_t p = 0; p < groups.Size(); ++p) {
       const Sequence& s = table.At(groups.Id(p));
-      Partners(table, s, groups.LaterBegin(p), groups.GroupEnd(p), partners);
+      const bool cut = Partners(table, s, groups.LaterBegin(p), groups.GroupEnd(p), partners);
       for (const std::uint32_t q : partners) {
         const Sequence& s2 = table.At(q);
         if (extendedPairs.Contains({{s.file, s2.file, s.start, s.length}})) continue;
-        const auto r = extender.Extend(s.file, s.start, s2.file, s2.start, s.length);
+        const auto r = extender.Extend(s.file, s.start, s2.file, s2.start, s.length, cut);
         if (!r.accepted) continue;
         // Many windows of one duplicated region grow into the same pair: filed once is enough.
         if (!outcomes.Insert({{s.file, r.start1, s2.file, r.start2, r.length}})) continue;
-        extended.Add(s.file, r.start1, r.length);
-        extended.Add(s2.file, r.start2, r.length);
+        // The two copies are equal: one hash serves both.
+        const std::uint64_t hash = SequenceTable::ContentHash(
+            table.Files().files[s.file].bytes.data() + r.start1, r.length);
+        extended.Add(s.file, r.start1, r.length, hash);
+        extended.Add(s2.file, r.start2, r.length, hash);
         extendedPairs.Insert({{s.file, s2.file, r.start1, r.length}});
       }
     }

@@ -65,7 +65,10 @@ class SequenceTable {
   // Sequences are numbered in the order they were added. Bucket lists and group numbers are laid
   // out on the first read after an addition.
   std::size_t Size() const { return sequences_.size(); }
-  const Sequence& At(std::uint32_t id) const;
+  const Sequence& At(std::uint32_t id) const {
+    if (!settled_) Settle();
+    return sequences_[id];
+  }
   // The sequences of a bucket in the order they were added.
   std::span<const std::uint32_t> Bucket(std::uint32_t bucket) const;
   std::uint32_t Count(std::uint32_t bucket) const {
@@ -79,6 +82,7 @@ class SequenceTable {
 
   const FileList* files_;
   mutable std::vector<Sequence> sequences_;
+  mutable bool settled_ = false;
   std::unique_ptr<State> state_;
 };
 
