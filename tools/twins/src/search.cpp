@@ -373,6 +373,7 @@ class BucketGroups {
   }
   bool FirstOfGroup(std::size_t p) const { return rank_[p] == starts_[groupOf_[p]]; }
   std::uint32_t GroupSize(std::size_t p) const { return counts_[groupOf_[p]]; }
+  std::uint32_t GroupOf(std::size_t p) const { return groupOf_[p]; }
   const std::uint32_t* GroupBegin(std::size_t p) const {
     return order_.data() + starts_[groupOf_[p]];
   }
@@ -495,30 +496,71 @@ constexpr std::ptrdiff_t kAllPairsGroup = 256;
 constexpr std::ptrdiff_t kNearPartners = 32;
 constexpr int kOtherFiles = 32;
 
-// The later members of s's group [later, end) that s is paired with. The group's members are in
-// the order they were filed: by file, and by start within a file.
-// Returns whether the group was cut down.
-bool Partners(const SequenceTable& table, const Sequence& s, const std::uint32_t* later,
-              const std::uint32_t* end, std::vector<std::uint32_t>& out) {
-  out.clear();
-  if (end - later <= kAllPairsGroup) {
-    out.assign(later, end);
-    return false;
+// The later members of a member's group that it is paired with. A group's members are in the
+// order they were filed: by file, and by start within a file; so are the members of one file that
+// ask, and the member at or after a start in each later file is found by a cursor that only moves
+// on while they come from one file.
+class PartnerPicker {
+ public:
+  explicit PartnerPicker(const SequenceTable& table) : table_(table) {}
+
+  void NewBucket() { groups_.clear(); }
+
+  // The partners of s, whose later members of group `group` are [later, end) and whose whole
+  // group starts at `begin`. Returns whether the group was cut down.
+  bool Pick(std::uint32_t group, const std::uint32_t* begin, const Sequence& s,
+            const std::uint32_t* later, const std::uint32_t* end, std::vector<std::uint32_t>& out) {
+    out.clear();
+    if (end - later <= kAllPairsGroup) {
+      out.assign(later, end);
+      return false;
+    }
+    const std::uint32_t* near = later + kNearPartners;
+    out.assign(later, near);
+    if (groups_.size() <= group) groups_.resize(group + 1);
+    Group& g = groups_[group];
+    if (g.fileStarts.empty()) {
+      for (const std::uint32_t* at = begin; at != end; ++at) {
+        if (at == begin || table_.At(*at).file != table_.At(at[-1]).file)
+          g.fileStarts.push_back(at);
+      }
+      g.fileStarts.push_back(end);
+      g.cursor.resize(g.fileStarts.size());
+      g.epoch.assign(g.fileStarts.size(), 0);
+    }
+    if (s.file != g.file || s.start < g.start) ++g.current;
+    g.file = s.file;
+    g.start = s.start;
+    // The file that holds `near`, then the files after it.
+    std::size_t k = static_cast<std::size_t>(
+        std::upper_bound(g.fileStarts.begin(), g.fileStarts.end() - 1, near) -
+        g.fileStarts.begin() - 1);
+    for (int files = 0; k + 1 < g.fileStarts.size() && files < kOtherFiles; ++files, ++k) {
+      const std::uint32_t* hi = g.fileStarts[k + 1];
+      if (g.epoch[k] != g.current) {
+        g.epoch[k] = g.current;
+        g.cursor[k] = g.fileStarts[k];
+      }
+      const std::uint32_t*& c = g.cursor[k];
+      while (c != hi && table_.At(*c).start < s.start) ++c;
+      const std::uint32_t* aligned = files == 0 ? std::max(c, near) : c;
+      out.push_back(aligned != hi ? *aligned : *(hi - 1));
+    }
+    return true;
   }
-  const std::uint32_t* near = later + kNearPartners;
-  out.assign(later, near);
-  int files = 0;
-  for (const std::uint32_t* at = near; at != end && files < kOtherFiles; ++files) {
-    const int file = table.At(*at).file;
-    const std::uint32_t* fileEnd =
-        std::partition_point(at, end, [&](std::uint32_t id) { return table.At(id).file == file; });
-    const std::uint32_t* aligned = std::partition_point(
-        at, fileEnd, [&](std::uint32_t id) { return table.At(id).start < s.start; });
-    out.push_back(aligned != fileEnd ? *aligned : *(fileEnd - 1));
-    at = fileEnd;
-  }
-  return true;
-}
+
+ private:
+  struct Group {
+    std::vector<const std::uint32_t*> fileStarts;  // each file's first member, then the end
+    std::vector<const std::uint32_t*> cursor;      // per file
+    std::vector<std::uint32_t> epoch;              // per file: the cursor is of this asker
+    std::uint32_t current = 0;
+    int file = -1;
+    int start = -1;
+  };
+  const SequenceTable& table_;
+  std::vector<Group> groups_;  // by group number within the bucket
+};
 
 }  // namespace
 
@@ -534,29 +576,52 @@ SequenceTable Extend(const SequenceTable& table, const Console& console) {
   PairExtender extender(table.Files());
   FlatSet<PairKey> extendedPairs;
   FlatSet<Outcome> outcomes;
+  // The two sets are far larger than the caches and mostly asked in vain or again: one bit per
+  // element says whether an extended pair starts there, and the last outcomes are remembered.
+  const FileList& files = table.Files();
+  std::vector<std::size_t> firstElement(files.files.size() + 1, 0);
+  for (std::size_t f = 0; f < files.files.size(); ++f) {
+    firstElement[f + 1] = firstElement[f] + files.files[f].bytes.size();
+  }
+  std::vector<bool> pairStarts(firstElement.back());
+  auto at = [&](int file, int start) {
+    return firstElement[file] + static_cast<std::size_t>(start);
+  };
+  std::array<Outcome, 1024> recent{};
   BucketGroups groups;
   Ticker ticker;
   long long visited = 0;
   std::vector<std::uint32_t> partners;
+  PartnerPicker picker(table);
   for (std::uint32_t b = 0; b < SequenceTable::kBucketCount; ++b) {
     if (table.Count(b) <= 1) continue;
     groups.Load(table, b);
+    picker.NewBucket();
     for (std::size_t p = 0; p < groups.Size(); ++p) {
       const Sequence& s = table.At(groups.Id(p));
-      const bool cut = Partners(table, s, groups.LaterBegin(p), groups.GroupEnd(p), partners);
+      const bool cut = picker.Pick(groups.GroupOf(p), groups.GroupBegin(p), s, groups.LaterBegin(p),
+                                   groups.GroupEnd(p), partners);
       for (const std::uint32_t q : partners) {
         const Sequence& s2 = table.At(q);
-        if (extendedPairs.Contains({{s.file, s2.file, s.start, s.length}})) continue;
+        if (pairStarts[at(s.file, s.start)] &&
+            extendedPairs.Contains({{s.file, s2.file, s.start, s.length}})) {
+          continue;
+        }
         const auto r = extender.Extend(s.file, s.start, s2.file, s2.start, s.length, cut);
         if (!r.accepted) continue;
         // Many windows of one duplicated region grow into the same pair: filed once is enough.
-        if (!outcomes.Insert({{s.file, r.start1, s2.file, r.start2, r.length}})) continue;
+        const Outcome outcome{{s.file, r.start1, s2.file, r.start2, r.length}};
+        Outcome& last = recent[outcome.Hash() & (recent.size() - 1)];
+        if (last == outcome) continue;
+        last = outcome;
+        if (!outcomes.Insert(outcome)) continue;
         // The two copies are equal: one hash serves both.
         const std::uint64_t hash = SequenceTable::ContentHash(
             table.Files().files[s.file].bytes.data() + r.start1, r.length);
         extended.Add(s.file, r.start1, r.length, hash);
         extended.Add(s2.file, r.start2, r.length, hash);
         extendedPairs.Insert({{s.file, s2.file, r.start1, r.length}});
+        pairStarts[at(s.file, r.start1)] = true;
       }
     }
     visited += table.Count(b);
