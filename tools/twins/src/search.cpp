@@ -588,6 +588,24 @@ SequenceTable Extend(const SequenceTable& table, const Console& console) {
     return firstElement[file] + static_cast<std::size_t>(start);
   };
   std::array<Outcome, 1024> recent{};
+  // Long outcomes are hashed from their file's prefix sums, made when first needed.
+  constexpr int kDirectHash = 64;
+  std::vector<std::vector<std::uint64_t>> prefix(files.files.size());
+  std::vector<std::uint64_t> power(1, 1);
+  auto hashOf = [&](int file, int start, int length) {
+    const unsigned char* bytes = files.files[file].bytes.data();
+    if (length <= kDirectHash) return SequenceTable::ContentHash(bytes + start, length);
+    std::vector<std::uint64_t>& p = prefix[file];
+    if (p.empty()) {
+      const std::size_t n = files.files[file].bytes.size();
+      p.assign(n + 1, 0);
+      for (std::size_t i = 0; i < n; ++i) p[i + 1] = p[i] * SequenceTable::kHashBase + bytes[i];
+    }
+    while (static_cast<int>(power.size()) <= length) {
+      power.push_back(power.back() * SequenceTable::kHashBase);
+    }
+    return p[start + length] - p[start] * power[length];
+  };
   BucketGroups groups;
   Ticker ticker;
   long long visited = 0;
@@ -616,8 +634,7 @@ SequenceTable Extend(const SequenceTable& table, const Console& console) {
         last = outcome;
         if (!outcomes.Insert(outcome)) continue;
         // The two copies are equal: one hash serves both.
-        const std::uint64_t hash = SequenceTable::ContentHash(
-            table.Files().files[s.file].bytes.data() + r.start1, r.length);
+        const std::uint64_t hash = hashOf(s.file, r.start1, r.length);
         extended.Add(s.file, r.start1, r.length, hash);
         extended.Add(s2.file, r.start2, r.length, hash);
         extendedPairs.Insert({{s.file, s2.file, r.start1, r.length}});
