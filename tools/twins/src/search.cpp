@@ -587,7 +587,7 @@ SequenceTable Extend(const SequenceTable& table, const Console& console) {
   auto at = [&](int file, int start) {
     return firstElement[file] + static_cast<std::size_t>(start);
   };
-  std::array<Outcome, 1024> recent{};
+  std::vector<Outcome> recent(4096);
   // Long outcomes are hashed from their file's prefix sums, made when first needed.
   constexpr int kDirectHash = 64;
   std::vector<std::vector<std::uint64_t>> prefix(files.files.size());
