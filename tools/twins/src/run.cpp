@@ -141,10 +141,10 @@ std::string OutputPath(const Options& o, const std::string& name) {
   return o.outDir ? *o.outDir + "/" + name : name;
 }
 
-void ReserveCandidates(SequenceTable& table, const FileList& list) {
-  std::size_t elements = 0;
-  for (const SourceFile& f : list.files) elements += f.sequence.size();
-  table.Reserve(elements);
+void ReserveCandidates(SequenceTable& table, const FileList& list, const SearchSettings& settings) {
+  std::size_t candidates = 0;
+  for (const SourceFile& f : list.files) candidates += CandidateLimit(f, settings);
+  table.Reserve(candidates);
 }
 
 std::string Format(const char* format, double value) {
@@ -252,7 +252,7 @@ int RunState::Main(std::span<const std::string> args) {
 
   if (options.usesave) {
     if (ref == nullptr && searchSettings.minLength > 0) {
-      ReserveCandidates(table, list);
+      ReserveCandidates(table, list, searchSettings);
       for (SourceFile& f : list.files) AddCandidates(table, f, languages, searchSettings);
     }
   } else {
@@ -291,8 +291,8 @@ int RunState::Main(std::span<const std::string> args) {
       }
     }
     // Candidates are filed once all files are read, in the same order, so that the table can be
-    // sized once: a file holds at most one candidate per element.
-    ReserveCandidates(table, list);
+    // sized once.
+    ReserveCandidates(table, list, searchSettings);
     for (SourceFile& f : list.files) AddCandidates(table, f, languages, searchSettings);
     progress("source code analysis done");
     if (relaxOut != nullptr) relax.Close();

@@ -227,6 +227,35 @@ bool SequenceTable::Add(int file, int start, int length, std::uint64_t hash) {
   return true;
 }
 
+namespace {
+
+// The highest level from 1 to the precision whose minimum count is above 0, 0 when none is.
+int HighestCountedLevel(const Language& language, const SearchSettings& settings) {
+  int highest = 0;
+  for (int level = 1; level <= std::min(settings.precision, kMaxTokenLevel); ++level) {
+    if (language.minCount[level] > 0) highest = level;
+  }
+  return highest;
+}
+
+}  // namespace
+
+std::size_t CandidateLimit(const SourceFile& file, const SearchSettings& settings) {
+  const long long n = file.Length();
+  if (file.language == nullptr || n == 0) return 0;
+  // Level and token-level candidates are disjoint runs of at least the minimum length.
+  if (file.language->level > 0 || file.language->tokenLevel) {
+    return static_cast<std::size_t>(n / std::max(1, settings.minLength));
+  }
+  // A window holds at least two elements and every level's minimum count (levels apart).
+  long long shortest = 0;
+  for (int level = 1; level <= HighestCountedLevel(*file.language, settings); ++level) {
+    shortest += file.language->minCount[level];
+  }
+  shortest = std::max(2LL, shortest);
+  return static_cast<std::size_t>(std::max(0LL, n - shortest + 1));
+}
+
 int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& languages,
                   const SearchSettings& settings) {
   int count = 0;
@@ -264,11 +293,7 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
       start = end;
     }
   } else {
-    const int top = std::min(settings.precision, kMaxTokenLevel);
-    int highest = 0;
-    for (int level = 1; level <= top; ++level) {
-      if (language->minCount[level] > 0) highest = level;
-    }
+    const int highest = HighestCountedLevel(*language, settings);
     // The start counts as one level-1 element whatever its level.
     auto satisfied = [&](const std::array<int, kMaxTokenLevel + 1>& counts) {
       for (int level = 1; level <= highest; ++level) {

@@ -91,6 +91,9 @@ class SequenceTable {
 int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& languages,
                   const SearchSettings& settings);
 
+// How many candidates AddCandidates can cut from the file at most, to size the table.
+std::size_t CandidateLimit(const SourceFile& file, const SearchSettings& settings);
+
 // Grows every pair of equal sequences to its longest common extent; the two sequences of each
 // accepted pair go into the returned table. Prints the count of sequences it works on.
 SequenceTable Extend(const SequenceTable& table, const Console& console);
