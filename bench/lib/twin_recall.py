@@ -3,10 +3,12 @@
 
 A clone of jscpd (two fragments, each a file and a line range) counts as found when one set of
 twinscan's results script has two members, one whose lines meet each fragment. A clone that is not
-found is explained when a fragment holds fewer than MIN level-1 elements of twinscan's token
-sequence (the kinds' levels come from the language file): twinscan's minimum length counts those,
-and identifiers, numbers, literals and comma make none, so such a clone is below its minimum. Nor does twinscan report two overlapping copies in one
-file (it grows a pair only until its copies touch). Prints one line, and the first unexplained misses."""
+found is explained when a fragment (from its first to its last character) holds fewer than MIN
+level-1 elements of twinscan's token sequence (the kinds' levels come from the language file):
+twinscan's minimum length counts those, and identifiers, numbers, literals and the comma make
+none, so such a clone is below its minimum. Nor does twinscan report two overlapping copies in
+one file (it grows a pair only until its copies touch). Prints one line, and the first
+unexplained misses."""
 import collections
 import json
 import re
@@ -40,13 +42,18 @@ def read_levels(path):
 def read_results(path, levels):
     paths, lines = {}, collections.defaultdict(list)
     kinds = collections.defaultdict(list)
+    columns = collections.defaultdict(list)
     names = {}
     members = collections.defaultdict(dict)  # set -> member -> [file, start]
     length = {}
     with open(path, encoding="utf-8", errors="replace") as f:
         for line in f:
             line = line.rstrip("\n")
-            if line.startswith("lappend ::dupliFileSequences("):
+            if line.startswith("lappend ::dupliFileSequencesColumns("):
+                head, _, tail = line.partition(") ")
+                columns[int(head[len("lappend ::dupliFileSequencesColumns("):])].extend(
+                    int(x) for x in tail.split())
+            elif line.startswith("lappend ::dupliFileSequences("):
                 head, _, tail = line.partition(") ")
                 kinds[int(head[len("lappend ::dupliFileSequences("):])].extend(int(x) for x in tail.split())
             elif line.startswith("lappend ::dupliFileSequencesLines("):
@@ -75,7 +82,7 @@ def read_results(path, levels):
                 spans[paths[file]].append((seq[start], seq[start + n - 1], s, i))
     # Built-in kinds (not in the language file) are of level 1.
     one = {k for k, n in names.items() if levels.get(n, 1) == 1}
-    elements = {paths[k]: [x for x, kind in zip(v, kinds[k]) if kind in one]
+    elements = {paths[k]: [(x, c) for x, c, kind in zip(v, columns[k], kinds[k]) if kind in one]
                 for k, v in lines.items() if k in paths}
     return spans, elements
 
@@ -89,8 +96,10 @@ def main():
     def meeting(name, first, last):
         return {(s, i) for a, b, s, i in spans.get(name, ()) if a <= last and first <= b}
 
-    def held(name, first, last):
-        return sum(1 for x in elements.get(name, ()) if first <= x <= last)
+    def held(name, fragment):
+        first = (fragment["startLoc"]["line"], fragment["startLoc"]["column"])
+        end = (fragment["endLoc"]["line"], fragment["endLoc"]["column"])
+        return sum(1 for x in elements.get(name, ()) if first <= x < end)
 
     found, short, overlapping, others = 0, 0, 0, []
     for c in clones:
@@ -102,7 +111,7 @@ def main():
             found += 1
         elif na == nb and fa["start"] <= fb["end"] and fb["start"] <= fa["end"]:
             overlapping += 1
-        elif min(held(na, fa["start"], fa["end"]), held(nb, fb["start"], fb["end"])) < minimum:
+        elif min(held(na, fa), held(nb, fb)) < minimum:
             short += 1
         else:
             others.append(f"{na}:{fa['start']}-{fa['end']} ~ {nb}:{fb['start']}-{fb['end']}")
