@@ -511,7 +511,8 @@ class PairExtender {
 
 namespace {
 
-// A group of equal sequences up to this size pairs every member with every later one.
+// A group of equal sequences whose first member has up to this many later ones pairs every member
+// with every later one.
 constexpr std::ptrdiff_t kAllPairsGroup = 256;
 // In a larger group (code of one repeated shape: every window of it is equal) the pairs grow as
 // the square of the group, and so would the time. A member then pairs with the next members of
@@ -536,11 +537,12 @@ class PartnerPicker {
   bool Pick(std::uint32_t group, const std::uint32_t* begin, const Sequence& s,
             const std::uint32_t* later, const std::uint32_t* end, std::vector<std::uint32_t>& out) {
     out.clear();
-    if (end - later <= kAllPairsGroup) {
+    // The group's size decides, so that its last members do not pair with all others either.
+    if (end - begin <= kAllPairsGroup + 1) {
       out.assign(later, end);
       return false;
     }
-    const std::uint32_t* near = later + kNearPartners;
+    const std::uint32_t* near = later + std::min(kNearPartners, end - later);
     out.assign(later, near);
     if (groups_.size() <= group) groups_.resize(group + 1);
     Group& g = groups_[group];
@@ -556,6 +558,7 @@ class PartnerPicker {
     if (s.file != g.file || s.start < g.start) ++g.current;
     g.file = s.file;
     g.start = s.start;
+    if (near == end) return true;
     // The file that holds `near`, then the files after it.
     std::size_t k = static_cast<std::size_t>(
         std::upper_bound(g.fileStarts.begin(), g.fileStarts.end() - 1, near) -

@@ -112,7 +112,7 @@ has stderr "nowhere/_compfile_.tcl: No such file or directory" || fail "unwritab
 # Ten files of 1,500 lines of one shape: every window of them is equal, and pairing each with
 # every other took time and memory in the square of their number. Now a few seconds. The pairs of
 # one file grow into the tiles of their distance: one piece a window (63 pieces a line) made the
-# script 64 MB; the files' whole extent stays one set.
+# script 64 MB, now about two pieces a line; the files' whole extent stays one set.
 fresh
 for n in 0 1 2 3 4 5 6 7 8 9; do
   awk -v n="$n" 'BEGIN { print "void f" n "(void) {"; for (i = 0; i < 1500; i++)
@@ -125,7 +125,7 @@ timeout 120 "$TWINSCAN" "$C_LANG" same.txt -outDir out -silent >/dev/null 2>stde
 grep -qx 'set ::dupliNbFiles 10' out/_temp_.tcl && grep -q '^set ::nbDupliRules [1-9]' out/_temp_.tcl ||
   fail "ten files of one shape: no sets"
 pieces=$(grep -c '^set ::dupliFileNumber(' out/_temp_.tcl)
-[ "$pieces" -lt $((15 * 15000)) ] || fail "ten files of one shape: $pieces pieces for 15,000 lines"
+[ "$pieces" -lt $((4 * 15000)) ] || fail "ten files of one shape: $pieces pieces for 15,000 lines"
 whole=$(awk '/^set ::dupliSeqLgr\(/ && $3 == 4506 { sub(/.*\(/, "", $2); sub(/\)/, "", $2); s[$2] = 1 }
   /^set ::dupliNb\(/ && $3 == 10 { sub(/.*\(/, "", $2); sub(/\)/, "", $2); if ($2 in s) n++ }
   END { print n + 0 }' out/_temp_.tcl)
