@@ -130,6 +130,15 @@ whole=$(awk '/^set ::dupliSeqLgr\(/ && $3 == 4506 { sub(/.*\(/, "", $2); sub(/\)
   /^set ::dupliNb\(/ && $3 == 10 { sub(/.*\(/, "", $2); sub(/\)/, "", $2); if ($2 in s) n++ }
   END { print n + 0 }' out/_temp_.tcl)
 [ "$whole" = 1 ] || fail "ten files of one shape: no set of the ten whole files"
+# The script goes out as it is written: a device that fills up on the way is reported.
+if [ -w /dev/full ]; then
+  ln -s /dev/full out/full.tcl
+  st=0
+  timeout 120 "$TWINSCAN" "$C_LANG" same.txt -outDir out -silent -outScript full.tcl >/dev/null 2>stderr ||
+    st=$?
+  [ "$st" = 1 ] && has stderr "out/full.tcl: No space left on device" &&
+    grep -qx 'Errors when searching results' out/_temp_.end || fail "script onto a full device: status $st"
+fi
 
 # Real code, when Debian's googletest package is there: every line of gtest-port.h that holds a
 # statement end outside comments and directives has tokens in the saved cache (escaped quotes
