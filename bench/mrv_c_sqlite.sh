@@ -12,7 +12,8 @@
 # its wall and processor time) and both read the whole translation unit with a C grammar; gcc's
 # semantic analysis stands against mrv_c's metrics and the archive and metric file it writes, and
 # neither makes code. The outside preprocessor alone (full_prepro) is timed in the same rounds: it
-# runs beside mrv_c, so mrv_c's wall time cannot fall below it.
+# runs beside mrv_c, so mrv_c's wall time cannot fall below it. mrv_c's peak memory is that of the
+# largest of its processes, the system preprocessor's included.
 set -u
 build=$(cd "${1:?usage: $0 <Release build dir>}" && pwd) || exit 2
 mrv_c=$build/bin/mrv_c
