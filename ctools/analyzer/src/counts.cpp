@@ -199,17 +199,21 @@ void* collect_one(dico* root, void* data) {
   return data;
 }
 
-// The page's texts in the order of a dictionary of the table's texts.
-void bc_collect_occurrences(occ_table& table) {
-  counts().page.texts.clear();
-  counts().page.counts.clear();
-  if (!table.open) return;
+// A dictionary of the table's texts and their records, which gives the pages their order; none
+// when the table is not open.
+dico* bc_ordered(occ_table& table) {
+  if (!table.open) return nullptr;
   dico* ordered = dico_new(nullptr);
   table.lists.for_each([&](std::string_view text, const cc_counts_state::occ_entry& e) {
     dico_append(ordered, std::string(text).c_str(), e.records);
   });
-  dico_walk(ordered, collect_one);
-  dico_free(&ordered);
+  return ordered;
+}
+
+void bc_collect_occurrences(dico* table) {
+  counts().page.texts.clear();
+  counts().page.counts.clear();
+  if (table) dico_walk(table, collect_one);
 }
 
 void bc_write_centered(FILE* f, const char* text) {
@@ -332,6 +336,9 @@ void bc_write_page_head(FILE* f, const char* what, const char* name) {
 }
 
 void bc_write_components(sta_store* store, FILE* f) {
+  dico* operators = bc_ordered(counts().operators);
+  dico* operands = bc_ordered(counts().operands);
+  dico* calls = bc_ordered(counts().calls);
   int n = sta_component_count(store);
   for (int i = 1; i <= n; ++i) {
     sta_component_select(store, i);
@@ -341,14 +348,16 @@ void bc_write_components(sta_store* store, FILE* f) {
     bc_write_component_counts(store, f);
     counts().page.component = name;
     counts().page.kind = STA_KIND_FUNCTION;
-    bc_collect_occurrences(counts().operators);
+    bc_collect_occurrences(operators);
     bc_write_table(f, "Operators", true);
-    bc_collect_occurrences(counts().operands);
+    bc_collect_occurrences(operands);
     bc_write_table(f, "Operands", true);
-    bc_collect_occurrences(counts().calls);
+    bc_collect_occurrences(calls);
     bc_write_table(f, "Functions called", true);
     fputs("\f\n\n", f);
   }
+  for (dico** d : {&operators, &operands, &calls})
+    if (*d) dico_free(d);
 }
 
 void bc_write_classes(sta_store* store, FILE* f) {
