@@ -76,6 +76,8 @@ enum { kMember = 0, kExternal = 1, kUnresolved = 2 };
 
 struct DataFamily {
   std::vector<std::unique_ptr<DataRecord>> records;  // module record first, then walk order
+  // The first record of each item: every member of the family asks for each item.
+  std::unordered_map<const void*, const DataRecord*> byItem;
   bool computed = true;
   std::unordered_map<std::string, int> parameters;  // name -> 0 not used yet, 1 used
   std::unordered_map<std::string, int> calls;       // callee text -> 0 internal, 1 external
@@ -461,6 +463,7 @@ void FunctionStep(VTP_TreeP definition, DataFamily& f, DataRecord& enclosing) {
   f.records.push_back(std::make_unique<DataRecord>());
   DataRecord& r = *f.records.back();
   r.item = definition;
+  f.byItem.emplace(definition, &r);
   char* className = AuditC_QualifiedName(definition);
   r.classEntry = AuditC_GetClass(className);
   if (className != nullptr) Audit_StrFree(className);
@@ -563,6 +566,7 @@ void Compute(AuditMetricS* record) {
   f.records.push_back(std::make_unique<DataRecord>());
   DataRecord& module = *f.records.back();
   module.item = tree;
+  f.byItem.emplace(tree, &module);
   DeclarationWalk(tree, f, module);
 }
 
@@ -571,19 +575,19 @@ void Release(AuditMetricS* record) {
   if (f.computed) return;
   f.computed = true;
   f.records.clear();
+  f.byItem.clear();
   f.parameters.clear();
   f.calls.clear();
   f.variables.clear();
 }
 
 Audit_Word Value(AuditMetricS* record, void* item) {
+  const DataFamily& f = Of(record);
+  auto found = f.byItem.find(item);
+  if (found == f.byItem.end()) return 0;
   const char* counter = std::strlen(record->name) > 3 ? record->name + 3 : "";
-  for (auto& r : Of(record).records) {
-    if (r->item != item) continue;
-    for (int i = 0; i < kCounters; ++i)
-      if (std::strcmp(kCounterNames[i], counter) == 0) return r->counts[i];
-    return 0;
-  }
+  for (int i = 0; i < kCounters; ++i)
+    if (std::strcmp(kCounterNames[i], counter) == 0) return found->second->counts[i];
   return 0;
 }
 
