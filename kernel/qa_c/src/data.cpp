@@ -86,6 +86,7 @@ struct DataFamily {
 
 struct DataMetric : AuditMetricS {
   DataFamily* family;
+  int counter;  // what the name after its prefix counts; -1 for none
 };
 
 DataFamily& Of(AuditMetricS* record) { return *static_cast<DataMetric*>(record)->family; }
@@ -582,13 +583,10 @@ void Release(AuditMetricS* record) {
 }
 
 Audit_Word Value(AuditMetricS* record, void* item) {
-  const DataFamily& f = Of(record);
-  auto found = f.byItem.find(item);
-  if (found == f.byItem.end()) return 0;
-  const char* counter = std::strlen(record->name) > 3 ? record->name + 3 : "";
-  for (int i = 0; i < kCounters; ++i)
-    if (std::strcmp(kCounterNames[i], counter) == 0) return found->second->counts[i];
-  return 0;
+  const auto* metric = static_cast<DataMetric*>(record);
+  if (metric->counter < 0) return 0;
+  auto found = metric->family->byItem.find(item);
+  return found != metric->family->byItem.end() ? found->second->counts[metric->counter] : 0;
 }
 
 // The C++ call and variable members read the class table: selected, they select the browser.
@@ -609,6 +607,10 @@ void DeclareMembers(DataFamily* f, std::initializer_list<Member> members) {
     if (m.cxx && auditC_Language != 1) continue;
     auto* metric = new DataMetric{};
     metric->family = f;
+    metric->counter = -1;
+    const char* counter = std::strlen(m.name) > 3 ? m.name + 3 : "";
+    for (int i = 0; i < kCounters && metric->counter < 0; ++i)
+      if (std::strcmp(kCounterNames[i], counter) == 0) metric->counter = i;
     AuditMetric_Declare(metric, m.name, AuditCMetric_String,
                         m.cxx ? ClassParameter : AuditCMetric_ResetMinmax, Compute, Release, Value,
                         AuditCMetric_CheckBounds, m.level == 0 ? 0 : auditC_functionLevel,
