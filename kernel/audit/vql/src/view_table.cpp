@@ -65,8 +65,14 @@ class Lexer {
       bool doubled = false;
       unquoted_.clear();
       for (;;) {
-        std::size_t stop = pos_;
-        while (stop < size && text_[stop] != '"' && text_[stop] != '\n') ++stop;
+        // The next quote, unless the line ends first.
+        const char* from = text_.data() + pos_;
+        const auto* quote = static_cast<const char*>(std::memchr(from, '"', size - pos_));
+        const std::size_t span =
+            quote != nullptr ? static_cast<std::size_t>(quote - from) : size - pos_;
+        const auto* line = static_cast<const char*>(std::memchr(from, '\n', span));
+        const std::size_t stop =
+            pos_ + (line != nullptr ? static_cast<std::size_t>(line - from) : span);
         if (doubled) unquoted_.append(text_.substr(pos_, stop - pos_));
         const std::size_t end = stop;
         pos_ = stop;

@@ -129,6 +129,33 @@ TEST_F(ViewTables, LongTablesReadBackWhole) {
     }
 }
 
+// Rows as a hand-written table holds them: a text with doubled quotes, one cut by the end of its
+// line (read as it stands, unquoted), numbers, words and other characters, and a last row cut
+// short, whose missing values are empty.
+TEST_F(ViewTables, RowsReadAsTheirTokensSay) {
+  std::string path = (dir_ / "hand.dat").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "VQL VIEW\nCOLUMNS 2\na\tb\t\nstring\tstring\t\nDATA\n"
+           "\"a\"\"b\"\tword\n\"cut here\n-3.5e+2\t\"x\"\n\"\"\"\"\t+\n\"only\"\ntail\n";
+  }
+  ViewTable table;
+  std::string error;
+  ASSERT_TRUE(ReadViewTable(path, &table, &error)) << error;
+  const std::vector<std::vector<std::pair<std::string, bool>>> expected = {
+      {{"a\"b", true}, {"word", false}},
+      {{"cut here", false}, {"-3.5e+2", false}},
+      {{"x", true}, {"\"", true}},
+      {{"+", false}, {"only", true}},
+      {{"tail", false}, {"", false}}};
+  ASSERT_EQ(table.rows.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    for (std::size_t j = 0; j < 2; ++j) {
+      EXPECT_EQ(table.rows[i][j].text, expected[i][j].first) << "row " << i << " cell " << j;
+      EXPECT_EQ(table.rows[i][j].quoted, expected[i][j].second) << "row " << i << " cell " << j;
+    }
+}
+
 // A table that cannot be written is reported, and neither it nor its temporary file is left; a
 // writer given up before Finish leaves the table that was there before.
 TEST_F(ViewTables, FailedAndAbandonedWritesLeaveNoTable) {
