@@ -24,6 +24,7 @@ namespace {
 struct Token {
   enum Kind { kEnd, kWord, kNumber, kText, kOther } kind = kEnd;
   std::string_view text;
+  std::size_t start = 0;  // where it begins in the table's text
 };
 
 class Lexer {
@@ -39,6 +40,7 @@ class Lexer {
     if (pos_ >= size) return token;
     char c = text_[pos_];
     const std::size_t first = pos_;
+    token.start = first;
     if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
       token.kind = Token::kWord;
       while (pos_ < size &&
@@ -98,6 +100,8 @@ class Lexer {
     }
     return token;
   }
+
+  std::size_t Position() const { return pos_; }
 
  private:
   char Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
@@ -204,6 +208,16 @@ void ViewTableWriter::Text(std::string_view text) {
   used_ += static_cast<std::size_t>(PutQuoted(at, text) - at);
 }
 
+void ViewTableWriter::Rows(std::string_view text) {
+  if (text.size() >= kWriteChunk) {
+    Flush();
+    if (!failed_ && !out_.Write(text)) failed_ = true;
+    return;
+  }
+  Put(text);
+  if (used_ >= kWriteChunk) Flush();
+}
+
 void ViewTableWriter::Word(std::string_view text) {
   Separate();
   Put(text);
@@ -295,7 +309,33 @@ bool ReadTableText(const std::string& path, std::string* text, std::string* erro
 
 }  // namespace
 
-bool ReadViewTable(const std::string& path, ViewTable* table, std::string* error) {
+namespace {
+
+// Whether the rows from at on are as WriteViewTable writes rows of count cells: one tab between
+// two cells, a line break after each row, and each cell written back as it stands (a quoted text
+// without carriage return, a word, a number, a character of its own).
+bool RowsAsWritten(std::string_view text, std::size_t at, long count) {
+  Lexer lexer(text.substr(at));
+  std::size_t place = 0;
+  const std::size_t size = text.size() - at;
+  while (place < size) {
+    for (long i = 0; i < count; ++i) {
+      if (i > 0 && (place >= size || text[at + place++] != '\t')) return false;
+      const Token token = lexer.Next();
+      if (token.kind == Token::kEnd || token.start != place) return false;
+      const std::size_t end = lexer.Position();
+      const std::string_view span = text.substr(at + place, end - place);
+      if (token.kind == Token::kText && span.find('\r') != std::string_view::npos) return false;
+      if (token.kind == Token::kOther && (span.size() != 1 || span[0] == '"')) return false;
+      place = end;
+    }
+    if (place >= size || text[at + place++] != '\n') return false;
+  }
+  return true;
+}
+
+bool ReadTable(const std::string& path, ViewTable* table, std::string* rows, std::string* error) {
+  if (rows != nullptr) rows->clear();
   std::string text;
   if (!ReadTableText(path, &text, error)) return false;
   Lexer lexer(text);
@@ -338,6 +378,12 @@ bool ReadViewTable(const std::string& path, ViewTable* table, std::string* error
     return false;
   }
   if (count == 0) return true;
+  // The rows begin on the line after DATA's.
+  if (rows != nullptr && lexer.Position() < text.size() && text[lexer.Position()] == '\n' &&
+      RowsAsWritten(text, lexer.Position() + 1, count)) {
+    rows->assign(text, lexer.Position() + 1);
+    return true;
+  }
   // Rows: count values each; a last row cut short gets empty values.
   for (token = lexer.Next(); token.kind != Token::kEnd;) {
     std::vector<ViewCell> row;
@@ -353,6 +399,17 @@ bool ReadViewTable(const std::string& path, ViewTable* table, std::string* error
     table->rows.push_back(std::move(row));
   }
   return true;
+}
+
+}  // namespace
+
+bool ReadViewTable(const std::string& path, ViewTable* table, std::string* error) {
+  return ReadTable(path, table, nullptr, error);
+}
+
+bool ReadViewTableKeepingRows(const std::string& path, ViewTable* table, std::string* rows,
+                              std::string* error) {
+  return ReadTable(path, table, rows, error);
 }
 
 }  // namespace plat::audit
