@@ -251,7 +251,7 @@ void CompleteSummaryRows(const Settings& s) {
   if (audit::ReadViewTable(dataDir + "/metrics.chk", &metrics, &error)) {
     const std::size_t metricRule = column(metrics, "rule");
     for (const auto& row : metrics.rows) {
-      const std::string name = cell(row, metricRule);
+      const std::string& name = cell(row, metricRule);
       if (!name.empty() && std::find(shown.begin(), shown.end(), name) == shown.end() &&
           std::find(stated.begin(), stated.end(), name) == stated.end())
         shown.push_back(name);
