@@ -13,11 +13,16 @@ status 1 (timings of a failed run would mean nothing). ROUNDS in the environment
 number of rounds (5). With --copies N each run starts N copies of the command at once (how a
 build on several cores runs it), "{copy}" in a word replaced by the copy's number so that each
 can have its own output: the time is until the last copy ends, cpu_s a copy's mean and peak_mb
-the largest copy's."""
+the largest copy's.
+
+The peak memory comes from GNU time (/usr/bin/time) when it is there: a process started from
+Python counts Python's own resident size in its peak (the memory it shares until it runs the
+command), so a small program would seem to take at least what Python takes."""
 import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 
@@ -48,18 +53,38 @@ def parse(argv):
     return rounds, copies, commands
 
 
+GNU_TIME = "/usr/bin/time"
+
+
 def run(cmd, copies):
+    timed = os.access(GNU_TIME, os.X_OK)
+    peak_files = []
+    commands = []
+    for c in range(copies):
+        words = [w.replace("{copy}", str(c)) for w in cmd]
+        if timed:
+            fd, peak_file = tempfile.mkstemp(prefix="paired-peak.")
+            os.close(fd)
+            peak_files.append(peak_file)
+            words = [GNU_TIME, "-f", "%M", "-o", peak_file, "--"] + words
+        commands.append(words)
     start = time.perf_counter()
-    started = [subprocess.Popen([w.replace("{copy}", str(c)) for w in cmd],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-               for c in range(copies)]
+    started = [subprocess.Popen(words, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+               for words in commands]
     cpu, peak, failed = 0.0, 0.0, 0
     for p in started:
         _, status, usage = os.wait4(p.pid, 0)
         cpu += usage.ru_utime + usage.ru_stime
-        peak = max(peak, usage.ru_maxrss / 1024.0)
+        if not timed:
+            peak = max(peak, usage.ru_maxrss / 1024.0)
         failed = failed or status
     elapsed = time.perf_counter() - start
+    for peak_file in peak_files:
+        with open(peak_file) as f:
+            words = f.read().split()
+        os.unlink(peak_file)
+        if words and words[-1].isdigit():
+            peak = max(peak, int(words[-1]) / 1024.0)
     if failed != 0:
         sys.stderr.write(f"failed (status {failed}): {' '.join(cmd)}\n")
         sys.exit(1)
