@@ -72,19 +72,19 @@ def run(cmd, copies):
     started = [subprocess.Popen(words, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                for words in commands]
     cpu, peak, failed = 0.0, 0.0, 0
-    for p in started:
+    for c, p in enumerate(started):
         _, status, usage = os.wait4(p.pid, 0)
         cpu += usage.ru_utime + usage.ru_stime
-        if not timed:
-            peak = max(peak, usage.ru_maxrss / 1024.0)
+        copy_peak = usage.ru_maxrss / 1024.0
+        if timed:
+            with open(peak_files[c]) as f:
+                words = f.read().split()
+            os.unlink(peak_files[c])
+            if words and words[-1].isdigit():
+                copy_peak = int(words[-1]) / 1024.0
+        peak = max(peak, copy_peak)
         failed = failed or status
     elapsed = time.perf_counter() - start
-    for peak_file in peak_files:
-        with open(peak_file) as f:
-            words = f.read().split()
-        os.unlink(peak_file)
-        if words and words[-1].isdigit():
-            peak = max(peak, int(words[-1]) / 1024.0)
     if failed != 0:
         sys.stderr.write(f"failed (status {failed}): {' '.join(cmd)}\n")
         sys.exit(1)
