@@ -179,7 +179,8 @@ bool CScenarioPlayer::Run(const std::vector<std::string>& words, std::string& er
   // one does not run.
   auto run = [&](int number) {
     if (bench_.CommandState(number) == 0) {
-      Say("  grayed");
+      const std::string reason = bench_.CommandReason(number);
+      Say(reason.empty() ? "  grayed" : "  grayed: " + reason);
       return;
     }
     Say("  ran: " + std::to_string(bench_.RunCommand(number)));
