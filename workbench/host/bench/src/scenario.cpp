@@ -331,14 +331,17 @@ bool CScenarioPlayer::Run(const std::vector<std::string>& words, std::string& er
     Say("  executed: " + std::to_string(rc));
     return true;
   }
-  if (word == "properties" || word == "options") {
+  if (word == "properties" || word == "options" || word == "settings") {
     if (!needs(0, 0, "")) return false;
     if (sheet_) {
       error = "a sheet is open";
       return false;
     }
-    sheet_ = CSheet::Open(
-        bench_, word == "options" ? CSheet::Kind::kOptions : CSheet::Kind::kProperties, error);
+    sheet_ = CSheet::Open(bench_,
+                          word == "options"    ? CSheet::Kind::kOptions
+                          : word == "settings" ? CSheet::Kind::kSettings
+                                               : CSheet::Kind::kProperties,
+                          error);
     if (!sheet_) return false;
     return Run({"sheet"}, error);
   }
