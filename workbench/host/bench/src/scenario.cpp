@@ -477,7 +477,7 @@ bool CScenarioPlayer::Run(const std::vector<std::string>& words, std::string& er
   }
   if (word == "answer") {
     // A modal dialog played as the user plays it: its steps, then its end.
-    if (argc >= 4 && words[1] == "modal" && words[3] == "play") {
+    if (argc >= 3 && words[1] == "modal" && words[3] == "play") {
       std::vector<std::string> steps(words.begin() + 4, words.end());
       std::string bad;
       for (size_t i = 0; i < steps.size(); i += steps[i] == "type" ? 3 : 2)
