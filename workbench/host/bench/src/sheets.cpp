@@ -36,9 +36,9 @@ std::unique_ptr<CSheet> CSheet::Open(CWorkbench& bench, Kind kind, std::string& 
     return nullptr;
   }
   sheet->model_->AddRef();
-  const REFIID face = kind == Kind::kProperties ? IID_IStdPropertiesServer
-                      : kind == Kind::kOptions  ? IID_IStdOptionServer
-                                                : IID_IStdTool;
+  REFIID face = kind == Kind::kProperties ? IID_IStdPropertiesServer
+                : kind == Kind::kOptions  ? IID_IStdOptionServer
+                                          : IID_IStdTool;
   for (int i = 0; IStdComponent* component = bench.GetComponent(i); ++i) {
     void* server = nullptr;
     if (component->QueryInterface(face, &server) != S_OK || !server) continue;
