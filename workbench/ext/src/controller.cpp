@@ -1,11 +1,14 @@
 #include "mvplugin/controller.h"
 
 #include <sys/stat.h>
+#include <tcl.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "hostcommon/ateler.h"
@@ -31,6 +34,7 @@
 #include "mvplugin/wrappers.h"
 #include "nubbase/format.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "tclbridge/tclbridge.h"
 #include "winkit/dialog_driver.h"
 
@@ -322,6 +326,23 @@ std::optional<std::string> ModuleReason(const char16_t* module) {
   return "the module \"" + nub::ToUtf8(module) + "\" is not active in the active project";
 }
 
+// An installation's script with nothing to show says why on its first line, "# grayed: <reason>",
+// and its command is grayed with that reason. ::MorvaneRunRecordingScripts runs such scripts
+// anyway, for the tests that check their call records.
+std::optional<std::string> ScriptReason(const char* script) {
+  IAtelerTcl* tcl = WkxGetAtelerTclInterface();
+  Tcl_Interp* interp = tcl ? tcl->GetInterp() : nullptr;
+  if (!interp || Tcl_GetVar(interp, "::MorvaneRunRecordingScripts", TCL_GLOBAL_ONLY))
+    return std::nullopt;
+  const char* folder = Tcl_GetVar(interp, "::ScriptsDirectory", TCL_GLOBAL_ONLY);
+  std::string text;
+  if (!folder || !plat::ReadWholeFile(plat::path::Join(folder, script), text)) return std::nullopt;
+  static constexpr std::string_view kMark = "# grayed: ";
+  if (!text.starts_with(kMark)) return std::nullopt;
+  const size_t end = text.find('\n');
+  return text.substr(kMark.size(), end == std::string::npos ? end : end - kMark.size());
+}
+
 std::string RuleReason(Rule rule, bool activeOnly) {
   const std::string who = activeOnly ? "the active project" : "no loaded project";
   const std::string has = activeOnly ? " has no " : " has ";
@@ -341,9 +362,9 @@ std::optional<std::string> CMrvController::DisabledReason(int command) const {
   if (const ScriptCommand* script = FindScript(command)) {
     if (script->module)
       if (std::optional<std::string> reason = ModuleReason(script->module)) return reason;
-    if (m_pDataServer && AnyQualifies(m_pDataServer, script->rule, script->active))
-      return std::nullopt;
-    return RuleReason(script->rule, script->active);
+    if (!m_pDataServer || !AnyQualifies(m_pDataServer, script->rule, script->active))
+      return RuleReason(script->rule, script->active);
+    return ScriptReason(script->script);
   }
   CMrvBuild* build = m_pDataServer ? m_pDataServer->GetBuild() : nullptr;
   switch (command) {
@@ -353,16 +374,17 @@ std::optional<std::string> CMrvController::DisabledReason(int command) const {
       auto* model = dynamic_cast<MrvMapObjectModel*>(GetCmdServer()->GetUniqSelectedModel());
       if (!model || model->GetKind() != MrvMapObjectModel::m_nMrvKind) return kChoose;
       const int kind = model->GetSubKind();
-      if (kind == 3) return std::nullopt;
+      if (kind == 3) return ScriptReason("Kiviat.tcl");
       if (kind != 15 && kind != 35 && kind != 46 && kind != 19 && kind != 50) return kChoose;
       const auto* component = dynamic_cast<const CMvComponent*>(model->GetObjectW());
       if (!component) return kChoose;
       if (component->IsExternal()) return "an external component has no Kiviat graph";
-      return std::nullopt;
+      return ScriptReason("Kiviat.tcl");
     }
     case 32776:
       if (std::optional<std::string> reason = ModuleReason(u"audit")) return reason;
-      if (m_pDataServer && AnyQualifies(m_pDataServer, Rule::kQuality, false)) return std::nullopt;
+      if (m_pDataServer && AnyQualifies(m_pDataServer, Rule::kQuality, false))
+        return ScriptReason("SelectFC.tcl");
       return RuleReason(Rule::kQuality, false);
     case 32783: return "Clean is always disabled";
     case 32787:

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # A user's way through the bench workbench with the extension, on the sample sources: the
 # project is built from the Build command (the Build tab shows the analyzers' lines) and opened
-# again without a second conversion question; commands run from the menu bar and a context
-# menu; the property sheet and Options show their pages' forms, and Options takes a typed
-# value; the quality-model file opens in the editor; a project whose analyzer fails shows the
-# tool's error line, the end and the log's path in the Build tab; a criterion whose formula is
-# typed in the editor's expression dialog is saved with the model and, after the project is opened
-# again, rates the functions as their .mtr files say.
+# again without a second conversion question; the menu bar's reports and Kiviat are grayed with
+# their reasons, commands run from a context menu; the property sheet and Options show their
+# pages' forms, and Options takes a typed value; the quality-model file opens in the editor; a
+# project whose analyzer fails shows the tool's error line, the end and the log's path in the
+# Build tab; a criterion whose formula is typed in the editor's expression dialog is saved with
+# the model and, after the project is opened again, rates the functions as their .mtr files say.
 set -euo pipefail
 source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
 mrv_scratch work
@@ -47,12 +47,14 @@ close demo.wkp
 open demo.wkp
 close demo.wkp
 open demo.wkp
+# The installation's reports show nothing: their commands are grayed and say why.
 menu "Browse/Metrics Dictionary"
-menu "Browse/Quality/Criteria Level"
+menu "Browse/Quality/Quality Report"
 context FILEVIEW demo.wkp
 tcl "proc rated {} { set out {}; foreach r $::applications { foreach p [tclapi::assoc $r project] { set q [tclapi::call $p GetQualityModel]; foreach c [tclapi::assoc $q functionCriteria] { if {[string match *FunctionCriteria_1 [tclapi::get $c name]]} { set crit $c } }; set f [tclapi::assoc $crit formula]; foreach comp [tclapi::assoc $p component] { if {[tclapi::call $comp IsFunction] && ![tclapi::call $comp IsExternal]} { lappend out \"[tclapi::get $comp name] [format %g [tclapi::call $f Evaluate $comp]]\" } } } }; join [lsort $out] , }"
 tcl "proc comp {name} { foreach r $::applications { foreach p [tclapi::assoc $r project] { foreach c [tclapi::assoc $p component] { if {[tclapi::get $c name] eq $name} { return $c } } } }; error \"no component $name\" }"
 select "tcl:comp main/main"
+menu "View/Kiviat graph"
 properties
 ok
 options
@@ -96,8 +98,13 @@ grep -qxF "  Build: Analyzing: $work/legacy.c..." "$work/out.txt" || fail "no an
 grep -qx 'prop 1 0 "@MRV_BUILDER:VERSION" "620"' "$work/demo.wkp" || fail "no builder version"
 
 grep -qx '  grayed: no build is running' "$work/out.txt" || fail "Stop did not say why it is grayed"
-# Menu bar and context menu: the commands ran, the context menu offers the build.
-[ "$(grep -cx '  ran: 1' "$work/out.txt")" -ge 3 ] || fail "commands from the menus"
+# Menu bar and context menu: the reports say why they are grayed, the context menu offers the
+# build.
+for line in '  grayed: this installation has no report behind this command' \
+  "  grayed: this installation's Quality Report shows nothing; the viewer (mvresults) shows it" \
+  '  grayed: this installation draws no Kiviat graph: the viewer (mvresults) shows the Kiviat graphs'; do
+  grep -qxF -- "$line" "$work/out.txt" || fail "menus: no \"$line\""
+done
 grep -qE '^  item [0-9]+ "&Build"$' "$work/out.txt" || fail "no Build in the context menu"
 
 # The sheets show their pages' forms: labels and boxes of the templates.

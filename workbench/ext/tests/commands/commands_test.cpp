@@ -272,6 +272,45 @@ TEST_F(EnableTable, GrayedCommandsSayWhy) {
                 std::to_string(Global(32787)) + " \"&Build\"\n");
 }
 
+// A script whose first line says "# grayed: <reason>" grays its command with that reason; the
+// installation's Quality Report, Kiviat and selection scripts say so.
+TEST_F(EnableTable, RecordingScriptsOff) {
+  Tcl_Interp* interp = bench().GetInterp();
+  Tcl_UnsetVar(interp, "::MorvaneRunRecordingScripts", TCL_GLOBAL_ONLY);
+  OpenWith("full", {"audit", "rule", "test"}, {true, true, true});
+  auto* project = new CMvProject(SPathName(u"/prj/k.wkp"));
+  auto* application = new CMvApplication(u"application", 0, 0, 0, u"/prj/app", 0, u"");
+  application->LinkProject(project);
+  bench().Select(MrvMapObjectModel::FromEntity(application), 1);
+  const struct {
+    int command;
+    const char* reason;
+  } installed[] = {
+      {32774, "this installation's Quality Report shows nothing; the viewer (mvresults) shows it"},
+      {32782,
+       "this installation draws no Kiviat graph: the viewer (mvresults) shows the Kiviat graphs"},
+      {32776, "this installation selects nothing by categories: the viewer (mvresults) does"},
+      {32771, "this installation has no report behind this command"},
+  };
+  for (const auto& c : installed) {
+    EXPECT_EQ(State(c.command), 0) << c.command;
+    EXPECT_EQ(Reason(c.command), c.reason) << c.command;
+  }
+  // Scripts of another folder: one without the line runs, one with it is grayed.
+  const std::string installation = Tcl_GetVar(interp, "::ScriptsDirectory", TCL_GLOBAL_ONLY);
+  dir_.Write("QualityReport.tcl", "lappend ::MorvaneScriptCalls shown\n");
+  dir_.Write("CriteriaEval.tcl", "# grayed: not here\nlappend ::MorvaneScriptCalls no\n");
+  Tcl_SetVar(interp, "::ScriptsDirectory", dir_.Path().string().c_str(), TCL_GLOBAL_ONLY);
+  EXPECT_EQ(State(32774), 1);
+  EXPECT_EQ(Reason(32771), "not here");
+  EXPECT_EQ(bench().RunCommand(Global(32774)), 1);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"shown"});
+  Tcl_SetVar(interp, "::ScriptsDirectory", installation.c_str(), TCL_GLOBAL_ONLY);
+  Tcl_SetVar(interp, "::MorvaneRunRecordingScripts", "1", TCL_GLOBAL_ONLY);
+  bench().Reset(0);
+  delete project;
+}
+
 TEST_F(EnableTable, KiviatOnComponents) {
   auto* project = new CMvProject(SPathName(u"/prj/k.wkp"));
   auto* file = new CMvSourceFile(SPathName(u"/prj/a.c"), 0, u"", 10);
