@@ -133,6 +133,7 @@ CWorkbench::~CWorkbench() {
     server.server->Release();
   }
   m_tclServers.clear();
+  SetWindowApplication(nullptr);
   ForgetCommands();
   std::vector<IStdComponent*> components;
   components.swap(m_components);

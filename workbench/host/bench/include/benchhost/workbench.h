@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <QObject>
+
 #include "hostcommon/ateler.h"
 #include "hostcommon/commands.h"
 #include "hostcommon/project.h"
+#include "winkit/command.h"
 
 class CProjectBase;
 
@@ -73,9 +76,13 @@ class CWorkbench : public IWkxHost,
   int Touch(const std::u16string& path);
   void SetSaveAnswer(int answer) { m_saveAnswer = answer; }
   void SetDialogDriver(winkit::DialogDriver* driver) { m_dialogs = driver; }
-  // The application (with its MDI main frame) in which extensions open their document windows;
-  // null: none. The caller keeps it alive while it is set.
-  void SetWindowApplication(winkit::Application* app) { m_windows = app; }
+  // The application (with its MDI main frame) in which extensions open their document windows
+  // and whose main frame shows the menu bars; null: none. The caller keeps it alive while it is
+  // set.
+  void SetWindowApplication(winkit::Application* app);
+  // The main frame's menu bar (the registered bars one after the other, their keys bound) shown
+  // again when what it would show changed: entries grayed with their servers' reasons as tips.
+  void ShowMenuBar();
 
   // What the services did since the last call (output lines, saves, panes, Tcl errors), one line
   // each.
@@ -275,6 +282,10 @@ class CWorkbench : public IWkxHost,
   std::string m_installDir;
   winkit::DialogDriver* m_dialogs = nullptr;
   winkit::Application* m_windows = nullptr;
+  // Runs the menu bar's and keys' commands as the `menu` word does; refreshes after one ran.
+  class MenuCommands;
+  std::unique_ptr<MenuCommands> m_menuCommands;
+  std::string m_shownMenuBar;
   IWkxHost* m_previousHost = nullptr;
   Tcl_Interp* m_interp = nullptr;
   std::unique_ptr<HostEnv> m_env;
@@ -311,6 +322,13 @@ class CWorkbench : public IWkxHost,
   std::vector<std::string> m_events;
   int m_saveAnswer = 1;
   long m_idleCount = 0;
+};
+
+class CWorkbench::MenuCommands : public winkit::CommandTarget {
+ public:
+  explicit MenuCommands(CWorkbench& bench);
+  // The refreshes posted after a command die with it.
+  QObject guard;
 };
 
 }  // namespace benchhost

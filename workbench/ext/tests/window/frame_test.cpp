@@ -1,0 +1,168 @@
+// The extension in the bench workbench's main frame as a user sees it: the menu bar of the
+// extension's registrations, its entries grayed with their reasons, chosen by mouse or key.
+#include <gtest/gtest.h>
+#include <tcl.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../fixture/tclvars.h"
+#include "benchhost/windows.h"
+#include "benchhost/workbench.h"
+#include "mrv_test/support.h"
+#include "mvdata/component.h"
+#include "mvdata/project.h"
+#include "mvdata/sourcefile.h"
+#include "mvplugin/wrappers.h"
+#include "platform/settings.h"
+
+namespace {
+
+// One program, one main frame, one workbench with the extension (it starts once per process);
+// the workbench shows its bars in the frame from the start, as benchhost does.
+struct Shown {
+  char name[32] = "mvplugin_window_tests";
+  char* argv[2] = {name, nullptr};
+  winkit::QtProgram program{1, argv};
+  winkit::QtFonts fonts;
+  winkit::QtFontMetrics metrics{fonts};
+  mrv::test::ScratchDir scratch{"mvplugin_window"};
+  plat::SettingsStore store{"", scratch / "user.ini"};
+  winkit::Profile profile{store};
+  benchhost::CWindows windows{fonts, metrics, profile};
+  std::unique_ptr<benchhost::CWorkbench> bench;
+};
+Shown* g_shown = nullptr;
+
+class ShownEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    g_shown = new Shown;
+    g_shown->bench = std::make_unique<benchhost::CWorkbench>(MRV_INSTALL_DIR);
+    g_shown->bench->SetWindowApplication(&g_shown->windows.App());
+    std::string error;
+    ASSERT_TRUE(
+        g_shown->bench->LoadExtension(std::string(MRV_INSTALL_DIR) + "/lib/libmvplugin.so", error))
+        << error;
+    // The installation's scripts that show nothing run anyway and record their calls.
+    Tcl_SetVar(g_shown->bench->GetInterp(), "::MorvaneRunRecordingScripts", "1", TCL_GLOBAL_ONLY);
+  }
+  void TearDown() override {
+    g_shown->bench.reset();
+    // The workbench's bar goes with its commands.
+    EXPECT_TRUE(g_shown->windows.MainFrame().menuBar()->actions().isEmpty());
+    delete g_shown;
+    g_shown = nullptr;
+  }
+};
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ShownEnvironment);
+
+class Frame : public ::testing::Test {
+ protected:
+  static benchhost::CWorkbench& bench() { return *g_shown->bench; }
+  static winkit::MdiFrame& frame() { return g_shown->windows.MainFrame(); }
+  // The bar's popup of that text as shown (mnemonics dropped), opened by the user.
+  static QMenu* Open(const QString& title) {
+    for (QAction* action : frame().menuBar()->actions()) {
+      if (action->text().remove('&') != title || !action->menu()) continue;
+      frame().menuBar()->setActiveAction(action);
+      QCoreApplication::processEvents();
+      return action->menu();
+    }
+    return nullptr;
+  }
+  // The frame's keys work while it is the active window.
+  static void PressInFrame(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    frame().activateWindow();
+    QCoreApplication::processEvents();
+    QTest::keyClick(&frame(), key, modifiers);
+    QCoreApplication::processEvents();
+  }
+  static QAction* Entry(QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions())
+      if (action->text().remove('&') == text) return action;
+    return nullptr;
+  }
+  // The player's refresh after each scenario word: the state the window shows follows.
+  void TearDown() override {
+    frame().menuBar()->setActiveAction(nullptr);
+    bench().Reset(0);
+    bench().ShowMenuBar();
+  }
+};
+
+TEST_F(Frame, MenuBarHoldsTheExtensionsEntriesGrayedWithTheirReasons) {
+  QStringList titles;
+  for (QAction* action : frame().menuBar()->actions()) titles << action->text();
+  EXPECT_EQ(titles, QStringList({"&View", "&Browse"}));
+
+  QMenu* browse = Open("Browse");
+  ASSERT_NE(browse, nullptr);
+  QStringList entries;
+  for (QAction* action : browse->actions())
+    if (!action->isSeparator()) entries << action->text().remove('&');
+  EXPECT_EQ(entries, QStringList({"Metrics Dictionary", "Basic Metrics Values",
+                                  "Select from properties...", "Quality", "Rule", "Test"}));
+  // No project: the reports are grayed, the reason is the entry's tool tip.
+  QAction* dictionary = Entry(*browse, "Metrics Dictionary");
+  ASSERT_NE(dictionary, nullptr);
+  EXPECT_FALSE(dictionary->isEnabled());
+  EXPECT_EQ(dictionary->toolTip().toStdString(),
+            bench().CommandReason(bench().FindCommand("Mrv", 32780)));
+  EXPECT_FALSE(dictionary->toolTip().isEmpty());
+  EXPECT_TRUE(browse->toolTipsVisible());
+}
+
+TEST_F(Frame, ChosenEntriesAndKeysRunTheirCommandsWhenEnabled) {
+  auto* project = new CMvProject(SPathName(u"/prj/k.wkp"));
+  auto* file = new CMvSourceFile(SPathName(u"/prj/a.c"), 0, u"", 10);
+  project->LinkSourceFile(file);
+  auto* application = new CMvApplication(u"application", 0, 0, 0, u"/prj/app", 0, u"");
+  application->LinkProject(project);
+  Tcl_Interp* interp = bench().GetInterp();
+  TakeTclList(interp, "::MorvaneScriptCalls");
+
+  // A file has no Kiviat graph: grayed with why; neither the entry nor its key runs it.
+  bench().Select(MrvMapObjectModel::FromEntity(file), 1);
+  bench().ShowMenuBar();
+  QMenu* view = Open("View");
+  ASSERT_NE(view, nullptr);
+  QAction* kiviat = Entry(*view, "Kiviat graph");
+  ASSERT_NE(kiviat, nullptr);
+  EXPECT_FALSE(kiviat->isEnabled());
+  EXPECT_EQ(kiviat->toolTip().toStdString(),
+            "select one application, module, class, function, method or component");
+  kiviat->trigger();
+  frame().menuBar()->setActiveAction(nullptr);
+  PressInFrame(Qt::Key_K, Qt::ControlModifier);
+  EXPECT_TRUE(TakeTclList(interp, "::MorvaneScriptCalls").empty());
+
+  // An application has one: the entry is enabled, its tip gone, and choosing it runs it.
+  bench().Select(MrvMapObjectModel::FromEntity(application), 1);
+  bench().ShowMenuBar();
+  view = Open("View");
+  ASSERT_NE(view, nullptr);
+  kiviat = Entry(*view, "Kiviat graph");
+  ASSERT_NE(kiviat, nullptr);
+  EXPECT_TRUE(kiviat->isEnabled());
+  EXPECT_TRUE(kiviat->toolTip().remove('&').startsWith("Kiviat graph"));
+  QTest::keyClick(view, Qt::Key_K);
+  QCoreApplication::processEvents();
+  std::vector<std::string> calls = TakeTclList(interp, "::MorvaneScriptCalls");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].rfind("OnKiviat ", 0), 0u) << calls[0];
+  // Its key runs it as well.
+  PressInFrame(Qt::Key_K, Qt::ControlModifier);
+  calls = TakeTclList(interp, "::MorvaneScriptCalls");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].rfind("OnKiviat ", 0), 0u) << calls[0];
+  bench().Reset(0);
+  delete project;
+}
+
+}  // namespace
