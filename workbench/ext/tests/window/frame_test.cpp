@@ -1,19 +1,28 @@
 // The extension in the bench workbench's main frame as a user sees it: the menu bar of the
-// extension's registrations, its entries grayed with their reasons, chosen by mouse or key.
+// extension's registrations, its entries grayed with their reasons, chosen by mouse or key; the
+// output window docked along the bottom with the lines of its tabs.
 #include <gtest/gtest.h>
 #include <tcl.h>
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QTabBar>
 #include <QTest>
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../fixture/benchproject.h"
 #include "../fixture/tclvars.h"
+#include "benchhost/outputbar.h"
 #include "benchhost/windows.h"
 #include "benchhost/workbench.h"
+#include "hostcommon/launcher.h"
 #include "mrv_test/support.h"
 #include "mvdata/component.h"
 #include "mvdata/project.h"
@@ -163,6 +172,71 @@ TEST_F(Frame, ChosenEntriesAndKeysRunTheirCommandsWhenEnabled) {
   EXPECT_EQ(calls[0].rfind("OnKiviat ", 0), 0u) << calls[0];
   bench().Reset(0);
   delete project;
+}
+
+TEST_F(Frame, BuildLinesInTheOutputWindowsBuildTab) {
+  auto* bar =
+      static_cast<benchhost::COutputBar*>(frame().FindControlBar(benchhost::COutputBar::kId));
+  ASSERT_NE(bar, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->Side(), winkit::DockSide::kBottom);
+  EXPECT_EQ(bar->Tabs().ItemCount(), 1);
+
+  mrv::test::ScratchDir dir("mvplugin_window_build");
+  std::string error;
+  ASSERT_TRUE(bench().OpenProject(
+      WriteBenchProject(dir, "built",
+                        {{"MRV:STATE", {"ok"}},
+                         {"MRV:MODULES", {"audit"}},
+                         {"MRV:LANGUAGE", {"c"}},
+                         {"MRV:DATA_DIR", {"data"}},
+                         {"MRV:TOOLS_DIR", {std::string(MRV_INSTALL_DIR) + "/bin"}}}),
+      error))
+      << error;
+  bench().ShowMenuBar();
+  // Build by its key, then the analyzer's lines in the Build tab, which is in front.
+  PressInFrame(Qt::Key_F7, Qt::NoModifier);
+  ASSERT_TRUE(CHostLoop::Instance().RunUntil(
+      [] { return CProcessLauncher::GetRunningCount() == 0; }, std::chrono::seconds(120)));
+  QCoreApplication::processEvents();
+  const winkit::TabCtrl& tabs = bar->Tabs();
+  ASSERT_EQ(tabs.ItemCount(), 2);
+  EXPECT_EQ(tabs.ItemText(0), "Output");
+  EXPECT_EQ(tabs.ItemText(1), "Build");
+  EXPECT_EQ(tabs.CurSel(), 1);
+  const winkit::ListBox& build = bar->List(1);
+  EXPECT_TRUE(build.isVisible());
+  EXPECT_FALSE(bar->List(0).isVisible());
+  QStringList rows;
+  for (int row = 0; row < build.count(); ++row) rows << build.item(row)->text();
+  EXPECT_TRUE(rows.contains("Morvane Static Analysis 6.6.0.0 - C analyzer (mrv_c)"))
+      << rows.join('\n').toStdString();
+  EXPECT_TRUE(rows.filter(QRegularExpression("mrv_c\" .*main\\.c\"$")).size() == 1)
+      << rows.join('\n').toStdString();
+  // The widest row is the list's extent, by its font.
+  int widest = 0;
+  for (const QString& row : rows)
+    widest = std::max(widest, QFontMetrics(build.font()).horizontalAdvance(row));
+  EXPECT_EQ(build.HorizontalExtent(), widest);
+
+  // Docked, the bar takes the frame's width; the tabs fill it, the list their display area;
+  // each tab is as wide as its text at least.
+  EXPECT_EQ(bar->width(), frame().width());
+  EXPECT_EQ(tabs.width(), bar->widget()->width());
+  EXPECT_EQ(build.geometry(), tabs.DisplayRect());
+  EXPECT_GT(build.width(), bar->width() - 20);
+  for (int tab = 0; tab < tabs.ItemCount(); ++tab)
+    EXPECT_GE(tabs.Tabs().tabRect(tab).width(),
+              QFontMetrics(tabs.Tabs().font()).horizontalAdvance(tabs.Tabs().tabText(tab)))
+        << tab;
+
+  // Clicking the Output tab brings its list to the front.
+  QTest::mouseClick(&tabs.Tabs(), Qt::LeftButton, {}, tabs.Tabs().tabRect(0).center());
+  EXPECT_EQ(tabs.CurSel(), 0);
+  EXPECT_TRUE(bar->List(0).isVisible());
+  EXPECT_FALSE(build.isVisible());
+  bench().CloseProject(bench().GetActiveProject());
 }
 
 }  // namespace

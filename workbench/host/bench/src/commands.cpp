@@ -2,6 +2,7 @@
 // dynamic menus, and the routing of commands and enable questions back to their servers.
 #include <algorithm>
 
+#include "benchhost/outputbar.h"
 #include "benchhost/workbench.h"
 #include "hostcommon/component.h"
 #include "winkit/app.h"
@@ -212,6 +213,7 @@ void CWorkbench::SetWindowApplication(winkit::Application* app) {
     if (m_windows->MainFrame()) m_windows->MainFrame()->LoadFrame(kMenuBarResource);
     m_windows->RemoveCommandTarget(*m_menuCommands);
   }
+  delete m_outputBar.data();
   m_menuCommands.reset();
   m_shownMenuBar.clear();
   m_windows = app;
@@ -219,6 +221,14 @@ void CWorkbench::SetWindowApplication(winkit::Application* app) {
   m_menuCommands = std::make_unique<MenuCommands>(*this);
   app->AddCommandTarget(*m_menuCommands);
   ShowMenuBar();
+  if (!app->MainFrame()) return;
+  m_outputBar = new COutputBar(*app->MainFrame());
+  for (size_t tab = 0; tab < m_tabs.size(); ++tab) {
+    m_outputBar->AddTab(m_tabs[tab].title);
+    for (const std::string& line : m_tabs[tab].lines)
+      m_outputBar->AddLine(static_cast<int>(tab), line);
+  }
+  m_outputBar->ShowTab(m_front);
 }
 
 void CWorkbench::ShowMenuBar() {

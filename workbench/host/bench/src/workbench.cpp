@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdarg>
 
+#include "benchhost/outputbar.h"
 #include "hostcommon/extension.h"
 #include "hostcommon/launcher.h"
 #include "hostcommon/trees.h"
@@ -554,11 +555,11 @@ int CWorkbench::SaveAllDocuments(int how) {
 // ---- output window
 
 void CWorkbench::WriteTab(int tab, const char* text) {
-  Tab& target = tab >= 1 && tab <= static_cast<int>(m_tabs.size())
-                    ? m_tabs[static_cast<size_t>(tab - 1)]
-                    : Front();
+  const int index = tab >= 1 && tab <= static_cast<int>(m_tabs.size()) ? tab - 1 : m_front;
+  Tab& target = m_tabs[static_cast<size_t>(index)];
   for (std::string& line : Lines(text)) {
     Event(target.name + ": " + line);
+    if (m_outputBar) m_outputBar->AddLine(index, line);
     target.lines.push_back(std::move(line));
   }
 }
@@ -574,6 +575,7 @@ void CWorkbench::Print(int flags, const char* format, ...) {
 int CWorkbench::AddTab(const char* name, const char* title, int) {
   if (const int found = FindTab(name)) return found;
   m_tabs.push_back({name ? name : "", title ? title : "", {}});
+  if (m_outputBar) m_outputBar->AddTab(m_tabs.back().title);
   return static_cast<int>(m_tabs.size());
 }
 
@@ -584,12 +586,17 @@ int CWorkbench::FindTab(const char* name) {
 }
 
 void CWorkbench::ActivateTab(int tab) {
-  if (tab >= 1 && tab <= static_cast<int>(m_tabs.size())) m_front = tab - 1;
+  if (tab < 1 || tab > static_cast<int>(m_tabs.size())) return;
+  m_front = tab - 1;
+  if (m_outputBar) m_outputBar->ShowTab(m_front);
 }
 
 void CWorkbench::SelectTab(int tab) { ActivateTab(tab); }
 
-void CWorkbench::Clear() { Front().lines.clear(); }
+void CWorkbench::Clear() {
+  Front().lines.clear();
+  if (m_outputBar) m_outputBar->ClearTab(m_front);
+}
 
 // ---- images
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QObject>
+#include <QPointer>
 
 #include "hostcommon/ateler.h"
 #include "hostcommon/commands.h"
@@ -18,6 +19,8 @@
 class CProjectBase;
 
 namespace benchhost {
+
+class COutputBar;
 
 // The kinds the workbench asks every extension's data server for, in this order.
 const std::vector<std::wstring>& DataServerKinds();
@@ -77,8 +80,8 @@ class CWorkbench : public IWkxHost,
   void SetSaveAnswer(int answer) { m_saveAnswer = answer; }
   void SetDialogDriver(winkit::DialogDriver* driver) { m_dialogs = driver; }
   // The application (with its MDI main frame) in which extensions open their document windows
-  // and whose main frame shows the menu bars; null: none. The caller keeps it alive while it is
-  // set.
+  // and whose main frame shows the menu bars and the output window; null: none. The caller keeps it
+  // alive while it is set.
   void SetWindowApplication(winkit::Application* app);
   // The main frame's menu bar (the registered bars one after the other, their keys bound) shown
   // again when what it would show changed: entries grayed with their servers' reasons as tips.
@@ -286,6 +289,8 @@ class CWorkbench : public IWkxHost,
   class MenuCommands;
   std::unique_ptr<MenuCommands> m_menuCommands;
   std::string m_shownMenuBar;
+  // The output tabs as the main frame shows them; it goes with the frame or with the workbench.
+  QPointer<COutputBar> m_outputBar;
   IWkxHost* m_previousHost = nullptr;
   Tcl_Interp* m_interp = nullptr;
   std::unique_ptr<HostEnv> m_env;
