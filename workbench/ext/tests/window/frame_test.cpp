@@ -5,12 +5,15 @@
 #include <tcl.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -20,6 +23,7 @@
 #include "../fixture/benchproject.h"
 #include "../fixture/tclvars.h"
 #include "benchhost/outputbar.h"
+#include "benchhost/panebar.h"
 #include "benchhost/windows.h"
 #include "benchhost/workbench.h"
 #include "hostcommon/launcher.h"
@@ -237,6 +241,89 @@ TEST_F(Frame, BuildLinesInTheOutputWindowsBuildTab) {
   EXPECT_TRUE(bar->List(0).isVisible());
   EXPECT_FALSE(build.isVisible());
   bench().CloseProject(bench().GetActiveProject());
+}
+
+// The entries of a popup as winkit dumps a menu's: texts, grayed, nested popups.
+std::string DumpPopup(const QMenu& menu, int depth = 0) {
+  std::string out;
+  for (QAction* action : menu.actions()) {
+    out += std::string(static_cast<size_t>(depth) * 2, ' ');
+    if (action->isSeparator()) {
+      out += "separator\n";
+      continue;
+    }
+    out += (action->menu() ? "popup " : "item ") + action->text().toStdString() +
+           (action->isEnabled() ? "" : " grayed") + "\n";
+    if (action->menu()) out += DumpPopup(*action->menu(), depth + 1);
+  }
+  return out;
+}
+std::string DumpItems(const std::vector<winkit::MenuItem>& items, int depth = 0) {
+  std::string out;
+  for (const winkit::MenuItem& item : items) {
+    out += std::string(static_cast<size_t>(depth) * 2, ' ');
+    if (item.kind == winkit::MenuItem::kSeparator) {
+      out += "separator\n";
+      continue;
+    }
+    out += (item.kind == winkit::MenuItem::kPopup ? "popup " : "item ") + item.text +
+           (item.grayed ? " grayed" : "") + "\n";
+    out += DumpItems(item.items, depth + 1);
+  }
+  return out;
+}
+
+TEST_F(Frame, ProjectPaneTreesAndTheirContextMenus) {
+  auto* bar = static_cast<benchhost::CPaneBar*>(frame().FindControlBar(benchhost::CPaneBar::kId));
+  ASSERT_NE(bar, nullptr);
+  mrv::test::ScratchDir dir("mvplugin_window_pane");
+  dir.Write("model.ref", mrv::test::ReadFile(std::string(MRV_INSTALL_DIR) + "/ref/default.ref"));
+  std::string error;
+  ASSERT_TRUE(
+      bench().OpenProject(WriteBenchProject(dir, "paned", BenchAuditProps(), {"model.ref"}), error))
+      << error;
+  bench().ShowPanes();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->Side(), winkit::DockSide::kLeft);
+  ASSERT_EQ(bar->Count(), 1);
+  EXPECT_EQ(bar->Tabs().ItemText(0), "Quality");
+  winkit::TreeCtrl& tree = bar->Tree(0);
+  EXPECT_EQ(tree.geometry(), bar->Tabs().DisplayRect());
+  const winkit::TreeItem top = tree.FirstChild(winkit::kTreeRoot);
+  ASSERT_NE(top, winkit::kTreeRoot);
+  EXPECT_EQ(tree.ItemText(top), "paned.wkp");
+  const winkit::TreeItem model = tree.FirstChild(top);
+  ASSERT_NE(model, winkit::kTreeRoot);
+  EXPECT_EQ(tree.ItemText(model), "model.ref");
+
+  // A right click on the quality model's item: the menu the pane's window gets for its model.
+  const winkit::TreeItem factor = tree.FirstChild(tree.FirstChild(model));
+  ASSERT_NE(factor, winkit::kTreeRoot);
+  QTreeWidgetItem* shown = nullptr;
+  for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+    if ((*it)->text(0).toStdString() == tree.ItemText(factor)) shown = *it;
+  ASSERT_NE(shown, nullptr);
+  const QPoint at = tree.visualItemRect(shown).center();
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, tree.viewport()->mapToGlobal(at));
+  QCoreApplication::sendEvent(tree.viewport(), &click);
+  QCoreApplication::processEvents();
+  auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(popup, nullptr);
+  auto* asked = reinterpret_cast<IStdModel*>(tree.ItemData(factor));
+  winkit::Menu expected = bench().ContextMenu("QUALITY", asked);
+  ASSERT_FALSE(expected.items.empty());
+  // The workbench's own entries (Properties) run from scenario words only: grayed here.
+  for (winkit::MenuItem& item : expected.items)
+    if (item.kind == winkit::MenuItem::kCommand && item.id < benchhost::CWorkbench::kFirstCommand)
+      item.grayed = true;
+  EXPECT_EQ(DumpPopup(*popup), DumpItems(expected.items));
+  popup->close();
+  bench().CloseProject(bench().GetActiveProject());
+  bench().ShowPanes();
+  // The pane went with the last audited project: its tree is empty, its tab hidden.
+  EXPECT_EQ(tree.FirstChild(winkit::kTreeRoot), winkit::kTreeRoot);
+  EXPECT_FALSE(bar->Tabs().Tabs().isTabVisible(0));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "benchhost/outputbar.h"
+#include "benchhost/panebar.h"
 #include "benchhost/workbench.h"
 #include "hostcommon/component.h"
 #include "winkit/app.h"
@@ -214,6 +215,8 @@ void CWorkbench::SetWindowApplication(winkit::Application* app) {
     m_windows->RemoveCommandTarget(*m_menuCommands);
   }
   delete m_outputBar.data();
+  delete m_paneBar.data();
+  m_shownPanes.clear();
   m_menuCommands.reset();
   m_shownMenuBar.clear();
   m_windows = app;
@@ -229,6 +232,11 @@ void CWorkbench::SetWindowApplication(winkit::Application* app) {
       m_outputBar->AddLine(static_cast<int>(tab), line);
   }
   m_outputBar->ShowTab(m_front);
+  m_paneBar = new CPaneBar(*app->MainFrame());
+  m_paneBar->onContextMenu = [this](int pane, uint64_t model, QPoint global) {
+    ShowContextMenu(pane, reinterpret_cast<IStdModel*>(model), global);
+  };
+  ShowPanes();
 }
 
 void CWorkbench::ShowMenuBar() {
@@ -236,7 +244,7 @@ void CWorkbench::ShowMenuBar() {
   winkit::Menu bar;
   for (const auto& entry : m_menuBars)
     bar.items.insert(bar.items.end(), entry.second.items.begin(), entry.second.items.end());
-  GrayEntries(*this, bar.items);
+  bar = AsShown(std::move(bar));
   std::vector<winkit::Accelerator> keys;
   std::string shown = winkit::DumpMenu(bar);
   for (const auto& entry : m_accelerators)
@@ -251,9 +259,13 @@ void CWorkbench::ShowMenuBar() {
   m_windows->MainFrame()->LoadFrame(kMenuBarResource);
 }
 
-std::string CWorkbench::DumpMenuAsShown(winkit::Menu menu) {
+winkit::Menu CWorkbench::AsShown(winkit::Menu menu) {
   GrayEntries(*this, menu.items);
-  return winkit::DumpMenu(menu);
+  return menu;
+}
+
+std::string CWorkbench::DumpMenuAsShown(winkit::Menu menu) {
+  return winkit::DumpMenu(AsShown(std::move(menu)));
 }
 
 void CWorkbench::ForgetCommands() {

@@ -8,6 +8,7 @@
 #include <cstdarg>
 
 #include "benchhost/outputbar.h"
+#include "benchhost/panebar.h"
 #include "hostcommon/extension.h"
 #include "hostcommon/launcher.h"
 #include "hostcommon/trees.h"
@@ -17,6 +18,8 @@
 #include "platform/format.h"
 #include "platform/path.h"
 #include "tclbridge/tclbridge.h"
+#include "winkit/app.h"
+#include "winkit/frame.h"
 
 namespace benchhost {
 
@@ -384,6 +387,67 @@ void CWorkbench::DumpPanes(std::string& out) const {
       if (auto* top = dynamic_cast<TsoTreeObserver*>(tree.root)) top->Dump(out, 3);
     }
   }
+}
+
+namespace {
+
+CPaneBar::Item ItemOf(const TsoTreeObserver& observer) {
+  CPaneBar::Item item{Narrow(observer.GetText()),
+                      reinterpret_cast<uint64_t>(const_cast<TsoTreeObserver&>(observer).GetModel()),
+                      {}};
+  for (const TsoTreeObserver* child : observer.GetChildren())
+    item.children.push_back(ItemOf(*child));
+  return item;
+}
+
+bool Shows(const TsoTreeObserver& observer, IStdModel* model) {
+  if (const_cast<TsoTreeObserver&>(observer).GetModel() == model) return true;
+  for (const TsoTreeObserver* child : observer.GetChildren())
+    if (Shows(*child, model)) return true;
+  return false;
+}
+
+}  // namespace
+
+// The browser panes in order, as DumpPanes lists them.
+void CWorkbench::ShowPanes() {
+  if (!m_paneBar) return;
+  std::string shown;
+  DumpPanes(shown);
+  if (shown == m_shownPanes) return;
+  m_shownPanes = shown;
+  std::vector<CPaneBar::Pane> panes;
+  for (IStdComponent* pane : m_panes) {
+    void* face = nullptr;
+    if (pane->QueryInterface(IID_IStdBrowserServer, &face) != S_OK || !face) continue;
+    auto* browser = static_cast<IStdBrowserServer*>(face);
+    panes.push_back({browser->GetTitle(), {}});
+    browser->Release();
+    for (const PaneTree& tree : m_trees)
+      if (tree.pane == pane)
+        if (auto* top = dynamic_cast<TsoTreeObserver*>(tree.root))
+          panes.back().tops.push_back(ItemOf(*top));
+  }
+  m_paneBar->Show(panes);
+}
+
+void CWorkbench::ShowContextMenu(int index, IStdModel* model, QPoint global) {
+  IStdComponent* pane = nullptr;
+  int browsers = 0;
+  for (IStdComponent* candidate : m_panes) {
+    void* face = nullptr;
+    if (candidate->QueryInterface(IID_IStdBrowserServer, &face) != S_OK || !face) continue;
+    static_cast<IStdBrowserServer*>(face)->Release();
+    if (browsers++ == index) pane = candidate;
+  }
+  if (!pane || !m_windows || !m_windows->MainFrame()) return;
+  bool shown = false;
+  for (const PaneTree& tree : m_trees)
+    if (auto* top = dynamic_cast<TsoTreeObserver*>(tree.root); tree.pane == pane && top)
+      shown = shown || Shows(*top, model);
+  if (!shown) return;
+  const winkit::Menu menu = AsShown(ContextMenu(pane->GetIdent(), model));
+  if (!menu.items.empty()) m_windows->MainFrame()->TrackPopupMenu(menu.items, global);
 }
 
 PrjModel* CWorkbench::FindModel(const std::string& path) const {

@@ -21,6 +21,7 @@ class CProjectBase;
 namespace benchhost {
 
 class COutputBar;
+class CPaneBar;
 
 // The kinds the workbench asks every extension's data server for, in this order.
 const std::vector<std::wstring>& DataServerKinds();
@@ -86,6 +87,8 @@ class CWorkbench : public IWkxHost,
   // The main frame's menu bar (the registered bars one after the other, their keys bound) shown
   // again when what it would show changed: entries grayed with their servers' reasons as tips.
   void ShowMenuBar();
+  // The project pane's trees shown again when the panes' observers show something else.
+  void ShowPanes();
 
   // What the services did since the last call (output lines, saves, panes, Tcl errors), one line
   // each.
@@ -291,6 +294,12 @@ class CWorkbench : public IWkxHost,
   std::string m_shownMenuBar;
   // The output tabs as the main frame shows them; it goes with the frame or with the workbench.
   QPointer<COutputBar> m_outputBar;
+  QPointer<CPaneBar> m_paneBar;
+  std::string m_shownPanes;
+  // The pane's context menu for the model its tree shows, when a tree still shows it.
+  void ShowContextMenu(int pane, IStdModel* model, QPoint global);
+  // The menu with the entries their servers disable grayed, their reasons as tips.
+  winkit::Menu AsShown(winkit::Menu menu);
   IWkxHost* m_previousHost = nullptr;
   Tcl_Interp* m_interp = nullptr;
   std::unique_ptr<HostEnv> m_env;
