@@ -235,6 +235,20 @@ TEST_F(Frame, BuildLinesInTheOutputWindowsBuildTab) {
               QFontMetrics(tabs.Tabs().font()).horizontalAdvance(tabs.Tabs().tabText(tab)))
         << tab;
 
+  // View/Output hides and shows the window, checked while it shows.
+  for (const bool shown : {false, true}) {
+    QMenu* view = Open("View");
+    ASSERT_NE(view, nullptr);
+    QAction* output = Entry(*view, "Output\tAlt+2");
+    ASSERT_NE(output, nullptr);
+    EXPECT_TRUE(output->isEnabled());
+    EXPECT_EQ(output->isChecked(), !shown);
+    output->trigger();
+    frame().menuBar()->setActiveAction(nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->isVisible(), shown);
+  }
+
   // Clicking the Output tab brings its list to the front.
   QTest::mouseClick(&tabs.Tabs(), Qt::LeftButton, {}, tabs.Tabs().tabRect(0).center());
   EXPECT_EQ(tabs.CurSel(), 0);

@@ -191,6 +191,8 @@ namespace {
 constexpr uint32_t kMenuBarResource = 1;
 // winkit's own commands start here; the extensions' numbers lie below.
 constexpr uint32_t kLastExtensionCommand = 0xDFFF;
+// The workbench's own command that extensions put in their menus: the output window shown or not.
+constexpr uint32_t kViewOutput = 48003;
 }  // namespace
 
 CWorkbench::MenuCommands::MenuCommands(CWorkbench& bench) {
@@ -203,6 +205,13 @@ CWorkbench::MenuCommands::MenuCommands(CWorkbench& bench) {
   });
   OnUpdateRange(kFirstCommand, kLastExtensionCommand, [&bench](winkit::CmdUI& ui) {
     ui.Enable(bench.CommandState(static_cast<int>(ui.Id())) != 0);
+  });
+  OnCommand(kViewOutput, [&bench](winkit::Command&) {
+    if (COutputBar* bar = bench.m_outputBar) bar->Frame().ShowControlBar(*bar, !bar->isVisible());
+  });
+  OnUpdate(kViewOutput, [&bench](winkit::CmdUI& ui) {
+    ui.Enable(bench.m_outputBar != nullptr);
+    ui.SetCheck(bench.m_outputBar && bench.m_outputBar->isVisible() ? 1 : 0);
   });
 }
 
