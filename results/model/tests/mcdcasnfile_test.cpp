@@ -121,10 +121,12 @@ TEST_F(McdcDescriptions, DescriptionsThatFindNoStatement) {
       // statement that has it.
       {"{1, 1, \"1:6:0:1:c:1:1:1:0:(c)\"}", false, "", 0, 1},
       {"{1, 1, \"1:99:2:1:c:1:1:1:0:(c)\"}", false, "", 1, 0},
-      // A declaration's decision between the entry and the first statement goes with the entry,
+      // A declaration's decision in a control statement's lines before the next statement (at
+      // the head of the body or of the block the "if" opens) goes with that control statement,
       // whether the function's place is known or not; one before the entry finds nothing.
       {"{1, 1, \"1:3:0:1:c:1:1:1:0:(c)\"}", false, "", 0, 0, 1},
       {"{1, 1, \"1:3:0:1:c:1:1:1:0:(c)\"}", true, "", 0, 0, 1},
+      {"{1, 1, \"1:5:0:1:c:1:1:1:0:(c)\"}", false, "", 1, 0},
       {"{1, 1, \"1:3:4:1:c:1:1:1:0:(c)\"}", false,
        "Warning [228]: For \"f\" component cannot find the statement from \"3\" line\n", 0, 0},
       {"{1, 1, \"1:0:0:1:c:1:1:1:0:(c)\"}", false,

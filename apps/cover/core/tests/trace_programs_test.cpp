@@ -154,7 +154,8 @@ TEST_F(TracePrograms, TheSampleProject) {
   Check({"examples", mrv::test::SampleSources(), "", {"", ""}});
 }
 
-// A decision in a declaration before the body's first statement is one the project knows.
+// Decisions in declarations before the first statement of a body or a block are ones the
+// project knows.
 TEST_F(TracePrograms, DecisionsInTheDeclarationsAtTheHeadOfABody) {
   Check({"head",
          {(fs::path(MRV_SOURCE_DIR) / "apps/cover/core/tests/data/programs/head_decision.c")

@@ -1,10 +1,14 @@
-/* Decisions in the declarations at the head of a body, before its first statement. */
+/* Decisions in the declarations at the head of a body and of a block, before their first
+   statements. */
 #include <stdio.h>
 
 static int pick(int a, int b) {
   const int either = a || b;
   const int both = a && b;
-  if (either && !both) return 1;
+  if (either && !both) {
+    const int first = a || !b;
+    if (first) return 1;
+  }
   return both;
 }
 
