@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -216,23 +217,33 @@ void CompleteSummaryRows(const Settings& s) {
                     rule = column(table, "rule"), violation = column(table, "violation");
   const std::size_t width = table.columns.size();
   if (module == width || line == width || rule == width) return;
-  auto cell = [](const std::vector<audit::ViewCell>& row, std::size_t at) {
-    return at < row.size() ? row[at].text : std::string();
+  static const std::string kNone;
+  auto cell = [](const std::vector<audit::ViewCell>& row, std::size_t at) -> const std::string& {
+    return at < row.size() ? row[at].text : kNone;
   };
   auto isState = [&](const std::vector<audit::ViewCell>& row) {
     return cell(row, line) == "-1" && cell(row, module).empty();
   };
   std::vector<std::vector<audit::ViewCell>> rows, states;
   std::vector<std::string> stated;
+  // Rows name few modules: each is made a full path once.
+  std::unordered_map<std::string, std::string> fullPaths;
   for (auto& row : table.rows) {
     if (isState(row)) {
       stated.push_back(cell(row, rule));
       states.push_back(std::move(row));
       continue;
     }
-    std::string name = cell(row, module);
-    if (!name.empty() && module < row.size() && std::filesystem::path(name).is_relative())
-      row[module].text = (std::filesystem::path(applicationDir) / name).lexically_normal().string();
+    const std::string& name = cell(row, module);
+    if (!name.empty() && module < row.size()) {
+      auto [at, added] = fullPaths.try_emplace(name);
+      if (added)
+        at->second =
+            std::filesystem::path(name).is_relative()
+                ? (std::filesystem::path(applicationDir) / name).lexically_normal().string()
+                : name;
+      row[module].text = at->second;
+    }
     rows.push_back(std::move(row));
   }
   // Metrics in the order their values come.
@@ -240,7 +251,7 @@ void CompleteSummaryRows(const Settings& s) {
   if (audit::ReadViewTable(dataDir + "/metrics.chk", &metrics, &error)) {
     const std::size_t metricRule = column(metrics, "rule");
     for (const auto& row : metrics.rows) {
-      const std::string name = cell(row, metricRule);
+      const std::string& name = cell(row, metricRule);
       if (!name.empty() && std::find(shown.begin(), shown.end(), name) == shown.end() &&
           std::find(stated.begin(), stated.end(), name) == stated.end())
         shown.push_back(name);
@@ -257,20 +268,17 @@ void CompleteSummaryRows(const Settings& s) {
     states.push_back(std::move(row));
   }
   // The rows of each rule stay together, the state last, in the order the rules first come.
-  std::vector<std::string> order;
-  for (const auto& row : rows)
-    if (std::find(order.begin(), order.end(), cell(row, rule)) == order.end())
-      order.push_back(cell(row, rule));
-  for (const auto& row : states)
-    if (std::find(order.begin(), order.end(), cell(row, rule)) == order.end())
-      order.push_back(cell(row, rule));
+  std::unordered_map<std::string, std::size_t> ruleAt;
+  std::vector<std::vector<std::vector<audit::ViewCell>>> byRule;
+  for (auto* group : {&rows, &states})
+    for (auto& row : *group) {
+      auto [at, added] = ruleAt.try_emplace(cell(row, rule), byRule.size());
+      if (added) byRule.emplace_back();
+      byRule[at->second].push_back(std::move(row));
+    }
   table.rows.clear();
-  for (const std::string& name : order) {
-    for (auto& row : rows)
-      if (cell(row, rule) == name) table.rows.push_back(std::move(row));
-    for (auto& row : states)
-      if (cell(row, rule) == name) table.rows.push_back(std::move(row));
-  }
+  for (auto& group : byRule)
+    for (auto& row : group) table.rows.push_back(std::move(row));
   if (!audit::WriteViewTable(path, table))
     Fail("audit_c:Summary_Failed", {s.program.c_str(), path.c_str()});
 }
