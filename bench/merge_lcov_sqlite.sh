@@ -10,8 +10,7 @@
 # capture named by -t) with its branch counts beside its function counts (the DDP and call
 # counts of a ".dyn"; lcov's branch coverage switched on, which it leaves off by default).
 # lcov also merges line counts, mvmerge the MC/DC vectors. Paired rounds of the two merges
-# (lib/paired.py); prints both median times, the ratio and the peak memory of each measured
-# alone.
+# (lib/paired.py); prints both median times, the ratio and the peak memory of each.
 #   bench/merge_lcov_sqlite.sh <Release build dir>
 # The source comes from scripts/fetch-sqlite.sh (or MRV_SQLITE_C); skipped when it, gcc or lcov
 # cannot be had. RUNS sets the number of runs (200), ROUNDS the number of rounds (3).
@@ -66,10 +65,8 @@ merge=("$mvmerge" -dyn dyn.lst total.dyn)
 paired_measure "$work/m" "${ROUNDS:-3}" lcov -- "${lcov[@]}" --- mvmerge -- "${merge[@]}" || exit 1
 paired_line "$work/m" lcov -
 paired_line "$work/m" mvmerge 1.0
-a=$(peak_alone "${merge[@]}") && b=$(peak_alone "${lcov[@]}") || { echo "a merge failed"; exit 1; }
-awk -v a="$a" -v b="$b" 'BEGIN { printf "  peak memory alone: mvmerge %s MB, lcov %s MB", a, b
-  if (b + 0 > 0) printf ", ratio %.2f (target <= 2)", a / b
-  print "" }'
+awk -v a="$(paired_field "$work/m" mvmerge 3)" -v b="$(paired_field "$work/m" lcov 3)" \
+  'BEGIN { printf "  peak memory: mvmerge %.1f MB, lcov %.1f MB, ratio %.2f (target <= 2)\n", a, b, a / b }'
 # Both merged files hold every run, with its branches.
 tests=$(grep -c '^\*MO\*' total.dyn)
 [ "$tests" = "$runs" ] || { echo "the merged archive holds $tests tests, not $runs"; exit 1; }

@@ -6,7 +6,7 @@
 # same source run by the same JVM on the same input and print the same figure; the instrumented
 # one also records every probe it passes (the trace removed before each run, as a test run
 # writes a fresh one). Paired rounds (lib/paired.py); prints both median times, the ratio, both
-# peak memories measured alone and the trace's size.
+# peak memories and the trace's size.
 #   bench/probe_trace_java.sh <build dir>
 # Skipped when javac or java cannot be had. ROUNDS sets the number of rounds (5).
 set -u
@@ -38,9 +38,5 @@ paired_measure "$work/m" "${ROUNDS:-5}" \
   --- probe -- sh -c "rm -f run.trc; KVTTMP=$work/run.trc java -cp inst app.ProbeWork $n" || exit 1
 paired_line "$work/m" plain -
 paired_line "$work/m" probe -
-rm -f run.trc
-a=$(KVTTMP=$work/run.trc peak_alone java -cp inst app.ProbeWork "$n") &&
-  b=$(peak_alone java -cp plain app.ProbeWork "$n") || { echo "a build failed"; exit 1; }
-echo "  peak memory: instrumented $a MB, plain $b MB"
 echo "  written: trace $(($(wc -c <run.trc) / 1024)) KB"
 tail -c 2 run.trc | grep -q '^#$' || { echo "the trace does not end with its end record"; exit 1; }

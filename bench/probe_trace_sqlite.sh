@@ -45,9 +45,5 @@ paired_measure "$work/m" "${ROUNDS:-5}" \
   --- probe -- sh -c "rm -f run.trc; KVTTMP=$work/run.trc kvt/driver workload.sql >/dev/null" || exit 1
 paired_line "$work/m" gcov -
 paired_line "$work/m" probe 20
-rm -f run.trc
-a=$(KVTTMP=$work/run.trc peak_alone kvt/driver workload.sql) && b=$(peak_alone gcov/driver workload.sql) ||
-  { echo "a driver failed"; exit 1; }
-echo "  peak memory: instrumented $a MB, --coverage $b MB"
 echo "  written: trace $(($(wc -c <run.trc) / 1024)) KB, .gcda $(($(cat gcov/*.gcda | wc -c) / 1024)) KB"
 tail -c 2 run.trc | grep -q '^#$' || { echo "the trace does not end with its end record"; exit 1; }

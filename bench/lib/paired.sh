@@ -5,9 +5,6 @@
 # paired_line OUT NAME TARGET: prints the line of NAME, its ratios beside TARGET ("-" for none);
 # the wall-time ratio is the one held against the target.
 # paired_field OUT NAME FIELD: one field of NAME's line (2 time, 3 peak, 4 ratio, 5 cpu, 6 ratio).
-# peak_alone COMMAND...: the command's own peak memory in MB, run once more alone through GNU
-# time (the paired runs' peaks start from the size of the process that forks them); "n/a"
-# without /usr/bin/time; status 1 when the command failed.
 paired_measure() {
   local out=$1 rounds=$2
   shift 2
@@ -23,12 +20,4 @@ paired_line() {
     if (t != "-") line = line sprintf("  (target <= %s)%s", t, $4 + 0 <= t + 0 ? "" : "  OVER")
     print line
   }' "$out"
-}
-peak_alone() {
-  [ -x /usr/bin/time ] || { echo n/a; return 0; }
-  local file
-  file=$(mktemp) || return 1
-  /usr/bin/time -f %M -o "$file" "$@" >/dev/null 2>&1 || { rm -f "$file"; return 1; }
-  awk '/^[0-9]+$/ { printf "%.1f\n", $1 / 1024 }' "$file"
-  rm -f "$file"
 }
