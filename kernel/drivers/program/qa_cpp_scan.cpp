@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -205,8 +206,10 @@ void CompleteSummaryRows(const Settings& s) {
   namespace audit = plat::audit;
   const std::string path = dataDir + "/standards.chk";
   audit::ViewTable table, metrics;
-  std::string error;
-  if (!audit::ReadViewTable(path, &table, &error)) return;
+  std::string kept, error;
+  // Rows the table holds as they would be written stay text: a large table is regrouped without
+  // being read into cells.
+  if (!audit::ReadViewTableKeepingRows(path, &table, &kept, &error)) return;
   auto column = [](const audit::ViewTable& t, const char* name) {
     for (std::size_t i = 0; i < t.columns.size(); ++i)
       if (t.columns[i].name == name) return i;
@@ -221,30 +224,67 @@ void CompleteSummaryRows(const Settings& s) {
   auto cell = [](const std::vector<audit::ViewCell>& row, std::size_t at) -> const std::string& {
     return at < row.size() ? row[at].text : kNone;
   };
-  auto isState = [&](const std::vector<audit::ViewCell>& row) {
-    return cell(row, line) == "-1" && cell(row, module).empty();
+  struct Row {
+    std::string rule;
+    std::string_view text;               // a kept row, its line break included
+    std::vector<audit::ViewCell> cells;  // otherwise
   };
-  std::vector<std::vector<audit::ViewCell>> rows, states;
+  std::vector<Row> rows, states;
   std::vector<std::string> stated;
   // Rows name few modules: each is made a full path once.
   std::unordered_map<std::string, std::string> fullPaths;
-  for (auto& row : table.rows) {
-    if (isState(row)) {
-      stated.push_back(cell(row, rule));
+  auto fullPath = [&](const std::string& name) -> const std::string& {
+    auto [at, added] = fullPaths.try_emplace(name);
+    if (added)
+      at->second = std::filesystem::path(name).is_relative()
+                       ? (std::filesystem::path(applicationDir) / name).lexically_normal().string()
+                       : name;
+    return at->second;
+  };
+  auto place = [&](Row&& row, const std::string& moduleName, std::string_view lineText) {
+    if (lineText == "-1" && moduleName.empty()) {
+      stated.push_back(row.rule);
       states.push_back(std::move(row));
-      continue;
+    } else {
+      rows.push_back(std::move(row));
     }
-    const std::string& name = cell(row, module);
-    if (!name.empty() && module < row.size()) {
-      auto [at, added] = fullPaths.try_emplace(name);
-      if (added)
-        at->second =
-            std::filesystem::path(name).is_relative()
-                ? (std::filesystem::path(applicationDir) / name).lexically_normal().string()
-                : name;
-      row[module].text = at->second;
+  };
+  std::deque<std::string> remade;  // kept rows whose module was made a full path
+  std::vector<std::string_view> cells;
+  // Only the cells up to the last one read are split off; rows come a module at a time.
+  const std::size_t read = std::max({module, line, rule}) + 1;
+  std::string_view lastModule;
+  std::string name;
+  const std::string* full = nullptr;
+  for (std::size_t at = 0; at < kept.size();) {
+    // A kept row is one line: no text in it holds a line break.
+    const std::size_t end = kept.find('\n', at);
+    const std::string_view whole(kept.data() + at, end - at + 1);
+    const std::string_view text = whole.substr(0, whole.size() - 1);
+    at = end + 1;
+    audit::KeptRowCells(text, read, &cells);
+    if (cells.size() < read) cells.resize(read);
+    if (cells[module] != lastModule || full == nullptr) {
+      lastModule = cells[module];
+      name = audit::KeptCellText(lastModule);
+      full = name.empty() ? &name : &fullPath(name);
     }
-    rows.push_back(std::move(row));
+    Row row{audit::KeptCellText(cells[rule]), whole, {}};
+    if (*full != name) {
+      const std::string_view old = cells[module];
+      const std::size_t from = static_cast<std::size_t>(old.data() - text.data());
+      std::string& again = remade.emplace_back(text.substr(0, from));
+      again += old.front() == '"' ? audit::QuoteText(*full) : *full;
+      (again += text.substr(from + old.size())) += '\n';
+      row.text = again;
+    }
+    place(std::move(row), name, name.empty() ? audit::KeptCellText(cells[line]) : kNone);
+  }
+  for (auto& held : table.rows) {
+    const std::string moduleName = cell(held, module), lineText = cell(held, line);
+    if (!moduleName.empty() && module < held.size()) held[module].text = fullPath(moduleName);
+    Row row{cell(held, rule), {}, std::move(held)};
+    place(std::move(row), moduleName, lineText);
   }
   // Metrics in the order their values come.
   std::vector<std::string> shown;
@@ -265,22 +305,28 @@ void CompleteSummaryRows(const Settings& s) {
     row[line].text = "-1";
     row[rule].text = name;
     if (violation < width) row[violation].text = name;
-    states.push_back(std::move(row));
+    states.push_back(Row{name, {}, std::move(row)});
   }
   // The rows of each rule stay together, the state last, in the order the rules first come.
   std::unordered_map<std::string, std::size_t> ruleAt;
-  std::vector<std::vector<std::vector<audit::ViewCell>>> byRule;
-  for (auto* group : {&rows, &states})
-    for (auto& row : *group) {
-      auto [at, added] = ruleAt.try_emplace(cell(row, rule), byRule.size());
+  std::vector<std::vector<const Row*>> byRule;
+  for (const auto* group : {&rows, &states})
+    for (const Row& row : *group) {
+      auto [at, added] = ruleAt.try_emplace(row.rule, byRule.size());
       if (added) byRule.emplace_back();
-      byRule[at->second].push_back(std::move(row));
+      byRule[at->second].push_back(&row);
     }
-  table.rows.clear();
-  for (auto& group : byRule)
-    for (auto& row : group) table.rows.push_back(std::move(row));
-  if (!audit::WriteViewTable(path, table))
-    Fail("audit_c:Summary_Failed", {s.program.c_str(), path.c_str()});
+  audit::ViewTableWriter out(path, table);
+  for (const auto& group : byRule)
+    for (const Row* row : group) {
+      if (!row->text.empty()) {
+        out.Rows(row->text);
+        continue;
+      }
+      for (const audit::ViewCell& c : row->cells) out.Cell(c);
+      out.EndRow();
+    }
+  if (!out.Finish()) Fail("audit_c:Summary_Failed", {s.program.c_str(), path.c_str()});
 }
 
 // After the analysis: the type tables, the summary script over the tables, and the

@@ -381,7 +381,8 @@ bool ReadTable(const std::string& path, ViewTable* table, std::string* rows, std
   // The rows begin on the line after DATA's.
   if (rows != nullptr && lexer.Position() < text.size() && text[lexer.Position()] == '\n' &&
       RowsAsWritten(text, lexer.Position() + 1, count)) {
-    rows->assign(text, lexer.Position() + 1);
+    text.erase(0, lexer.Position() + 1);  // in place: a large table is not held twice
+    *rows = std::move(text);
     return true;
   }
   // Rows: count values each; a last row cut short gets empty values.
@@ -410,6 +411,28 @@ bool ReadViewTable(const std::string& path, ViewTable* table, std::string* error
 bool ReadViewTableKeepingRows(const std::string& path, ViewTable* table, std::string* rows,
                               std::string* error) {
   return ReadTable(path, table, rows, error);
+}
+
+void KeptRowCells(std::string_view row, std::size_t count, std::vector<std::string_view>* cells) {
+  cells->clear();
+  Lexer lexer(row);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Token token = lexer.Next();
+    if (token.kind == Token::kEnd) break;
+    cells->push_back(row.substr(token.start, lexer.Position() - token.start));
+  }
+}
+
+std::string KeptCellText(std::string_view cell) {
+  if (cell.size() < 2 || cell.front() != '"') return std::string(cell);
+  std::string_view inner = cell.substr(1, cell.size() - 2);
+  std::string text;
+  text.reserve(inner.size());
+  for (std::size_t at = 0; at < inner.size(); ++at) {
+    text += inner[at];
+    if (inner[at] == '"') ++at;  // the second of a doubled quote
+  }
+  return text;
 }
 
 }  // namespace plat::audit

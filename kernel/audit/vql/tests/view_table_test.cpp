@@ -166,6 +166,7 @@ TEST_F(ViewTables, RowsAreKeptOnlyWhenWrittenAlike) {
       {"", true},
       {"\"a.c\"\t3\t\"say \"\"hi\"\"\"\n\"\"\t-1\tword\n", true},
       {"\"a.c\"\t+\t\"x\"\n", true},
+      {"\"a\tb.c\"\t3\t\"\"\"\"\n", true},                // a tab and a lone quote in texts
       {"\"a.c\"\t\t\"x\"\n", false},                      // an empty cell not quoted
       {"\"a.c\"\t 3\t\"x\"\n", false},                    // a blank before a cell
       {"\"a.c\"\t3\t\"x\r\"\n", false},                   // a carriage return, written a blank
@@ -188,6 +189,22 @@ TEST_F(ViewTables, RowsAreKeptOnlyWhenWrittenAlike) {
     ASSERT_TRUE(plat::audit::ReadViewTableKeepingRows(path, &header, &kept, &error)) << error;
     EXPECT_EQ(kept, c.kept ? c.rows : "") << c.rows;
     EXPECT_EQ(header.rows.empty(), c.kept) << c.rows;
+    // Each kept row splits into the cells ReadViewTable reads.
+    std::istringstream lines(kept);
+    std::size_t at = 0;
+    std::vector<std::string_view> cells;
+    for (std::string line; std::getline(lines, line); ++at) {
+      plat::audit::KeptRowCells(line, 3, &cells);
+      ASSERT_LT(at, whole.rows.size()) << c.rows;
+      ASSERT_EQ(cells.size(), 3u) << line;
+      for (std::size_t j = 0; j < 3; ++j) {
+        EXPECT_EQ(plat::audit::KeptCellText(cells[j]), whole.rows[at][j].text) << line;
+        EXPECT_EQ(cells[j].front() == '"', whole.rows[at][j].quoted) << line;
+      }
+    }
+    if (c.kept) {
+      EXPECT_EQ(at, whole.rows.size()) << c.rows;
+    }
     const std::string wholePath = (dir_ / "whole.dat").string();
     const std::string keptPath = (dir_ / "kept.dat").string();
     ASSERT_TRUE(WriteViewTable(wholePath, whole));

@@ -95,4 +95,11 @@ bool ReadViewTable(const std::string& path, ViewTable* table, std::string* error
 bool ReadViewTableKeepingRows(const std::string& path, ViewTable* table, std::string* rows,
                               std::string* error);
 
+// The cells of one row as ReadViewTableKeepingRows keeps them (its line without the line break)
+// for a table of count columns: each cell's text in the row as written, quotes included.
+void KeptRowCells(std::string_view row, std::size_t count, std::vector<std::string_view>* cells);
+
+// A kept cell's text as ReadViewTable gives it: quotes removed, doubled ones undone.
+std::string KeptCellText(std::string_view cell);
+
 }  // namespace plat::audit
