@@ -8,7 +8,7 @@ namespace benchhost {
 
 CPaneBar::CPaneBar(winkit::MdiFrame& frame)
     : winkit::SizingBar(frame, kId, "Projects", new QWidget, winkit::SizeLimits{120, 120, 0, 0},
-                        QSize(240, 400)),
+                        QSize(320, 400)),
       client_(widget()),
       tabs_(new winkit::TabCtrl(client_)) {
   tabs_->onSelChanged = [this](int tab) { ShowTab(tab); };
