@@ -281,7 +281,11 @@ void CompleteSummaryRows(const Settings& s) {
     place(std::move(row), name, name.empty() ? audit::KeptCellText(cells[line]) : kNone);
   }
   for (auto& held : table.rows) {
-    const std::string moduleName = cell(held, module), lineText = cell(held, line);
+    // Copies: the module cell is rewritten below and the row is moved away.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
+    const std::string moduleName = cell(held, module);
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
+    const std::string lineText = cell(held, line);
     if (!moduleName.empty() && module < held.size()) held[module].text = fullPath(moduleName);
     Row row{cell(held, rule), {}, std::move(held)};
     place(std::move(row), moduleName, lineText);
