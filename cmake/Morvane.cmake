@@ -144,6 +144,14 @@ function(mrv_test name)
     target_compile_options(${name} PRIVATE
       "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${MRV_TEST_PATHS_H}>")
   endif()
+  # GCC 12 at -O3 (a plain Release build) reports impossible sizes in libstdc++'s inlined string
+  # copies of the test programs (-Wstringop-overflow, -Warray-bounds and -Wnonnull, all placed in
+  # char_traits.h and stl_algobase.h): off for the test programs on that compiler.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-stringop-overflow>
+      $<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds> $<$<COMPILE_LANGUAGE:CXX>:-Wno-nonnull>)
+  endif()
   target_compile_definitions(${name} PRIVATE
     "MRV_INSTALL_DIR=::mrv::test::InstallDir()" "MRV_SOURCE_DIR=::mrv::test::SourceDir()")
   mrv_test_path(${name} MRV_TEST_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
