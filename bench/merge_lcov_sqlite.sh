@@ -28,7 +28,7 @@ fi
 bench_work
 runs=${RUNS:-200}
 driver=$here/../ctools/analyzer/tests/fixtures/sqlite_driver.c
-probe=$here/../tests/probe
+probe=$here/../install/util/probe
 cd "$work" || exit 1
 
 mkdir -p kvt gcov dyn info

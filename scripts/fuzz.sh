@@ -2,7 +2,8 @@
 # Fuzzes the readers of outside text for a bounded time:
 #   scripts/fuzz.sh [seconds per target, default 60; 0 builds the targets only] [target ...]
 # Targets: c_source ignore_file definition_file model_cache quality_model static_archive
-# dynamic_archive option_file project_file view_table workspace_file twins_cache (default: all). CI
+# dynamic_archive option_file project_file view_table workspace_file twins_cache java_source
+# ada_source trace_stream report_template link_archive resource_text formula_text (default: all). CI
 # builds them (seconds 0), so that a change that breaks the clang build shows. Builds them with clang
 # and libFuzzer (MRV_FUZZ=ON, with the sanitizers) in build-fuzz/, starts each from its seed corpus
 # in ctools/fuzz/corpus/<target> (new inputs go to build-fuzz/corpus/<target>, the seeds stay as
@@ -16,7 +17,8 @@ seconds=${1:-60}
 shift $(($# > 0 ? 1 : 0))
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(c_source ignore_file definition_file model_cache quality_model
-  static_archive dynamic_archive option_file project_file view_table workspace_file twins_cache)
+  static_archive dynamic_archive option_file project_file view_table workspace_file twins_cache
+  java_source ada_source trace_stream report_template link_archive resource_text formula_text)
 jobs=${MRV_FUZZ_JOBS:-3}
 keep=()
 [ -n "${MRV_FUZZ_KEEP_GOING:-}" ] && keep=(-fork=1 -ignore_timeouts=1 -ignore_crashes=1)

@@ -6,7 +6,7 @@
 bench_sqlite_driver() {
   local root probe
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-  probe=$root/tests/probe
+  probe=$root/install/util/probe
   cd "$work" || exit 1
   cp "$src" sqlite3.c
   "$1" -dial gnu -nodate -cond -inst sqlite3.c >mrv_c.out 2>&1 ||

@@ -1,7 +1,8 @@
-// Showing a source file in the viewer's source window: the installation's encoding script read
-// in an interpreter of its own (get_lines), the lines numbered into the window's list with tabs
-// widened, the text column sized and the first line selected; beside tclsh sourcing the same
-// script and running get_lines alone on the same file, round by round in one process.
+// Showing a source file in the viewer's source window on screen: the installation's encoding script
+// read in an interpreter of its own (get_lines), the lines numbered into the window's list with
+// tabs widened, the text column sized, the first line selected and the window painted; beside tclsh
+// sourcing the same script and running get_lines alone on the same file, round by round in one
+// process.
 //   mrv_source_view_bench <installation bin dir> <source file> [rounds (5)]
 // Prints both median times, the ratio, and peak memory.
 #include <QApplication>
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
   winkit::ConsoleDialogDriver dialogs;
   mvviews::CCompSourceView view;
   view.resize(800, 600);
+  // On screen, as a user opens it: the rows are laid out and the first page painted.
+  view.show();
+  QCoreApplication::processEvents();
 
   std::vector<double> ours;
   std::vector<double> peer;
@@ -73,6 +77,7 @@ int main(int argc, char** argv) {
     if (!mvviews::ReadSourceLines(bin, dialogs, "bench", file, read)) return 1;
     reads.push_back(Seconds(start));
     view.ShowLines(read, 1);
+    QCoreApplication::processEvents();
     const double mine = Seconds(start);
     lines = read.size();
     const mrv::bench::Child child =

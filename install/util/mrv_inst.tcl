@@ -1,5 +1,5 @@
-# Reference instrumentation hooks of mvprobe. Each probe calls the trace run time kept with the
-# tests (tests/probe: kvt_trace.h and kvt_trace.c for C and C++, the class kvt.KvtTrace for
+# Reference instrumentation hooks of mvprobe. Each probe calls the trace run time the
+# installation ships (util/probe: kvt_trace.h and kvt_trace.c for C and C++, the class kvt.KvtTrace for
 # Java), which appends a record to the file named by KVTTMP whenever the probe is reached: a
 # function's entry a "1" record (component, the source's date), every other DDP an "X" record
 # (component, DDP). A component is named by its scope and its name, joined with "::".

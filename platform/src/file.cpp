@@ -45,6 +45,20 @@ int OpenInPlace(const std::string& target, int* error) {
   return fd;
 }
 
+// In a sticky folder that every user may write to (/tmp), another user can place a link that
+// names the victim's files: as the kernel's protected_symlinks rule has it, a link there is
+// followed only when its owner is the user or the folder's owner.
+bool MayFollow(const std::string& link, const struct stat& st) {
+  if (st.st_uid == geteuid()) return true;
+  const size_t slash = link.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : link.substr(0, slash));
+  struct stat dir {};
+  if (stat(folder.c_str(), &dir) != 0) return false;
+  const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+  return !shared || dir.st_uid == st.st_uid;
+}
+
 }  // namespace
 
 std::string FollowLinks(const std::string& path) {
@@ -54,6 +68,10 @@ std::string FollowLinks(const std::string& path) {
     if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
     if (links == kMaxLinks) {
       errno = ELOOP;
+      return {};
+    }
+    if (!MayFollow(at, st)) {
+      errno = EACCES;
       return {};
     }
     std::vector<char> name(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);

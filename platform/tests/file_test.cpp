@@ -148,6 +148,43 @@ TEST(FileReplacer, Targets) {
   }
 }
 
+// A link that another user placed in a sticky world-writable folder is not followed, unless that
+// user owns the folder: the file it names stays as it was. Other users' links need root to make.
+TEST(FileReplacer, LinksOfOtherUsersInSharedFolders) {
+  constexpr uid_t kOther = 65534;
+  struct Case {
+    const char* name;
+    mode_t folderMode;
+    bool otherOwnsFolder;
+    bool otherOwnsLink;
+    int error;
+  } const cases[] = {
+      {"own link in a shared folder", 01777, false, false, 0},
+      {"other user's link in a shared folder", 01777, false, true, EACCES},
+      {"link of the shared folder's owner", 01777, true, true, 0},
+      {"other user's link in a folder that is not sticky", 0777, false, true, 0},
+      {"other user's link in a sticky folder others cannot write", 01775, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mrv::test::ScratchDir scratch("plat_replacer");
+    const std::string victim = scratch.Write("victim", "precious");
+    const std::string shared = scratch / "shared", link = shared + "/request.eml";
+    ASSERT_TRUE(fs::create_directory(shared));
+    ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
+    fs::create_symlink(victim, link);
+    if ((c.otherOwnsLink && lchown(link.c_str(), kOther, kOther) != 0) ||
+        (c.otherOwnsFolder && chown(shared.c_str(), kOther, kOther) != 0))
+      GTEST_SKIP() << "cannot give files to another user here (not root?)";
+    errno = 0;
+    EXPECT_EQ(plat::ReplaceFile(link, "overwritten"), c.error == 0);
+    EXPECT_EQ(errno, c.error);
+    EXPECT_EQ(mrv::test::ReadFile(victim), c.error == 0 ? "overwritten" : "precious");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Entries(shared), 1u);
+  }
+}
+
 // Two writers of one file at once each have their own temporary: the file ends as one of them
 // whole. A writer that is not committed leaves the old file and no temporary.
 TEST(FileReplacer, WritersDoNotMix) {

@@ -32,7 +32,7 @@ kernel/                    tools/                     -
 kernel/                    workbench/                 -
 kernel/                    ctools/                    -
 ctools/                    kernel/                    ctools/fuzz/
-ctools/                    workbench/                 -
+ctools/                    workbench/                 ctools/fuzz/
 results/                   workbench/                 -
 apps/                      workbench/                 -
 tools/                     workbench/                 -

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRegion>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
@@ -106,6 +107,9 @@ void CCamArea::resizeEvent(QResizeEvent* event) {
   const int marginY = (400 + kTwipsPerPixel - 1) / kTwipsPerPixel;
   if (width() > marginX) m_region->resize(width() - marginX, m_region->height());
   if (height() > marginY) m_region->resize(m_region->width(), height() - marginY);
+  // The green box is the colour key: cut out of the window's shape, it shows (and lets the
+  // recorder grab) the screen beneath it, with or without a compositing window manager.
+  setMask(QRegion(rect()).subtracted(QRegion(m_region->geometry())));
 }
 
 // ---- settings
@@ -126,6 +130,18 @@ CCamSettings::CCamSettings(winkit::Application& app, const CCaseTexts& texts, CR
   Controls().ControlAs<QRadioButton>(optFullScreen)->setChecked(true);
   // Sound needs a sound server the recorder can reach.
   if (!m_recorder.SoundAvailable()) Control(chkRecordSound)->setEnabled(false);
+  if (!m_recorder.AppliesDesktopSettings()) {
+    for (const auto& [id, tip] :
+         {std::pair{chkWallpaper,
+                    "Not available here: the recording shows the wallpaper as the "
+                    "screen does"},
+          std::pair{chkEffects,
+                    "Not available here: the recording shows window effects as the "
+                    "screen does"}}) {
+      Control(id)->setEnabled(false);
+      Control(id)->setToolTip(QString::fromUtf8(tip));
+    }
+  }
   connect(limit, &QCheckBox::clicked, this,
           [this](bool checked) { Control(txtLimit)->setEnabled(checked); });
   connect(Controls().ControlAs<QAbstractButton>(cmdInstall), &QAbstractButton::clicked, this,
@@ -139,6 +155,14 @@ bool CCamSettings::AreaChosen() const {
 }
 
 void CCamSettings::ShowDriver() {
+  if (!m_recorder.ManagesDriver()) {
+    for (int32_t id : {frmCamSettings::cmdInstall, frmCamSettings::cmdRemove}) {
+      Control(id)->setEnabled(false);
+      Control(id)->setToolTip(
+          QStringLiteral("Not needed here: the screen is recorded without a capture driver"));
+    }
+    return;
+  }
   const bool installed = m_recorder.DriverInstalled();
   Control(frmCamSettings::cmdInstall)->setEnabled(!installed);
   Control(frmCamSettings::cmdRemove)->setEnabled(installed);
@@ -174,7 +198,8 @@ void CCamSettings::OnOK() {
     const double limit =
         LeadingNumber(Controls().ControlAs<QLineEdit>(txtLimit)->text().toStdString());
     if (limit > 2147483647.0) {
-      winkit::AskMessage(App().Dialogs(), m_texts.Text(111), m_texts.Text(385), winkit::kOk);
+      winkit::AskMessage(App().Dialogs(), m_texts.Text(111), m_texts.Text(385), winkit::kOk,
+                         winkit::kIconStop);
       return;
     }
     s.limitSize = true;
@@ -264,6 +289,13 @@ CCamToolbar::~CCamToolbar() = default;
 
 void CCamToolbar::Open() {
   using namespace frmCam;
+  // With the main window hidden only tool windows are left, which do not keep the program
+  // running: closing the comment or settings window would ask it to quit, and the toolbar's
+  // refusal would end the recording instead.
+  if (!m_quitOnLastWindow) {
+    m_quitOnLastWindow = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+  }
   m_main.hide();
   SetEnabled(Controls(), {cmdRecord, cmdSettings}, true);
   SetEnabled(Controls(), {cmdPause, cmdText}, false);
@@ -406,6 +438,8 @@ void CCamToolbar::Leave() {
   }
   m_main.show();
   hide();
+  if (m_quitOnLastWindow) QGuiApplication::setQuitOnLastWindowClosed(*m_quitOnLastWindow);
+  m_quitOnLastWindow.reset();
 }
 
 void CCamToolbar::OnStop() {

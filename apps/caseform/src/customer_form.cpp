@@ -102,7 +102,7 @@ void CCustomerForm::ReportWriteFailure() {
 }
 
 void CCustomerForm::Refuse(unsigned text, unsigned title, int32_t focus) {
-  winkit::AskMessage(App().Dialogs(), T(title), T(text), winkit::kOk);
+  winkit::AskMessage(App().Dialogs(), T(title), T(text), winkit::kOk, winkit::kIconStop);
   Control(focus)->setFocus();
 }
 
@@ -130,7 +130,7 @@ void CCustomerForm::OnOK() {
 
 void CCustomerForm::OnCancel() {
   if (m_stored.customerNumber.empty()) {
-    winkit::AskMessage(App().Dialogs(), T(111), T(380), winkit::kOk);
+    winkit::AskMessage(App().Dialogs(), T(111), T(380), winkit::kOk, winkit::kIconStop);
     return;
   }
   EndDialog(2);

@@ -87,9 +87,15 @@ std::string StripExtension(std::string_view name) {
 std::string CutAtNul(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
 
 std::string TempFolder() {
-  std::string dir = plat::TempDir();
-  if (dir.empty() || dir.back() != '/') dir += '/';
-  return dir;
+  // The request's files have fixed names: in the shared folder another user could place them
+  // (or links named like them) first. They go in a folder of this run's own, open to the user
+  // only; it stays after the run, for the mail program that reads the message may start late.
+  static std::string folder;
+  if (folder.empty()) {
+    folder = plat::MakeTempDirectory(plat::TempDir() + "/caseform-");
+    if (!folder.empty()) folder += '/';
+  }
+  return folder;
 }
 
 std::string WindowsFolder() { return "/etc/"; }

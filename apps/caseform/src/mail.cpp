@@ -98,6 +98,7 @@ CMailResult HandOverMail(const std::string& message, const std::string& messageF
   }
   if (status.Ok()) {
     result.sent = true;
+    result.handedOver = sendmail.empty();
     return result;
   }
   result.code = status.started ? status.Code() : ENOENT;

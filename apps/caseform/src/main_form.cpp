@@ -217,12 +217,13 @@ void CCaseMain::EndProgram(int code, const std::string& reason) {
   if (m_setup.endProgram) m_setup.endProgram(code);
 }
 
-void CCaseMain::Ask(const std::string& title, const std::string& text) {
-  winkit::AskMessage(App().Dialogs(), title, text, winkit::kOk);
+void CCaseMain::Ask(const std::string& title, const std::string& text, int icon) {
+  winkit::AskMessage(App().Dialogs(), title, text, winkit::kOk, icon);
 }
 
-int CCaseMain::AskYesNo(const std::string& title, const std::string& text) {
-  return winkit::AskMessage(App().Dialogs(), title, text, winkit::kYesNo);
+int CCaseMain::AskYesNo(const std::string& title, const std::string& text, int icon,
+                        int defaultButton) {
+  return winkit::AskMessage(App().Dialogs(), title, text, winkit::kYesNo, icon, defaultButton);
 }
 
 winkit::ListBox& CCaseMain::Attachments() const {
@@ -436,7 +437,8 @@ bool CCaseMain::OnLoad() {
     if (product && product->HasActiveProject()) {
       show();
       const std::string question = T(158) + "\n" + T(159) + "\n\n" + T(160);
-      if (AskYesNo(T(161), question) == winkit::kIdYes) AddModelFiles();
+      if (AskYesNo(T(161), question, winkit::kIconQuestion, winkit::kIdNo) == winkit::kIdYes)
+        AddModelFiles();
     }
   }
   if (classicMode) {
@@ -567,7 +569,7 @@ void CCaseMain::OnFieldLostFocus(int32_t id) {
 
 bool CCaseMain::entryExists(const std::string& fname) {
   if (!attachColl.Has(fname)) return false;
-  Ask(T(174), T(172) + fname + T(173));
+  Ask(T(174), T(172) + fname + T(173), winkit::kIconStop);
   return true;
 }
 
@@ -665,7 +667,8 @@ void CCaseMain::OnRemoveClick() {
   QListWidgetItem* item = list.currentItem();
   if (!item || !item->isSelected()) return;
   const std::string text = item->text().toStdString();
-  if (AskYesNo("Confirm List Item Removal", T(135) + text + "'?\n\n" + T(136)) != winkit::kIdYes)
+  if (AskYesNo("Confirm List Item Removal", T(135) + text + "'?\n\n" + T(136),
+               winkit::kIconQuestion) != winkit::kIdYes)
     return;
   attachColl.Remove(text);
   delete list.takeItem(list.row(item));
@@ -678,7 +681,7 @@ void CCaseMain::OnRemoveClick() {
 void CCaseMain::OnRemoveAllClick() {
   winkit::ListBox& list = Attachments();
   if (list.count() == 0) return;
-  if (AskYesNo(T(138), T(137) + "\n\n" + T(379)) != winkit::kIdYes) return;
+  if (AskYesNo(T(138), T(137) + "\n\n" + T(379), winkit::kIconQuestion) != winkit::kIdYes) return;
   attachColl.Clear();
   list.clear();
   FitListScroll(list);
@@ -688,7 +691,7 @@ void CCaseMain::OnRemoveAllClick() {
 // ---- checks before sending and the field flash
 
 void CCaseMain::FailCheck(unsigned message, int32_t field) {
-  winkit::AskMessage(App().Dialogs(), T(111), T(message), winkit::kOk);
+  winkit::AskMessage(App().Dialogs(), T(111), T(message), winkit::kOk, winkit::kIconStop);
   if (QWidget* w = Control(field)) w->setFocus(Qt::OtherFocusReason);
   m_flashTarget = field;
   flashStep = 0;
@@ -706,7 +709,7 @@ bool CCaseMain::validate_Before_Sendmail() {
       return false;
     }
   } else if (!defect->isHidden()) {
-    if (AskYesNo(T(181), T(180)) == winkit::kIdNo) return false;
+    if (AskYesNo(T(181), T(180), winkit::kIconWarning) == winkit::kIdNo) return false;
   }
   if (AllSpaces(FieldText(txtSummary))) {
     FailCheck(182, txtSummary);
@@ -796,7 +799,7 @@ void CCaseMain::OnProductScreenClick() { Snapshot(productTitle); }
 void CCaseMain::OnHelpClick() { winkit::OpenWithDesktop(m_setup.launcher, helpFile); }
 
 void CCaseMain::ConfirmCancel(unsigned question, unsigned title) {
-  if (AskYesNo(T(title), T(question)) == winkit::kIdNo) return;
+  if (AskYesNo(T(title), T(question), winkit::kIconQuestion) == winkit::kIdNo) return;
   EndProgram(0);
 }
 
@@ -816,7 +819,7 @@ void CCaseMain::OnKeyPress(int character) {
 
 bool CCaseMain::OnQueryUnload() {
   if (m_ended) return true;
-  if (AskYesNo(T(272), T(271)) == winkit::kIdNo) return false;
+  if (AskYesNo(T(272), T(271), winkit::kIconQuestion) == winkit::kIdNo) return false;
   EndProgram(0);
   return true;
 }
@@ -852,8 +855,14 @@ bool CCaseMain::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn:
       for (int32_t field : kSelectOnFocus) {
         if (field != id) continue;
-        if (auto* edit = dynamic_cast<QLineEdit*>(widget)) edit->selectAll();
-        if (auto* lines = dynamic_cast<QPlainTextEdit*>(widget)) lines->selectAll();
+        auto select = [widget] {
+          if (auto* edit = dynamic_cast<QLineEdit*>(widget)) edit->selectAll();
+          if (auto* lines = dynamic_cast<QPlainTextEdit*>(widget)) lines->selectAll();
+        };
+        select();
+        // A click gives the focus before it places the cursor, which would undo the selection.
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+          QTimer::singleShot(0, widget, select);
       }
       break;
     case QEvent::FocusOut: {

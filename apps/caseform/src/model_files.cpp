@@ -28,11 +28,11 @@ COptionsDialog& CCaseMain::OptionsDialog() {
 CProductProject* CCaseMain::LoadedModel(std::shared_ptr<CProductApp>& product) {
   product = RunningProduct();
   if (!product) {
-    Ask("Connection Error", kNotRunning);
+    Ask("Connection Error", kNotRunning, winkit::kIconStop);
     return nullptr;
   }
   CProductProject* project = product->ActiveProject();
-  if (!project) Ask("No model loaded", kNoModel);
+  if (!project) Ask("No model loaded", kNoModel, winkit::kIconStop);
   return project;
 }
 

@@ -125,7 +125,7 @@ void CCaseMain::LoadProductFile() {
   QDomDocument document;
   if (!error && !document.setContent(data)) error = ParseError(data, productFile);
   if (error) {
-    Ask(kDefaultTitle, *error);
+    Ask(kDefaultTitle, *error, winkit::kIconWarning);
     EndProgram(1, *error);
     return;
   }

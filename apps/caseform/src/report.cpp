@@ -66,6 +66,11 @@ std::string CCaseMain::MailRecipient() const {
   return TextFormRecipient();
 }
 
+// Asked after the desktop's mail program took the message.
+constexpr char kHandedOverQuestion[] =
+    "The request is open in your mail program.  Has it been sent from there?\n\nClick 'Yes' "
+    "once it is sent, to end this tool, or 'No' to go back to the request.";
+
 void CCaseMain::SendMail(const std::string& subject, const std::string& body,
                          const std::string& attachment) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -94,6 +99,15 @@ void CCaseMain::SendMail(const std::string& subject, const std::string& body,
         HandOverMail(*message, file,
                      m_setup.settings->Get(kMailKey, "SendmailProgram").value_or(""), mailProgram);
   }
+  if (result.sent && result.handedOver) {
+    // Only the user knows whether the mail program sent it; until then the request stays open.
+    show();
+    QApplication::restoreOverrideCursor();
+    if (AskYesNo(kDefaultTitle, kHandedOverQuestion, winkit::kIconQuestion, winkit::kIdNo) !=
+        winkit::kIdYes)
+      return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
   if (result.sent) {
     SetStatusText("Disconnecting MAPI session");
     QApplication::restoreOverrideCursor();
@@ -105,7 +119,7 @@ void CCaseMain::SendMail(const std::string& subject, const std::string& body,
   const std::string question = "Error #" + std::to_string(result.code) + " " + result.reason +
                                ".  Would you like to manually add the information to your email "
                                "program?";
-  if (AskYesNo("Unable to Connect to Mail", question) == winkit::kIdYes)
+  if (AskYesNo("Unable to Connect to Mail", question, winkit::kIconStop) == winkit::kIdYes)
     ShowTextForm(subject, body, attachment);
 }
 

@@ -31,6 +31,12 @@ bool AccessError(int error) {
 
 }  // namespace
 
+void CCaseMain::Reshow() {
+  showNormal();
+  activateWindow();
+  raise();
+}
+
 void CCaseMain::Snapshot(const std::string& target) {
   for (;;) {
     winkit::Question ask = winkit::Question::Of(winkit::QuestionKind::kSaveFile, T(175));
@@ -48,7 +54,9 @@ void CCaseMain::Snapshot(const std::string& target) {
       Ask(kDefaultTitle, "The screen cannot be read: no X display could be reached.");
       return;
     }
-    showMinimized();
+    // Hidden, not minimised: without a window manager a minimised window stays on the screen.
+    const bool shown = isVisible();
+    hide();
     Pause(m_setup.snapshotWait);
     QImage picture;
     std::string description;
@@ -59,8 +67,7 @@ void CCaseMain::Snapshot(const std::string& target) {
       // Only the window asked for is taken: the one in front may be another program's.
       const std::optional<WindowId> window = m_capture->FindWindow(target);
       if (!window) {
-        showNormal();
-        activateWindow();
+        if (shown) Reshow();
         Ask(kDefaultTitle, "No window titled \"" + target + "\" is open, so none was captured.");
         return;
       }
@@ -69,9 +76,7 @@ void CCaseMain::Snapshot(const std::string& target) {
       picture = m_capture->CaptureWhole(*window);
       description = target + T(225);
     }
-    showNormal();
-    activateWindow();
-    raise();
+    if (shown) Reshow();
     if (picture.isNull()) {
       Ask(kDefaultTitle, "The screen could not be read.");
       return;

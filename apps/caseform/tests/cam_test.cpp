@@ -334,6 +334,28 @@ TEST_F(CamTest, DriverButtons) {
   }
 }
 
+// A recorder without a driver or a say over the desktop: those controls are disabled and their
+// tool tips say why; the rest of the window works as before.
+TEST_F(CamTest, SettingsTheRecorderCannotApplyAreDisabledWithTheReason) {
+  auto form = Start("");
+  CCamToolbar& cam = OpenCam(*form);
+  recorder_->managesDriver = false;
+  recorder_->desktopSettings = false;
+  Settings(cam, [] {
+    for (int32_t id : {frmCamSettings::cmdInstall, frmCamSettings::cmdRemove,
+                       frmCamSettings::chkWallpaper, frmCamSettings::chkEffects}) {
+      SCOPED_TRACE(id);
+      QWidget* control = ModalControl<QWidget>(id);
+      EXPECT_FALSE(control->isEnabled());
+      EXPECT_TRUE(control->toolTip().startsWith("Not ")) << control->toolTip().toStdString();
+    }
+    EXPECT_TRUE(ModalControl<QWidget>(frmCamSettings::chkLimit)->isEnabled());
+    ClickModal(frmCamSettings::cmdOK);
+  });
+  EXPECT_FALSE(recorder_->settings.hideWallpaper);
+  EXPECT_FALSE(recorder_->settings.disableEffects);
+}
+
 TEST_F(CamTest, AnnouncementFadesAndCloses) {
   CCamAnnounce announce(Texts());
   announce.Timer().stop();

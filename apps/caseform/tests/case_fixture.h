@@ -113,7 +113,7 @@ class CaseFormTest : public ::testing::Test {
     setup.osRelease = scratch_ / "os-release";
     setup.prefsFolder = scratch_ / "config/Quenby/Tarvo/";
     setup.build = [] { return "6.1.0-18-amd64"; };
-    setup.tempFolder = scratch_ / "temp dir/";
+    setup.tempFolder = tempFolder_;
     setup.env = [this](const std::string& name) -> std::optional<std::string> {
       auto it = env_.find(name);
       if (it == env_.end()) return std::nullopt;
@@ -175,6 +175,8 @@ class CaseFormTest : public ::testing::Test {
   }
 
   mrv::test::ScratchDir scratch_;
+  // Where the request's files go; empty: the program's own choice.
+  std::string tempFolder_ = scratch_ / "temp dir/";
   std::vector<std::string> unexpected_;
   winkit::ScriptedDialogDriver dialogs_;
   plat::SettingsStore store_;

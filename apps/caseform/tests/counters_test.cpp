@@ -128,10 +128,10 @@ TEST(Counters, BusyAndIdleChildren) {
   ASSERT_FALSE(busyText.empty());
   ASSERT_FALSE(idleText.empty());
   EXPECT_EQ(busyText.back(), '%');
-  // A loaded machine shares the processor with the busy child; a fifth of it still tells the two
-  // apart.
-  EXPECT_GT(std::stod(busyText), 20.0) << busyText;
-  EXPECT_LT(std::stod(idleText), 5.0) << idleText;
+  // A loaded machine shares the processor with the busy child (a sixth of a core seen under a load
+  // of four processes per core); a twentieth still tells it from the idle one.
+  EXPECT_GT(std::stod(busyText), 5.0) << busyText;
+  EXPECT_LT(std::stod(idleText), 2.0) << idleText;
 }
 
 }  // namespace

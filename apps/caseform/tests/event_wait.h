@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 namespace caseform::test {
@@ -29,6 +31,16 @@ inline int64_t RunFor(int milliseconds) {
   clock.start();
   RunUntil([&] { return clock.elapsed() >= milliseconds; }, milliseconds + 1000);
   return clock.elapsed();
+}
+
+// Runs steps inside the application's own loop (QApplication::exec), as the program runs them:
+// what Qt does only there, such as quitting when the last window closes, happens as for a user.
+inline void RunInMainLoop(const std::function<void()>& steps) {
+  QTimer::singleShot(0, [&steps] {
+    steps();
+    QCoreApplication::exit(0);
+  });
+  QApplication::exec();
 }
 
 }  // namespace caseform::test

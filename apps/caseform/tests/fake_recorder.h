@@ -57,6 +57,10 @@ class CFakeRecorder : public CRecorder {
     comments.push_back(text);
   }
   bool SoundAvailable() const override { return false; }
+  bool managesDriver = true;
+  bool desktopSettings = true;
+  bool ManagesDriver() const override { return managesDriver; }
+  bool AppliesDesktopSettings() const override { return desktopSettings; }
   std::string Error() const override { return "no recorder here"; }
 };
 

@@ -1,12 +1,17 @@
 // The request as a mail message handed to a sendmail stand-in, its headers kept to one line, and
 // a mailer that fails offering the text form.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "case_fixture.h"
+#include "caseform/helpers.h"
 #include "caseform/ids.h"
 #include "caseform/mail.h"
 #include "platform/process.h"
@@ -115,6 +120,42 @@ TEST_F(MailTest, DefectAddressAndNoAttachment) {
   EXPECT_EQ(form->TextFormRecipient(), "defects-text@harlund.example");
 }
 
+// Another user's links at the names the request's files have, in a shared temporary folder: the
+// files go in a private folder of the run's own and what the links name stays as it was.
+TEST_F(MailTest, LinksPlacedInTheSharedTemporaryFolderAreNotWrittenThrough) {
+  const std::string shared = scratch_ / "tmp", victim = scratch_.Write("victim", "precious");
+  std::filesystem::create_directories(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  for (const char* name : {"supportRequest.eml", "zipAttach"}) {
+    const std::string link = shared + "/" + name;
+    std::filesystem::create_symlink(name[0] == 'z' ? scratch_.Path().string() : victim, link);
+    // Only root can give a link to another user; the user's own links must not be used either.
+    const bool given = lchown(link.c_str(), 65534, 65534) == 0;
+    (void)given;
+  }
+  const char* old = std::getenv("TMPDIR");
+  const std::string oldTmp = old ? old : "";
+  setenv("TMPDIR", shared.c_str(), 1);
+  Mailer(0);
+  tempFolder_.clear();
+  auto form = Ready("");
+  AddFiles(*form);
+  form->OnSendPreviewClick();
+  old ? setenv("TMPDIR", oldTmp.c_str(), 1) : unsetenv("TMPDIR");
+  EXPECT_EQ(ended_, std::vector<int>{0});
+  EXPECT_EQ(mrv::test::ReadFile(victim), "precious");
+  EXPECT_FALSE(std::filesystem::exists(scratch_ / "supportZip.zip"));
+  const std::string folder = TempFolder();
+  ASSERT_FALSE(folder.empty());
+  struct stat st {};
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, geteuid());
+  EXPECT_EQ(mrv::test::ReadFile(scratch_ / "mailed.eml"),
+            mrv::test::ReadFile(folder + "supportRequest.eml"));
+  EXPECT_EQ(form->ArchivePath(), folder + "zipAttach/supportZip.zip");
+}
+
 TEST_F(MailTest, FailingMailerOffersTheTextForm) {
   Mailer(3);
   auto form = Ready("");
@@ -130,6 +171,32 @@ TEST_F(MailTest, FailingMailerOffersTheTextForm) {
   form->OnSendPreviewClick();
   EXPECT_TRUE(ended_.empty());
   EXPECT_EQ(Text(*form, txtSummary), "It crashes");
+  EXPECT_TRUE(dialogs_.Finished());
+}
+
+// The desktop's opener ends as soon as the mail program has the message: the user says whether
+// it went, and No keeps the request as it was.
+TEST_F(MailTest, MailProgramHandOverAsksWhetherItWent) {
+  const std::string opener =
+      scratch_.Write("opener.sh", "#!/bin/sh\ncp \"$1\" '" + scratch_ / "opened.eml" + "'\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  scratch_.Write("machine.ini", mrv::test::ReadFile(scratch_ / "machine.ini") +
+                                    "[Software\\Harlund\\Caseform\\Mail]\nMailProgram=" + opener +
+                                    "\n");
+  auto form = Ready("");
+  ExpectMessage("caseform", winkit::kIdNo);
+  form->OnSendPreviewClick();
+  EXPECT_TRUE(std::filesystem::exists(scratch_ / "opened.eml"));
+  const winkit::Question& asked = dialogs_.Asked().back();
+  EXPECT_EQ(asked.buttons, winkit::kYesNo);
+  EXPECT_EQ(asked.icon, winkit::kIconQuestion);
+  EXPECT_EQ(asked.defaultButton, winkit::kIdNo);
+  EXPECT_TRUE(ended_.empty());
+  EXPECT_FALSE(form->isHidden());
+  EXPECT_EQ(Text(*form, txtSummary), "It crashes");
+  ExpectMessage("caseform", winkit::kIdYes);
+  form->OnSendPreviewClick();
+  EXPECT_EQ(ended_, std::vector<int>{0});
   EXPECT_TRUE(dialogs_.Finished());
 }
 

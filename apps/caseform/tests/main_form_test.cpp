@@ -481,6 +481,49 @@ TEST_F(CaseFormTest, CancellingAsksAndNoKeepsEverything) {
   EXPECT_TRUE(dialogs_.Finished());
 }
 
+// Each question shows the icon and default button it calls for: the crash question defaults to No.
+TEST_F(CaseFormTest, MessageBoxesCarryTheirIconAndDefault) {
+  scratch_.Write("program/cdsComps.ini", kComponents);
+  product_ = Product(scratch_, true);
+  ExpectMessage("Request to Send Additional Files", winkit::kIdNo);
+  auto form = Start("/ReportCrash");
+  ASSERT_TRUE(form->AddAttachment("/a.txt", "a"));
+  ExpectMessage("File Already in List");
+  EXPECT_TRUE(form->entryExists("/a.txt"));
+  form->Attachments().setCurrentRow(0);
+  ExpectMessage("Confirm List Item Removal", winkit::kIdNo);
+  form->OnRemoveClick();
+  ExpectMessage("Confirm Removal of all Files", winkit::kIdNo);
+  form->OnRemoveAllClick();
+  ExpectMessage("Process as a Support Call?", winkit::kIdYes);
+  ExpectMessage("Required Data Missing");
+  form->validate_Before_Sendmail();
+  form->FlashTimer().stop();
+  ExpectMessage("Cancel Submission", winkit::kIdNo);
+  form->OnCancelClick();
+  ASSERT_TRUE(dialogs_.Finished());
+
+  const struct {
+    const char* title;
+    int icon;
+    int defaultButton;
+  } rows[] = {{"Request to Send Additional Files", winkit::kIconQuestion, winkit::kIdNo},
+              {"File Already in List", winkit::kIconStop, 0},
+              {"Confirm List Item Removal", winkit::kIconQuestion, winkit::kIdYes},
+              {"Confirm Removal of all Files", winkit::kIconQuestion, winkit::kIdYes},
+              {"Process as a Support Call?", winkit::kIconWarning, winkit::kIdYes},
+              {"Required Data Missing", winkit::kIconStop, 0},
+              {"Cancel Submission", winkit::kIconQuestion, winkit::kIdYes}};
+  const std::vector<winkit::Question>& asked = dialogs_.Asked();
+  ASSERT_EQ(asked.size(), std::size(rows));
+  for (size_t i = 0; i < asked.size(); ++i) {
+    SCOPED_TRACE(rows[i].title);
+    EXPECT_EQ(asked[i].name, rows[i].title);
+    EXPECT_EQ(asked[i].icon, rows[i].icon);
+    EXPECT_EQ(asked[i].defaultButton, rows[i].defaultButton);
+  }
+}
+
 // Items and the help open with the desktop's opener, each as one argument; recordings play.
 TEST_F(CaseFormTest, OpeningItemsAndTheHelp) {
   const std::string opened = scratch_ / "opened.txt";

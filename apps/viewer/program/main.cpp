@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
   winkit::SingleInstance instance(winkit::InstanceSocketPath("mvresults"));
   if (!line.registration && !line.embedding && !line.automation) {
     std::optional<std::string> handed;
-    if (line.file) handed = std::filesystem::absolute(*line.file).string();
+    // The hand-over makes the path absolute; an empty name names nothing to hand over.
+    if (line.file && !line.file->empty()) handed = *line.file;
     if (const std::optional<int> status = winkit::HandOverIfRunning(instance, handed))
       return *status;
   }

@@ -64,6 +64,41 @@ grep -q "^ran script.tcl$" "$scratch/out" || { echo "FAIL: the script's output: 
 run "an error" 1 'no method "Nowhere" in class CEmbeddedDocument' \
   'tclapi::call $::mvviewer::app Nowhere'
 run "exit with a status" 3 "" 'exit 3'
+# A script that edits the workspace: at its end the hidden viewer closes the workspace without
+# asking whether to save it (nobody could answer), saves nothing, and ends with the script's
+# status.
+workspace=$scratch/project/functions.mws
+{
+  printf 'Entities_Definitions DEFINITIONS ::= BEGIN\n'
+  printf 'general_information ::= SEQUENCE OF {\n\tSEQUENCE {\n\t\tcreation_date string\n\t}\n}\n'
+  printf 'request ::= SEQUENCE OF {\n\tSEQUENCE {\n\t\tpattern string,\n'
+  printf '\t\tsource_files SEQUENCE OF string,\n\t\tproperties string\n\t}\n}\n'
+  printf 'domain_element ::= SEQUENCE OF {\n\tSEQUENCE {\n\t\tidentity oid,\n\t\tname string,\n'
+  printf '\t\tcomponent string,\n\t\tparent oid\n\t}\n}\n'
+  printf 'last_project ::= SEQUENCE OF {\n\tSEQUENCE {\n\t\tpath_name string\n\t}\n}\n'
+  printf 'last_project ::= {\n\t{"%s"}\n}\n' "$project"
+  printf 'general_information ::= {\n\t{"Monday,January 5, 2026"}\n}\n'
+  printf 'request ::= {\n\t{"",NULL,""}\n}\n'
+  printf 'domain_element ::= {\n\t{"1", "", "gcd", "0"}\n}\nEND\n'
+} >"$workspace"
+cp "$workspace" "$scratch/workspace.before"
+edit_rows=(
+  "InitWorkSpace|0|if {![tclapi::call \$app InitWorkSpace]} { error \"InitWorkSpace failed\" }"
+  "GroupSelection|5|tclapi::call \$app SelectComponents {}
+if {![tclapi::call \$app GroupSelection All]} { error \"no group made\" }
+exit 5"
+)
+for row in "${edit_rows[@]}"; do
+  IFS='|' read -r -d '' name status edit <<<"$row"
+  edit=${edit%$'\n'}
+  run "$name, then the end" "$status" "" "
+set app \$::mvviewer::app
+if {![tclapi::call \$app LoadWorkSpace [lindex \$argv 0]]} { error \"the workspace did not open\" }
+$edit
+" "$workspace"
+  cmp -s "$workspace" "$scratch/workspace.before" || { echo "FAIL $name: the workspace was saved"; fail=1; }
+done
+
 timeout 120 "$install/bin/mvresults" /Automation "$scratch/none.tcl" >/dev/null 2>"$scratch/err"
 status=$?
 if [ "$status" != 1 ] || ! grep -q "none.tcl" "$scratch/err"; then

@@ -55,6 +55,8 @@ if ! grep -q "^MimeType=.*mws" "$XDG_DATA_HOME/applications/mvresults.desktop"; 
   fail=1
 fi
 expect "missing workspace file" 1 "" -- "$whole" "$scratch/missing.mws"
+# An empty name on the command line is a file that cannot be opened, not a crash.
+expect "empty file name" 1 'cannot open ""' -- "$whole" ""
 # /Embedding reopens only what a whole stored object names.
 printf 'GIF89a\001\000' >"$scratch/foreign.bin"
 expect "/Embedding of a foreign file" 1 "holds no viewer object" -- "$whole" /Embedding "$scratch/foreign.bin"

@@ -611,7 +611,12 @@ void inst_emit_default_probe(cc_session& s, int listing) {
 void inst_emit_call(cc_session& s, cc_component* callee, const char* callee_name, int spaced,
                     int start, int* end) {
   if (!inst_probing(s) || !end) return;
-  if (callee_name && std::strcmp(callee_name, "__builtin_va_arg_incr") == 0) return;
+  // These builtins are only valid as a call's own argument (or as its value): gcc refuses them
+  // inside a comma expression.
+  if (callee_name && (std::strcmp(callee_name, "__builtin_va_arg_incr") == 0 ||
+                      std::strcmp(callee_name, "__builtin_va_arg_pack") == 0 ||
+                      std::strcmp(callee_name, "__builtin_va_arg_pack_len") == 0))
+    return;
   if (!position_valid(start) || !position_valid(*end) || *end < start) return;
   // A block inside the call (a statement expression) has flushed the text before it: the call's
   // positions no longer point at its text, which is then left as it is.

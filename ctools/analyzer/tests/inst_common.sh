@@ -1,10 +1,10 @@
-# Shared set-up of the instrumentation script tests (sourced): the installation, the test probe
+# Shared set-up of the instrumentation script tests (sourced): the installation, the probe
 # run time, a scratch directory that is also TMPDIR's parent, and the failure counter.
 # Skips (77) without gcc, which builds every instrumented copy.
 set -u
 INSTALL=${MRV_INSTALL_DIR:?}
 SRC=${MRV_SOURCE_DIR:?}
-PROBE=$SRC/tests/probe
+PROBE=$INSTALL/util/probe
 source "$SRC/tests/support/lib.sh"
 command -v gcc >/dev/null || mrv_skip "no gcc"
 mrv_scratch WORK

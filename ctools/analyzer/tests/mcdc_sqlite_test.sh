@@ -15,7 +15,7 @@ described=$(awk '/^mcdc_description ::= \{$/ { on = 1; next } on && /^\}$/ { on 
 left=$(grep -n '&&\|||' sqlite3.inst.c | grep -v 'KVT_' | grep -v '^[0-9]*:"' | head -3)
 [ -z "$left" ] || fail "logical operators outside probes: $left"
 # The copy compiles as it stands, with only the probe run time's folder on the include path.
-gcc -w -fsyntax-only -I"$SRC/tests/probe" sqlite3.inst.c || fail "the instrumented copy does not compile"
+gcc -w -fsyntax-only -I"$MRV_INSTALL_DIR/util/probe" sqlite3.inst.c || fail "the instrumented copy does not compile"
 [ -z "$(ls -A "$WORK/tmp")" ] || fail "temporary files left: $(ls "$WORK/tmp")"
 
 [ "$fails" = 0 ] && echo "mcdc_sqlite_test: $probes decisions, all passed"

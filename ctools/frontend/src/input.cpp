@@ -220,6 +220,10 @@ void cpp_unget_char(int ch) {
 }
 
 void cpp_ungetc(int ch) {
+  // A name not to expand keeps its mark when its first character is given back (the lexer
+  // peeks past '-' in "-A"): read again without it, the macro would expand itself for ever.
+  const bool marked = g_no_expand;
+  g_no_expand = false;
   input_entry* e = top();
   if (g_give_back.empty() && e && e->pos > 0 &&
       static_cast<unsigned char>(e->buf[e->pos - 1]) == ch) {
@@ -228,9 +232,14 @@ void cpp_ungetc(int ch) {
       --e->line;
       count_line(-1);
     }
+    if (marked && e->pos > 0 && static_cast<unsigned char>(e->buf[e->pos - 1]) == CPP_NO_EXPAND)
+      --e->pos;
+    else if (marked)
+      cpp_unget_char(CPP_NO_EXPAND);
     return;
   }
   cpp_unget_char(ch);
+  if (marked) cpp_unget_char(CPP_NO_EXPAND);
 }
 
 namespace {

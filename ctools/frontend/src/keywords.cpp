@@ -104,7 +104,9 @@ std::vector<kw_set>& sets() {
     };
     add("KR78", kCore);
     add("HP", kCore);
-    add("ANSI", ansi());
+    // gcc reads _Bool in every mode, so the ANSI and GNU dialects do too.
+    const kw_entry boolean = {"_Bool", SPECIFICATEUR_DE_TYPE, KW_BOOL};
+    add("ANSI", with(ansi(), {boolean}));
     add("HP_ANSI", ansi());
     add("C99", with(ansi(), {{"restrict", kwRESTRICT, 0},
                              {"inline", SPECIFICATEUR_DE_STORAGE, KW_INLINE},
@@ -129,7 +131,8 @@ std::vector<kw_set>& sets() {
                              {"__asm__", ASM, 0},
                              {"__alignof__", ALIGNOF, 0},
                              {"__attribute__", ATTRIBUTE, 0},
-                             {"__builtin_va_list", SPECIFICATEUR_DE_TYPE, 0}}));
+                             {"__builtin_va_list", SPECIFICATEUR_DE_TYPE, 0},
+                             boolean}));
     auto ms_common = with(ansi(), {}, {"asm"});
     auto ms = join(ms_common, qualifiers({"cdecl", "_cdecl", "__cdecl", "_stdcall", "__stdcall",
                                           "_fastcall", "__fastcall", "_inline", "__inline"}));

@@ -82,6 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  0},
         lex_case{"ansi", "restrict inline", {IDENTIFICATEUR, IDENTIFICATEUR}, {}, 0},
+        // gcc reads _Bool in every mode.
+        lex_case{"ansi", "_Bool", {SPECIFICATEUR_DE_TYPE}, {}, 0},
+        lex_case{"gnu", "_Bool", {SPECIFICATEUR_DE_TYPE}, {}, 0},
+        lex_case{"kr78", "_Bool", {IDENTIFICATEUR}, {}, 0},
         lex_case{"gnu",
                  "inline __attribute__ typeof",
                  {QUALIFICATEUR_DE_TYPE, ATTRIBUTE, TYPEOF},
@@ -116,6 +120,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {"abc", "N1", "def"},
                  0},
         lex_case{"ansi", "#define X 1\nx", {IDENTIFICATEUR}, {"x"}, 0},
+        // A macro's own name in its text stays as it is, also after a character that is read
+        // past to find a longer operator.
+        lex_case{"ansi",
+                 "#define A -A\nint c = A;",
+                 {SPECIFICATEUR_DE_TYPE, IDENTIFICATEUR, '=', '-', IDENTIFICATEUR, ';'},
+                 {"int", "c", "=", "-", "A", ";"},
+                 0},
+        lex_case{"ansi",
+                 "#define B x<B\n#define C (B>C)\nC",
+                 {'(', IDENTIFICATEUR, LT, IDENTIFICATEUR, GT, IDENTIFICATEUR, ')'},
+                 {"(", "x", "<", "B", ">", "C", ")"},
+                 0},
         // GCC's attributes, asm and __thread are read past in any dialect (an instrumented copy
         // gets them back); another compiler's asm and a lone keyword are scanned as before.
         lex_case{"ansi",
@@ -163,9 +179,9 @@ TEST_F(FrontendTest, SkippedExtensionsReachTheCopy) {
 
 TEST_F(FrontendTest, KeywordSetSizesAndAttributes) {
   const std::pair<const char*, int> sizes[] = {
-      {"KR78", 30}, {"HP", 30},        {"ANSI", 33},         {"HP_ANSI", 33},
+      {"KR78", 30}, {"HP", 30},        {"ANSI", 34},         {"HP_ANSI", 33},
       {"C99", 38},  {"SUN", 31},       {"MCC", 38},          {"MCC_STD", 35},
-      {"GNU", 46},  {"MICROSOFT", 59}, {"MICROSOFT_15", 66}, {"IAR", 55}};
+      {"GNU", 47},  {"MICROSOFT", 59}, {"MICROSOFT_15", 66}, {"IAR", 55}};
   for (auto [name, n] : sizes) EXPECT_EQ(kw_set_size(name), n) << name;
   cc_select_dialect("c99");
   EXPECT_EQ(kw_lookup("inline", 6)->attribute, KW_INLINE);

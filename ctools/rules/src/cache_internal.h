@@ -202,8 +202,8 @@ constexpr const char* links_of(int c) {
     case NC_InstructionIf: return "LBg1X-1Nt1Nt";
     case NC_InstructionBlock: return "LBgLNt1S-";
     case NC_InstructionDeclaration:
-    case NC_InstructionTentativeDefinition: return "LBg1Y-1S-";
-    case NC_InstructionDefinition: return "LBg1Y-1S-1X-";
+    case NC_InstructionTentativeDefinition: return "LBg1Y-1S-1N-";
+    case NC_InstructionDefinition: return "LBg1Y-1S-1X-1N-";
     case NC_LabelCase: return "1X-";
     case NC_LabelIdent: return "1Y-";
     case NC_ScopeStructure: return "LYdLStLVdLUd1T-";

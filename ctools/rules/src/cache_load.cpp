@@ -590,6 +590,8 @@ class Loader {
         if (y) bySymbol_.emplace_back(y, i);
         if (s) byScope_.emplace_back(s, i);
         if (c == NC_InstructionDefinition) i->initialization = rec<MExpression>(number());
+        // The ring of the declarators of one declaration.
+        i->same = rec<MInstruction>(number());
         break;
       }
       default: break;

@@ -371,10 +371,11 @@ class Writer {
               break;
             case NC_InstructionDeclaration:
             case NC_InstructionTentativeDefinition:
-              ls.insert(ls.end(), {one(i->symbol), one(i->definedIn)});
+              ls.insert(ls.end(), {one(i->symbol), one(i->definedIn), one(i->same)});
               break;
             case NC_InstructionDefinition:
-              ls.insert(ls.end(), {one(i->symbol), one(i->definedIn), one(i->initialization)});
+              ls.insert(ls.end(),
+                        {one(i->symbol), one(i->definedIn), one(i->initialization), one(i->same)});
               break;
             default: break;
           }

@@ -3,8 +3,10 @@
 // that share global symbols merge into one model.
 #include <gtest/gtest.h>
 
+#include <tcl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "ccrules/cache.h"
 #include "ccrules/driver.h"
 #include "ccrules/lifetime.h"
+#include "ccrules/model.h"
 #include "ctutil/msg.h"
 #include "mrv_test/support.h"
 
@@ -96,6 +99,44 @@ TEST_F(CacheModel, ExamplesRoundTripByteForByte) {
     EXPECT_EQ(norms_cache_write(norms_application), first) << source;
   }
   EXPECT_EQ(msg_error_count(), 0);
+}
+
+// The declarators of each declaration, as "name name ..." around the ring from the first, one
+// text per declaration of more than one declarator, in the application's order.
+std::vector<std::string> declarator_rings() {
+  std::vector<std::string> rings;
+  auto name = [](const MInstruction* i) {
+    return std::string(i->symbol && i->symbol->name ? Tcl_GetString(i->symbol->name) : "?");
+  };
+  std::vector<const MInstruction*> seen;
+  for (const MInstruction* i = norms_application->instruction; i; i = i->nextApp) {
+    if (!i->same || i->same == i || std::find(seen.begin(), seen.end(), i) != seen.end()) continue;
+    std::string ring = name(i);
+    seen.push_back(i);
+    for (const MInstruction* j = i->same; j && j != i && seen.size() < 1000; j = j->same) {
+      ring += " " + name(j);
+      seen.push_back(j);
+    }
+    rings.push_back(ring);
+  }
+  std::sort(rings.begin(), rings.end());
+  return rings;
+}
+
+// The ring of the declarators of one declaration, which rules walk as sameInstruction, comes
+// back from the cache as the analysis left it.
+TEST_F(CacheModel, DeclaratorRingsSurviveTheCache) {
+  const std::string source = write("rings.c",
+                                   "int a, b, c;\nint lone;\nextern int d, e;\n"
+                                   "int f(void) { int x = 1, y; int z; return x + y + z; }\n");
+  const std::string first = analysed(source);
+  const std::vector<std::string> rings = declarator_rings();
+  ASSERT_EQ(rings.size(), 3u) << first;
+  norms_model_init();
+  std::string error;
+  ASSERT_TRUE(norms_cache_parse(first, &error)) << error;
+  EXPECT_EQ(declarator_rings(), rings);
+  EXPECT_EQ(norms_cache_write(norms_application), first);
 }
 
 // Numbers may stand apart by more than one blank and a line may end with blanks: the objects of

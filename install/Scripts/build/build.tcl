@@ -1,16 +1,18 @@
 # The build action "build": analyses the active project's sources with the suite's analyzers.
 # It runs in a build host's interpreter (mvbuild, the workbench's build tool) and uses only what
 # the host gives it: the variables activeproject, ScriptsDirectory and BinDirectory, the commands
-# exec::redirected, GetProperty, SetProperty, SaveProject, LoadMorvane and NotifyEnd, and the
-# procedures it defines itself for the host to call: output, errput and exec::finished.
+# exec::redirected, GetProperty, SetProperty, SaveProject, LoadMorvane and NotifyEnd, the object
+# bridge's tclapi commands, and the procedures it defines itself for the host to call: output,
+# errput and exec::finished.
 #
 # For a project of language c (tool property MRV LANGUAGE):
 #   1. one mrv_c step per C source file (file references ending in .c whose MRV EXCLUDED is not
 #      true), writing <stem>.sta and <stem>.mtr into the data directory;
 #   2. one mrv_norms_c step over all of them with the shipped rule set
 #      (mrv_norms_c/rules/default.rst), writing the violation table <project stem>.chk there;
-#      the files are named in its command file sources.lst of the data directory (a file name
-#      holding a double quote cannot be written there).
+#      the files are named in its command file sources.lst of the data directory; a file name
+#      holding a double quote cannot be written there, and the step then ends ko with that
+#      reason instead of leaving the file's violations out.
 # For a project of language cpp, java or ada, the analyzer of the language reads the project's
 # sources (environment/sources.tcl: the file references with the language's suffixes whose MRV
 # EXCLUDED is not true), named by absolute path in its list file sources.tab of the data
@@ -43,7 +45,9 @@
 #   TOOLS_DIR   the folder of the tools; empty: BinDirectory
 # Written at the end:
 #   BUILD_LOG      the log file, build.log in the data directory: the steps' command lines and
-#                  every line the tools wrote, the errput ones marked "error: "
+#                  every line the tools wrote, the errput ones marked "error: "; the same lines
+#                  go to the standard output (the console of mvbuild, the workbench's Build
+#                  tab), and a run that did not end ok ends there with "see <log>"
 #   STATE_audit    the mrv_c steps, STATE_rule the mrv_norms_c step (for cpp, java and ada:
 #                  the steps of those modules above; STATE_test the test step, when there is
 #                  one): ok when they all ended with 0, ko when the run ended in them or
@@ -51,6 +55,8 @@
 #                  language, a tool that did not start)
 #   STATE          the whole run's: ok, ko or error as above (the workbench loads results only
 #                  from a project with a build state)
+#   MRV_BUILDER VERSION  the format the project is saved in (gui/migrate.tcl), so that the
+#                  workbench does not offer to convert a built project
 # then the project is saved over its own file ("SaveProject"), its results are loaded
 # ("LoadMorvane") and the host is told the end ("NotifyEnd", true only when every step was ok).
 #
@@ -58,6 +64,7 @@
 # a double quote inside as \", and the backslashes before a quote doubled.
 
 source [file join $::ScriptsDirectory environment sources.tcl]
+source [file join $::ScriptsDirectory gui migrate.tcl]
 
 namespace eval build {
     variable project [lindex $::activeproject 0]
@@ -94,14 +101,16 @@ proc build::quote {word} {
     return "\"$out\""
 }
 
+# A line of the log, also shown to the user.
 proc build::write {text} {
     variable log
     if {$log ne ""} { chan puts $log $text }
+    puts $text
 }
 
-# Called once a line of a tool's output: straight to the log, which is open while a step runs.
-proc output {line} { chan puts $::build::log $line }
-proc errput {line} { chan puts $::build::log "error: $line" }
+# Called once a line of a tool's output; the log is open while a step runs.
+proc output {line} { build::write $line }
+proc errput {line} { build::write "error: $line" }
 
 # The steps: {modules program arguments...}.
 proc build::plan {} {
@@ -122,19 +131,31 @@ proc build::plan {} {
     set dialect {}
     if {[build::prop DIALECT] ne ""} { set dialect [list -dial [build::prop DIALECT]] }
     set sources {}
+    set unlisted {}
     foreach ref [tclapi::assoc $project fileRef] {
         set path [tclapi::get $ref pathname]
         if {[string tolower [file extension $path]] ne ".c"} { continue }
         if {[string is true -strict [lindex [GetProperty $ref MRV EXCLUDED] 0]]} { continue }
         if {[file pathtype $path] ne "absolute"} { set path [file join $home $path] }
-        lappend sources $path
+        # A quote toggles quoting in mrv_norms_c's command file: no way to write one there.
+        if {[string first "\"" $path] >= 0} {
+            lappend unlisted $path
+        } else {
+            lappend sources $path
+        }
         lappend steps [list audit [file join $tools mrv_c] {*}$dialect -o $dir $path]
     }
     set list [file join $dir sources.lst]
     set out [open $list w]
     # mrv_norms_c's command file: options and a file name between double quotes a line.
-    foreach path $sources { puts $out [join [concat $dialect [list "\"$path\""]]] }
+    foreach path $sources { chan puts $out [join [concat $dialect [list "\"$path\""]]] }
     close $out
+    if {[llength $unlisted]} {
+        # A step without a program: it fails with its reason when the run reaches it.
+        lappend steps [list rule "" "mrv_norms_c cannot read the file name\
+            \"[lindex $unlisted 0]\": it holds a double quote"]
+        return ""
+    }
     set stem [file rootname [file tail [tclapi::get $project pathname]]]
     lappend steps [list rule [file join $tools mrv_norms_c] $list \
         [file join $::ScriptsDirectory mrv_norms_c rules default.rst] [file join $dir $stem.chk]]
@@ -199,6 +220,10 @@ proc build::next {} {
     incr current
     if {$current >= [llength $steps]} { return [build::finish ok] }
     set words [lassign [lindex $steps $current] module program]
+    if {$program eq ""} {
+        build::write "error: [lindex $words 0]"
+        return [build::finish ko]
+    }
     set line ""
     foreach word $words { append line " " [build::quote $word] }
     build::write "[build::quote $program]$line"
@@ -235,6 +260,8 @@ proc build::finish {state} {
     }
     if {$current < 0} { dict for {module _} $states { dict set states $module $state } }
     build::write "build $state"
+    if {$state ne "ok" && $logPath ne ""} { puts "see $logPath" }
+    flush stdout
     if {$log ne ""} {
         close $log
         set log ""
@@ -242,6 +269,8 @@ proc build::finish {state} {
     if {$logPath ne ""} { SetProperty $project MRV BUILD_LOG [list $logPath] }
     dict for {module value} $states { SetProperty $project MRV STATE_$module [list $value] }
     SetProperty $project MRV STATE [list $state]
+    # Saved in this builder's format: opening it asks no conversion.
+    migrate::migrate $project
     if {[catch {SaveProject [tclapi::get $project pathname]}]} {
         puts stderr "build: the project could not be saved"
         set state error

@@ -1,11 +1,14 @@
 // qa_cpp_scan: the static analysis of one C++ application. Initialises the C/C++ language
 // library, reads the selections, lets the audit engine analyse the application and then writes
 // the type tables, evaluates the summary query file and removes intermediate tables.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <qa/audit.h>
@@ -18,6 +21,7 @@
 #include <vmcore/exception.h>
 #include <vmcore/msg.h>
 #include <vmcore/path.h>
+#include <vql/view_table.h>
 #include <vql/vql.h>
 
 #include "drivers/driver_run.h"
@@ -43,11 +47,8 @@ void SelectClassMetric(const char* name) {
   if (AuditMetricS* m = AuditMetric_FromName(auditC_classLevel, name, nullptr)) m->selected = 1;
 }
 
-void SelectContext(const char* name, bool* remember) {
-  AuditContextS* context = AuditContext_FromName(name, nullptr);
-  if (context == nullptr) return;
-  if (remember != nullptr && !context->selected) *remember = true;
-  context->selected = 1;
+void SelectContext(const char* name) {
+  if (AuditContextS* context = AuditContext_FromName(name, nullptr)) context->selected = 1;
 }
 
 AuditStandardS* SelectedStandard(const char* name) {
@@ -66,12 +67,11 @@ bool LoadSelection(const Settings& s, const std::string& file) {
   return DriverLoadSelection("audit_c:", s.program, file);
 }
 
-// What the steps of a run hand on: the installation's summary script, whether any metric was
-// selected, and the contexts selected only because a rule needs their tables.
+// What the steps of a run hand on: the installation's summary script and whether any metric
+// was selected.
 struct RunState {
   std::string sums;
   int anyMetric = 0;
-  bool addedInheritance = false, addedBrowser = false;
 };
 
 // Reading the command line into the settings (and the verbosity, control-graph flag, parser
@@ -165,28 +165,27 @@ std::optional<int> SelectChecks(const Settings& s, int argc, char** argv, RunSta
   return std::nullopt;
 }
 
-// Selecting the contexts and class metrics the selected rules and the summary step read,
-// noting the contexts selected only for them.
-void SelectWhatTheChecksNeed(RunState& run) {
+// Selecting the contexts and class metrics the selected rules and the summary step read.
+void SelectWhatTheChecksNeed() {
   for (int i = 0; i < audit_Standards.count; ++i) {
     auto* standard = static_cast<AuditStandardS*>(audit_Standards.items[i]);
     if (!standard->selected || standard->name == nullptr) continue;
     std::string name = standard->name;
     if (name == "multinher") {
-      SelectContext("absclass", nullptr);
-      SelectContext("inheritance_graph", &run.addedInheritance);
-      SelectContext("browser", &run.addedBrowser);
+      SelectContext("absclass");
+      SelectContext("inheritance_graph");
+      SelectContext("browser");
     } else if (name == "nonleafabs") {
-      SelectContext("inheritance_graph", &run.addedInheritance);
+      SelectContext("inheritance_graph");
       for (const char* metric :
            {"module", "class", "start", "stop", "line", "cl_func_pure", "cl_locm", "in_derived"})
         SelectClassMetric(metric);
     } else if (name == "delarray") {
-      SelectContext("newarray", nullptr);
+      SelectContext("newarray");
     } else if (name == "pmfrtn") {
-      SelectContext("classdata", nullptr);
+      SelectContext("classdata");
     } else if (name == "sgancstr") {
-      SelectContext("use_graph", nullptr);
+      SelectContext("use_graph");
     }
   }
 
@@ -194,6 +193,86 @@ void SelectWhatTheChecksNeed(RunState& run) {
   if (AuditMetricS* locm = AuditMetric_FromName(auditC_classLevel, "cl_locm", nullptr);
       locm != nullptr && locm->selected)
     for (const char* metric : {"module", "start", "stop"}) SelectClassMetric(metric);
+}
+
+// The rows the summary script added to standards.chk, made like the rules' own: a module
+// named by its full path, and each rule's state row after its violations; a metric whose
+// values were shown gets one too ("checked", -1), named after the metric.
+void CompleteSummaryRows(const Settings& s) {
+  const std::string& dataDir = *s.dataDir;
+  const std::string& applicationDir = *s.applicationDir;
+  namespace audit = plat::audit;
+  const std::string path = dataDir + "/standards.chk";
+  audit::ViewTable table, metrics;
+  std::string error;
+  if (!audit::ReadViewTable(path, &table, &error)) return;
+  auto column = [](const audit::ViewTable& t, const char* name) {
+    for (std::size_t i = 0; i < t.columns.size(); ++i)
+      if (t.columns[i].name == name) return i;
+    return t.columns.size();
+  };
+  const std::size_t module = column(table, "module"), start = column(table, "start"),
+                    stop = column(table, "stop"), line = column(table, "line"),
+                    rule = column(table, "rule"), violation = column(table, "violation");
+  const std::size_t width = table.columns.size();
+  if (module == width || line == width || rule == width) return;
+  auto cell = [](const std::vector<audit::ViewCell>& row, std::size_t at) {
+    return at < row.size() ? row[at].text : std::string();
+  };
+  auto isState = [&](const std::vector<audit::ViewCell>& row) {
+    return cell(row, line) == "-1" && cell(row, module).empty();
+  };
+  std::vector<std::vector<audit::ViewCell>> rows, states;
+  std::vector<std::string> stated;
+  for (auto& row : table.rows) {
+    if (isState(row)) {
+      stated.push_back(cell(row, rule));
+      states.push_back(std::move(row));
+      continue;
+    }
+    std::string name = cell(row, module);
+    if (!name.empty() && module < row.size() && std::filesystem::path(name).is_relative())
+      row[module].text = (std::filesystem::path(applicationDir) / name).lexically_normal().string();
+    rows.push_back(std::move(row));
+  }
+  // Metrics in the order their values come.
+  std::vector<std::string> shown;
+  if (audit::ReadViewTable(dataDir + "/metrics.chk", &metrics, &error)) {
+    const std::size_t metricRule = column(metrics, "rule");
+    for (const auto& row : metrics.rows) {
+      const std::string name = cell(row, metricRule);
+      if (!name.empty() && std::find(shown.begin(), shown.end(), name) == shown.end() &&
+          std::find(stated.begin(), stated.end(), name) == stated.end())
+        shown.push_back(name);
+    }
+  }
+  for (const std::string& name : shown) {
+    std::vector<audit::ViewCell> row(width);
+    for (std::size_t i = 0; i < width; ++i) row[i].quoted = table.columns[i].type == "string";
+    for (std::size_t at : {start, stop})
+      if (at < width) row[at].text = "0";
+    row[line].text = "-1";
+    row[rule].text = name;
+    if (violation < width) row[violation].text = name;
+    states.push_back(std::move(row));
+  }
+  // The rows of each rule stay together, the state last, in the order the rules first come.
+  std::vector<std::string> order;
+  for (const auto& row : rows)
+    if (std::find(order.begin(), order.end(), cell(row, rule)) == order.end())
+      order.push_back(cell(row, rule));
+  for (const auto& row : states)
+    if (std::find(order.begin(), order.end(), cell(row, rule)) == order.end())
+      order.push_back(cell(row, rule));
+  table.rows.clear();
+  for (const std::string& name : order) {
+    for (auto& row : rows)
+      if (cell(row, rule) == name) table.rows.push_back(std::move(row));
+    for (auto& row : states)
+      if (cell(row, rule) == name) table.rows.push_back(std::move(row));
+  }
+  if (!audit::WriteViewTable(path, table))
+    Fail("audit_c:Summary_Failed", {s.program.c_str(), path.c_str()});
 }
 
 // After the analysis: the type tables, the summary script over the tables, and the
@@ -227,13 +306,20 @@ void Summarise(const Settings& s, const RunState& run) {
     Audit_WriteHistory(dataDir.c_str());
   }
   TextFileInput_Close(input);
+  CompleteSummaryRows(s);
   std::vector<std::string> remove = {locm};
   if (!run.anyMetric)
     for (const char* name : {"application.dat", "module.dat", "classes.dat", "functions.dat"})
       remove.emplace_back(name);
   remove.emplace_back("metrics.chk");
-  if (run.addedInheritance) remove.emplace_back("classes_inheritance.graph");
-  if (run.addedBrowser) remove.emplace_back("browser.dat");
+  // A context that rules or metrics selected for themselves (here or in their parameter
+  // callbacks) and no CONTEXT line named leaves no table of its own.
+  const std::pair<const char*, const char*> contextTables[] = {
+      {"inheritance_graph", "classes_inheritance.graph"},
+      {"use_graph", "classes_use.graph"},
+      {"browser", "browser.dat"}};
+  for (const auto& [context, table] : contextTables)
+    if (Audit_ContextNamed(context) == 0) remove.emplace_back(table);
   DriverRemoveFiles(dataDir, remove);
 }
 
@@ -253,7 +339,7 @@ int Run(int argc, char** argv) {
   if (std::optional<int> status = ReadArguments(s, argc, argv)) return *status;
   RunState run;
   if (std::optional<int> status = SelectChecks(s, argc, argv, run)) return *status;
-  SelectWhatTheChecksNeed(run);
+  SelectWhatTheChecksNeed();
 
   int result = Audit_Analyze(s.applicationDir->c_str(), s.dataDir->c_str(), nullptr,
                              s.filter.value_or("").c_str(), Opt(s.listFile), Opt(s.configuration),

@@ -39,6 +39,8 @@ struct Language {
   int* ctrl;
   int* mcdc;                     // null: no -mcdc
   void (*selectDependencies)();  // null: none
+  // 0 for a selected rule that reports only what its value names and has none (null: none such).
+  int (*standardConfigured)(AuditStandardS* record);
 };
 
 #if defined(MRV_SCAN_JAVA)
@@ -52,7 +54,8 @@ const Language kLanguage = {"Java static analysis",
                             &auditJava_verbose,
                             &auditJava_contents.ctrlEnabled,
                             nullptr,
-                            nullptr};
+                            nullptr,
+                            AuditJava_StandardConfigured};
 #elif defined(MRV_SCAN_ADA)
 // The rule on raised exceptions reads the exception context's table: it runs with the rule.
 void SelectExceptionContext() {
@@ -71,7 +74,8 @@ const Language kLanguage = {"Ada static analysis",
                             &auditAda_verbose,
                             &auditAda_contents.ctrlEnabled,
                             &auditAda_contents.mcdcEnabled,
-                            SelectExceptionContext};
+                            SelectExceptionContext,
+                            nullptr};
 #endif
 
 using Settings = DriverSettings;
@@ -143,6 +147,11 @@ std::optional<int> SelectChecks(const Settings& s, int argc, char** argv) {
   }
   kLanguage.setCommand(argc, argv, Opt(s.selectionFile));
   if (kLanguage.selectDependencies != nullptr) kLanguage.selectDependencies();
+  // A rule that only reports what its value names says so, rather than finding nothing.
+  if (kLanguage.standardConfigured != nullptr)
+    DriverEachRecord<AuditStandardS>(audit_Standards, [](AuditStandardS* r) {
+      if (r->selected && kLanguage.standardConfigured(r) == 0) Show("No_Configuration", {r->name});
+    });
   return std::nullopt;
 }
 

@@ -127,5 +127,41 @@ printf 'package Fine is\nend Fine;\n' >"$work/later/fine.ads"
   fail "syntax error not told once with its place: $(cat "$work/stderr")"
 [ "$(files "$work/out")" = "audit_instrum.ada fine.ads " ] || fail "written: $(files "$work/out")"
 
+# --- deep nesting: instrumented at the depth limit; one level past it told with the depth and
+# not copied, the run ending 1 without a crash
+nested() { # <ifs>
+  printf 'procedure Deep is\n   X : Integer := 0;\nbegin\n'
+  for ((i = 0; i < $1; i++)); do echo "if X = 0 then"; done
+  echo "X := 1;"
+  for ((i = 0; i < $1; i++)); do echo "end if;"; done
+  echo "end Deep;"
+}
+chain() { # <conditions>
+  printf 'procedure Deep is\n   X : Boolean := True;\nbegin\n   if X'
+  for ((i = 1; i < $1; i++)); do printf ' and then X'; done
+  printf ' then\n      null;\n   end if;\nend Deep;\n'
+}
+while IFS='|' read -r shape size expected; do
+  [ -z "$shape" ] && continue
+  rm -rf "$work/deep" "$work/out" && mkdir -p "$work/deep" "$work/out"
+  "$shape" "$size" >"$work/deep/deep.adb"
+  "$probe" -a "$work/deep" -d "$work/data" -t "$work/out" >"$work/stdout" 2>"$work/stderr"
+  st=$?
+  refused=$(grep -c '^deep.adb:[0-9]*:[0-9]*: nested deeper than 1000 levels$' "$work/stderr")
+  if [ "$expected" = ok ]; then
+    [ "$st" = 0 ] && [ -s "$work/out/deep.adb" ] || fail "$shape $size: status $st"
+  else
+    [ "$st" = 1 ] && [ "$refused" = 1 ] && [ ! -e "$work/out/deep.adb" ] ||
+      fail "$shape $size: status $st, refused $refused"
+  fi
+  grep -q 'AddressSanitizer' "$work/stderr" && fail "$shape $size: $(grep -m1 ERROR "$work/stderr")"
+done <<EOF_DEEP
+nested|331|ok
+nested|332|refused
+nested|20000|refused
+chain|993|ok
+chain|994|refused
+EOF_DEEP
+
 [ "$fails" = 0 ] && echo "qa_ada_probe: all passed"
 exit "$fails"

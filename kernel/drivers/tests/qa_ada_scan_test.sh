@@ -69,5 +69,49 @@ sed -i 's/\t1$/\t2/' "$work/list.tab"
 [ "$(rows "$out/functions.dat" | cut -f1-3)" = "$(rows "$work/first.dat" | cut -f1-3)" ] ||
   fail "cached rows differ"
 
+# --- deep nesting: at the depth limit every pass runs; one level past it the module is refused
+# with the depth named and the run ends 1, without a crash (nested ifs, a chain of "and then",
+# a separate parent of many parts)
+nested() { # <ifs>
+  printf 'procedure P is\n   X : Integer := 0;\nbegin\n'
+  for ((i = 0; i < $1; i++)); do echo "if X = 0 then"; done
+  echo "X := 1;"
+  for ((i = 0; i < $1; i++)); do echo "end if;"; done
+  echo "end P;"
+}
+chain() { # <conditions>
+  printf 'procedure P is\n   X : Boolean := True;\nbegin\n   if X'
+  for ((i = 1; i < $1; i++)); do printf ' and then X'; done
+  printf ' then\n      null;\n   end if;\nend P;\n'
+}
+parent() { # <parts>
+  printf 'separate (A'
+  for ((i = 1; i < $1; i++)); do printf '.A'; done
+  printf ')\nprocedure P is\nbegin\n   null;\nend P;\n'
+}
+while IFS='|' read -r shape size expected; do
+  [ -z "$shape" ] && continue
+  rm -rf "$work/deep" "$out"
+  mkdir -p "$work/deep"
+  "$shape" "$size" >"$work/deep/p.adb"
+  "$scan" -a "$work/deep" -d "$out" -adt -rc -ctrl -mcdc >"$work/stdout" 2>"$work/stderr"
+  st=$?
+  refused=$(grep -c 'p.adb:[0-9]*:[0-9]*: nested deeper than 1000 levels' "$out/audit.log")
+  if [ "$expected" = ok ]; then
+    [ "$st" = 0 ] && [ "$refused" = 0 ] || fail "$shape $size: status $st, refused $refused"
+  else
+    [ "$st" = 1 ] && [ "$refused" = 1 ] || fail "$shape $size: status $st, refused $refused"
+  fi
+  grep -q 'AddressSanitizer' "$work/stderr" && fail "$shape $size: $(grep -m1 ERROR "$work/stderr")"
+done <<EOF_DEEP
+nested|331|ok
+nested|332|refused
+nested|14000|refused
+chain|993|ok
+chain|994|refused
+chain|20000|refused
+parent|50000|refused
+EOF_DEEP
+
 [ "$fails" = 0 ] || exit 1
 echo "qa_ada_scan: all passed"

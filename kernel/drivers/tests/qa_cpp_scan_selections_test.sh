@@ -70,6 +70,37 @@ app=$work/baseapp scan_with 'STANDARD nonleafabs\n' || fail "nonleafabs: status 
 # The class metrics the rule reads were given no bounds by the user: they report nothing.
 found=$(paste -d: <(column standards.chk rule) <(column standards.chk violation) | sort | tr '\n' ' ')
 [ "$found" = "nonleafabs:Base nonleafabs:nonleafabs " ] || fail "nonleafabs: rows $found"
+# Its violation names the module by its full path, as the rules' rows do, and its state row
+# ends its rows.
+[ "$(column standards.chk module | head -1)" = "$work/baseapp/base.cpp" ] ||
+  fail "nonleafabs: module $(column standards.chk module | head -1)"
+[ "$(column standards.chk line | tail -1)" = -1 ] || fail "nonleafabs: the state row is not last"
+# Only the rule needed the class graphs and the browser: they are not left.
+for t in browser.dat classes_inheritance.graph classes_use.graph; do
+  [ ! -f "$out/$t" ] || fail "nonleafabs: $t left"
+done
+
+# --- a metric shown among the rules gets the state row of a checked rule, after its values
+printf 'int one(int a) { if (a) return 1; if (a > 1) return 2; return 0; }\n' >"$work/baseapp/one.cpp"
+app=$work/baseapp scan_with 'STANDARD sgdecl\nMETRIC functions ct_cyclo MINMAX 1 2\n' ||
+  fail "metric rows: status $?"
+[ "$(rows standards.chk | awk -F'\t' '$5 == "\"ct_cyclo\"" { print $4 }' | tr '\n' ' ')" = "1 -1 " ] ||
+  { fail "metric rows: ct_cyclo rows"; rows standards.chk; }
+rm "$work/baseapp/one.cpp"
+
+# --- all the rules, and an application metric alone: no table of a context nobody named
+for selection in -rc 'METRIC application ap_nmm MINMAX 0 100'; do
+  rm -rf "$out"
+  if [ "$selection" = -rc ]; then
+    "$scan" -a "$app" -d "$out" -rc >"$work/stdout" 2>"$work/stderr"
+  else
+    printf '%s\n' "$selection" >"$work/sel.cfg"
+    "$scan" -a "$app" -d "$out" -m "$work/sel.cfg" >"$work/stdout" 2>"$work/stderr"
+  fi || fail "$selection: status $?"
+  for t in browser.dat classes_inheritance.graph classes_use.graph; do
+    [ ! -f "$out/$t" ] || fail "$selection: $t left"
+  done
+done
 
 # --- rules that need a value say so once; identl reports by the bounds of its kind
 scan_with 'STANDARD identl LIST ( )\nSTANDARD funcres LIST ( )\n' || fail "unconfigured: status $?"
@@ -99,9 +130,12 @@ every=$(totals)
 [ "$alone" = "$every" ] || fail "application metrics alone: '$alone', among every metric: '$every'"
 [[ $alone == 0* ]] && fail "application metrics alone: no method counted"
 
-# --- a user check that fails is recorded as failed, not as checked
-scan_with 'USERSTANDARD broken "proc check tree { error boom }"\n' || fail "failing check: status $?"
+# --- a user check that fails is recorded as failed, not as checked, and fails the run aloud
+scan_with 'USERSTANDARD broken "proc check tree { error boom }"\n'
+st=$?
+[ "$st" = 1 ] || fail "failing check: status $st, expected 1"
 rows standards.chk | grep -qP '^""\t0\t0\t-2\t"broken"' || fail "failing check: not -2"
+grep -q 'check broken' "$work/stderr" || { fail "failing check: not on the console"; cat "$work/stderr"; }
 
 # --- every metric and rule over the sample project: the summary tables are there
 rm -rf "$out"

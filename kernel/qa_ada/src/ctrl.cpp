@@ -259,11 +259,15 @@ class Builder : AuditC_CtrlBuilder {
     d.line = line >= 0 ? line : FirstLine(tree);
     double whenTrue = 0, whenFalse = 0;
     CtrlCountVectors(tree, &whenTrue, &whenFalse);
-    d.tooLarge = whenTrue + whenFalse > kMaxDecisionVectors;
+    const bool tooLong = CtrlCountConditions(tree) > kMaxDecisionConditions;
+    d.tooLarge = tooLong || whenTrue + whenFalse > kMaxDecisionVectors;
     if (d.tooLarge) {
       const std::string where =
           std::string(auditAda_contents.moduleName != nullptr ? auditAda_contents.moduleName : "") +
-          ":" + std::to_string(d.line) + ": decision with too many condition combinations";
+          ":" + std::to_string(d.line) +
+          (tooLong ? ": decision with more than " + std::to_string(kMaxDecisionConditions) +
+                         " conditions"
+                   : std::string(": decision with too many condition combinations"));
       AuditHistory_AddMessage(where.c_str());
     }
     Table table = Operands(tree, index, line, d.tooLarge);
@@ -703,6 +707,22 @@ int CtrlBuildModule() {
       ADA_MapFunctions(auditAda_contents.moduleTree, BuildUnit, nullptr);
   });
   return m.mismatch ? -1 : 0;
+}
+
+int CtrlCountConditions(VTP_TreeP decision) {
+  int conditions = 0;
+  std::vector<VTP_TreeP> pending{decision};
+  while (!pending.empty()) {
+    VTP_TreeP node = Operand(pending.back());
+    pending.pop_back();
+    if (!IsDecision(node)) {
+      ++conditions;
+      continue;
+    }
+    pending.push_back(Kid(node, 0));
+    if (!Is(node, ADA_4_op_not)) pending.push_back(Kid(node, 1));
+  }
+  return conditions;
 }
 
 void CtrlCountVectors(VTP_TreeP decision, double* whenTrue, double* whenFalse) {

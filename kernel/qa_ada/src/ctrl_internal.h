@@ -46,8 +46,10 @@ struct CtrlUnit {
   int degree = 0;
 };
 
-// A decision's vectors are not made beyond this many, true and false together.
+// A decision's vectors are not made beyond this many, true and false together, nor for more
+// conditions than this (a chain of "and then" has few vectors, each as long as the chain).
 constexpr double kMaxDecisionVectors = 16384;
+constexpr int kMaxDecisionConditions = 256;
 
 const std::vector<CtrlUnit*>& CtrlUnits();
 // Line mode (positions are lines; nodes keep their trees and carry numbers; decisions are
@@ -57,5 +59,7 @@ void CtrlSetModes(bool lineMode, bool numbering, bool mcdc);
 int CtrlBuildModule();
 // The true and false vectors a decision's table would hold, saturating at twice the limit.
 void CtrlCountVectors(VTP_TreeP decision, double* whenTrue, double* whenFalse);
+// The conditions of a decision.
+int CtrlCountConditions(VTP_TreeP decision);
 
 }  // namespace qa_ada

@@ -207,10 +207,11 @@ struct Instrumenter {
           const auto* where = static_cast<const Parser_ErrorS*>(_exception_Value);
           const std::string line = std::to_string(where->line);
           const std::string column = std::to_string(where->column);
+          const std::string depth = std::to_string(kMaxTreeDepth);
           Exception_Protect(
               [&] {
-                syntax = Msg_VGet("audit_ada:Arg_Parse_File2", 3, file.c_str(), line.c_str(),
-                                  column.c_str());
+                syntax = Msg_VGet(ParseFailureKey(*where), 4, file.c_str(), line.c_str(),
+                                  column.c_str(), depth.c_str());
               },
               [] {});
         }))

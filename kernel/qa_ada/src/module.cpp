@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include <adafront/adafront.h>
 #include <qa/audit.h>
@@ -47,6 +48,7 @@ bool IsBody(VTP_TreeP node) {
 // The parse, with the root's end moved to the end of the text.
 VTP_TreeP ParseSource(CIO_InputP input) {
   VTP_TreeP tree = ADA_Parse(input);
+  RefuseDeepTree(tree);
   CIO_PositionS start{}, end{};
   VTP_TreeGetCoord(tree, &start, &end);
   end = input->pos;
@@ -84,6 +86,32 @@ void MakeCurrent(const char* file) {
 }
 
 }  // namespace
+
+void RefuseDeepTree(VTP_TreeP tree) {
+  struct Frame {
+    VTP_TreeP node;
+    int depth;
+  };
+  std::vector<Frame> stack{{tree, 1}};
+  while (!stack.empty()) {
+    const Frame top = stack.back();
+    stack.pop_back();
+    if (top.node == nullptr) continue;
+    if (top.depth > kMaxTreeDepth) {
+      static Parser_ErrorS refused;
+      CIO_PositionS start{}, end{};
+      VTP_TreeGetCoord(top.node, &start, &end);
+      refused = {start.line, start.column, start.offset, kTooDeepCode};
+      _Exception_Raise(&EX_PARSER, &refused);
+    }
+    for (int i = 0, n = Length(top.node); i < n; ++i)
+      stack.push_back({Kid(top.node, i), top.depth + 1});
+  }
+}
+
+const char* ParseFailureKey(const Parser_ErrorS& error) {
+  return error.code == kTooDeepCode ? "audit_ada:Nested_Too_Deep" : "audit_ada:Arg_Parse_File2";
+}
 
 const AuditC_LanguageModuleS& LanguageModule() {
   static const AuditC_LanguageModuleS module =
@@ -143,10 +171,12 @@ void AuditAda_ParseFile(const char* file, const char*) {
     frame.Catch(unwind);
     if (_Exception_Raised(&EX_PARSER)) {
       const auto* where = static_cast<const Parser_ErrorS*>(_exception_Value);
-      const std::string line = std::to_string(where != nullptr ? where->line : 0);
-      const std::string column = std::to_string(where != nullptr ? where->column : 0);
+      const Parser_ErrorS error = where != nullptr ? *where : Parser_ErrorS{};
+      const std::string line = std::to_string(error.line);
+      const std::string column = std::to_string(error.column);
+      const std::string depth = std::to_string(kMaxTreeDepth);
       if (Unparsed().insert(file).second)
-        History("audit_ada:Arg_Parse_File2", {file, line.c_str(), column.c_str()});
+        History(ParseFailureKey(error), {file, line.c_str(), column.c_str(), depth.c_str()});
     } else if (_Exception_Raised(&EX_CIO)) {
       History("audit_ada:OpenFileError", {file});
     }

@@ -10,6 +10,7 @@
 #include <adafront/adafront.h>
 #include <qa/audit.h>
 #include <qa_c/qa_c.h>
+#include <treekit/parser.h>
 #include <treekit/vtp.h>
 
 namespace qa_ada {
@@ -27,6 +28,18 @@ void DeclareHalstead();
 void DeclareControl();
 
 // ---- Tree shapes ----
+
+// The walks over a module's tree recurse down it, so a tree that nests deeper than this many
+// levels (a few hundred nested statements, a chain of some thousand conditions) is refused after
+// the parse as a module that does not parse: EX_PARSER with this code and the place of the
+// first node too deep.
+constexpr int kMaxTreeDepth = 1000;
+constexpr int kTooDeepCode = -1000;
+// Raises that refusal when the tree nests deeper than kMaxTreeDepth.
+void RefuseDeepTree(VTP_TreeP tree);
+// The catalogue key that tells a parse failure, a syntax error or a refused tree, and its
+// arguments after the file's name: line, column (and the depth).
+const char* ParseFailureKey(const Parser_ErrorS& error);
 
 inline bool Is(VTP_TreeP node, VTP_OperatorP op) { return node != nullptr && node->op == op; }
 inline bool IsAtom(VTP_TreeP node) { return node != nullptr && VTP_OperatorIsAtom(node->op); }

@@ -244,6 +244,37 @@ TEST(AdaControlGraphFile, DecisionsPastTheLimitHaveNoVectors) {
   EXPECT_EQ(qa_ada_test::Messages("decision with too many condition combinations").size(), 1u);
 }
 
+// A chain of "and then" has one vector per condition, each as long as the chain: past the
+// conditions' limit the decision keeps its conditions, without vectors, and the place is told.
+TEST(AdaControlGraphFile, DecisionsPastTheConditionLimitHaveNoVectors) {
+  for (const int conditions :
+       {qa_ada::kMaxDecisionConditions, qa_ada::kMaxDecisionConditions + 1}) {
+    SCOPED_TRACE(conditions);
+    std::string chain = "C1";
+    for (int i = 2; i <= conditions; ++i) chain += " and then C" + std::to_string(i);
+    Analysis run(Analysis::Files{{"long.adb", "procedure Long is\nbegin\n   if " + chain +
+                                                  " then\n      null;\n   end if;\nend Long;\n"}});
+    run.Parse("long.adb");
+    AuditHistory_Clear();
+    auditAda_contents.ctrlEnabled = 1;
+    auditAda_contents.mcdcEnabled = 1;
+    Metric("ct_nest")->compute(Metric("ct_nest"));
+    std::vector<std::string> fields;
+    for (const std::string& line : Lines(run.Written("long.adb.cgr")))
+      if (line.find(" MCDC ") != std::string::npos) fields = Fields(line);
+    const size_t n = static_cast<size_t>(conditions);
+    ASSERT_GT(fields.size(), n + 3);
+    EXPECT_EQ(fields[1], std::to_string(conditions));
+    EXPECT_EQ(fields[1 + n], "C" + std::to_string(conditions));
+    const bool past = conditions > qa_ada::kMaxDecisionConditions;
+    // Whole: one vector true (all conditions), one false per condition; past the limit none.
+    EXPECT_EQ(fields[2 + n], past ? "0" : "1");
+    EXPECT_EQ(fields.size(), past ? n + 5 : n + 5 + 1 + n);
+    EXPECT_EQ(qa_ada_test::Messages("long.adb:3: decision with more than 256 conditions").size(),
+              past ? 1u : 0u);
+  }
+}
+
 using qa_c_test::Shown;
 
 TEST(AdaControlGraphFile, BatchWritesOneFilePerModule) {

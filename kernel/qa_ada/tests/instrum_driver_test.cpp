@@ -171,10 +171,11 @@ TEST(InstrumDriver, ATemplateOfAnotherShapeWritesNoPackage) {
   }
 }
 
-// Statements nested hundreds deep are written whole: no part of a copy is cut to "...".
+// Statements nested hundreds deep (near the depth limit) are written whole: no part of a copy is
+// cut to "...".
 TEST(InstrumDriver, DeeplyNestedStatementsAreWrittenWhole) {
   Folders run;
-  constexpr int kDepth = 400;
+  constexpr int kDepth = 330;
   std::string text = "procedure Deep (X : in out Integer) is\nbegin\n";
   for (int i = 0; i < kDepth; ++i) text += "if X > " + std::to_string(i) + " then\n";
   text += "X := 0;\n";

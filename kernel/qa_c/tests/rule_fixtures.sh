@@ -7,25 +7,33 @@
 # selection file into WORK; fails when the (file, rule, line) rows differ from the marks (files by
 # their paths in APP), or when a rule the selection names has no "checked" row.
 rule_fixture_check() {
-  local scan=$1 name=$2 app=$3 selection=$4 work=$5 mark=${6:-//! } file rule
+  local scan=$1 name=$2 app=$3 selection=$4 work=$5 mark=${6:-//! } rule
   mkdir -p "$work"
   "$scan" -a "$app" -d "$work/out" -m "$selection" >"$work/log" 2>&1 ||
     { mrv_fail "$name: status $?"; cat "$work/log"; return; }
+  rule_fixture_compare "$name" "$app" "$work/out/standards.chk" "$work" "$mark"
+  for rule in $(awk '$1 == "STANDARD" { print $2 }' "$selection"); do
+    sed '1,/^DATA$/d' "$work/out/standards.chk" | grep -qP "^\"\"\t0\t0\t-1\t\"$rule\"\t" ||
+      mrv_fail "$name: $rule: no 'checked' row"
+  done
+}
+
+# rule_fixture_compare NAME APP TABLE WORK [MARK]: fails when the (file, rule, line) rows of the
+# standards table differ from the marks of the sources in the folder APP (files by their paths in
+# APP).
+rule_fixture_compare() {
+  local name=$1 app=$2 table=$3 work=$4 mark=${5:-//! } file
   (cd "$app" && find . -type f | sed 's|^\./||' | while read -r file; do
     awk -F"$mark" -v file="$file" \
       'NF > 1 { n = split($2, names, " "); for (i = 1; i <= n; i++) print file, names[i], FNR }' "$file"
   done) | sort >"$work/expected"
-  sed '1,/^DATA$/d' "$work/out/standards.chk" |
+  sed '1,/^DATA$/d' "$table" |
     awk -F'\t' -v app="$app/" '$4 > 0 {
       gsub(/"/, ""); file = $1
       if (substr(file, 1, length(app)) == app) file = substr(file, length(app) + 1)
       print file, $5, $4 }' | sort >"$work/reported"
   diff "$work/expected" "$work/reported" >"$work/diff" ||
     { mrv_fail "$name: rows differ (< expected, > reported)"; cat "$work/diff"; }
-  for rule in $(awk '$1 == "STANDARD" { print $2 }' "$selection"); do
-    sed '1,/^DATA$/d' "$work/out/standards.chk" | grep -qP "^\"\"\t0\t0\t-1\t\"$rule\"\t" ||
-      mrv_fail "$name: $rule: no 'checked' row"
-  done
 }
 
 # rule_fixture_cases SCAN FIXTURES WORK [MARK]: rule_fixture_check over each folder of FIXTURES,

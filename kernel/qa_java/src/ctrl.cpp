@@ -419,15 +419,19 @@ class Builder : AuditC_CtrlBuilder {
     LinkTo(end);
     Resume(test);
     Open(AuditCtrlSequence_Create(select));
+    // The ELSE mark of line mode is no node of the branch: an else part that adds nothing gets
+    // its empty node in both modes, so that the counts do not depend on the mode.
+    int marks = 0;
     if (lineMode_) {
       AuditCtrlNodeS* mark = Add(other, kElse, true);
       mark->statements = Is(other, JAVA_1_op_none) ? 0 : mark->start;
+      marks = Current()->count;
     }
     if (Is(other, JAVA_1_op_stmts))
       Walk(other);
     else
       Add(s, kEmpty);
-    AddEmptyWhenEmpty(s);
+    if (Current() != nullptr && Current()->count == marks) Add(s, kEmpty);
     Close();
     LinkTo(end);
     Renumber(end);

@@ -3,7 +3,9 @@
 // handlers.
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <qa/audit.h>
@@ -33,6 +35,7 @@ struct ModuleState {
   // The syntax errors the contexts' pass met, by module: reported when the module pass takes
   // the module from the cache instead of parsing it again.
   std::map<std::string, std::vector<CIO_PositionS>> pending;
+  std::set<std::string> tooDeep;  // the modules reported as nested too deep, once each
 };
 
 ModuleState& M() {
@@ -87,10 +90,41 @@ void ReportPending(const char* file) {
   for (const CIO_PositionS& position : noted) Report(&position);
 }
 
-// The parse, with the root's end moved to the end of the text.
+// The walks of the metrics, rules and views descend a tree recursively: a tree nested deeper than
+// this (thousands of nested blocks, a sum of thousands of terms) is not analysed, so that no walk
+// runs out of stack. Real code stays far below it.
+constexpr int kMaxTreeDepth = 2000;
+
+bool DeeperThan(VTP_TreeP root, int limit) {
+  std::vector<std::pair<VTP_TreeP, int>> open{{root, 1}};
+  while (!open.empty()) {
+    auto [node, depth] = open.back();
+    open.pop_back();
+    if (depth > limit) return true;
+    if (node == nullptr || VTP_OperatorIsAtom(VTP_TreeOperator(node))) continue;
+    for (int i = 0, n = VTP_TreeLength(node); i < n; ++i)
+      open.emplace_back(VTP_TreeDown(node, i), depth + 1);
+  }
+  return false;
+}
+
+// The parse, with the root's end moved to the end of the text. A tree nested too deep gives way
+// to one error tree for the whole text, and the run fails with a message naming the module.
 VTP_TreeP ParseSource(CIO_InputP input) {
   AuditJavaContents& c = C();
   VTP_TreeP tree = JAVA_Parse(input);
+  if (DeeperThan(tree, kMaxTreeDepth)) {
+    VTP_TreeDestroy(tree);
+    tree = Parser_AtomTreeCreate(JAVA_1_op_errortree, vtp_at_string, "");
+    const CIO_PositionS start{1, 0, 0};
+    VTP_TreeSetCoord(tree, &start, &input->pos);
+    ModuleState& m = M();
+    if (m.tooDeep.insert(m.fullPath).second) {
+      const std::string limit = std::to_string(kMaxTreeDepth);
+      const char* arguments[] = {m.fullPath.c_str(), limit.c_str()};
+      AuditHistory_AddFailure("audit_java:TooDeep", 2, arguments);
+    }
+  }
   CIO_PositionS start{}, end{};
   VTP_TreeGetCoord(tree, &start, &end);
   end = input->pos;
@@ -169,6 +203,7 @@ void AuditJava_EndApplication() {
   AuditJava_FreeClassModel();
   AuditC_ClearLanguageApplication(Module());
   M().pending.clear();
+  M().tooDeep.clear();
 }
 
 AUDITC_LANGUAGE_SLOT_DEFINITIONS(Java, auditJava_contents, Module())

@@ -108,6 +108,12 @@ unsigned Modifiers(VTP_TreeP list) {
 
 }  // namespace qa_java
 
+int AuditJava_StandardConfigured(AuditStandardS* record) {
+  if (record == nullptr || record->check != qa_java::CheckOnce) return 1;
+  const auto* rule = static_cast<const qa_java::RuleRecord*>(record);
+  return rule->configured == nullptr || rule->configured(rule) ? 1 : 0;
+}
+
 void AuditJavaStandard_Declare_parse() {
   qa_java::DeclareRule("parse", qa_java::WalkParse, qa_java::ParamParse);
 }

@@ -52,6 +52,10 @@ struct TextsRule : RuleRecord {
   TListS defaults{};
 };
 inline TextsRule& TextsOf(AuditStandardS* record) { return *static_cast<TextsRule*>(record); }
+// A rule of texts that reports only what they name: given some.
+inline bool HasTexts(const RuleRecord* rule) {
+  return static_cast<const TextsRule*>(rule)->texts.count > 0;
+}
 // The rule's "LIST" of "STRING" values (qa_c::StringListParam).
 int ParamTexts(AuditStandardS* record, TListS* value, int phase, bool strict);
 // The text is one of the list's.

@@ -37,6 +37,8 @@ typedef void (*RuleWalkF)(AuditStandardS* record, VTP_TreeP tree);
 // The engine's standard record with the rule's walk: one per rule and process.
 struct RuleRecord : AuditStandardS {
   RuleWalkF walk = nullptr;
+  // For a rule that reports only what its value names: whether it was given one.
+  bool (*configured)(const RuleRecord* rule) = nullptr;
 };
 
 // Allocates the rule's record and declares it with the shared string and new callbacks and the

@@ -102,6 +102,9 @@ int Param(AuditStandardS* record, TListS* value, int phase) {
 }  // namespace qa_java
 
 void AuditJavaStandard_Declare_headercom() {
-  qa_java::DeclareRule(new qa_java::HeaderRule(), "headercom", qa_java::WalkHeaders,
-                       qa_java::Param);
+  auto* rule = new qa_java::HeaderRule();
+  rule->configured = [](const qa_java::RuleRecord* r) {
+    return !static_cast<const qa_java::HeaderRule*>(r)->patterns.Empty();
+  };
+  qa_java::DeclareRule(rule, "headercom", qa_java::WalkHeaders, qa_java::Param);
 }

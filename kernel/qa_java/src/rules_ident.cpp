@@ -307,9 +307,17 @@ int AuditJavaStandard_Param_identl(AuditStandardS* record, TListS* value, int ph
 }
 
 void AuditJavaStandard_Declare_identfmt() {
-  DeclareRule(new FormatRule(), "identfmt", WalkFormat, AuditJavaStandard_Param_identfmt);
+  auto* rule = new FormatRule();
+  rule->configured = [](const RuleRecord* r) {
+    return static_cast<const FormatRule*>(r)->patterns.Configured();
+  };
+  DeclareRule(rule, "identfmt", WalkFormat, AuditJavaStandard_Param_identfmt);
 }
 
 void AuditJavaStandard_Declare_identl() {
-  DeclareRule(new LengthRule(), "identl", WalkLength, AuditJavaStandard_Param_identl);
+  auto* rule = new LengthRule();
+  rule->configured = [](const RuleRecord* r) {
+    return static_cast<const LengthRule*>(r)->bounds.Configured();
+  };
+  DeclareRule(rule, "identl", WalkLength, AuditJavaStandard_Param_identl);
 }

@@ -386,11 +386,17 @@ int AuditJavaStandard_Param_const(AuditStandardS* record, TListS* value, int pha
 }
 
 void AuditJavaStandard_Declare_declord() {
-  DeclareRule(new OrderRule(), "declord", WalkOrder, AuditJavaStandard_Param_declord);
+  auto* rule = new OrderRule();
+  rule->configured = [](const RuleRecord* r) {
+    return !static_cast<const OrderRule*>(r)->groups.empty();
+  };
+  DeclareRule(rule, "declord", WalkOrder, AuditJavaStandard_Param_declord);
 }
 
 void AuditJavaStandard_Declare_dmaccess() {
-  DeclareRule(new TextsRule(), "dmaccess", WalkAccess, AuditJavaStandard_Param_dmaccess);
+  auto* rule = new TextsRule();
+  rule->configured = HasTexts;
+  DeclareRule(rule, "dmaccess", WalkAccess, AuditJavaStandard_Param_dmaccess);
 }
 
 void AuditJavaStandard_Declare_constrdef() {

@@ -214,7 +214,9 @@ int AuditJavaStandard_Param_mname(AuditStandardS* record, TListS* value, int pha
 }
 
 void AuditJavaStandard_Declare_identres() {
-  DeclareRule(new TextsRule(), "identres", WalkReserved, AuditJavaStandard_Param_identres);
+  auto* rule = new TextsRule();
+  rule->configured = HasTexts;
+  DeclareRule(rule, "identres", WalkReserved, AuditJavaStandard_Param_identres);
 }
 
 void AuditJavaStandard_Declare_mname() {
@@ -222,5 +224,7 @@ void AuditJavaStandard_Declare_mname() {
 }
 
 void AuditJavaStandard_Declare_packres() {
-  DeclareRule(new TextsRule(), "packres", WalkPackages, AuditJavaStandard_Param_packres);
+  auto* rule = new TextsRule();
+  rule->configured = HasTexts;
+  DeclareRule(rule, "packres", WalkPackages, AuditJavaStandard_Param_packres);
 }

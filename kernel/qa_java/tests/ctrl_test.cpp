@@ -87,6 +87,9 @@ TEST(ControlMetrics, SnippetTable) {
         {"ct_degree", 2}}},
       // An absent else part is an empty branch of its own.
       {"void f(boolean x) { if (x) a(); }", {{"ct_node", 6}, {"ct_edge", 6}, {"ct_cyclo", 2}}},
+      // So is an empty else block, in both modes.
+      {"void f(boolean x) { if (x) a(); else { } }",
+       {{"ct_node", 6}, {"ct_edge", 6}, {"ct_cyclo", 2}}},
       {"void f(boolean x) { while (x) a(); }",
        {{"ct_loop", 1}, {"ct_cyclo", 2}, {"ct_degree", 2}, {"ct_nest", 1}, {"ct_node", 5}}},
       {"void f(boolean x) { a(); do { s(); } while (x); }",

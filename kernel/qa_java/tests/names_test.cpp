@@ -143,6 +143,23 @@ TEST(Names, CoordinatesAndTheirAbsence) {
   VTP_TreeDestroy(bare);
 }
 
+// A method without modifiers and type parameters starts at its first word, not after the token
+// before it; with them it starts at the first of them.
+TEST(Names, MethodsStartAtTheirFirstWord) {
+  const std::string text =
+      "interface I {\n  void a();\n  int b();\n  <T> T c();\n  public void d();\n}\n";
+  Parsed p(text);
+  std::vector<VTP_TreeP> methods = p.All(JAVA_1_op_method_decl);
+  ASSERT_EQ(methods.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(AuditJava_FirstLine(methods[i]), i + 2) << i;
+    int first = -1, last = -1;
+    AuditJava_TreeCoords(methods[i], &first, &last);
+    EXPECT_EQ(text.substr(static_cast<std::size_t>(first), 1), std::string("vi<p").substr(i, 1))
+        << i;
+  }
+}
+
 TEST(Methsig, TheMetricReportsTheModulesSignatures) {
   qa_java_test::InitLibrary();
   qa_java_test::Scratch app, data;

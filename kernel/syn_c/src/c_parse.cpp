@@ -31,6 +31,10 @@ LR_Engine& MakeEngine() {
   static LR_Engine engine(C_ParseTables, ReadToken, Dispatch, DefaultErrorHandler,
                           &C_1_op_errortree, {"T_051", "T_135", "T_175"},
                           {"PPELIF", "PPELSE", "PPENDIF"}, C_TypeTableRecovered);
+  [[maybe_unused]] static const bool openers = [] {
+    engine.SetOpeners({"T_050", "T_133", "T_173"});
+    return true;
+  }();
   return engine;
 }
 

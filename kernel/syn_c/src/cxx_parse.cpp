@@ -33,6 +33,11 @@ LR_Engine& MakeEngine() {
   static LR_Engine engine(Cxx_ParseTables, ReadToken, Dispatch, DefaultErrorHandler,
                           &C_1_op_errortree, {"T_051", "T_135", "T_175"},
                           {"PPELIF", "PPELSE", "PPENDIF"}, C_TypeTableRecovered);
+  [[maybe_unused]] static const bool openers = [] {
+    engine.SetOpeners({"T_050", "T_133", "T_173"});
+    engine.SetStarters({"K_namespace"});
+    return true;
+  }();
   return engine;
 }
 

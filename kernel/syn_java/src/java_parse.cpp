@@ -23,14 +23,39 @@ namespace tok = Java_tokens;
 int ReadToken(int* index);
 int Dispatch(int rule, const int* values);
 
+// A recovery that skips tokens stops at a "}": the broken construct ends inside its block, which
+// the context around it then closes (a case label that never meets its ':' does not take the
+// rest of the file with it).
 LR_Engine& Engine() {
   static LR_Engine engine(Java_ParseTables, ReadToken, Dispatch, Parser_PrintSyntaxError,
-                          &JAVA_1_op_errortree, {});
+                          &JAVA_1_op_errortree, {}, {"T_175"});
   return engine;
 }
 
+#define MRV_ZIROR_OWN_COORD_NN
 #include <treekit/lr_actions.inc>
 #include <treekit/lr_ziror_actions.inc>
+
+bool HasExtent(VTP_TreeP tree, CIO_PositionS* start) {
+  CIO_PositionS end{};
+  return tree != nullptr && VTP_TreeGetCoord(tree, start, &end) == 0 && start->offset < end.offset;
+}
+
+// A node spans its first to its last symbol; when the first is empty (type parameters left out
+// before a method's result type), the node starts at its first child that holds text, not at the
+// end of the token before it.
+void Parser_SetCoordNN(VTP_TreeP node, VTP_TreeP first, VTP_TreeP last) {
+  _Parser_SetCoordNN(node, first, last);
+  CIO_PositionS start{}, end{}, from{};
+  if (node == nullptr || first == last || HasExtent(first, &from) ||
+      VTP_TreeGetCoord(node, &start, &end) != 0)
+    return;
+  for (int i = 0, n = VTP_TreeLength(node); i < n; ++i) {
+    if (!HasExtent(VTP_TreeDown(node, i), &from)) continue;
+    if (from.offset > start.offset) VTP_TreeSetCoord(node, &from, &end);
+    return;
+  }
+}
 
 #include "Java_actions.inc"
 

@@ -33,16 +33,16 @@ TEST(JavaGrammar, RulesAsTheTableGivesThem) {
     ASSERT_LT(n, t.ruleCount);
     EXPECT_EQ(t.ruleTexts[n], line.substr(tab + 1)) << n;
   }
-  EXPECT_EQ(n, 547);
-  EXPECT_EQ(t.ruleCount, 547);
+  EXPECT_EQ(n, 576);
+  EXPECT_EQ(t.ruleCount, 576);
 }
 
 // The tables' size, and the states where conflicts stay as trial alternatives with their lists
 // of alternatives (runs of the conflict table, each ended by -1).
 TEST(JavaGrammar, TableSizes) {
   const LR_TablesS& t = Java_ParseTables;
-  EXPECT_EQ(t.nontermCount, 190);
-  EXPECT_EQ(t.stateCount, 956);
+  EXPECT_EQ(t.nontermCount, 198);
+  EXPECT_EQ(t.stateCount, 1038);
   int withAlternatives = 0;
   for (int s = 0; s < t.stateCount; ++s)
     if (t.cindex[s] != 0) ++withAlternatives;
@@ -56,8 +56,8 @@ TEST(JavaGrammar, TableSizes) {
       inList = true;
     }
   }
-  EXPECT_EQ(withAlternatives, 66);
-  EXPECT_EQ(lists, 90);
+  EXPECT_EQ(withAlternatives, 60);
+  EXPECT_EQ(lists, 77);
 }
 
 // Where a case's text goes, and which subtree is shown.
@@ -165,18 +165,55 @@ INSTANTIATE_TEST_SUITE_P(
              "identifier\"T\" (bound_list (typed_identifier identifier\"Comparable\" "
              "(type_args_list identifier\"T\"))))) (class_ext none none) "
              "(field_decl_list))))"},
-        Case{"TwoParametersClosedByShift",
-             In::Unit,
-             "class A<K, V extends Comparable<V>> { }",
-             "(comp_unit none (import_stmt_list errortree\"class A<K, V extends "
-             "Comparable<V>> { }\") (type_decl_list))",
-             {"-1 1:7"}},
+        Case{"TwoParametersClosedByShift", In::Unit,
+             "class A<K, V extends Comparable<V>> { } class B<K, V extends L<M<V>>> { }",
+             "(comp_unit none (import_stmt_list) (type_decl_list (class_decl (class_head "
+             "(modifier_list) identifier\"A\") (type_param_list (type_param identifier\"K\" "
+             "none) (type_param identifier\"V\" (bound_list (typed_identifier "
+             "identifier\"Comparable\" (type_args_list identifier\"V\"))))) (class_ext none "
+             "none) (field_decl_list)) (class_decl (class_head (modifier_list) "
+             "identifier\"B\") (type_param_list (type_param identifier\"K\" none) "
+             "(type_param identifier\"V\" (bound_list (typed_identifier identifier\"L\" "
+             "(type_args_list (typed_identifier identifier\"M\" (type_args_list "
+             "identifier\"V\"))))))) (class_ext none none) (field_decl_list))))"},
         Case{"Annotations", In::Unit, "@Ann(v = 1, s = {\"x\", \"y\"}) @Deprecated class A { }",
              "(comp_unit none (import_stmt_list) (type_decl_list (class_decl (class_head "
              "(modifier_list (annotation identifier\"Ann\" (pair_list (pair "
              "identifier\"v\" integer\"1\") (pair identifier\"s\" (elt_value_array_init "
              "string\"\"x\"\" string\"\"y\"\")))) (annotation identifier\"Deprecated\" "
              "none)) identifier\"A\") none (class_ext none none) (field_decl_list))))"},
+        // Java 5 forms beyond the modifiers of declarations: annotated parameters and locals,
+        // qualified annotation names, a wildcard whose bound is closed by ">>" or ">>>".
+        Case{"AnnotatedParameters", In::Members,
+             "void f(@Deprecated int x, final @A(1) String y) { @B final int z; }",
+             "(field_decl_list (method_decl (modifier_list) none void_type (method_dcltr "
+             "identifier\"f\" (parameter_list (param_decl (modifier_list (annotation "
+             "identifier\"Deprecated\" none)) int (var_dcltr_noinit identifier\"x\" none)) "
+             "(param_decl (modifier_list final (annotation identifier\"A\" (pair_list (pair "
+             "none integer\"1\")))) identifier\"String\" (var_dcltr_noinit identifier\"y\" "
+             "none))) none) none (compound (stmts (variable_decl (modifier_list (annotation "
+             "identifier\"B\" none) final) int (var_dcltr_list (var_dcltr_noinit "
+             "identifier\"z\" none)))))))"},
+        Case{"QualifiedAnnotation", In::Unit, "@java.io.Serial class A { }",
+             "(comp_unit none (import_stmt_list) (type_decl_list (class_decl (class_head "
+             "(modifier_list (annotation (qualified_id (scope identifier\"java\" "
+             "identifier\"io\") identifier\"Serial\") none)) identifier\"A\") none "
+             "(class_ext none none) (field_decl_list))))"},
+        Case{"WildcardBoundClosedByShift", In::Members,
+             "L<? extends L<E>> a; M<K, L<? super L<E>>> b; M<? extends M<K, L<V>>> c;",
+             "(field_decl_list (variable_decl (modifier_list) (typed_identifier "
+             "identifier\"L\" (type_args_list (extends_type (typed_identifier "
+             "identifier\"L\" (type_args_list identifier\"E\"))))) (var_dcltr_list "
+             "(var_dcltr_noinit identifier\"a\" none))) (variable_decl (modifier_list) "
+             "(typed_identifier identifier\"M\" (type_args_list identifier\"K\" "
+             "(typed_identifier identifier\"L\" (type_args_list (super_type "
+             "(typed_identifier identifier\"L\" (type_args_list identifier\"E\"))))))) "
+             "(var_dcltr_list (var_dcltr_noinit identifier\"b\" none))) (variable_decl "
+             "(modifier_list) (typed_identifier identifier\"M\" (type_args_list "
+             "(extends_type (typed_identifier identifier\"M\" (type_args_list "
+             "identifier\"K\" (typed_identifier identifier\"L\" (type_args_list "
+             "identifier\"V\"))))))) (var_dcltr_list (var_dcltr_noinit identifier\"c\" "
+             "none))))"},
         Case{"AnnotationType", In::Unit, "@interface Ann { int v() default 1; }",
              "(comp_unit none (import_stmt_list) (type_decl_list (annotation_type_decl "
              "(annot_head (modifier_list) identifier\"Ann\") (annot_field_decl_list "
@@ -331,12 +368,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TypeArgumentsBeforeCall", In::Body, "x = <String>f();",
              "(stmts (expr_stmt (ass identifier\"x\" (generic_arguments (non_wild_args "
              "identifier\"String\") (call identifier\"f\" (expr_list))))))"},
-        Case{"TypeArgumentsAfterDot",
-             In::Body,
-             "x = a.<String>f();",
-             "(stmts errortree\"x = \" errortree\"a.\" (expr_stmt (generic_arguments "
-             "(non_wild_args identifier\"String\") (call identifier\"f\" (expr_list)))))",
-             {"-1 1:2"}},
+        // Type arguments after the dot, on a name or a primary: the call as written without them.
+        Case{"TypeArgumentsAfterDot", In::Body,
+             "x = a.<String>f(); y = this.<T>g(1); z = p.q.<T>h();",
+             "(stmts (expr_stmt (ass identifier\"x\" (generic_arguments (non_wild_args "
+             "identifier\"String\") (call (qualified_id (scope identifier\"a\") "
+             "identifier\"f\") (expr_list))))) (expr_stmt (ass identifier\"y\" "
+             "(generic_arguments (non_wild_args identifier\"T\") (call (field_access this "
+             "identifier\"g\") (expr_list integer\"1\"))))) (expr_stmt (ass identifier\"z\" "
+             "(generic_arguments (non_wild_args identifier\"T\") (call (qualified_id (scope "
+             "identifier\"p\" identifier\"q\") identifier\"h\") (expr_list))))))"},
         Case{"ClassLiteral", In::Body, "X.class.getName(); x = int[].class; x = void.class;",
              "(stmts (expr_stmt (call (field_access (class_object identifier\"X\") "
              "identifier\"getName\") (expr_list))) (expr_stmt (ass identifier\"x\" "
@@ -352,6 +393,9 @@ INSTANTIATE_TEST_SUITE_P(
              "(stmts (expr_stmt (ass identifier\"x\" (plus (plus (plus (plus (plus (plus "
              "character\"'c'\" string\"\"s\"\") number\"1.5\") integer\"0x1F\") true) "
              "false) null))))"},
+        Case{"HexadecimalFloats", In::Body, "x = 0x1p3 + 0x1.8p-1f + 0x.8P+2d;",
+             "(stmts (expr_stmt (ass identifier\"x\" (plus (plus number\"0x1p3\" "
+             "number\"0x1.8p-1f\") number\"0x.8P+2d\"))))"},
         Case{"Unary", In::Body, "x = -a + +b - ~c + !d + ++e + --f + g++ + h--;",
              "(stmts (expr_stmt (ass identifier\"x\" (plus (plus (plus (plus (plus (minus "
              "(plus (uminus identifier\"a\") (uplus identifier\"b\")) (bwnot "
@@ -386,14 +430,60 @@ INSTANTIATE_TEST_SUITE_P(
              "(var_dcltr_noinit identifier\"x\" none)) errortree\" \") none) none "
              "(compound (stmts))))",
              {"-1 1:14"}},
-        Case{"ReportedAtTheTrialsStart",
+        // A member ends the trials opened in it: the error is reported where it stands and the
+        // members before it stay.
+        Case{"EarlierMembersKept",
              In::Members,
              "int x; foo bar baz; int y;",
-             "(field_decl_list errortree\"\" none errortree\"\" (variable_decl "
-             "(modifier_list) identifier\"bar\" (var_dcltr_list (var_dcltr_noinit "
-             "identifier\"baz\" none))) (variable_decl (modifier_list) int "
-             "(var_dcltr_list (var_dcltr_noinit identifier\"y\" none))))",
-             {"-1 1:0"}},
+             "(field_decl_list (variable_decl (modifier_list) int (var_dcltr_list "
+             "(var_dcltr_noinit identifier\"x\" none))) errortree\"foo bar \" "
+             "errortree\"baz\" none (variable_decl (modifier_list) int (var_dcltr_list "
+             "(var_dcltr_noinit identifier\"y\" none))))",
+             {"-1 1:15"}},
+        // A generic class head and supertypes, members that start with a modifier or a generic
+        // type: an error in a later member, a diamond in a generic method, goes back to none of
+        // them.
+        Case{"GenericMembersKept",
+             In::Unit,
+             "class A<E> extends B<E> implements C<E> {\n"
+             "  private List<E> a;\n"
+             "  List<E> f() { return new S<>(); }\n"
+             "  private int b;\n"
+             "}",
+             "(comp_unit none (import_stmt_list) (type_decl_list (class_decl (class_head "
+             "(modifier_list) identifier\"A\") (type_param_list (type_param identifier\"E\" "
+             "none)) (class_ext (extends (typed_identifier identifier\"B\" (type_args_list "
+             "identifier\"E\"))) (interface_list (typed_identifier identifier\"C\" "
+             "(type_args_list identifier\"E\")))) (field_decl_list (variable_decl "
+             "(modifier_list private) (typed_identifier identifier\"List\" (type_args_list "
+             "identifier\"E\")) (var_dcltr_list (var_dcltr_noinit identifier\"a\" none))) "
+             "(method_decl (modifier_list) none (typed_identifier identifier\"List\" "
+             "(type_args_list identifier\"E\")) (method_dcltr identifier\"f\" "
+             "(parameter_list) none) none (compound (stmts (return errortree\"new S<>(\")))) "
+             "(variable_decl (modifier_list private) int (var_dcltr_list (var_dcltr_noinit "
+             "identifier\"b\" none)))))))",
+             {"-1 3:28"}},
+        // A case label that never meets its ':' stops at the switch's "}".
+        Case{"ArrowCaseStopsAtItsBlock",
+             In::Members,
+             "void g() { switch (i) { case 1 -> h(); } }\nint c;",
+             "(field_decl_list (method_decl (modifier_list) none void_type (method_dcltr "
+             "identifier\"g\" (parameter_list) none) none (compound (stmts (switch "
+             "identifier\"i\" (stmts (compound (stmts errortree\"case 1 -> h(); \"))))))) "
+             "(variable_decl (modifier_list) int (var_dcltr_list (var_dcltr_noinit "
+             "identifier\"c\" none))))",
+             {"-1 1:31"}},
+        // A missing ";" after a local declaration costs that statement, not the file.
+        Case{"MissingSemicolonAfterLocal",
+             In::Unit,
+             "class A { void f() { int x } void g() {} }",
+             "(comp_unit none (import_stmt_list) (type_decl_list (class_decl (class_head "
+             "(modifier_list) identifier\"A\") none (class_ext none none) (field_decl_list "
+             "(method_decl (modifier_list) none void_type (method_dcltr identifier\"f\" "
+             "(parameter_list) none) none (compound (stmts errortree\"int x \"))) (method_decl "
+             "(modifier_list) none void_type (method_dcltr identifier\"g\" (parameter_list) "
+             "none) none (compound (stmts)))))))",
+             {"-1 1:27"}},
         Case{"CommentEntryAlone", In::Unit, "[COMMENT]", "meta\"comment\""},
         Case{"CommentEntryThenClass",
              In::Unit,

@@ -62,17 +62,20 @@ TEST(JavaLayout, UnitsAndDeclarations) {
       {"@A(x = 1, y = 2) class C { }", {2, 0, 0, 0}, "@A( x = 1, y = 2 )"},
       {"@A(1) @B @C() class C { }", {2, 0, 0, 0}, "@A(1) @B @C()"},
       // A block's lines start at the column of its brace.
-      {"enum E { RED(1) { int v; } }", {2, 0, 2, 0, 0, 0}, "RED(1){\n        int v;\n      }"},
-      // The hv 0 boxes of annotations and enums join their items.
-      {"@interface Ann { int v() default 1; }", {2, 0}, "@Ann{\n    intv()default1\n    }"},
+      {"enum E { RED(1) { int v; } }", {2, 0, 2, 0, 0, 0}, "RED(1) {\n         int v;\n       }"},
+      // The words of annotation types and enums stand apart, as Java needs them; an element
+      // ends with its ";" and the members after the constants stand in the enum's own body.
+      {"@interface Ann { int v() default 1; }",
+       {2, 0},
+       "@interface Ann {\n               int v() default 1;\n               }"},
       {"public enum Color implements I { RED, GREEN; int x; }",
        {2, 0},
-       "publicenum Colorimplements I{\n                            RED ,\n                         "
-       "   GREEN;{\n"
-       "                                    int x;\n                                  }\n"
-       "                            }"},
+       "public enum Color implements I {\n                               RED ,\n"
+       "                               GREEN;\n                               int x;\n"
+       "                               }"},
       {"@A(s = {\"x\"}) class C { }", {2, 0, 0, 0}, "@A(s = \"x\")"},
-      {"@A(s = {\"x\", \"y\"}) class C { }", {2, 0, 0, 0}, "@A(s = \"x\", \"y\")"},
+      // Several values keep their braces: without them they would read as further pairs.
+      {"@A(s = {\"x\", \"y\"}) class C { }", {2, 0, 0, 0}, "@A(s = { \"x\", \"y\" })"},
   };
   for (const Case& c : cases) Check(c);
 }
@@ -183,6 +186,8 @@ TEST(JavaLayout, PrintedUnitParsesAgain) {
       "  class In { } interface K extends L, M { int c = 1; }\n"
       "}\n",
       "class M { Map.Entry<K, V> e; void f() { Map.Entry<Object, Object> e = g(); } };;\n",
+      "class H {\n  void f(int a) // before the body\n  {\n  }\n"
+      "  int g(List<E> l, Map<K, V> m) // read ahead\n  {\n    return 1;\n  }\n}\n",
       "class S { void f() {\n"
       "  int i = 0, j; x = 1; ;\n"
       "  if (a) b(); else if (c) { d(); } else { e(); }\n"

@@ -3,6 +3,7 @@
 // the recorder learns.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -12,6 +13,7 @@
 #include <treekit/ppmlrt.h>
 
 #include "java_parse_util.h"
+#include "mrv_test/support.h"
 
 namespace {
 
@@ -275,6 +277,32 @@ TEST_F(JavaPrint, RecorderSpansNest) {
   check(t.root, 0, static_cast<int>(text.size()));
   EXPECT_GT(nodes, 30);
   PP_TreeCoordDestroy(recorder);
+}
+
+// Printed enums and annotation types are Java again: javac compiles the printed copy of a unit
+// that uses their forms, and the copy parses to the same tree. Skipped without javac.
+TEST(JavaPrinted, EnumsAndAnnotationTypesCompile) {
+  if (std::system("javac -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "javac not available";
+  Tree t(
+      "package p;\n"
+      "@interface Ann { int v() default 1; String[] s() default {\"a\", \"b\"}; Class<?> c(); }\n"
+      "public enum Color implements Runnable {\n"
+      "  RED(1) { void g() { } }, GREEN(2), @Deprecated BLUE(3);\n"
+      "  private final int x;\n"
+      "  Color(int x) { this.x = x; }\n"
+      "  public void run() { }\n"
+      "}\n"
+      "enum Plain { A, B }\n"
+      "@Ann(v = 2, s = {\"x\", \"y\"}, c = String.class) @java.lang.Deprecated\n"
+      "class User { void f(@Deprecated final int y) { } }\n");
+  ASSERT_FALSE(java_test::HasErrorTree(t.root));
+  std::string printed;
+  EXPECT_EQ(java_test::RoundTrip(t.root, false, &printed), "");
+  mrv::test::ScratchDir dir("mrv_java_print");
+  dir.Write("p/Color.java", printed);
+  const std::string command = "javac -d " + (dir / "classes") + " " + (dir / "p/Color.java") +
+                              " >" + (dir / "javac.log") + " 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << dir.Read("javac.log") << printed;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include <platform/check.h>
@@ -24,6 +26,11 @@ constexpr int kMaxErrorReductions = 64;
 // Bound on the alternatives retried within one outermost trial parse without reading a token
 // further than before: a long trial that keeps getting further is no runaway.
 constexpr long kMaxTrialBacktracks = 2000;
+
+// Bound on the failed trials that go on with their first reading from one token: conflicts met
+// again at the same token without reading further.
+constexpr int kMaxReplays = 8;
+
 constexpr int kMaxSpareStates = 32;
 // Bound on the stack entries the open trials keep saved together. Each nested trial saves the
 // whole stack, so a nesting as deep as the text (brackets in brackets) would take memory in the
@@ -146,6 +153,65 @@ void LR_Engine::Recycle(State* state) {
   state->save = spare_;
   spare_ = state;
   ++spareCount_;
+}
+
+void LR_Engine::SetOpeners(std::initializer_list<const char*> openers) {
+  openers_.assign(closers_.size(), -1);
+  std::size_t k = 0;
+  for (const char* opener : openers) {
+    for (int c = 0; c <= tables_.maxToken && k < openers_.size(); ++c)
+      if (tables_.tokenNames[c] != nullptr && std::strcmp(tables_.tokenNames[c], opener) == 0)
+        openers_[k] = c;
+    ++k;
+  }
+  // A state is reached by one symbol only: the states that shifting an opener leads to.
+  openerOf_.assign(static_cast<std::size_t>(tables_.stateCount), -1);
+  for (int s = 0; s < tables_.stateCount; ++s)
+    for (std::size_t j = 0; j < openers_.size(); ++j) {
+      if (openers_[j] < 0) continue;
+      int n = 0;
+      int target = -1;
+      if (Lookup(tables_.sindex, s, openers_[j], &n))
+        target = tables_.table[n];
+      else if (Lookup(tables_.cindex, s, openers_[j], &n) && tables_.ctable[tables_.table[n]] != -1)
+        target = tables_.ctable[tables_.table[n]];
+      if (target >= 0 && target < tables_.stateCount)
+        openerOf_[static_cast<std::size_t>(target)] = static_cast<std::int8_t>(j);
+    }
+  // A rule that is an opener alone ("open_blk : {") is reduced as soon as the opener is
+  // shifted: the states its left side leads to hold the open bracket then.
+  for (int r = 0; r < tables_.ruleCount; ++r) {
+    if (tables_.len[r] != 1 || tables_.lhs[r] < 0) continue;
+    const std::string_view text = tables_.ruleTexts[r];
+    for (std::size_t j = 0; j < openers_.size(); ++j) {
+      if (openers_[j] < 0) continue;
+      const std::string tail = std::string(" : ") + tables_.tokenNames[openers_[j]];
+      if (text.size() <= tail.size() || text.substr(text.size() - tail.size()) != tail) continue;
+      const int lhs = tables_.lhs[r];
+      for (int u = 0; u < tables_.stateCount; ++u) {
+        int g = 0;
+        const int target =
+            Lookup(tables_.gindex, lhs, u, &g) ? tables_.table[g] : tables_.dgoto[lhs];
+        if (target >= 0 && target < tables_.stateCount)
+          openerOf_[static_cast<std::size_t>(target)] = static_cast<std::int8_t>(j);
+      }
+    }
+  }
+  ownOpen_.assign(closers_.size(), 0);
+}
+
+void LR_Engine::SetStarters(std::initializer_list<const char*> starters) {
+  starters_.clear();
+  for (const char* starter : starters)
+    for (int c = 0; c <= tables_.maxToken; ++c)
+      if (tables_.tokenNames[c] != nullptr && std::strcmp(tables_.tokenNames[c], starter) == 0)
+        starters_.push_back(c);
+}
+
+int LR_Engine::CloserIndex(int code) const {
+  for (std::size_t k = 0; k < closers_.size(); ++k)
+    if (closers_[k] == code) return static_cast<int>(k);
+  return -1;
 }
 
 bool LR_Engine::IsClosingBracket(int code) const {
@@ -346,9 +412,20 @@ bool LR_Engine::PoppingRecoveryTakes(int token) const {
 // the top that opened a context whose error shift goes on with the token. Sets the state's
 // index and the context entry that stays innermost.
 bool LR_Engine::BranchEndRecovery(int token, std::size_t* at, Parser_ContextP* context) const {
-  if (!IsBranchEnd(token) || !parser_ContextStack) return false;
+  return IsBranchEnd(token) && OuterRecovery(token, at, context, false);
+}
+
+// The same for any token. outside: only the contexts outside the innermost one, the broken
+// construct's (two constructs opened one state apart have contexts of the same height).
+bool LR_Engine::OuterRecovery(int token, std::size_t* at, Parser_ContextP* context,
+                              bool outside) const {
+  if (!parser_ContextStack) return false;
   std::vector<std::uint16_t> sim = running_->states;
   Parser_ContextP ctx = parser_ContextPtr;
+  if (outside) {
+    if (ctx == parser_ContextStack) return false;
+    --ctx;
+  }
   while (sim.size() > 1) {
     sim.pop_back();
     const std::size_t top = sim.size() - 1;
@@ -421,6 +498,8 @@ int LR_Engine::Drive() try {
   queueRead_ = queueEnd_ = 0;
   tokenPosition_ = 0;
   lastErrorShift_ = -1;
+  replayAt_ = -1;
+  replays_ = 0;
   discard_ = false;
   bounds_ = {};
   Push(0, 0);
@@ -441,6 +520,7 @@ int LR_Engine::Steps() {
   int action = 0;
   int info = 0;
   bool newError = false;
+  bool replay = false;          // a failed trial goes on with its first reading
   bool errorReduction = false;  // the reduction is made on the error token during recovery
   int errorReductions = 0;
 
@@ -499,11 +579,9 @@ int LR_Engine::Steps() {
         Recycle(head);
         if (!same) goto abort;
       } else {
-        // The running stack and those the open trials saved, counted up to the bound.
-        std::size_t entries = running_->states.size();
-        for (const State* open = running_->save; open != nullptr && entries <= kMaxSavedEntries;
-             open = open->save)
-          entries += open->states.size();
+        // The running stack and those the open trials saved.
+        const std::size_t entries =
+            running_->states.size() + (running_->save != nullptr ? running_->save->chained : 0);
         if (entries > kMaxSavedEntries) {
           if (trace) std::printf("TQ: trials nested too deep\n");
           Parser_SyntaxError(handler_, lookahead_, QueueRead(), QueueEnd(), lookValue_);
@@ -513,6 +591,7 @@ int LR_Engine::Steps() {
         State* saved = NewState();
         CopyStacks(*saved, *running_);
         saved->save = running_->save;
+        saved->chained = saved->states.size() + (saved->save != nullptr ? saved->save->chained : 0);
         saved->state = s;
         saved->errorFlag = running_->errorFlag;
         alt = t.table[n];
@@ -522,6 +601,7 @@ int LR_Engine::Steps() {
           ++alt;
         }
         saved->alternative = alt;
+        saved->first = alt;
         if (!running_->save) {
           trialBacktracks_ = 0;
           if (queueRead_ == queueEnd_) {
@@ -730,11 +810,29 @@ int LR_Engine::Steps() {
         }
       }
       running_->save = saved->save;
+      if (!running_->save && firstReadingOnFailure_) {
+        if (tokenPosition_ != replayAt_) replays_ = 0;
+        replayAt_ = tokenPosition_;
+        if (++replays_ <= kMaxReplays) {
+          if (trace) std::printf("yydebug: trial parse failed, taking its first reading\n");
+          saved->alternative = saved->first;
+          saved->save = nullptr;
+          path_ = saved;
+          lookahead_ = -1;
+          replay = true;
+          break;
+        }
+      }
       Recycle(saved);
       if (!running_->save && trace)
         std::printf("yydebug: trial parse failed, entering error mode\n");
       newError = true;
       lookahead_ = -1;
+    }
+    if (replay) {
+      replay = false;
+      newError = false;
+      continue;
     }
     // A failed trial's error is handled as one met outside a trial: within three tokens of the
     // last recovery it is not reported again, it only goes on recovering.
@@ -746,6 +844,7 @@ int LR_Engine::Steps() {
     if (running_->errorFlag >= 3) goto discardToken;
     running_->errorFlag = 3;
     errorReductions = 0;
+    std::fill(ownOpen_.begin(), ownOpen_.end(), 0);
   recoveryStep:
     for (bool popped = false;; popped = true) {
       const std::size_t top = running_->states.size() - 1;
@@ -792,6 +891,9 @@ int LR_Engine::Steps() {
       }
       if (trace) std::printf("yydebug: error recovery discarding state %d\n", ts);
       if (top == 0) goto abort;
+      // A bracket opened inside the construct given up is closed inside it too.
+      if (!openerOf_.empty() && openerOf_[static_cast<std::size_t>(ts)] >= 0)
+        ++ownOpen_[static_cast<std::size_t>(openerOf_[static_cast<std::size_t>(ts)])];
       running_->states.pop_back();
       running_->values.pop_back();
     }
@@ -799,7 +901,17 @@ int LR_Engine::Steps() {
 
   discardToken:
     discard_ = false;
-    if (lookahead_ == 0) goto abort;
+    if (lookahead_ == 0) {
+      // The text ends inside the broken construct: with brackets known, the constructs
+      // around it end there, rather than the whole text becoming one error.
+      std::size_t at = 0;
+      Parser_ContextP context = nullptr;
+      if (openers_.empty() || !OuterRecovery(0, &at, &context, true)) goto abort;
+      PopTo(at, context);
+      running_->errorFlag = 0;
+      lastErrorShift_ = -1;
+      goto recovery;
+    }
     if (lookahead_ < 0) {
       discard_ = true;
       continue;
@@ -808,7 +920,23 @@ int LR_Engine::Steps() {
       // Skipping to the construct's own end never passes the end of the branch it is in.
       std::size_t at = 0;
       Parser_ContextP context = nullptr;
-      if (BranchEndRecovery(lookahead_, &at, &context)) {
+      bool outer = BranchEndRecovery(lookahead_, &at, &context);
+      // Nor does it pass a closing bracket that the construct did not open: that bracket ends
+      // an enclosing construct, which recovers and goes on with it.
+      if (!outer && !openers_.empty()) {
+        const auto opened = std::find(openers_.begin(), openers_.end(), lookahead_);
+        const int closer = CloserIndex(lookahead_);
+        if (opened != openers_.end())
+          ++ownOpen_[static_cast<std::size_t>(opened - openers_.begin())];
+        else if (closer >= 0 && ownOpen_[static_cast<std::size_t>(closer)] > 0)
+          --ownOpen_[static_cast<std::size_t>(closer)];
+        else if (closer >= 0)
+          outer = OuterRecovery(lookahead_, &at, &context, true);
+      }
+      // Nor the start of a construct that an enclosing construct goes on with.
+      if (!outer && std::find(starters_.begin(), starters_.end(), lookahead_) != starters_.end())
+        outer = OuterRecovery(lookahead_, &at, &context, true);
+      if (outer) {
         // A shift further out is progress, not the loop that the repeated-shift check stops.
         PopTo(at, context);
         running_->errorFlag = 0;

@@ -17,9 +17,10 @@ struct ReplaceOptions {
 // unique name in the target's folder, which Commit renames over the target, so that a reader never
 // sees a half-written file, two writers of one file never share a temporary, and a failed write
 // leaves the old file as it was. A symbolic link is followed: the file it names is replaced and
-// the link stays. A target that exists and is not a regular file (a device, a FIFO) is written in
-// place, never replaced by a regular file; its write errors are reported the same way. Every
-// write, the flush and the close are checked; a replacement not committed is taken back (the
+// the link stays; one that another user placed in a sticky world-writable folder (such as /tmp)
+// is refused with EACCES. A target that exists and is not a regular file (a device, a FIFO) is
+// written in place, never replaced by a regular file; its write errors are reported the same way.
+// Every write, the flush and the close are checked; a replacement not committed is taken back (the
 // temporary removed) when the writer goes.
 class FileReplacer {
  public:
@@ -74,7 +75,9 @@ bool WriteFileAtomically(const std::string& file, std::string_view content);
 bool ReadWholeFile(const std::string& file, std::string& content);
 
 // The file a path finally names, its symbolic links followed (a link to a missing file names that
-// file). The path itself when it is no link; empty, with errno ELOOP, after 40 links.
+// file). The path itself when it is no link; empty, with errno ELOOP, after 40 links, and with
+// EACCES at a link in a sticky world-writable folder whose owner is neither the user nor the
+// folder's owner.
 std::string FollowLinks(const std::string& path);
 
 }  // namespace plat

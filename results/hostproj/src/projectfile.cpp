@@ -20,6 +20,27 @@
 namespace {
 
 constexpr const char* kHeader = "MORVANE PROJECT FILE 1";
+// No record comes near this; a longer line (a device or a file that is not a project's) is
+// refused before it takes the memory.
+constexpr size_t kMaxLine = size_t{1} << 20;
+
+// The next line without its line feed; false at the end of the input. A line longer than
+// kMaxLine bytes stops there with *tooLong set.
+bool ReadLineBounded(std::istream& in, std::string& line, bool* tooLong) {
+  line.clear();
+  *tooLong = false;
+  std::streambuf* buffer = in.rdbuf();
+  for (;;) {
+    const int c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof()) return !line.empty();
+    if (c == '\n') return true;
+    if (line.size() == kMaxLine) {
+      *tooLong = true;
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+}
 
 void Quote(std::string& out, const std::u16string& text) {
   out += '"';
@@ -334,6 +355,12 @@ CProject* CProjectBase::GetProject() const {
 
 int CProjectBase::Load(const char16_t* path) {
   const std::string file = nub::ToUtf8(path ? path : u"");
+  // A device or FIFO would be read without end (or wait for a writer): only files are read.
+  struct stat st {};
+  if (stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    m_lastError = file + ": not a regular file";
+    return -2;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     m_lastError = "cannot read " + file;
@@ -343,8 +370,14 @@ int CProjectBase::Load(const char16_t* path) {
   std::string line;
   int lineNo = 0;
   bool headerSeen = false;
-  while (std::getline(in, line)) {
+  bool tooLong = false;
+  while (ReadLineBounded(in, line, &tooLong)) {
     ++lineNo;
+    if (tooLong) {
+      m_lastError = file + ":" + std::to_string(lineNo) + ": line longer than " +
+                    std::to_string(kMaxLine) + " bytes";
+      return -2;
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!headerSeen) {
       if (line != kHeader) {

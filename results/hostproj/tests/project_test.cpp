@@ -1,5 +1,6 @@
 // Projects, their trees, configurations and tool properties, and the project file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -158,6 +159,32 @@ TEST(ProjectFile, BadFilesFailAndLeaveTheBaseAsItWas) {
   EXPECT_EQ(base.Load((nub::FromUtf8(dir / "missing.wkp")).c_str()), -1);
   EXPECT_EQ(Dump(base.GetProject()), before);
   EXPECT_EQ(base.Save(u"/nonexistent-dir/p.wkp"), -1);
+}
+
+// A line is read up to 1 MiB: one of that length loads, one a byte longer is refused with its line
+// named, and so is a device that never ends, without reading it.
+TEST(ProjectFile, LongLinesAndDevicesAreRefused) {
+  constexpr size_t kMaxLine = size_t{1} << 20;
+  const std::string header = "MORVANE PROJECT FILE 1\n";
+  // "project \"" + name + "\"" fills the line.
+  const auto project = [&](size_t length) {
+    return header + "project \"" + std::string(length - 10, 'n') + "\"\n";
+  };
+  mrv::test::ScratchDir dir;
+  CProjectBase base;
+  const std::string atLimit = dir.Write("long.wkp", project(kMaxLine));
+  EXPECT_EQ(base.Load(nub::FromUtf8(atLimit).c_str()), 0) << base.GetLastError();
+  ASSERT_NE(base.GetProject(), nullptr);
+  const std::string past = dir.Write("longer.wkp", project(kMaxLine + 1));
+  EXPECT_EQ(base.Load(nub::FromUtf8(past).c_str()), -2);
+  EXPECT_EQ(base.GetLastError(), past + ":2: line longer than 1048576 bytes");
+  EXPECT_EQ(base.Load(u"/dev/zero"), -2);
+  EXPECT_EQ(base.GetLastError(), "/dev/zero: not a regular file");
+  const std::string fifo = dir / "fifo.wkp";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(base.Load(nub::FromUtf8(fifo).c_str()), -2);  // no writer: it would wait for ever
+  EXPECT_EQ(base.GetLastError(), fifo + ": not a regular file");
+  EXPECT_NE(base.GetProject(), nullptr);  // the loaded project stays
 }
 
 // Folders nest at most CFolder::kMaxDepth deep: a file with deeper ones is refused with a message

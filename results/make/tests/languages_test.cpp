@@ -1,8 +1,8 @@
 // mvbuild over a small C++, Java and Ada project with the shipped build action and the real
 // analyzers, then the results the API root loads from the project file, compared with the
 // analyzer's own tables: every function of functions.dat with its metric values, every
-// violation of standards.chk, every arc of the call graph, every control graph of the .cgr
-// files. The tables are read here by a reader of the test's own.
+// violation and rule state of standards.chk, every arc of the call graph, every control graph of
+// the .cgr files. The tables are read here by a reader of the test's own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -205,14 +205,19 @@ TEST_P(BuiltProject, LoadsEveryFunctionWithTheTablesMetricValues) {
 TEST_P(BuiltProject, LoadsEveryViolationOfTheStandardsTable) {
   const Table standards = ReadTable(data("standards.chk"));
   std::multiset<std::tuple<std::string, std::string, int>> expected, loaded;
+  std::map<std::string, std::string> states;  // rule -> its state, from its state row
   for (const auto& row : standards.rows) {
     const int line = std::atoi(standards.Cell(row, "line").c_str());
-    if (line < 0) continue;  // a rule's state row
-    expected.insert({standards.Cell(row, "rule"), Normal(standards.Cell(row, "module")), line});
+    if (line < 0)
+      states[standards.Cell(row, "rule")] = line == -2 ? "ERROR" : "CHECKED";
+    else
+      expected.insert({standards.Cell(row, "rule"), Normal(standards.Cell(row, "module")), line});
   }
   ASSERT_FALSE(expected.empty());
+  std::map<std::string, std::string> loadedStates;
   for (MvPosition p = results_->GetFirstRulePosition(); p;) {
     CMvRule* rule = results_->GetNextRule(p);
+    if (states.count(U8(rule->name))) loadedStates[U8(rule->name)] = U8(rule->ruleState);
     for (MvPosition v = rule->GetFirstRuleViolationPosition(); v;) {
       CMvRuleViolation* violation = rule->GetNextRuleViolation(v);
       const CMvSourceFile* file = violation->GetSourceFile();
@@ -221,6 +226,11 @@ TEST_P(BuiltProject, LoadsEveryViolationOfTheStandardsTable) {
     }
   }
   EXPECT_EQ(loaded, expected);
+  // Every rule's state row, those of the C++ summary step (nonleafabs) among them; a rule
+  // with violations has one too.
+  EXPECT_EQ(loadedStates, states);
+  for (const auto& row : expected)
+    EXPECT_TRUE(states.count(std::get<0>(row))) << std::get<0>(row) << ": no state row";
 }
 
 TEST_P(BuiltProject, LoadsEveryArcOfTheCallGraph) {

@@ -48,6 +48,10 @@ tail -1 "$DEMO/data/build.log" | grep -qx 'build ok' || fail "log: $(tail -3 "$D
 [ "$(grep -c '^"[^"]*/mrv_c" ' "$DEMO/data/build.log")" = 5 ] || fail "mrv_c steps: $(grep -c mrv_c "$DEMO/data/build.log")"
 grep -q '^"[^"]*/mrv_norms_c" ' "$DEMO/data/build.log" || fail "no mrv_norms_c step"
 grep -q '^Analyzing: ' "$DEMO/data/build.log" || fail "the tools' output is not in the log"
+# The user sees the steps and the tools' lines, as the log holds them.
+[ "$(grep -c '^"[^"]*/mrv_c" ' "$WORK/out")" = 5 ] || fail "mrv_c steps on the console: $(cat "$WORK/out")"
+grep -q '^Analyzing: ' "$WORK/out" || fail "the tools' output is not on the console"
+tail -1 "$WORK/out" | grep -qx 'build ok' || fail "console: $(tail -3 "$WORK/out")"
 # The results were loaded: no complaint about the settings.
 grep -q 'No metrics file\|No ren file' "$WORK/out" && fail "settings: $(cat "$WORK/out")"
 
@@ -71,8 +75,14 @@ grep -qxF 'prop 1 0 "@MRV:STATE_rule" "ko"' "$FAILING/failing.wkp" || fail "fail
 grep -qx "from the tool -o $FAILING/out $FAILING/main.c" "$FAILING/out/build.log" || fail "output line"
 grep -qx 'error: to errput' "$FAILING/out/build.log" || fail "errput line"
 grep -qx 'the step ended with 3' "$FAILING/out/build.log" || fail "exit code in the log"
+# On the console: the tool's lines, its error line, the end and where the log is.
+for line in "from the tool -o $FAILING/out $FAILING/main.c" 'error: to errput' \
+  'the step ended with 3' 'build ko' "see $FAILING/out/build.log"; do
+  grep -qxF "$line" "$WORK/out" || fail "console of the failing build: no \"$line\" in $(cat "$WORK/out")"
+done
 
-# A source named a "b".c (and a folder with a blank) reaches mrv_c as one argument.
+# A source named a "b".c (and a folder with a blank) reaches mrv_c as one argument; mrv_norms_c's
+# command file cannot name it, so the rule step ends ko with the reason instead of skipping it.
 printf '#!/bin/sh\nfor a in "$@"; do echo "arg[$a]"; done\n' >"$TOOLS/mrv_c"
 QUOTED="$WORK/with blank"
 mkdir -p "$QUOTED"
@@ -80,9 +90,16 @@ cp "$SRC/main.c" "$QUOTED/a \"b\".c"
 project_file "$QUOTED" quoted "DATA_DIR out
 LANGUAGE c
 TOOLS_DIR $TOOLS" 'a "b".c'
-"$MVBUILD" "$QUOTED/quoted.wkp" >"$WORK/out" 2>"$WORK/err" || true
+"$MVBUILD" "$QUOTED/quoted.wkp" >"$WORK/out" 2>"$WORK/err"
+st=$?
 grep -qxF "arg[$QUOTED/a \"b\".c]" "$QUOTED/out/build.log" || { fail "quoted source"; cat "$QUOTED/out/build.log"; }
 [ "$(grep -c '^arg\[' "$QUOTED/out/build.log")" = 3 ] || fail "quoted: $(grep '^arg' "$QUOTED/out/build.log")"
+[ "$st" = 1 ] || fail "quoted source: status $st"
+grep -qxF "error: mrv_norms_c cannot read the file name \"$QUOTED/a \"b\".c\": it holds a double quote" \
+  "$WORK/out" || fail "quoted source: no reason in $(cat "$WORK/out")"
+grep -qxF 'prop 1 0 "@MRV:STATE_audit" "ok"' "$QUOTED/quoted.wkp" || fail "quoted: STATE_audit"
+grep -qxF 'prop 1 0 "@MRV:STATE_rule" "ko"' "$QUOTED/quoted.wkp" || fail "quoted: STATE_rule"
+grep -q mrv_norms_c/rules "$QUOTED/out/build.log" && fail "quoted: mrv_norms_c ran"
 
 # Runs that cannot start: a wrong command line, an unreadable project, an unknown action, a
 # language that is not built (an error, saved, and NotifyEnd false).

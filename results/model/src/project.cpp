@@ -15,6 +15,7 @@
 #include "mvdata/sourcefile.h"
 #include "mvdata/staticfile.h"
 #include "mvdata/test.h"
+#include "mvdata/testnames.h"
 #include "nubbase/format.h"
 #include "tclbridge/tclbridge.h"
 
@@ -246,31 +247,54 @@ void CMvProject::MakeComponentName(const SString& scope, const SString& name, SS
 }
 
 SString CMvProject::GetTestName(SString candidate) const {
-  auto taken = [&](const SString& name) {
-    for (MvPosition p = GetFirstDynamicFilePosition(); p;) {
-      const CMvDynamicFile* file = GetNextDynamicFile(p);
-      for (MvPosition t = file->GetFirstTestPosition(); t;) {
-        if (file->GetNextTest(t)->name.CompareNoCase(name.c_str()) == 0) return true;
-      }
-    }
-    return false;
-  };
+  return CMvTestNames(*this).Free(std::move(candidate), false);
+}
+
+namespace {
+
+std::u16string Folded(SString name) {
+  name.MakeLower();
+  return name;
+}
+
+}  // namespace
+
+CMvTestNames::CMvTestNames(const CMvProject& project) {
+  for (MvPosition p = project.GetFirstDynamicFilePosition(); p;) {
+    const CMvDynamicFile* file = project.GetNextDynamicFile(p);
+    for (MvPosition t = file->GetFirstTestPosition(); t;)
+      taken_.insert(Folded(file->GetNextTest(t)->name));
+  }
+}
+
+bool CMvTestNames::Taken(const SString& name) const { return taken_.count(Folded(name)) != 0; }
+
+SString CMvTestNames::Free(SString candidate, bool take) {
   SString& n = candidate;
   if (n.size() > 2 && n.back() == u'#') {
     n.resize(n.size() - 2);
     n += u'_';
   }
   // An empty text is taken as it stands when free, else numbered like "_".
-  for (int k = 1;;) {
-    const bool numbered = !n.empty() && n.back() == u'_';
+  const bool numbered = !n.empty() && n.back() == u'_';
+  if (!numbered) {
+    if (!Taken(n)) {
+      if (take) taken_.insert(Folded(n));
+      return n;
+    }
+    n += u'_';
+  }
+  int& next = next_.try_emplace(Folded(n), 1).first->second;
+  for (int k = next;; ++k) {
     SString c = n;
-    if (numbered) c += SString(nub::FromUtf8(std::to_string(k)));
-    const bool free = !taken(c);
-    if (numbered)
-      ++k;
-    else
-      n += u'_';
-    if (free) return c;
+    c += SString(nub::FromUtf8(std::to_string(k)));
+    if (Taken(c)) continue;
+    next = k;
+    if (take) {
+      taken_.insert(Folded(c));
+      next = k + 1;
+    }
+    return c;
   }
 }
 

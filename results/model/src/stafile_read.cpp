@@ -115,7 +115,17 @@ void ReadDdpLine(const SString& line, CStaModule& module) {
       !LeadingInt(words[2], record.line))
     return;
   record.word = SString(words[1]);
-  for (std::size_t i = 3; i < words.size(); ++i) record.text += words[i];
+  // The words are the text's tokens: they join without blanks, except that two names or numbers
+  // in a row keep one between them ("unsigned char", not "unsignedchar").
+  const auto isNameChar = [](char16_t c) {
+    return c == u'_' || (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') ||
+           (c >= u'A' && c <= u'Z') || c > 0x7f;
+  };
+  for (std::size_t i = 3; i < words.size(); ++i) {
+    if (!record.text.empty() && isNameChar(record.text.back()) && isNameChar(words[i].front()))
+      record.text += u" ";
+    record.text += words[i];
+  }
   module.ddps.push_back(std::move(record));
 }
 

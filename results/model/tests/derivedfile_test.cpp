@@ -653,6 +653,33 @@ TEST_F(Loading, StandardsViolationsDerogationsAndRuleStates) {
   EXPECT_EQ(project->GetRuleCount(), 3);
 }
 
+// The rows a C++ analysis's summary step adds to its rule results, as qa_cpp_scan writes them:
+// a metric value outside its bounds and a class that should be abstract, each on its file by
+// full path, and each rule's state row after its rows.
+TEST_F(Loading, SummaryRowsLoadOntoTheirFilesAndRules) {
+  auto* file = new CMvSourceFile(SPathName(U16(dir / "base.cpp")), 0, u"", 0);
+  project->LinkSourceFile(file);
+  const std::string module = "\"" + std::string(dir / "base.cpp") + "\"";
+  Write("standards.chk", Table("module start stop line rule violation",
+                               module +
+                                   " 65 148 6 \"ct_cyclo\" \"big (int)\"\n"
+                                   "\"\" 0 0 -1 \"ct_cyclo\" \"ct_cyclo\"\n" +
+                                   module +
+                                   " 0 34 1 \"nonleafabs\" \"Base\"\n"
+                                   "\"\" 0 0 -1 \"nonleafabs\" \"nonleafabs\"\n"));
+  EXPECT_EQ(Loader().LoadRules(true), 0);
+  for (const char* name : {"ct_cyclo", "nonleafabs"}) {
+    CMvRule* rule = project->FindRule(U16(name).c_str());
+    ASSERT_NE(rule, nullptr) << name;
+    EXPECT_EQ(U8(rule->ruleState), "CHECKED") << name;
+    const auto violations = Violations(rule);
+    ASSERT_EQ(violations.size(), 1u) << name;
+    EXPECT_EQ(violations[0]->GetSourceFile(), file) << name;
+  }
+  EXPECT_EQ(U8(Violations(project->FindRule(u"ct_cyclo"))[0]->GetCode()), "big (int)");
+  EXPECT_EQ(project->GetRuleCount(), 2);
+}
+
 // Starts and stops at the ends of int (a damaged table) give a span held to int, never an
 // overflow, in the browser, the call graph and the violations inside a class's range.
 TEST_F(Loading, ExtremeStartsAndStopsStayInRange) {

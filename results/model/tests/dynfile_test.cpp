@@ -309,7 +309,7 @@ TEST_F(DynArchive, TheExamplesInstrumentedRunSurvivesSaveMergeAndLoad) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     copies += " '" + unit + ".inst.c'";
   }
-  const fs::path probe = source / "tests" / "probe";
+  const fs::path probe = fs::path(MRV_INSTALL_DIR) / "util" / "probe";
   const std::string build = "cd '" + work.string() + "' && gcc -w -I'" + probe.string() +
                             "' -o inst" + copies + " '" + (probe / "kvt_probe.c").string() +
                             "' && KVT_PROBE_LOG='" + (work / "probes").string() +

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+
 #include <tcl.h>
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include "mvdata/sourcefile.h"
 #include "mvdata/staticfile.h"
 #include "mvdata/test.h"
+#include "mvdata/testnames.h"
 #include "nubbase/format.h"
 
 namespace fs = std::filesystem;
@@ -171,6 +174,28 @@ TEST(Project, TestNames) {
     EXPECT_EQ(U8(project.GetTestName(c.candidate)), c.answer)
         << c.taken << " / " << U8(c.candidate);
   }
+}
+
+TEST(Project, ManyTestNamesInARow) {
+  // A merge names each copy of one test in turn: the numbers others hold (in any case) are
+  // passed over, a name only looked at stays free, and 40,000 copies take no time.
+  CMvProject project(SPathName(u"/prj/demo.prj"));
+  auto* dyn = new CMvDynamicFile(SPathName(u"/prj/a.dyn"), u"");
+  project.LinkDynamicFile(dyn);
+  for (const char16_t* name : {u"T_2", u"other"}) dyn->LinkTest(new CMvTest(name));
+  CMvTestNames names(project);
+  EXPECT_EQ(U8(names.Free(u"t", true)), "t");
+  EXPECT_EQ(U8(names.Free(u"t", false)), "t_1");
+  EXPECT_EQ(U8(names.Free(u"T", true)), "T_1");
+  EXPECT_EQ(U8(names.Free(u"t", true)), "t_3");
+  EXPECT_EQ(U8(names.Free(u"other", true)), "other_1");
+  const auto start = std::chrono::steady_clock::now();
+  SString last;
+  for (int i = 0; i < 40000; ++i) last = names.Free(u"t", true);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(U8(last), "t_40003");
+  EXPECT_LT(seconds, 2.0);
 }
 
 std::string DynNames(const CMvProject& p) {

@@ -296,8 +296,8 @@ TEST_F(Archive, RepeatLoopsJumpsAndCallsOfAnAnalyzerArchive) {
   // statement; the repeat statement takes the loop's condition.
   EXPECT_NE(eval.find("  8 :REPE kind=311 line=66 num=9 \"((*__ctype_b_loc())"), std::string::npos);
   EXPECT_NE(
-      eval.find("  10 :UNTI kind=310 line=69 num=11 \"((*__ctype_b_loc())[(int)(((unsignedchar)"
-                "*p))]&(unsignedshortint)_ISdigit)\"\n"
+      eval.find("  10 :UNTI kind=310 line=69 num=11 \"((*__ctype_b_loc())[(int)(((unsigned char)"
+                "*p))]&(unsigned short int)_ISdigit)\"\n"
                 "    ddp 7 -> 11\n    ddp 6 -> 9\n    call 3 line 69 -> __ctype_b_loc\n"),
       std::string::npos);
   // Every goto reaches the labelled statement.
@@ -475,7 +475,8 @@ TEST_F(Archive, CallsLabelsJumpsAndDdpTexts) {
       "!again:RIEN /1;#5.\n:SAUT / again;#6.\n:SI ;#39.\n:RIEN /1;#39.\n:SINO ;#40.\n"
       ":RIEN /1;#40.\n:FISI ;#41.\n:FNAD /pkg/f;#42.\n:FIN ;#43.\n";
   const std::string calls = "g 2#10, 3#20, 3#25,\nh 3#21\ng 3#26\npkg/f 12#42\n";
-  const std::string ddps = "    1 Begin     2\n    2 If    39 a>b\n    3 Else    40 a > b\n";
+  const std::string ddps =
+      "    1 Begin     2\n    2 If    39 a>b\n    3 Else    40 ( unsigned char ) a > b\n";
   ASSERT_EQ(Load(p, OneModule("f", statements, calls, ddps)), 0);
   const std::string dump = DumpProject(p.project, false);
   EXPECT_NE(dump.find("  3 :RIEN kind=315 line=4 num=4 \"\" label=top label=again count=2\n"),
@@ -483,8 +484,11 @@ TEST_F(Archive, CallsLabelsJumpsAndDdpTexts) {
       << dump;
   // The first statement that carries the label is the destination.
   EXPECT_NE(dump.find("  5 :SAUT kind=314 line=6 num=6 \"\" jump=again->3\n"), std::string::npos);
-  // The words of a DDP line after the third are joined without blanks.
-  EXPECT_NE(dump.find("  8 :SINO kind=305 line=40 num=9 \"a>b\"\n"), std::string::npos);
+  // The words of a DDP line after the third are joined without blanks, but for one between two
+  // names.
+  EXPECT_NE(dump.find("  8 :SINO kind=305 line=40 num=9 \"(unsigned char)a>b\"\n"),
+            std::string::npos)
+      << dump;
   // One call relation per callee; instances numbered in statement order.
   EXPECT_NE(dump.find("  1 :RIEN kind=315 line=2 num=2 \"\" count=1\n    call 1 line 10 -> g\n"),
             std::string::npos);

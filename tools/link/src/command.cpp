@@ -97,10 +97,10 @@ int Link(const Settings& s) {
     msg_report(MSG_FATAL, failure->c_str());
   }
   if (target) {
-    const std::string temporary = target->Temporary();
+    // The write, the flush or the rename: the output is named, whichever failed.
     if (!target->Commit()) {
       const std::string message =
-          "rename " + temporary + " " + *s.output + ": " + std::strerror(target->Error());
+          std::string(cc_program_name()) + ": " + *s.output + ": " + std::strerror(target->Error());
       msg_report(MSG_ERROR, message.c_str());
     }
   } else if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -53,8 +54,9 @@ struct Failure {
 // What the passes keep of one archive.
 struct State {
   const Archive* archive = nullptr;
-  off_t resume = 0;     // where the next description pass starts
-  long resumeLine = 0;  // lines before resume
+  bool described = false;  // a description part follows the modules
+  off_t resume = 0;        // where the next description pass starts
+  long resumeLine = 0;     // lines before resume
   long sourceOffset = 0;
   long componentOffset = 0;
   std::unordered_set<long> dropped;  // component numbers whose component another archive owns
@@ -177,13 +179,15 @@ Record ReadRecord(Input& in, const State& a) {
   return r;
 }
 
-// Reads a decimal number at p (blanks before it skipped); the position after it, or none.
+// Reads a decimal number at p (blanks before it skipped); the position after it, or none. The
+// writers number sources and components with ints from 1: a number outside 0 to INT_MAX is
+// refused, so that the shifted numbers of any set of archives stay exact.
 const char* ReadNumber(const char* p, long& value) {
   while (*p == ' ' || *p == '\t') ++p;
   char* end = nullptr;
   errno = 0;
   value = std::strtol(p, &end, 10);
-  if (end == p || errno == ERANGE) return nullptr;
+  if (end == p || errno == ERANGE || value < 0 || value > INT_MAX) return nullptr;
   return end;
 }
 
@@ -327,17 +331,22 @@ class Linker {
       State& a = *it;
       Input in(a, a.resume, a.resumeLine);
       bool found = false;
+      bool text = false;  // anything but blank lines after the modules
       while (in.Next()) {
         if (!described_) {
           out_ << kDescriptionHeader;
           described_ = true;
         }
+        text = text || !TrimEnd(in.Text()).empty();
         if (StartsWith(in.Text(), "source_description ::= {")) {
           found = true;
           break;
         }
       }
+      // An archive without descriptions ends at "*FI*"; one cut inside them is refused.
+      if (!found && text) SyntaxError(a, in.Line() + 1);
       if (!found) continue;
+      a.described = true;
       a.sourceOffset = nextSource_ - 1;
       ReadList(in, a, [&](std::string_view text) {
         const size_t comma = text.find(',');
@@ -359,7 +368,10 @@ class Linker {
     for (auto it = set_.rbegin(); it != set_.rend(); ++it) {
       State& a = *it;
       Input in(a, a.resume, a.resumeLine);
-      if (!SkipTo(in, "component_description ::= {")) continue;
+      if (!SkipTo(in, "component_description ::= {")) {
+        if (a.described) SyntaxError(a, in.Line() + 1);
+        continue;
+      }
       a.componentOffset = base;
       ReadList(in, a, [&](std::string_view text) {
         const std::string entry(text);
@@ -388,7 +400,10 @@ class Linker {
     for (auto it = set_.rbegin(); it != set_.rend(); ++it) {
       State& a = *it;
       Input in(a, a.resume, a.resumeLine);
-      if (!SkipTo(in, "mcdc_description ::= {")) continue;
+      if (!SkipTo(in, "mcdc_description ::= {")) {
+        if (a.described) SyntaxError(a, in.Line() + 1);
+        continue;
+      }
       ReadList(in, a, [&](std::string_view text) {
         const std::string entry(text);
         const size_t brace = entry.find('{');
@@ -402,6 +417,9 @@ class Linker {
         out_ << Separator() << "{" << source + a.sourceOffset << ", "
              << component + a.componentOffset << p;
       });
+      // The description part ends with END: without it the archive was cut.
+      in.Require();
+      if (!IsMarker(in.Text(), "END")) SyntaxError(a, in.Line());
     }
   }
 

@@ -57,6 +57,51 @@ grep -qxF 'mvlink: Error: syntax error in file cut.sta at line 15' "$WORK/run/er
 rm "$WORK/run/cut.sta"
 no_leftovers "cut"
 
+# Archives cut inside their descriptions, and numbers at the writers' bound (INT_MAX) and past
+# it: a sed script over a.sta | exit status | the error line ("" for none).
+while IFS='|' read -r script status line; do
+  fresh
+  sed -e "$script" "$FIX/a.sta" >"$WORK/run/v.sta"
+  echo "previous" >"$WORK/run/old"
+  st=$(run -nowarning -o old b.arc v.sta)
+  [ "$st" = "$status" ] || mrv_fail "[$script]: exit status $st, expected $status"
+  if [ -n "$line" ]; then
+    grep -qxF -- "$line" "$WORK/run/err" || { mrv_fail "[$script]: '$line' not printed"; cat "$WORK/run/err"; }
+    [ "$(cat "$WORK/run/old")" = previous ] || mrv_fail "[$script]: output changed"
+  else
+    [ ! -s "$WORK/run/err" ] || mrv_fail "[$script]: messages: $(cat "$WORK/run/err")"
+  fi
+  no_leftovers "[$script]"
+done <<'TABLE'
+41,$d|2|mvlink: Error: syntax error in file v.sta at line 41
+52,$d|2|mvlink: Error: syntax error in file v.sta at line 52
+56,$d|2|mvlink: Error: syntax error in file v.sta at line 56
+59,$d|2|mvlink: Error: syntax error in file v.sta at line 59
+60,$d|2|mvlink: Error: syntax error in file v.sta at line 60
+28,$d|0|
+53s/{1,/{2147483647,/|0|
+53s/{1,/{2147483648,/|2|mvlink: Error: syntax error in file v.sta at line 53
+53s/{1,/{9223372036854775807,/|2|mvlink: Error: syntax error in file v.sta at line 53
+53s/{1,/{-1,/|2|mvlink: Error: syntax error in file v.sta at line 53
+57s/{1, 1,/{1, 2147483648,/|2|mvlink: Error: syntax error in file v.sta at line 57
+TABLE
+# The component at the bound keeps its number past the other archive's, and its MC/DC entry.
+fresh
+sed -e '53s/{1,/{2147483647,/' -e '57s/{1, 1,/{1, 2147483647,/' "$FIX/a.sta" >"$WORK/run/v.sta"
+st=$(run v.sta b.arc)
+[ "$st" = 0 ] && grep -qxF '{2147483650, "a_only"},' "$WORK/run/out" &&
+  grep -qxF '{3, 2147483650, "1:10:2:1:x:1:0:1:1:(x)"},' "$WORK/run/out" ||
+  mrv_fail "bound: status $st: $(sed -n '/^component_description ::= {/,$p' "$WORK/run/out")"
+
+# A write that fails names the output and the cause.
+if [ -w /dev/full ]; then
+  fresh
+  st=$(run -o /dev/full a.sta)
+  [ "$st" != 0 ] || mrv_fail "/dev/full: exit status 0"
+  grep -qxF 'mvlink: Error: /dev/full: No space left on device' "$WORK/run/err" ||
+    { mrv_fail "/dev/full: message"; cat "$WORK/run/err"; }
+fi
+
 # An output that cannot be replaced (a directory) is a fatal error; the directory stays as it was.
 mkdir -p "$WORK/run/dir" && echo kept >"$WORK/run/dir/f"
 st=$(run -o dir a.sta)

@@ -17,6 +17,7 @@
 #include "mvdata/dynfile.h"
 #include "mvdata/project.h"
 #include "mvdata/test.h"
+#include "mvdata/testnames.h"
 #include "nubbase/format.h"
 #include "platform/file.h"
 #include "platform/install_settings.h"
@@ -247,11 +248,13 @@ int CMergeRun::MergeWithProject(const std::vector<std::string>& args) {
   CMvProject outputProject;
   auto* output = new CMvDynamicFile(outputPath, u"CURRENT_VERSION");
   outputProject.LinkDynamicFile(output);
+  // Every test of the output is named through one index of the names given out.
+  CMvTestNames names(outputProject);
   for (CMvDynamicFile* file : dynamicFiles()) {
     for (MvPosition p = file->GetFirstTestPosition(); p;) {
       CMvTest* copy = file->GetNextTest(p)->Copy();
       if (!copy) continue;
-      const SString name = outputProject.GetTestName(copy->name);
+      const SString name = names.Free(copy->name, true);
       if (name != copy->name) {
         Say("WARNING: Test '" + Utf8(copy->name) + "' From Dyn '" + Utf8(file->GetFileName()) +
             "' has been renamed as test '" + Utf8(name) + "'\n");
@@ -265,7 +268,7 @@ int CMergeRun::MergeWithProject(const std::vector<std::string>& args) {
   for (CMvTest* test : traceTests_) {
     CMvTest* copy = test->Copy();
     if (!copy) continue;
-    copy->name = outputProject.GetTestName(copy->name);
+    copy->name = names.Free(copy->name, true);
     output->LinkTest(copy);
   }
   const int saved = SaveOutput(output, outputPath);

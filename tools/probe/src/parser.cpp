@@ -345,21 +345,34 @@ int Parser::FunctionCandidate(int token, const std::string& first) {
   std::string params;
   const int outerParen = scanner_.parenDepth - 1;
   int firstCode = 0;
+  // Only a list of names can be followed by old-style parameter declarations.
+  bool namesOnly = true;
   for (;;) {
     int t = ReadToken(text);
     if (t == TK_EOF) return endOfInput();
     if (t == ')' && scanner_.parenDepth == outerParen) break;
     if (!firstCode && t != TK_WHITE) firstCode = t;
+    if (t != TK_WHITE && t != TK_IDENT && t != ',') namesOnly = false;
     params += text;
   }
+  namesOnly = namesOnly && firstCode == TK_IDENT;
   // A parenthesised declarator such as "(*handler)" is no parameter list.
   if (firstCode == '*' || firstCode == '&') return notHead(rest + "(" + params + ")");
   lookaheadActive_ = false;
 
   // The tail up to '{'; in C old-style parameter declarations belong to it.
   std::string tail;
-  const int stop = ReadHeadTail(tail, text);
+  TailCheck check{namesOnly, std::string::npos, {}, {}};
+  const int stop = ReadHeadTail(tail, text, &check);
   if (stop == TK_EOF) return ReportBadStatement(TK_EOF, firstLine, first);
+  if (stop == '{' && check.scopeAt != std::string::npos) {
+    // "struct X {" in the tail: the candidate was a declaration (a macro call without ';'),
+    // and the structure is read again by the main loop.
+    Write(first + rest + "(" + params + ")" + tail.substr(0, check.scopeAt));
+    Rollback(tail.substr(check.scopeAt) + text);
+    Restore(check.beforeScope);
+    return 0;
+  }
   std::string head = first + rest + "(" + params + ")" + tail;
   if (stop != '{') {
     if (stop == '}') {
@@ -378,12 +391,21 @@ int Parser::FunctionCandidate(int token, const std::string& first) {
   std::string kept;
   if (!KeepLeadingStatements(kept)) return endOfInput();
   Write(kept);
-  OpenFunction(CleanName(first + rest), braceLine);
+  OpenFunction(CleanName(check.head.empty() ? first + rest : check.head), braceLine);
   return 0;
 }
 
-int Parser::ReadHeadTail(std::string& tail, std::string& text) {
+int Parser::ReadHeadTail(std::string& tail, std::string& text, TailCheck* check) {
   bool firstNonWhite = true;
+  // The codes read since the last ';' of an old-style declaration (C), and how far a "struct",
+  // "union", "enum" or "class" of the tail has got: 1 the keyword, 2 its name, 3 anything more.
+  int words = 0;
+  int afterScope = 0;
+  // C: a name and its parameters read last in the tail, before anything else (a head after a
+  // macro call without ';' or after a declaration specifier such as "__declspec(x)").
+  std::string lastName, openedBy, headName;
+  int depth = 0;
+  if (check) check->scopeAt = std::string::npos;
   for (;;) {
     int stop = ReadToken(text);
     if (stop == TK_EOF) return stop;
@@ -394,8 +416,40 @@ int Parser::ReadHeadTail(std::string& tail, std::string& text) {
     }
     if (firstNonWhite && (stop == ';' || stop == ',' || stop == '=')) return stop;
     firstNonWhite = false;
-    if (stop == '{' || stop == '}') return stop;
+    if (stop == '{' || stop == '}') {
+      if (check && (stop != '{' || afterScope > 2)) check->scopeAt = std::string::npos;
+      if (check) check->head = stop == '{' && words > 0 ? headName : "";
+      return stop;
+    }
+    if (check && *language_ == kLangC) {
+      if (stop == '(' && depth++ == 0) {
+        openedBy = lastName;
+      } else if (stop == ')' && depth > 0 && --depth == 0) {
+        headName = openedBy;
+      } else if (depth == 0) {
+        headName.clear();
+      }
+      lastName = stop == TK_IDENT ? text : "";
+    }
     if (*language_ != kLangC && stop == ';') return stop;
+    if (check) {
+      if (stop == ';') {
+        // A declaration of the parameters has a type and a declarator; anything else (a
+        // prototype with a trailing macro, a declaration after a call) ends the candidate.
+        if (!check->namesOnly || words < 2) return stop;
+        words = 0;
+      } else {
+        ++words;
+      }
+      if (stop == TK_STRUCT || stop == TK_UNION || (stop == TK_CLASS && *language_ == kLangCpp) ||
+          (stop == TK_TYPE_WORD && text == "enum")) {
+        check->scopeAt = tail.size();
+        check->beforeScope = beforeLast_;
+        afterScope = 1;
+      } else if (afterScope > 0) {
+        afterScope = stop == TK_IDENT && afterScope == 1 ? 2 : 3;
+      }
+    }
     tail += text;
   }
 }

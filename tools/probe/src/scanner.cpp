@@ -351,8 +351,9 @@ int Scanner::ScanDirective() {
   if (include) code = TK_PP_OTHER;
 
   size_t n = RestOfLine(0);
-  if (code == TK_PP_OTHER && !include && startsWith("define")) {
-    // A definition runs on over every line that ends in a backslash (blanks may follow it).
+  {
+    // A directive (a definition, a condition) runs on over every line that ends in a
+    // backslash (blanks may follow it).
     for (;;) {
       size_t end = n;
       if (end == 0 || Peek(end - 1) != '\n') break;

@@ -151,7 +151,7 @@ done
 ! grep -qE '\[(1044|1046|1048|1049)\]' out || { fail "sample defaults: a default unusable"; cat out; }
 if command -v gcc >/dev/null; then
   for f in ./*.inst.c; do
-    gcc -fsyntax-only -I"$MRV_SOURCE_DIR/tests/probe" "$f" 2>>err || fail "sample defaults: $f"
+    gcc -fsyntax-only -I"$MRV_INSTALL_DIR/util/probe" "$f" 2>>err || fail "sample defaults: $f"
   done
 fi
 

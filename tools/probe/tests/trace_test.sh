@@ -3,7 +3,7 @@
 # before and append the trace records of the probes they reach to the file named by KVTTMP.
 command -v gcc >/dev/null && command -v g++ >/dev/null || { echo "SKIP: no gcc"; exit 77; }
 source "$(dirname "$0")/common.sh"
-PROBE=${MRV_SOURCE_DIR:?}/tests/probe
+PROBE=${MRV_INSTALL_DIR:?}/util/probe
 cd "$WORK"
 export MRV_UTIL=$INSTALL/util
 
@@ -50,6 +50,20 @@ calc::Adder::add
 01/02/26-03:04:05
 #'
 
+# The trace with its names written out: the run time writes a component name or a date once, in
+# an "A" record, and its entry number after it; this gives every field its text back and leaves
+# the "A" records out.
+named() {
+  awk 'BEGIN { n["V"] = 1; n["A"] = 2; n["1"] = 2; n["E"] = 3; n["X"] = 2; n["P"] = 2; n["C"] = 4; n["S"] = 2 }
+    left == 0 { tag = $0; left = n[tag]; k = 0; if (tag != "A") print; next }
+    { ++k; --left; f = $0
+      if (tag == "A") { if (k == 1) num = f; else e[num] = f; next }
+      if ((k == 1 && tag != "V" && tag != "S") || (k == 2 && (tag == "1" || tag == "P")) ||
+          (k == 3 && tag == "E"))
+        if (f in e) f = e[f]
+      print f }' "$1"
+}
+
 # language, source, compiler, expected trace
 check() {
   local lang=$1 src=$2 cc=$3 expected=$4
@@ -61,7 +75,7 @@ check() {
   KVTTMP=$WORK/trace "./${src%.*}_inst" >inst.out
   "./${src%.*}_orig" >orig.out
   cmp -s orig.out inst.out || fail "$src: the instrumented program's output differs"
-  [ "$(cat trace)" = "$expected" ] || { fail "$src: trace"; cat trace; }
+  [ "$(named trace)" = "$expected" ] || { fail "$src: trace"; cat trace; }
 }
 check C calc.c gcc "$expected_c"
 # kvt_trace.c is C: compile it as C beside the C++ copy.
@@ -70,15 +84,15 @@ g++ -w -I"$PROBE" -o calc_orig calc.cpp
 "$INSTALL/bin/mvprobe" calc.cpp -lang C++ -batch >out 2>err || fail "calc.cpp: mvprobe"
 g++ -w -I"$PROBE" -o calc_inst calc.inst.cpp kvt_trace.o || fail "calc.cpp: build"
 KVTTMP=$WORK/trace2 ./calc_inst >inst.out
-[ "$(cat trace2)" = "$expected_cpp" ] || { fail "calc.cpp: trace"; cat trace2; }
+[ "$(named trace2)" = "$expected_cpp" ] || { fail "calc.cpp: trace"; cat trace2; }
 # Without KVTTMP nothing is recorded and nothing fails.
 env -u KVTTMP ./calc_inst >/dev/null || fail "calc.cpp: run without KVTTMP"
 
 # "component ddp" for each probe record of a trace: an entry ("1", component, date) is DDP 1.
 probes() {
-  awk 'p == 1 { c = $0; p = 2; next } p == 2 { print c " " $0; p = 0; next }
+  named "$1" | awk 'p == 1 { c = $0; p = 2; next } p == 2 { print c " " $0; p = 0; next }
     e == 1 { c = $0; e = 2; next } e == 2 { print c " 1"; e = 0; next }
-    $0 == "X" { p = 1 } $0 == "1" { e = 1 }' "$1"
+    $0 == "X" { p = 1 } $0 == "1" { e = 1 }'
 }
 
 # C++ range-based loops, also after an init-statement, are wrapped like Java's for-each: the copy

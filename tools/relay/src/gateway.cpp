@@ -7,6 +7,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -123,13 +124,16 @@ void Transfer(Gateway& g, Channel& channel) {
       probe = g.routing->probe.TakeAll();
       closed = g.closed;
     }
+    const size_t taken = out.Bytes() + probe.Bytes();
     Flush(g, out, STDOUT_FILENO, "stdout");
     Flush(g, probe, g.probe, "cvwk");
     {
       std::lock_guard<std::mutex> hold(g.lock);
       g.pool.Give(out.first);
       g.pool.Give(probe.first);
+      g.queued -= std::min(g.queued, taken);
     }
+    g.room.notify_all();
     if (closed && out.Empty() && probe.Empty()) break;
   }
   reader.join();
@@ -206,7 +210,7 @@ void Trace(Gateway& g, const char* format, ...) {
 
 void Deliver(Gateway& g, std::string_view bytes, const char* label) {
   {
-    std::lock_guard<std::mutex> hold(g.lock);
+    std::unique_lock<std::mutex> hold(g.lock);
     if (g.trace) {
       // The label and the bytes as one write, so that the other thread's lines stay apart.
       std::string text = std::string(label) + " (" + std::to_string(bytes.size()) + ")\n";
@@ -217,9 +221,18 @@ void Deliver(Gateway& g, std::string_view bytes, const char* label) {
       Report(g, "gateway: malloc: %s\n", std::strerror(ENOMEM));
       _exit(1);
     }
+    g.queued += bytes.size();
+    sem_post(&g.wake);
+    g.room.wait(hold, [&g] { return g.queued < kMaxQueued; });
   }
-  sem_post(&g.wake);
 }
+
+void MarkFailed(Gateway& g) {
+  std::lock_guard<std::mutex> hold(g.lock);
+  g.failed = true;
+}
+
+bool Interrupted() { return g_interrupt != 0; }
 
 void MarkClosed(Gateway& g) {
   {
@@ -266,11 +279,14 @@ int RunProgram(const std::vector<std::string>& args) {
           Quoted(o.port).c_str(), o.reuse ? "" : "do not ");
     channel = MakeTcpChannel(o);
   }
-  const bool started = channel->Start(g);
+  // Ctrl+C while the channel starts (waiting for the target to connect) ends the run as it does
+  // later.
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
+  const bool started = channel->Start(g);
+  if (g_interrupt) End(g, g_interrupt, 0);
   if (!started) {
     Trace(g, "connection failed\n");
     return 1;
@@ -279,7 +295,7 @@ int RunProgram(const std::vector<std::string>& args) {
   Transfer(g, *channel);
   if (g.probe >= 0) close(g.probe);
   if (g.trace) std::fclose(g.trace);
-  return 0;
+  return g.failed ? 1 : 0;
 }
 
 }  // namespace relay

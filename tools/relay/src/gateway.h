@@ -4,6 +4,8 @@
 
 #include <semaphore.h>
 
+#include <condition_variable>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -27,19 +29,31 @@ struct Gateway {
 
   int probe = -1;  // the probe channel
 
-  std::mutex lock;  // guards pool, routing and closed
+  std::mutex lock;  // guards pool, routing, queued and closed
   BlockPool pool;
   std::optional<RoutingContext> routing;
+  size_t queued = 0;             // bytes routed and not written yet
+  std::condition_variable room;  // the writer has taken queued below the bound
   bool closed = false;
-  sem_t wake;  // one count per queued chunk, one more when the channel closes
+  bool failed = false;  // the channel could not be read: the run ends with status 1
+  sem_t wake;           // one count per queued chunk, one more when the channel closes
 };
+
+// Beyond this many bytes queued the reader stops reading, so that a target that sends faster
+// than the destinations take is held back by the channel itself (TCP's window, the serial
+// line's buffer) instead of the machine's memory.
+constexpr size_t kMaxQueued = 4u << 20;
 
 void Report(Gateway& g, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Trace(Gateway& g, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Hands a chunk read from the target to the writer: routed under the mutex (traced with label),
-// then one count on the semaphore.
+// then one count on the semaphore; returns once less than kMaxQueued bytes wait.
 void Deliver(Gateway& g, std::string_view bytes, const char* label);
+// The reader's failure (after its message): the run ends with status 1.
+void MarkFailed(Gateway& g);
+// Ctrl+C was pressed (a blocking call of the channel's start gave EINTR for it).
+bool Interrupted();
 // The reader's end: the closed flag and one last count on the semaphore.
 void MarkClosed(Gateway& g);
 

@@ -85,7 +85,10 @@ std::string UsageText(const std::string& program) {
   std::snprintf(text, sizeof text,
                 "usage: %s [-serial <port> [-mode <mode>] ] |\n      %*s [-tcp [-reuse]] |\n     "
                 " %*s [[-tcp] [-reuse] -host <host> [-port <port>]] |\n      %*s [[-tcp] [-reuse] "
-                "[-host <host>] -port <port>]\n      %*s -prefix <string>\n",
+                "[-host <host>] -port <port>]\n      %*s -prefix <string>\n"
+                "TCP takes the first peer that connects: without -host, anyone who can reach the\n"
+                "port on any address of this machine; -host 127.0.0.1 admits local programs "
+                "only.\n",
                 program.c_str(), width, "", width, "", width, "", width, "");
   return text;
 }

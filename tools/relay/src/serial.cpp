@@ -92,7 +92,8 @@ class SerialChannel : public Channel {
     if (fd_ >= 0) close(fd_);
   }
 
-  // A port that cannot be opened is reported; the reader then fails at once.
+  // A port that cannot be opened is reported; the reader then fails at once and the run ends
+  // with status 1.
   bool Start(Gateway& g) override {
     fd_ = open(port_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
@@ -107,7 +108,7 @@ class SerialChannel : public Channel {
   // ComCtxSerialReadProc
   void Read(Gateway& g) override {
     Trace(g, "ComCtxSerialReadProc executing winthin thread %ld\n", ThreadId());
-    if (Configure(g)) Loop(g);
+    if (!Configure(g) || !Loop(g)) MarkFailed(g);
     Trace(g, "Closing connection\n");
     MarkClosed(g);
     if (fd_ >= 0) close(fd_);
@@ -152,7 +153,8 @@ class SerialChannel : public Channel {
     return true;
   }
 
-  void Loop(Gateway& g) {
+  // False after a read error.
+  bool Loop(Gateway& g) {
     char chunk[kBlockSize];
     for (;;) {
       Trace(g, "On attend\n");
@@ -170,7 +172,7 @@ class SerialChannel : public Channel {
         if (n < 0 && errno == EIO) hungUp = true;  // the other end of the line is gone
         if (n < 0 && errno != EAGAIN && errno != EIO) {
           Report(g, "read from target: (%d)\n", errno);
-          return;
+          return false;
         }
         break;
       }
@@ -181,7 +183,7 @@ class SerialChannel : public Channel {
       }
       if (hungUp) {
         Trace(g, "EV_RLSD\n");
-        return;
+        return true;
       }
     }
   }

@@ -101,7 +101,11 @@ class TcpChannel : public Channel {
     do {
       connection_ =
           accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
-    } while (connection_ < 0 && errno == EINTR);
+    } while (connection_ < 0 && errno == EINTR && !Interrupted());
+    if (connection_ < 0 && Interrupted()) {
+      close(listener);
+      return false;
+    }
     if (connection_ < 0) return Fail(g, "accept", listener);
     if (close(listener) != 0) Report(g, "tcp: close: (%d) %s\n", errno, std::strerror(errno));
     char name[NI_MAXHOST] = "?";
@@ -118,7 +122,10 @@ class TcpChannel : public Channel {
     for (;;) {
       const ssize_t n = recv(connection_, buffer.get(), kChunk, 0);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) Report(g, "read from target: (%d) %s\n", errno, std::strerror(errno));
+      if (n < 0) {
+        Report(g, "read from target: (%d) %s\n", errno, std::strerror(errno));
+        MarkFailed(g);
+      }
       if (n <= 0) break;
       Deliver(g, std::string_view(buffer.get(), static_cast<size_t>(n)),
               "ComCtxTcpReadProc writing in queue");

@@ -47,7 +47,9 @@ usage: $RELAY [-serial <port> [-mode <mode>] ] |
       $pad [-tcp [-reuse]] |
       $pad [[-tcp] [-reuse] -host <host> [-port <port>]] |
       $pad [[-tcp] [-reuse] [-host <host>] -port <port>]
-      $pad -prefix <string>"
+      $pad -prefix <string>
+TCP takes the first peer that connects: without -host, anyone who can reach the
+port on any address of this machine; -host 127.0.0.1 admits local programs only."
 for args in "" "-tcp -mode 9600"; do
   # shellcheck disable=SC2086  # the words of args are the arguments
   (cd "$WORK" && KVTTMP=2 "$RELAY" $args >out 2>err)
@@ -58,9 +60,9 @@ done
 (cd "$WORK" && KVTTMP=$WORK/none "$RELAY" -tcp >out 2>err)
 [ ! -e "$WORK/none" ] || mrv_fail "KVTTMP path created"
 
-# A serial port that cannot be opened: reported, and the reader ends the run at once.
+# A serial port that cannot be opened: reported, and the reader ends the run at once, status 1.
 st=$(cd "$WORK" && KVTTMP=2 "$RELAY" -serial /no/such/line >out 2>err; echo $?)
-[ "$st" = 0 ] || mrv_fail "missing serial port: exit status $st"
+[ "$st" = 1 ] || mrv_fail "missing serial port: exit status $st"
 for line in 'Error opening serial port /no/such/line : (2)' 'SetComMask error : (2)' \
   '--> Closing connection (2)'; do
   grep -qxF -- "$line" "$WORK/err" || { mrv_fail "missing serial port: '$line' not printed"; cat "$WORK/err"; }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -123,6 +124,7 @@ class Relay {
     return status_.value_or(-1);
   }
   void Signal(int signal) const { kill(pid_, signal); }
+  pid_t Pid() const { return pid_; }
   std::string Out() const { return mrv::test::ReadFile(out_); }
   std::string Err() const { return mrv::test::ReadFile(err_); }
   // Waits until the standard output holds n bytes.
@@ -342,18 +344,146 @@ TEST_F(RelayRun, SerialLineIntoAnInheritedDescriptor) {
   }
 }
 
-// A -mode the line cannot take: the reader says so and the run ends at once.
-TEST_F(RelayRun, ASerialModeThatCannotBeSetEndsTheRun) {
+// A serial line that cannot be opened or set: the reader says so and the run ends at once,
+// with status 1.
+TEST_F(RelayRun, ASerialLineThatCannotBeUsedEndsTheRunWithStatusOne) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(master, 0);
   ASSERT_EQ(grantpt(master), 0);
   ASSERT_EQ(unlockpt(master), 0);
-  Relay relay(dir_.Path(), {"-serial", ptsname(master), "-mode", "9600,Q,8,1"}, "2");
-  EXPECT_EQ(relay.Wait(), 0);
+  const std::string line = ptsname(master), missing = dir_ / "no-such-tty";
+  const struct {
+    std::vector<std::string> args;
+    std::string messages;
+  } cases[] = {
+      {{"-serial", line, "-mode", "9600,Q,8,1"},
+       "BuildCommDCB error : (22)\n--> Closing connection (2)\n"},
+      {{"-serial", missing},
+       "Error opening serial port " + missing +
+           " : (2)\nSetComMask error : (2)\n--> Closing connection (2)\n"},
+  };
+  for (const auto& c : cases) {
+    Relay relay(dir_.Path(), c.args, "2");
+    EXPECT_EQ(relay.Wait(), 1) << c.args[1];
+    EXPECT_NE(relay.Err().find(c.messages), std::string::npos) << relay.Err();
+  }
   close(master);
-  EXPECT_NE(relay.Err().find("BuildCommDCB error : (22)\n--> Closing connection (2)\n"),
-            std::string::npos)
-      << relay.Err();
+}
+
+// Ctrl+C while the program waits for the target to connect ends it through the ending routine.
+TEST_F(RelayRun, AnInterruptBeforeThePeerConnectsEndsTheRun) {
+  const int port = FreeLoopbackPort();
+  const fs::path log = dir_ / "log";
+  Relay relay(dir_.Path(), {"-host", "127.0.0.1", "-port", std::to_string(port), "-log", log}, "2");
+  bool listening = false;
+  for (auto end = Clock::now() + 10s; !listening && Clock::now() < end;
+       std::this_thread::sleep_for(10ms))
+    listening =
+        fs::exists(log) && mrv::test::ReadFile(log).find("listening on port") != std::string::npos;
+  ASSERT_TRUE(listening) << relay.Err();
+  relay.Signal(SIGINT);
+  EXPECT_EQ(relay.Wait(), 0);
+  EXPECT_EQ(relay.Err(), "--> Closing connection (2)\n");
+}
+
+// The resident memory of a process, from its status file: "VmHWM" (the peak) or "VmRSS", in kB.
+long MemoryKb(pid_t pid, const std::string& field) {
+  const std::string status = mrv::test::ReadFile("/proc/" + std::to_string(pid) + "/status");
+  const size_t at = status.find(field + ":");
+  return at == std::string::npos ? -1 : std::atol(status.c_str() + at + field.size() + 1);
+}
+
+// Lines of 16 bytes that count up ("000000000000001\n", ...): the next ones, into a buffer.
+class CountingLines {
+ public:
+  void Fill(char* out, size_t lines) {
+    for (size_t i = 0; i < lines; ++i, out += sizeof line_) {
+      Next();
+      std::memcpy(out, line_, sizeof line_);
+    }
+  }
+  // Whether text (whole lines) holds the next lines.
+  bool Check(const char* text, size_t lines) {
+    for (size_t i = 0; i < lines; ++i, text += sizeof line_) {
+      Next();
+      if (std::memcmp(text, line_, sizeof line_) != 0) return false;
+    }
+    return true;
+  }
+
+ private:
+  void Next() {
+    for (int i = 14; i >= 0 && ++line_[i] > '9'; --i) line_[i] = '0';
+  }
+  char line_[16] = {'0', '0', '0', '0', '0', '0', '0', '0',
+                    '0', '0', '0', '0', '0', '0', '0', '\n'};
+};
+
+// A target that sends 1 GB as fast as it can while the probe channel is not read for a while and
+// then read as fast as may be: the program stops reading the socket while its queue is full, so
+// its memory stays small, and every line arrives in order. Bounded: the sender stops after 1 GB
+// or 90 s.
+TEST_F(RelayRun, AFastTargetIsHeldBackByTheQueuesBound) {
+  constexpr size_t kLines = (size_t{1} << 30) / 16, kChunkLines = 65536;
+  int pipeFds[2];
+  ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+  const int port = FreeLoopbackPort();
+  Relay relay(dir_.Path(), {"-host", "127.0.0.1", "-port", std::to_string(port)},
+              std::to_string(pipeFds[1]), pipeFds[1]);
+  close(pipeFds[1]);
+  const int target = ConnectLoopback(port);
+  ASSERT_GE(target, 0);
+  const auto deadline = Clock::now() + 90s;
+  size_t sent = 0;
+  std::thread sender([&] {
+    CountingLines lines;
+    std::vector<char> chunk(kChunkLines * 16);
+    for (; sent < kLines && Clock::now() < deadline; sent += kChunkLines) {
+      lines.Fill(chunk.data(), kChunkLines);
+      for (size_t at = 0; at < chunk.size();) {
+        const ssize_t n = send(target, chunk.data() + at, chunk.size() - at, MSG_NOSIGNAL);
+        if (n <= 0) {
+          shutdown(target, SHUT_WR);
+          return;
+        }
+        at += static_cast<size_t>(n);
+      }
+    }
+    if (sent < kLines) shutdown(target, SHUT_WR);  // stopped short: the program ends all the same
+  });
+  // Not read for 2 s: unbounded, the queue would hold what loopback carries meanwhile.
+  std::this_thread::sleep_for(2s);
+  const long heldWhileBlocked = MemoryKb(relay.Pid(), "VmRSS");
+  CountingLines expected;
+  std::vector<char> buffer(1 << 20);
+  size_t have = 0, received = 0;
+  bool inOrder = true;
+  for (;;) {
+    const ssize_t n = read(pipeFds[0], buffer.data() + have, buffer.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    have += static_cast<size_t>(n);
+    const size_t whole = have / 16;
+    inOrder = inOrder && expected.Check(buffer.data(), whole);
+    received += whole;
+    std::memmove(buffer.data(), buffer.data() + whole * 16, have - whole * 16);
+    have -= whole * 16;
+    if (received == kLines) {
+      // Everything has come through: the peak before the program ends.
+      EXPECT_LT(MemoryKb(relay.Pid(), "VmHWM"), 64 * 1024);
+      shutdown(target, SHUT_WR);
+    }
+  }
+  sender.join();
+  close(target);
+  close(pipeFds[0]);
+  EXPECT_EQ(relay.Wait(), 0) << relay.Err();
+  EXPECT_EQ(sent, kLines) << "the sender stopped at the time limit";
+  EXPECT_EQ(received, sent);
+  EXPECT_EQ(have, 0u);
+  EXPECT_TRUE(inOrder);
+  EXPECT_GT(heldWhileBlocked, 0);
+  EXPECT_LT(heldWhileBlocked, 64 * 1024);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <tcl.h>
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -187,6 +188,9 @@ QWidget* CTclTree::MakeControl(QWidget* parent) {
   tree->setDragEnabled(false);
   tree->setAcceptDrops(false);
   tree->setDragDropMode(QAbstractItemView::NoDragDrop);
+  // A script sizes the columns itself ("-headers ... -w"), and the last one fills the tree.
+  tree->header()->setSectionResizeMode(QHeaderView::Interactive);
+  tree->header()->setStretchLastSection(true);
   ConnectSelection(*tree, [this] {
     if (!IsQuiet()) OnSelChanged();
   });
@@ -207,6 +211,8 @@ void CTclTree::ShowColumns() {
   if (!tree || m_columns.empty()) return;
   tree->setHeaderHidden(false);
   tree->setColumnCount(static_cast<int>(m_columns.size()));
+  tree->header()->setSectionResizeMode(QHeaderView::Interactive);
+  tree->header()->setStretchLastSection(true);
   QTreeWidgetItem* header = tree->headerItem();
   for (size_t i = 0; i < m_columns.size(); ++i) {
     const int c = static_cast<int>(i);
@@ -475,6 +481,8 @@ QWidget* CTclTreeCheck::MakeControl(QWidget* parent) {
   tree->setDragEnabled(false);
   tree->setAcceptDrops(false);
   tree->setDragDropMode(QAbstractItemView::NoDragDrop);
+  tree->header()->setSectionResizeMode(QHeaderView::Interactive);
+  tree->header()->setStretchLastSection(true);
   tree->SetImages(QImage(QString::fromStdString(MrvResource("1001.png"))), kRed);
   ConnectSelection(*tree, [this] {
     if (!IsQuiet()) OnSelChanged();

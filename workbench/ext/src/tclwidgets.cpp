@@ -229,8 +229,8 @@ int CTclWnd::CreateWnd(int id, QWidget* parent) {
   QWidget* control = MakeControl(parent);
   m_wnd = control;
   control->setProperty("mrvHandle", Q(m_handle));
-  control->setGeometry(m_defaultRect);
   if (parent) control->setFont(parent->font());
+  Place(m_defaultRect);
   SetText(GetWndClass());
   ApplyStyle();
   control->setVisible((m_style & mrvstyle::kVisible) != 0);
@@ -240,7 +240,7 @@ int CTclWnd::CreateWnd(int id, QWidget* parent) {
 void CTclWnd::Recreate() {
   QWidget* old = GetWnd();
   if (!old) return;
-  const QRect place = old->geometry();
+  const QRect place = Geometry();
   const bool enabled = GetState();
   const bool shown = GetShow();
   const std::string text = GetName();
@@ -330,12 +330,25 @@ void CTclWnd::SetDesignMode(bool on) {
 }
 
 void CTclWnd::Place(const QRect& rect) {
-  if (QWidget* w = GetWnd()) w->setGeometry(rect);
+  QWidget* w = GetWnd();
+  if (!w) return;
+  // A combo's height is that of its box with the list dropped down: the box is one line high,
+  // so that it covers nothing below it.
+  if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    m_listHeight = rect.height();
+    w->setGeometry(rect.x(), rect.y(), rect.width(),
+                   std::min(rect.height(), combo->sizeHint().height()));
+    return;
+  }
+  w->setGeometry(rect);
 }
 
 QRect CTclWnd::Geometry() const {
   QWidget* w = GetWnd();
-  return w ? w->geometry() : QRect();
+  if (!w) return QRect();
+  QRect r = w->geometry();
+  if (qobject_cast<QComboBox*>(w)) r.setHeight(m_listHeight);
+  return r;
 }
 
 void CTclWnd::SetRect(const QRect& rect) { Place(rect); }

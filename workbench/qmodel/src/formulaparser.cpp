@@ -33,11 +33,7 @@ void Parse::Error(std::string_view what, std::string_view token) {
 }
 
 CMvBaseExpr* Parse::Binary(const char16_t* op, CMvBaseExpr* left, CMvBaseExpr* right) {
-  std::unique_ptr<CMvBaseExpr> l(left), r(right);
-  auto* node = new CMvBinaryExpr(op);
-  if (l) node->LinkLeftExpr(l.release());
-  if (r) node->LinkRightExpr(r.release());
-  return node;
+  return CMvBinaryExpr::Ungathered(op, left, right);
 }
 
 CMvBaseExpr* Parse::Constant(double value) { return new CMvConstExpr(value); }
@@ -82,7 +78,7 @@ FormulaParseResult& ParseFormula(const char* text, int kind, CMvQualityModel* mo
   // The start rule wants the "=" that the user does not type.
   g_scanner.Reset(std::string(" = ") + (text ? text : ""));
   const int failed = mvqf_parse(parse);
-  std::unique_ptr<CMvBaseExpr> formula(parse.formula);
+  std::unique_ptr<CMvBaseExpr> formula(MvGatherFormula(parse.formula));
   if (failed != 0 || parse.errors != 0) {
     formula.reset();
     if (parse.errors == 0) parse.Error("parse error", g_scanner.TokenText());

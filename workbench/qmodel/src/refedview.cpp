@@ -2,6 +2,7 @@
 
 #include <QChildEvent>
 #include <QColor>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -138,7 +139,15 @@ void CRefEdView::OnInitialUpdate() {
   if (m_form) {
     for (size_t i = 0; i < m_form->Size(); ++i) {
       auto* label = dynamic_cast<QLabel*>(m_form->At(i).second);
-      if (!label || !IsValueLabel(m_form->At(i).first.id)) continue;
+      if (!label) continue;
+      // The template's widths are those of its own font: with another, a label grows to its
+      // text (the templates leave room to the right of each) so that none is cut.
+      // A label of one line keeps to it: word-wrapped, one as wide as its text may still break.
+      const QFontMetrics metrics = label->fontMetrics();
+      if (label->height() < 2 * metrics.height()) label->setWordWrap(false);
+      label->resize(label->size().expandedTo(
+          QSize(metrics.horizontalAdvance(label->text()), metrics.height())));
+      if (!IsValueLabel(m_form->At(i).first.id)) continue;
       QPalette palette = label->palette();
       palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
       label->setPalette(palette);

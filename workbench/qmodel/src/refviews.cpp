@@ -458,6 +458,8 @@ void CRefCategoryView::OnInitialUpdate() {
   CRefEdView::OnInitialUpdate();
   if (auto* report = dynamic_cast<winkit::ReportList*>(Control(m_ids.list))) {
     m_list.Attach(*report);
+    // The rows' images (a category's, the invalid rows' marker) are the workbench's.
+    report->SetImages(MrvWorkbenchImageStrip(), winkit::Rgb(0, 255, 0));
     // Fractions of the list's width: 4/7, 1/7, 1/7 and the same for a criterion, 4/6, 1/6 and
     // the same for a factor.
     const int unit = report->width() / (m_ids.listKind == kRefCriteriaList ? 7 : 6);

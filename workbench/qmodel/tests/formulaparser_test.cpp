@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -211,6 +212,32 @@ TEST(FormulaParser, LimitsOfStackAndMessage) {
   const std::string message = Parse(name, kC, &fixture.model, fixture.criterion).message;
   EXPECT_EQ(message.size(), 511U);
   EXPECT_EQ(message, ("Unknown identifier or bad scope: " + name).substr(0, 511));
+}
+
+TEST(FormulaParser, LongSumParsesInLinearTime) {
+  // As the file reader: the leaves of a chain of terms gather at its root once.
+  Model fixture;
+  const auto parseSum = [&](int terms, double& seconds) {
+    std::string text = "a";
+    for (int i = 1; i < terms; ++i) text += i % 2 ? " + b" : " - a";
+    ResetFormulaParse();
+    const auto start = std::chrono::steady_clock::now();
+    FormulaParseResult& result = ParseFormula(text.c_str(), kC, &fixture.model, fixture.criterion);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::unique_ptr<CMvBaseExpr> tree(result.formula);
+    FreeFormulaScanner();
+    EXPECT_STREQ(result.message, "") << terms;
+    const std::vector<CMvIdentifierExpr*> leaves = MvFormulaLeaves(tree.get());
+    EXPECT_TRUE(leaves.empty() || leaves.back()->GetBinaryExpr() == tree.get());
+    return leaves.size();
+  };
+  double small = 0, large = 0;
+  EXPECT_EQ(parseSum(10000, small), 10000U);
+  EXPECT_EQ(parseSum(100000, large), 100000U);
+  std::printf("10,000 terms %.3f s, 100,000 terms %.3f s, ratio %.1f\n", small, large,
+              large / small);
+  EXPECT_LT(large / small, 30.0);
+  EXPECT_LT(large, 1.0);
 }
 
 // ---- the differential run

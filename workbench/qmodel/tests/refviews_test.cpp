@@ -4,9 +4,11 @@
 #include "mvqmodel/refviews.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
@@ -22,6 +24,8 @@
 #include "mvqmodel/refeddoc.h"
 #include "mvqmodel/refeditor.h"
 #include "view_dump.h"
+#include "winkit/form.h"
+#include "winkit/qt_dc.h"
 
 namespace mvqmodel_test {
 namespace {
@@ -63,10 +67,10 @@ class Views : public EditorTest {
     FreeFormulaScanner();
   }
   template <class Doc, class View>
-  View* Open(CMvMapObject* object) {
+  View* Open(CMvMapObject* object, winkit::Application* app = nullptr) {
     Shown s{std::make_unique<Doc>(), new View};
     s.view->setParent(&frame_);
-    s.view->Create(*app_);
+    s.view->Create(app ? *app : *app_);
     s.doc->AddView(s.view);
     s.doc->SetContextModel(MrvMapObjectModel::FromEntity(quality_.file));
     s.doc->SetModel(object ? MrvMapObjectModel::FromEntity(object) : nullptr);
@@ -224,6 +228,50 @@ TEST_F(Views, AnObjectWithoutFormulaOrNoObjectShowsEmptyFields) {
   auto* noCriterion = Open<CRefCriteriaDoc, CRefCriteriaView>(nullptr);
   EXPECT_EQ(noCriterion->List().List()->ItemCount(), 0);
   EXPECT_EQ(noCriterion->List().GetCategoryOwner(), nullptr);
+}
+
+// With the fonts of the tests and with the platform's default face, every label of the three
+// views shows its whole text and covers no other control.
+TEST_F(Views, EveryLabelFitsItsTextAndCoversNothing) {
+  winkit::QtFonts plain;  // no face added: what "MS Sans Serif" falls back to on this machine
+  winkit::QtFontMetrics plainMetrics(plain);
+  mrv::test::ScratchDir scratch("mvqmodel_labels");
+  ScriptedApp defaults(scratch / "user.ini");
+  defaults.app = std::make_unique<winkit::Application>("Editor", defaults.dialogs, defaults.profile,
+                                                       plain, plainMetrics);
+  for (winkit::Application* app : {app_.get(), defaults.app.get()}) {
+    for (CRefEdView* view :
+         std::initializer_list<CRefEdView*>{Open<CRefMetricDoc, CRefMetricView>(a, app),
+                                            Open<CRefCriteriaDoc, CRefCriteriaView>(read, app),
+                                            Open<CRefFactorDoc, CRefFactorView>(maint, app)}) {
+      const winkit::FormControls& form = *view->Controls();
+      for (size_t i = 0; i < form.Size(); ++i) {
+        const auto* label = dynamic_cast<const QLabel*>(form.At(i).second);
+        if (!label || label->text().isEmpty()) continue;
+        const std::string text = label->text().toStdString();
+        const QFontMetrics metrics = label->fontMetrics();
+        EXPECT_GE(label->width(), metrics.horizontalAdvance(label->text())) << text;
+        EXPECT_GE(label->height(), metrics.height()) << text;
+        if (label->wordWrap()) {
+          EXPECT_GE(label->height(), label->heightForWidth(label->width())) << text;
+        }
+        for (size_t j = 0; j < form.Size(); ++j) {
+          const QWidget* other = form.At(j).second;
+          if (j == i || !other || !other->isVisibleTo(view) ||
+              form.At(j).first.kind == winkit::ControlKind::kGroupBox)
+            continue;
+          EXPECT_FALSE(label->geometry().intersects(other->geometry()))
+              << text << " covers control " << form.At(j).first.id;
+        }
+      }
+    }
+  }
+  // The views go before the application they were made on.
+  for (Shown& s : shown_) {
+    s.doc->RemoveView(s.view);
+    delete s.view;
+  }
+  shown_.clear();
 }
 
 TEST(ViewTexts, ScopesAndLimits) {

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "caseform/recorder.h"
@@ -170,6 +171,8 @@ class CCamToolbar : public winkit::FormView {
   std::unique_ptr<CCamArea> m_area;
   std::unique_ptr<CCamSettings> m_settings;
   bool m_loaded = false;
+  // Whether the program quit on its last window before the toolbar took over (see Open).
+  std::optional<bool> m_quitOnLastWindow;
 };
 
 class CCommentList : public winkit::FormView {

@@ -60,6 +60,9 @@ class CFfmpegRecorder : public CRecorder {
   void SetPaused(bool paused) override;
   void AddComment(const std::string& text) override;
   bool SoundAvailable() const override;
+  // ffmpeg records the screen as it is shown, with neither a driver nor a say over the desktop.
+  bool ManagesDriver() const override { return false; }
+  bool AppliesDesktopSettings() const override { return false; }
   std::string Error() const override { return m_error; }
 
  private:

@@ -39,7 +39,8 @@ std::string StripExtension(std::string_view name);
 // text up to its first NUL; unchanged without one.
 std::string CutAtNul(std::string_view text);
 
-// The user's temporary folder ($TMPDIR, else /tmp) ending with "/".
+// This run's private folder for the request's files, ending with "/": made (0700) in the user's
+// temporary folder ($TMPDIR, else /tmp) at the first call; empty when it cannot be made.
 std::string TempFolder();
 // The system's configuration folder, where the products keep their machine-wide files: "/etc/".
 std::string WindowsFolder();

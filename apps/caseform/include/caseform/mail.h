@@ -23,6 +23,8 @@ std::optional<std::string> MailMessage(const std::string& to, const std::string&
 // How a message was handed on: a zero exit is a sent message.
 struct CMailResult {
   bool sent = false;
+  // Opened by the mail program rather than sent: its exit says only that it has the message.
+  bool handedOver = false;
   int code = 0;        // the mailer's exit status, or the errno that kept it from starting
   std::string reason;  // why it failed
 };

@@ -17,6 +17,7 @@
 #include "caseform/attach_table.h"
 #include "caseform/product.h"
 #include "winkit/dc.h"
+#include "winkit/dialog_driver.h"
 #include "winkit/form.h"
 #include "winkit/launcher.h"
 
@@ -217,8 +218,11 @@ class CCaseMain : public winkit::FormView {
   std::string Env(const std::string& name) const;
   // Ends the run; a failure gives the message that said why.
   void EndProgram(int code, const std::string& reason = "");
-  void Ask(const std::string& title, const std::string& text);
-  int AskYesNo(const std::string& title, const std::string& text);
+  void Ask(const std::string& title, const std::string& text, int icon = winkit::kNoIcon);
+  // Brings the window back after a snapshot.
+  void Reshow();
+  int AskYesNo(const std::string& title, const std::string& text, int icon,
+               int defaultButton = winkit::kIdYes);
   void SetCaptions();
   void SetMark(int32_t id, Mark mark, winkit::Color color);
   void SetFace(int32_t id, bool face);

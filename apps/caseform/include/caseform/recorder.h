@@ -49,6 +49,10 @@ class CRecorder {
   virtual void AddComment(const std::string& text) = 0;
   // Sound can be recorded here.
   virtual bool SoundAvailable() const = 0;
+  // A capture driver can be installed and removed; the wallpaper can be hidden and window
+  // effects turned off while recording. What a recorder cannot do is shown disabled.
+  virtual bool ManagesDriver() const { return true; }
+  virtual bool AppliesDesktopSettings() const { return true; }
   virtual std::string Error() const = 0;
 };
 

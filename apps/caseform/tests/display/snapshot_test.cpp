@@ -70,6 +70,26 @@ TEST_F(SnapshotTest, DesktopIsScreenSized) {
   EXPECT_FALSE(form->isMinimized());
 }
 
+TEST_F(SnapshotTest, DesktopHoldsNoneOfTheToolsOwnPixels) {
+  auto form = Start("");
+  QPalette palette = form->palette();
+  palette.setColor(QPalette::Window, QColor(250, 0, 250));
+  form->setPalette(palette);
+  form->setAutoFillBackground(true);
+  form->show();
+  Settle();
+  const QPoint inside = form->mapToGlobal(QPoint(4, form->height() - 4));
+  const QImage shown = zCaptureWindow().CaptureScreen();
+  ASSERT_EQ(shown.pixel(inside) & 0xffffff, 0xfa00fau) << "the form is not on the screen";
+  const std::string path = Bmp("desk.bmp");
+  ExpectChooser(path);
+  form->OnScreenShotClick();
+  QImage picture(QString::fromStdString(path), "BMP");
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_NE(picture.pixel(inside) & 0xffffff, 0xfa00fau);
+  EXPECT_TRUE(form->isVisible());
+}
+
 TEST_F(SnapshotTest, WindowFoundByTitleIsTakenAtItsSize) {
   // The exact title wins over one that only begins with the target, whichever is in front.
   struct Case {

@@ -270,7 +270,11 @@ void CCoverApp::RunTests() {
     if (!test) {
       if (start >= selection.size() || selection[start]->GetKind() != mvkind::kDynamicFile) break;
       auto* file = static_cast<CMvDynamicFile*>(selection[start]);
-      ui_.SendToMain([this, file, &test] { test = NewTest(file); });
+      // The windows learn of the test as of one made by the New Test command.
+      ui_.SendToMain([this, file, &test] {
+        test = NewTest(file);
+        if (test) ui_.TestAdded(test);
+      });
       position = start + 1;
     }
     if (!test || test->execStatus != -1 || RunOneTest(test)) break;
@@ -406,6 +410,7 @@ void CCoverApp::BuildProject() {
 void CCoverApp::BeginTestRun(CMvTest* test) {
   test->execDate = TestDate();
   target_.test = test;
+  if (importer_) importer_->BeginTest();
   test->BeforeProcessTraces();
   tracesSeen_ = true;
 }
@@ -456,6 +461,5 @@ CMvTest* CCoverApp::NewTest(CMvDynamicFile* file) {
   test->workingDirectory = project_->workingDirectory;
   file->LinkTest(test);
   file->SetModified();
-  ui_.TestAdded(test);
   return test;
 }

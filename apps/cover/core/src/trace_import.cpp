@@ -124,6 +124,11 @@ CMvFctComponent* CTestTraceImporter::FindFunction(std::string_view name, std::st
   return nullptr;
 }
 
+void CTestTraceImporter::BeginTest() {
+  records_.clear();
+  recordTest_ = nullptr;
+}
+
 CMvStatementExec* CTestTraceImporter::RecordOf(CMvFctComponent* function, bool make) {
   if (recordTest_ != target_.test) {
     records_.clear();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,50 @@ TEST_F(CoverApp, ATraceFileIsImportedIntoTheTestAsOneText) {
   EXPECT_TRUE(app->TracesSeen());
   EXPECT_TRUE(file->IsModified());
   EXPECT_EQ(ui_.Lines("broadcast").back(), "broadcast 7");
+}
+
+// A test reset, or deleted and followed by a new one, takes its traces as the first time: no
+// record of the earlier import is written to again (the sanitizer build checks it).
+TEST_F(CoverApp, TracesImportedAgainAfterAResetCountAsTheFirstTime) {
+  std::string missing;
+  const std::filesystem::path analyzer = mrv::test::InstrumentingAnalyzer(missing);
+  if (analyzer.empty()) GTEST_SKIP() << missing;
+  const mrv::test::InstrumentedProgram program = mrv::test::SampleProgram({""});
+  ASSERT_TRUE(mrv::test::BuildInstrumented(program, scratch_, analyzer, "test",
+                                           "prop 1 0 \"@MRV:STATE_test\" \"ok\"\n"));
+  mrv::test::RunInstrumented(program, scratch_.Path());
+  auto app = MakeApp();
+  ASSERT_TRUE(app->InitInstance({scratch_ / "demo.wkp"}));
+  CMvProject* project = app->GetProject();
+  ASSERT_NE(project, nullptr);
+  auto* file = new CMvDynamicFile(SPathName(u"runs.dyn"), u"CURRENT_VERSION");
+  project->LinkDynamicFile(file);
+  const std::string trace = scratch_ / "trace0";
+  const std::string log = mrv::test::ReadFile(scratch_ / "log0");
+  CMvTest* test = new CMvTest(u"t");
+  file->LinkTest(test);
+  const auto figures = [&] {
+    return std::to_string(test->GetExecDDP()) + " " + std::to_string(test->GetExecMCDC()) + " " +
+           std::to_string(project->GetExecDDP()) + " " + std::to_string(project->GetExecMCDC());
+  };
+  app->ImportTraceFile(test, trace);
+  mrv::test::ExpectImportedAsLogged(*project, test, log);
+  const std::string first = figures();
+  for (const char* step : {"reset", "reset again", "deleted"}) {
+    SCOPED_TRACE(step);
+    if (std::string(step) == "deleted") {
+      file->UnlinkTest(test);
+      test->Destroy();
+      test = app->NewTest(file);
+      ASSERT_NE(test, nullptr);
+    } else {
+      test->Reset();
+    }
+    project->RefreshCoverage();
+    app->ImportTraceFile(test, trace);
+    EXPECT_EQ(figures(), first);
+    mrv::test::ExpectImportedAsLogged(*project, test, log);
+  }
 }
 
 // A worker thread that cannot be made.

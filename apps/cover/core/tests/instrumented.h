@@ -121,7 +121,7 @@ inline std::string BuildProject(const InstrumentedProgram& program,
   std::string wkp = "MORVANE PROJECT FILE 1\nproject \"" + (dir / "demo.wkp").string() + "\"\n";
   int number = 2;
   std::string copies;
-  const std::string probe = std::string(MRV_SOURCE_DIR) + "/tests/probe";
+  const std::string probe = std::string(MRV_INSTALL_DIR) + "/util/probe";
   for (const std::string& file : program.sources)
     fs::copy_file(file, src / fs::path(file).filename(), fs::copy_options::overwrite_existing);
   for (const std::string& file : program.sources) {

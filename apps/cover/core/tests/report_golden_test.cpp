@@ -116,6 +116,23 @@ TEST_F(ReportGolden, EveryDirectiveInTheThreeKinds) {
   EXPECT_EQ(titles, "1. Coverage 1.1. Files 1.2. Tests 2. Annex ");
 }
 
+// The installation's templates, each in the kind its suffix names: a table's last row is
+// written whole (the text after its last cell closes it). Dates of the analysis and of the day
+// are written "@DATE@".
+TEST_F(ReportGolden, TheShippedTemplates) {
+  const fs::path models = fs::path(MRV_SOURCE_DIR) / "install" / "models" / "Coverwise";
+  const std::regex date(R"(\d\d/\d\d/\d\d(\d\d)?(-\d\d:\d\d:\d\d)?)");
+  for (const auto& [kind, name] :
+       {std::pair{kReportText, "report.txt"}, std::pair{kReportHtml, "report.htm"},
+        std::pair{kReportRtf, "report.rtf"}}) {
+    SCOPED_TRACE(name);
+    const std::string got = std::regex_replace(Report(models / name, kind), date, "@DATE@");
+    const fs::path golden = kData / ("shipped_" + std::string(name));
+    if (std::getenv("MRV_UPDATE_GOLDEN")) mrv::test::WriteFile(golden, got);
+    EXPECT_EQ(got, mrv::test::ReadFile(golden));
+  }
+}
+
 // Every name a template calls, loops over, tests or expands.
 std::set<std::string> KeywordsUsed(const std::string& text) {
   std::set<std::string> names;

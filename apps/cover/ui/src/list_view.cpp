@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QPrinter>
 #include <QRegion>
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "nubbase/format.h"
 #include "winkit/app.h"
 #include "winkit/controls.h"
+#include "winkit/dialog_driver.h"
 #include "winkit/frame.h"
 #include "winkit/print.h"
 
@@ -24,9 +26,11 @@ namespace {
 
 // Texts of the string table.
 constexpr unsigned kTextPrintCaption = 203;  // "Coverwise"
-constexpr unsigned kTextProjectLine = 204;   // "Project  : "
-constexpr unsigned kTextPrintDate = 205;     // "%d/%m/%Y"
-constexpr unsigned kTextPageNumber = 206;    // "Page: %d"
+constexpr const char* kPrintToFileTitle = "Print to File";
+constexpr int kPrintFileDpi = 300;
+constexpr unsigned kTextProjectLine = 204;  // "Project  : "
+constexpr unsigned kTextPrintDate = 205;    // "%d/%m/%Y"
+constexpr unsigned kTextPageNumber = 206;   // "Page: %d"
 
 constexpr int kIconSize = 16;
 constexpr int kLabelInset = 2;
@@ -203,6 +207,8 @@ void CListPagePrinter::PrintPage(int page) {
 CListViewEx::CListViewEx() {
   SetClientWidthHighlight(true);
   winkit::ReportList& list = GetListCtrl();
+  // Headers such as "% DDP's Improvement" and "% MCDC's Improvement" differ at their ends.
+  list.SetFitHeaderTexts(true);
   list.onItemChanging = [this](int row, uint32_t /*oldState*/, uint32_t newState) {
     if (newState & winkit::ReportList::kSelected) OnSelectItem(row);
     return true;
@@ -211,7 +217,8 @@ CListViewEx::CListViewEx() {
   list.viewport()->installEventFilter(this);
   OnCommandRange(kCommandFilePrint, kCommandFilePrintDirect,
                  [this](winkit::Command& /*command*/) { Print(); });
-  OnCommand(kCommandFilePrintPreview, [this](winkit::Command& /*command*/) { PrintPreview(); });
+  OnCommand(kCommandFilePrintPreview,
+            [this](winkit::Command& /*command*/) { OpenPrintPreview(*this); });
 }
 
 CListViewEx::~CListViewEx() { GetListCtrl().onItemChanging = nullptr; }
@@ -431,8 +438,21 @@ CListPageTexts CListViewEx::GetPageTexts(int page) const {
 void PrintOnDefaultPrinter(winkit::View& view) {
   QPrinter printer;
   std::string error;
-  if (winkit::PrintToPrinter(view, printer, error)) return;
-  if (winkit::Document* document = view.GetDocument()) {
+  winkit::Document* document = view.GetDocument();
+  if (!printer.printerName().isEmpty()) {
+    if (winkit::PrintToPrinter(view, printer, error)) return;
+  } else if (document) {
+    // Without a printer the pages go to a PDF file the user names.
+    winkit::Question question =
+        winkit::Question::Of(winkit::QuestionKind::kSaveFile, kPrintToFileTitle);
+    question.filter = "PDF Files (*.pdf)|*.pdf||";
+    question.defaultSuffix = ".pdf";
+    const std::optional<std::string> path = winkit::AskFile(document->App().Dialogs(), question);
+    if (!path) return;
+    if (winkit::PrintToPdf(view, *path, winkit::PageSetup{}, kPrintFileDpi, error)) return;
+    error = *path + ": " + error;
+  }
+  if (document) {
     winkit::Question question =
         winkit::Question::Of(winkit::QuestionKind::kMessage, document->App().Title());
     question.text = error;
@@ -440,13 +460,34 @@ void PrintOnDefaultPrinter(winkit::View& view) {
   }
 }
 
+winkit::PreviewWindow* OpenPrintPreview(winkit::View& view) {
+  QPointer<CListFrame> frame = dynamic_cast<CListFrame*>(view.GetParentFrame());
+  if (frame) frame->SetPrintPreview(true);
+  // The view may go while the preview is open (a project closed by a broadcast).
+  QPointer<winkit::View> printed = &view;
+  winkit::PreviewWindow* window =
+      winkit::ShowPrintPreview(view, winkit::PageSetup{}, kPreviewDpi, [printed] {
+        if (printed) PrintOnDefaultPrinter(*printed);
+      });
+  auto restore = [frame] {
+    if (frame) frame->SetPrintPreview(false);
+  };
+  if (window)
+    window->onClosed = restore;
+  else
+    restore();
+  return window;
+}
+
 void CListViewEx::Print() { PrintOnDefaultPrinter(*this); }
 
 std::vector<winkit::PreviewPage> CListViewEx::PrintPreview() {
   auto* frame = dynamic_cast<CListFrame*>(GetParentFrame());
+  const bool shown = frame && frame->IsPrintPreview();  // the preview's window open
   if (frame) frame->SetPrintPreview(true);
-  std::vector<winkit::PreviewPage> pages = winkit::RenderPreview(*this, winkit::PageSetup{}, 96);
-  if (frame) frame->SetPrintPreview(false);
+  std::vector<winkit::PreviewPage> pages =
+      winkit::RenderPreview(*this, winkit::PageSetup{}, kPreviewDpi);
+  if (frame) frame->SetPrintPreview(shown);
   return pages;
 }
 

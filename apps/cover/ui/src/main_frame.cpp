@@ -499,7 +499,33 @@ void CMainFrame::ShowDecisions(bool show) {
   ShowOneDocument(kDecisionTemplate, Utf8(kDecisionShowName), std::nullopt, show);
 }
 
-void* CMainFrame::FindObjectView(CMvMapObject*, int) { return nullptr; }
+void* CMainFrame::FindObjectView(CMvMapObject* object, int subKind) {
+  if (!object) return nullptr;
+  // Both lists may show the project: the view code says which one is asked for.
+  std::vector<uint32_t> lists = {kTestsTemplate, kComponentsTemplate};
+  if (object->GetKind() == mvkind::kProject) {
+    if (subKind != kViewComponents && subKind != kViewTests) return nullptr;
+    lists = {subKind == kViewTests ? kTestsTemplate : kComponentsTemplate};
+  }
+  for (uint32_t resource : lists) {
+    const winkit::DocTemplate* list = Template(resource);
+    if (!list) continue;
+    for (const auto& document : list->Documents()) {
+      const auto* shown = dynamic_cast<const CCvwkDocument*>(document.get());
+      if (!shown || shown->GetObject() != object) continue;
+      for (winkit::ChildFrame* frame : document->Frames()) {
+        if (frame->isMinimized())
+          frame->showNormal();
+        else
+          frame->show();
+        MDIActivate(*frame);
+        if (winkit::View* view = frame->GetActiveView()) return view;
+      }
+      if (!document->Views().empty()) return document->Views().front();
+    }
+  }
+  return nullptr;
+}
 
 void CMainFrame::ShowAddress(const std::string& address, const std::string& title) {
   // The viewer's HTML window of that title, else a new one; the desktop's opener gets the address
@@ -519,7 +545,11 @@ void CMainFrame::CloseObjectDocuments(uint32_t templateResource, CMvMapObject* o
   for (winkit::Document* document : about) document->OnCloseDocument();
 }
 
-void CMainFrame::TestAdded(CMvTest*) {}
+void CMainFrame::TestAdded(CMvTest* test) {
+  CKvtMsg added(kBroadcastObjectsAdded, KvtSender{this});
+  added.objects.push_back(test);
+  BroadcastKvtMsg(kBroadcastObjectsAdded, added);
+}
 
 void CMainFrame::PostToMain(std::function<void()> call) {
   QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
@@ -537,16 +567,34 @@ void CMainFrame::SendToMain(std::function<void()> call) {
 
 CObjectViews::Sender CMainFrame::KindOfSender(const void* sender) const {
   const auto it = senders_.find(sender);
-  return it == senders_.end() ? Sender::kOther : it->second;
+  if (it != senders_.end() || !sender) return it == senders_.end() ? Sender::kOther : it->second;
+  // The list views of the two templates are what their class says.
+  for (uint32_t resource : {kTestsTemplate, kComponentsTemplate})
+    if (const winkit::DocTemplate* list = Template(resource))
+      for (const auto& document : list->Documents())
+        for (winkit::View* view : document->Views()) {
+          if (static_cast<const void*>(dynamic_cast<CResView*>(view)) == sender)
+            return Sender::kStaticResultsList;
+          if (static_cast<const void*>(dynamic_cast<CRexView*>(view)) == sender)
+            return Sender::kTestResultsList;
+        }
+  return Sender::kOther;
 }
 
 bool CMainFrame::ActivateObjectView(CMvMapObject* object, int viewCode) {
   return FindObjectView(object, viewCode) != nullptr;
 }
 
-void CMainFrame::OpenObjectDocument(uint32_t templateResource, const SString& name, CMvMapObject*) {
-  if (winkit::DocTemplate* docTemplate = Template(templateResource))
-    docTemplate->OpenDocumentFile(Utf8(name));
+void CMainFrame::OpenObjectDocument(uint32_t templateResource, const SString& name,
+                                    CMvMapObject* object) {
+  winkit::DocTemplate* docTemplate = Template(templateResource);
+  winkit::Document* document = docTemplate ? docTemplate->OpenDocumentFile(Utf8(name)) : nullptr;
+  // A marker names no object: the document learns what it shows, and titles itself by it.
+  if (!document || !object) return;
+  if (auto* tests = dynamic_cast<CRexDoc*>(document))
+    tests->SetObject(object);
+  else if (auto* components = dynamic_cast<CResDoc*>(document))
+    components->SetObject(object);
 }
 
 void CMainFrame::ToggleSource(CMvMapObject*) {
@@ -556,6 +604,11 @@ void CMainFrame::ToggleSource(CMvMapObject*) {
 // ---- CCvwkHost
 
 CMvProject* CMainFrame::GetProject() const { return app_ ? app_->GetProject() : nullptr; }
+
+std::string CMainFrame::GetProjectFilePath() const {
+  const CMvProject* project = GetProject();
+  return project ? Utf8(project->pathName) : std::string();
+}
 
 const std::vector<CMvMapObject*>& CMainFrame::GetSelection() const {
   return app_ ? app_->Selection() : noSelection_;

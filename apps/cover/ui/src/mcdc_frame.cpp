@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QShowEvent>
 #include <QSplitter>
 #include <algorithm>
 
@@ -56,6 +57,14 @@ bool CFullMcdcView::OnCreateClient(const winkit::CreateContext& context) {
     views->mcdcView = right_;
   }
   return true;
+}
+
+void CFullMcdcView::showEvent(QShowEvent* event) {
+  const bool first = !shown_;
+  shown_ = true;
+  CChildFrame::showEvent(event);
+  // Made before the frame had its size, the panes split what their contents asked for.
+  if (first && splitter_) splitter_->Columns().setSizes({kLeftWidth, kRightWidth});
 }
 
 void CFullMcdcView::SetMcdcCaption(const std::string& name) {

@@ -1,5 +1,6 @@
 #include "cover/messages_bar.h"
 
+#include <QEvent>
 #include <QString>
 
 #include "cover/app.h"
@@ -28,6 +29,17 @@ CMessagesBar::CMessagesBar(winkit::MdiFrame& frame, uint32_t id, const std::stri
       *list_, kErrorPrefix, kWarningPrefix,
       [](unsigned number) { return Wide(LoadCoverText(number)); });
   log_->SetLastLineOnTop(true);
+  // The template's size is the least; the list grows with the bar.
+  form->installEventFilter(this);
+  list->setGeometry(form->rect());
+}
+
+bool CMessagesBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Form() && event->type() == QEvent::Resize) {
+    list_->List().setGeometry(Form()->rect());
+    log_->UpdateExtent();
+  }
+  return winkit::DialogBar::eventFilter(watched, event);
 }
 
 CMessagesBar::~CMessagesBar() = default;

@@ -82,6 +82,8 @@ int CProjectBar::Create() {
   if (!CTreeTabBar::Create()) return 0;
   AddTab(kTextComponents);
   AddTab(kTextTests);
+  // Both tabs readable at the start, whatever the font.
+  SetDockedWidth(std::max(DockedWidth(), WidthForTabs()));
   dropTarget_ = std::make_unique<DropTarget>(*this);
   TestsTree()->SetDropTarget(dropTarget_.get());
   setWindowTitle(QStringLiteral("Project"));

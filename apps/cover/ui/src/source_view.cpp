@@ -8,6 +8,7 @@
 #include "cover/helpers.h"
 #include "cover/list_view.h"
 #include "cover/rex_doc.h"
+#include "hostproj/project.h"
 #include "mvdata/component.h"
 #include "mvdata/decision.h"
 #include "mvdata/project.h"
@@ -51,7 +52,42 @@ bool SamePathIgnoringCase(const std::string& a, const std::string& b) {
   });
 }
 
+bool IsFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+// The path ends with the name's path elements.
+bool EndsWithElements(const std::string& path, const std::string& name) {
+  if (name.empty() || path.size() < name.size()) return false;
+  if (path.compare(path.size() - name.size(), name.size(), name) != 0) return false;
+  return path.size() == name.size() || path[path.size() - name.size() - 1] == '/' ||
+         path[path.size() - name.size() - 1] == '\\';
+}
+
 }  // namespace
+
+std::string FindSourcePath(const CMvSourceFile& file, const CMvProject* project) {
+  const SPathName& name = file.GetPathName();
+  const std::string inProject = Utf8(MakeProjectPath(name.c_str()));
+  if (IsFile(inProject)) return inProject;
+  if (!project) return "";
+  // The name as the archive gave it: the loader put the project directory before a relative one.
+  std::string relative = Utf8(name);
+  std::string directory = Utf8(SString(project->projectDirectory));
+  if (!directory.empty() && directory.back() != '/') directory += '/';
+  if (!directory.empty() && relative.starts_with(directory)) relative.erase(0, directory.size());
+  while (relative.starts_with("./")) relative.erase(0, 2);
+  if (IsAbsolutePath(nub::FromUtf8(relative).c_str())) return "";
+  for (MvPosition p = project->GetFirstSourceFilePosition(); p;) {
+    const CMvSourceFile* other = project->GetNextSourceFile(p);
+    const CFileRef* ref = other->GetFileRef();
+    if (!ref) continue;
+    const std::string path = Utf8(MakeProjectPath(SString(ref->GetPathName()).c_str()));
+    if (EndsWithElements(path, relative) && IsFile(path)) return path;
+  }
+  return "";
+}
 
 std::string LoadSourceText(const std::string& programPath, const std::string& path) {
   mvshell::CEncodingAnswer answer =
@@ -101,7 +137,8 @@ void CSourceDocument::ShowNothing() {
 CSourceView::CSourceView() {
   OnCommandRange(kCommandFilePrint, kCommandFilePrintDirect,
                  [this](winkit::Command& /*command*/) { Print(); });
-  OnCommand(kCommandFilePrintPreview, [this](winkit::Command& /*command*/) { PrintPreview(); });
+  OnCommand(kCommandFilePrintPreview,
+            [this](winkit::Command& /*command*/) { OpenPrintPreview(*this); });
   DisableFileCommands(*this);
 }
 
@@ -183,9 +220,20 @@ bool CSourceView::OpenFile(CMvSourceFile* file) {
   CCoverageViews* views = Views();
   if (!document || !file) return false;
   document->SetSourceFile(file);
-  if (document->OnOpenDocument(Utf8(SString(file->GetPathName())))) {
+  const std::string path = FindSourcePath(*file, views ? views->GetProject() : nullptr);
+  if (!path.empty() && document->OnOpenDocument(path)) {
     if (views) views->sourceShown = true;
     return true;
+  }
+  // An empty window says nothing: the messages pane says why.
+  if (views) {
+    const SPathName& name = file->GetPathName();
+    SString line;
+    line.Format(path.empty() ? u"WARNING: Unable to find source file \"%s\" in the project "
+                               u"directory or among the project's files."
+                             : u"WARNING: Unable to read source file \"%s\".",
+                (path.empty() ? SString(name) : SString(nub::FromUtf8(path))).c_str());
+    views->AddMessage(line);
   }
   document->ShowNothing();
   if (views) views->sourceShown = false;
@@ -225,7 +273,9 @@ void CSourceView::ShowComponentPart(CMvFctComponent* function, int line, const s
   CSourceDocument* document = GetSourceDocument();
   CMvSourceFile* file = function->GetSourceFile();
   if (!document || !file) return;
-  const std::string path = Utf8(MakeProjectPath(SString(file->GetPathName()).c_str()));
+  CCoverageViews* views = Views();
+  std::string path = FindSourcePath(*file, views ? views->GetProject() : nullptr);
+  if (path.empty()) path = Utf8(MakeProjectPath(SString(file->GetPathName()).c_str()));
   if (document->ShowsMarker() || !SamePathIgnoringCase(path, document->GetPathName())) {
     if (!OpenFile(file)) return;
   }
@@ -255,7 +305,7 @@ void CSourceView::SetDocumentTitle(const std::string& title) {
 void CSourceView::Print() { PrintOnDefaultPrinter(*this); }
 
 std::vector<winkit::PreviewPage> CSourceView::PrintPreview() {
-  return winkit::RenderPreview(*this, winkit::PageSetup{}, 96);
+  return winkit::RenderPreview(*this, winkit::PageSetup{}, kPreviewDpi);
 }
 
 bool CSourceView::OnPreparePrinting(winkit::PrintInfo& info) {

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QTabBar>
+#include <algorithm>
 
 #include "cover/app.h"
 #include "cover/docking.h"
@@ -90,6 +91,15 @@ int CTreeTabBar::AddTab(const std::string& text) {
   if (!tabs_->DisplayRect().isEmpty() && tabs_->width() > kInitialRect.width())
     tree->setGeometry(tabs_->DisplayRect());
   return index;
+}
+
+int CTreeTabBar::WidthForTabs() const {
+  if (!tabs_) return 0;
+  const QTabBar& strip = tabs_->Tabs();
+  const int width = strip.sizeHint().width();  // every tab at its full width
+  // The strip's own inset in the control, as far as the control's left edge.
+  const int inset = std::max(strip.geometry().left(), 0);
+  return width + 2 * inset + 2 * kSideMargin;
 }
 
 int CTreeTabBar::OnItemChanging(winkit::TreeCtrl&, winkit::TreeItem) { return 0; }

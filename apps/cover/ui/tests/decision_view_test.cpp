@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+
 #include <string>
 #include <vector>
 
@@ -104,6 +108,33 @@ TEST_F(DecisionViewTest, ListsTheDdpsOfTheSelectedFunction) {
   view.GetDocument()->OnCloseDocument();
   EXPECT_EQ(host_->decisionClosed, 1);
   EXPECT_EQ(host_->decisionView, nullptr);
+}
+
+// The state images as a user tells them apart: a tick on the tested row, an empty box on the
+// others.
+TEST_F(DecisionViewTest, TestedRowsShowATickAndTheOthersAnEmptyBox) {
+  host_->selection = {f_};
+  CDecisionView& view = Open();
+  winkit::ReportList& list = view.GetListCtrl();
+  list.resize(400, 200);
+  const QImage image = list.viewport()->grab().toImage();
+  // The pixels of the row's state image that are green (the tick) or grey (the box's frame).
+  auto count = [&](int row, QColor colour) {
+    const QRect r = list.RowRect(row);
+    int n = 0;
+    for (int y = r.top(); y < r.top() + 16 && y <= r.bottom(); ++y)
+      for (int x = r.left(); x < r.left() + 16; ++x)
+        if (image.pixelColor(x, y) == colour) ++n;
+    return n;
+  };
+  const QColor tick(0, 160, 0);
+  const QColor frame(128, 128, 128);
+  EXPECT_GT(count(0, tick), 5);
+  EXPECT_GT(count(0, frame), 20);
+  for (int row = 1; row < list.ItemCount(); ++row) {
+    EXPECT_EQ(count(row, tick), 0) << row;
+    EXPECT_GT(count(row, frame), 20) << row;
+  }
 }
 
 TEST_F(DecisionViewTest, NewWindowAndSavingAreDisabledInBothLists) {

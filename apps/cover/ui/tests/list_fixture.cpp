@@ -16,6 +16,8 @@ void RowsView::Fill(const std::vector<Column>& columns,
                     const std::vector<std::vector<std::string>>& rows) {
   DeleteAllItemsAndColumns();
   winkit::ReportList& list = GetListCtrl();
+  // The rows' drawing is measured at the widths asked for, narrower than some headings.
+  list.SetFitHeaderTexts(false);
   for (size_t c = 0; c < columns.size(); ++c)
     list.InsertColumn(static_cast<int>(c), columns[c].heading, columns[c].format, columns[c].width);
   for (size_t r = 0; r < rows.size(); ++r) {

@@ -3,9 +3,13 @@
 // offscreen screen with a flagged row and a shortened text.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <variant>
 
 #include "list_fixture.h"
@@ -105,20 +109,32 @@ TEST_F(ListFrameTest, PreviewHidesTheBarsAndPinButtonAndRestoresThem) {
   view.Fill({{"Name"}}, Numbered(3));
   main_->MDIActivate(frame);
   Pump();
+  const int listWidth = view.geometry().width();
   ASSERT_TRUE(app_->SendCommand(kCommandFilePrintPreview));
+  Pump();
   EXPECT_FALSE(view.partsShownWhilePrinting);
   EXPECT_GE(view.slices, 1);  // the pages were made
+  // The preview's window shows them; the frame stays without its bars until it closes.
+  QPointer<winkit::PreviewWindow> preview;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* p = dynamic_cast<winkit::PreviewWindow*>(w); p && p->isVisible()) preview = p;
+  ASSERT_FALSE(preview.isNull());
+  EXPECT_GE(preview->PageCount(), 1);
+  EXPECT_TRUE(frame.IsPrintPreview());
+  EXPECT_TRUE(frame.HorzBar().isHidden());
+  EXPECT_TRUE(frame.VertBar().isHidden());
+  EXPECT_TRUE(frame.PinButton().isHidden());
+  EXPECT_GT(view.geometry().width(), static_cast<int>(frame.CurrentLayout().view.Width()));
+
+  QTest::mouseClick(&preview->CloseButton(), Qt::LeftButton);
+  Pump();
+  EXPECT_TRUE(preview.isNull());
   EXPECT_FALSE(frame.IsPrintPreview());
   EXPECT_FALSE(frame.HorzBar().isHidden());
   EXPECT_FALSE(frame.VertBar().isHidden());
   EXPECT_FALSE(frame.PinButton().isHidden());
+  EXPECT_EQ(view.geometry().width(), listWidth);
   EXPECT_EQ(view.geometry().width(), static_cast<int>(frame.CurrentLayout().view.Width()));
-
-  frame.SetPrintPreview(true);
-  EXPECT_TRUE(frame.HorzBar().isHidden());
-  EXPECT_TRUE(frame.PinButton().isHidden());
-  EXPECT_GT(view.geometry().width(), static_cast<int>(frame.CurrentLayout().view.Width()));
-  frame.SetPrintPreview(false);
 }
 
 TEST_F(ListFrameTest, PinButtonFollowsTheCommandAndTheMouse) {

@@ -182,7 +182,9 @@ TEST_F(MainFrameTest, MakesItsBarsInOrderWithTheSpyBarsHidden) {
   }
   EXPECT_EQ(frame.DdpSpy()->windowTitle().toStdString(), "DDP Spy");
   EXPECT_EQ(frame.McdcSpy()->windowTitle().toStdString(), "MCDC Spy");
-  EXPECT_NE(frame.DumpMenuBar().find("popup \"&Test\"\n  item 32788 \"&Go\"\n"), std::string::npos)
+  EXPECT_NE(frame.DumpMenuBar().find(
+                "popup \"&Test\"\n  item 32788 \"&Go\\tF5\"\n  item 32787 \"&Build\\tF7\"\n"),
+            std::string::npos)
       << frame.DumpMenuBar();
 }
 

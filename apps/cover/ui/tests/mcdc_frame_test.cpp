@@ -169,18 +169,27 @@ TEST_F(McdcFrameTest, AChosenExpressionSelectsItsDdpAndShowsItsVectors) {
   Decision(u"b", 5, 0, 0);
   host_->selection = {model_.function};
   CFullMcdcView& frame = Open();
+  decisions.SelectItem(0);  // the user's choice before, let go for the decision's DDP
   host_->sent.clear();
   frame.GetExpBoolView()->SelectItem(0);
   EXPECT_EQ(decisions.GetLastSelected(), 1);
+  EXPECT_EQ(decisions.GetListCtrl().SelectedRows(), std::vector<int>{1});
   ASSERT_FALSE(host_->sent.empty());
   EXPECT_EQ(host_->sent.back().kind, 14);
   EXPECT_EQ(host_->sent.back().objects, (std::vector<CMvMapObject*>{first}));
   EXPECT_EQ(frame.GetMcdcView()->GetDecision(), first);
   EXPECT_EQ(frame.GetMcdcView()->GetListCtrl().ItemCount(), 2);
   const std::string right = frame.GetMcdcView()->RecordDraw();
-  // The condition's and the outcome's cells of the true vector, then of the false one.
-  const std::vector<std::string> cells = {"TextOut 90 13 \"T\"", "TextOut 160 13 \"T\"",
-                                          "TextOut 90 27 \"F\""};
+  // The condition's and the outcome's cells of the true vector, then of the false one, each
+  // centred in its column (a column is at least as wide as its heading).
+  const winkit::ReportList& vectors = frame.GetMcdcView()->GetListCtrl();
+  const int condition = vectors.columnWidth(0) + vectors.columnWidth(1) / 2;
+  const int outcome = vectors.columnWidth(0) + vectors.columnWidth(1) + vectors.columnWidth(2) / 2;
+  const auto cellAt = [](int x, int y, const char* text) {
+    return "TextOut " + std::to_string(x) + " " + std::to_string(y) + " \"" + text + "\"";
+  };
+  const std::vector<std::string> cells = {cellAt(condition, 13, "T"), cellAt(outcome, 13, "T"),
+                                          cellAt(condition, 27, "F")};
   for (const std::string& cell : cells) EXPECT_NE(right.find(cell), std::string::npos) << right;
 
   // A decision without a DDP number leaves the DDP view as it is.

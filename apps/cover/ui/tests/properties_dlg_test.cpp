@@ -424,7 +424,7 @@ TEST_F(PropertiesTest, ClosingTheFrameStoresTheNameBeingEditedAndOnlyHidesIt) {
 
 // The pages of a test that ran 2 of f's 4 DDPs, then those of f, as their controls show them.
 const char* const kPagesDump = R"([General]
-label -1 "&Name:" at 12 9 360 11
+label -1 "Name:" at 12 9 360 11
 edit box 1006 "t1" at 12 24 360 16
 label -1 "Test Suite:" at 12 45 360 11
 edit box 1007 "c:\\runs\\first.dyn" (read-only) at 12 60 360 16
@@ -433,15 +433,15 @@ edit box 1014 "03/04/2026" (read-only) at 12 96 360 16
 [Comment]
 edit box 1009 "first\nsecond" (multiple lines) at 12 9 360 159
 [Execution]
-label -1 "&Command:" at 12 9 176 11
-edit box 1013 "./demo" (read-only) at 12 24 176 16
-label -1 "&Parameters:" at 12 45 176 11
-edit box 1008 "-v" at 12 60 176 16
-label -1 "&Working Directory:" at 12 81 176 11
-edit box 1009 (read-only) at 12 96 176 16
-label -1 "Execution Status:" at 12 116 176 11
-edit box 1010 "-1" (read-only) at 12 132 176 16
-check box 1092 "Use standard pipe" at 12 152 176 13
+label -1 "Command:" at 12 9 360 11
+edit box 1013 "./demo" (read-only) at 12 24 360 16
+label -1 "Parameters:" at 12 45 360 11
+edit box 1008 "-v" at 12 60 360 16
+label -1 "Working Directory:" at 12 81 360 11
+edit box 1009 (read-only) at 12 96 360 16
+label -1 "Execution Status:" at 12 116 360 11
+edit box 1010 "-1" (read-only) at 12 132 360 16
+check box 1092 "Use standard pipe" at 12 152 360 13
 [DDP]
 label -1 "Executed DDPs:" at 12 9 176 11
 edit box 1012 "2" (read-only) at 12 24 176 16
@@ -451,8 +451,8 @@ label -1 "Test Suite" at 12 81 176 11
 label -1 "Improvement:" at 12 96 176 11
 edit box 1005 "50.00 %" (read-only) at 12 111 176 16
 label -1 "Overall" at 12 132 176 11
-label -1 "Improvement:" at 12 147 176 11
-edit box 1006 "50.00 %" (read-only) at 194 9 176 16
+label -1 "Improvement:" at 194 9 176 11
+edit box 1006 "50.00 %" (read-only) at 194 24 176 16
 [Components' DDPs]
 edit box 1020 "Executed DDPs / Nb DDPs - Component Name\n----------------------------------------\n\n    2 /     4 - f \n" (multiple lines, read-only) at 12 9 360 159
 [General]

@@ -142,19 +142,19 @@ TEST_F(SettingsSheetTest, CancelChangesNothing) {
 }
 
 const char* const kSettingsDump = R"([Test]
-label -1 "&Command:" at 10 11 309 13
+label -1 "Command:" at 10 11 309 13
 edit box 1024 "./demo" (read-only) at 10 29 309 19
-label -1 "&Parameters:" at 10 53 309 13
+label -1 "Parameters:" at 10 53 309 13
 edit box 1025 "-v" at 10 71 309 19
-label -1 "&Working Directory:" at 10 95 309 13
+label -1 "Working Directory:" at 10 95 309 13
 edit box 1021 "/runs" (read-only) at 10 113 309 19
 check box 1092 "Use standard communication pipe" (disabled) at 10 138 309 16
 [Build]
-label -1 "&Command:" at 10 11 309 13
+label -1 "Command:" at 10 11 309 13
 edit box 1022 "make" (read-only) at 10 29 309 19
-label -1 "&Parameters:" at 10 53 309 13
+label -1 "Parameters:" at 10 53 309 13
 edit box 1024 "-k all" (read-only) at 10 71 309 19
-label -1 "&Source Directory:" at 10 95 309 13
+label -1 "Source Directory:" at 10 95 309 13
 edit box 1023 "/src/demo" (read-only) at 10 113 309 19
 )";
 

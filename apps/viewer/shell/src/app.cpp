@@ -215,6 +215,10 @@ void CViewerApp::OnIdle() {
   winkit::Application::OnIdle();
 }
 
+bool CViewerApp::RunsUnseen() const {
+  return startedHidden_ && !(MainFrame() && MainFrame()->isVisible());
+}
+
 bool CViewerApp::SaveAndCloseAllDocuments(bool forced) {
   const winkit::DocTemplate* automation = GetTemplate(kTemplateAutomation);
   for (const auto& docTemplate : Templates()) {
@@ -225,7 +229,7 @@ bool CViewerApp::SaveAndCloseAllDocuments(bool forced) {
     for (const winkit::ObjectTable::Id id : ids) {
       winkit::Document* document = Objects().FindAs<winkit::Document>(id);
       if (!document) continue;
-      if (!document->SaveModified() && !forced) return false;
+      if (!RunsUnseen() && !document->SaveModified() && !forced) return false;
       // Closing detaches the views first.
       if ((document = Objects().FindAs<winkit::Document>(id))) {
         document->autoDelete = true;
@@ -360,7 +364,13 @@ winkit::Document* CViewerApp::OpenHtmlDocument(const std::string& address, const
 
 void CViewerApp::WinHelp(uint32_t data, uint32_t command) {
   const auto [newData, newCommand] = TranslateHelpRequest(data, command);
-  if (helpHandler) helpHandler(newData, newCommand);
+  if (helpHandler) {
+    helpHandler(newData, newCommand);
+    return;
+  }
+  // No help viewer comes with this installation: the user hears so rather than nothing.
+  const std::string product = Narrow(mvviewer::LoadViewerString(kStringProductTitle));
+  winkit::AskMessage(Dialogs(), product, "No help is installed for " + product + ".", winkit::kOk);
 }
 
 void CViewerApp::ShowMainWindow() {
@@ -405,7 +415,10 @@ StartResult CViewerApp::InitInstance(const std::vector<std::string>& args) {
     return StartResult::kEnded;
   }
   CStartupSplash::ShowSplashScreen(MainFrame());
-  if (line.embedding || line.automation) return StartResult::kHidden;
+  if (line.embedding || line.automation) {
+    startedHidden_ = true;
+    return StartResult::kHidden;
+  }
   if (line.registration) {
     std::string error;
     if (!winkit::RegisterDesktopEntry("mvresults", Title(), programDir_ + "/mvresults",
@@ -416,6 +429,7 @@ StartResult CViewerApp::InitInstance(const std::vector<std::string>& args) {
     return StartResult::kEnded;
   }
   if (!ProcessCommandLine(line)) {
+    startupMessage_ = "cannot open \"" + line.file.value_or("") + "\"";
     exitStatus_ = 1;
     return StartResult::kEnded;
   }

@@ -27,6 +27,7 @@ constexpr unsigned kStringReception = 16012;    // "RECEPTION"
 // The width the first pane starts with; the splitter gives the frame's whole width to a lone
 // pane anyway.
 constexpr int kFirstPaneWidth = 400;
+constexpr uint32_t kCommandSplit = 57653;  // Window > Split
 
 }  // namespace
 
@@ -41,6 +42,25 @@ CMrvChildFrame::CMrvChildFrame() {
     }
     ui.SetCheck(document->GetNoReception() ? 0 : 1);
     ui.Enable(!IsDocumentOfClass(*document, "CAppDocument"));
+  });
+  // Split shows the active view's companion beside it; again, the companion goes.
+  OnCommand(kCommandSplit, [this](winkit::Command&) {
+    if (!splitter_) return;
+    if (splitter_->ColumnCount() > 1) {
+      // The active pane stays.
+      splitter_->DeleteColumn(splitter_->ColumnOf(GetActiveView()) == 0 ? 1 : 0);
+      return;
+    }
+    splitter_->SplitColumn(splitter_->width() / 2);
+  });
+  CommandTarget::OnUpdate(kCommandSplit, [this](winkit::CmdUI& ui) {
+    if (!splitter_) {
+      ui.Enable(false);
+      return;
+    }
+    const CCompanionView* own = CompanionOf(splitter_->GetActivePane());
+    ui.SetCheck(splitter_->ColumnCount() > 1 ? 1 : 0);
+    ui.Enable(splitter_->ColumnCount() > 1 || (own && own->GetCompanionViewClass()));
   });
   OnCommandRange(kFirstViewCommand, kLastViewCommand,
                  [this](winkit::Command& command) { OnSwitchView(command.Id()); });

@@ -32,14 +32,18 @@ QAbstractButton* CommandButton(const winkit::FormControls& controls, size_t i) {
   return qobject_cast<QAbstractButton*>(widget);
 }
 
+// Only what changed is set: the page is updated on every idle pass, and a check box repaints
+// whenever its state is set, even to the state it has.
 void ShowState(QAbstractButton& button, const winkit::CommandState& state) {
-  button.setEnabled(state.enabled);
+  if (button.isEnabled() != state.enabled) button.setEnabled(state.enabled);
   if (auto* check = qobject_cast<QCheckBox*>(&button)) {
-    check->setCheckState(state.check == 2   ? Qt::PartiallyChecked
-                         : state.check != 0 ? Qt::Checked
-                                            : Qt::Unchecked);
+    const Qt::CheckState shown = state.check == 2   ? Qt::PartiallyChecked
+                                 : state.check != 0 ? Qt::Checked
+                                                    : Qt::Unchecked;
+    if (check->checkState() != shown) check->setCheckState(shown);
   } else if (qobject_cast<QRadioButton*>(&button)) {
-    button.setChecked(state.radio || state.check != 0);
+    const bool on = state.radio || state.check != 0;
+    if (button.isChecked() != on) button.setChecked(on);
   }
 }
 
@@ -91,7 +95,8 @@ void PropertyPageBase::UpdatePage(winkit::View* view, bool disableIfNoHandler) {
     winkit::Command probe(id);
     probe.probe = true;
     const bool handled = handlers_.HandleCommandHere(probe) || frame->RouteCommand(probe);
-    button->setEnabled(handled || !disableIfNoHandler);
+    const bool enabled = handled || !disableIfNoHandler;
+    if (button->isEnabled() != enabled) button->setEnabled(enabled);
   }
   activating_ = false;
 }

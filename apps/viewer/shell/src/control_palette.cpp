@@ -203,6 +203,9 @@ CControlPalette::CControlPalette(CViewerApp& app, winkit::MdiFrame& frame, const
   auto* tree = form_->Controls().ControlAs<winkit::TreeCtrl>(kTree);
   if (!tree) tree = new winkit::TreeCtrl(form_);
   tree_ = std::make_unique<CElementTreeCtrl>(app, *tree);
+  // The bar's size is its own (150 to 600 by 150 to 300), not the template's.
+  form_->setMinimumSize(0, 0);
+  form_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   const QFont font = GuiFont();
   combo_->setFont(font);
   tree_->Tree().setFont(font);

@@ -17,26 +17,29 @@ bool CListColumnInfo::SetCell(const CListItem& cell) {
   return true;
 }
 
+int CListColumnInfo::MeasuredWidth(const CListViewEx& list) const {
+  const CListItem* longest = nullptr;
+  size_t longestLength = 0;
+  for (const CListItem& cell : m_cells) {
+    const size_t length = winkit::Utf8Length(cell.text);
+    if (!longest || length > longestLength) {
+      longest = &cell;
+      longestLength = length;
+    }
+  }
+  const size_t headerLength = winkit::Utf8Length(m_column.text);
+  const std::string sample =
+      longest && longestLength > headerLength + 3 ? longest->text : m_column.text + "WW";
+  const int measured = list.GetStringWidth(sample);
+  return measured + measured / 10;
+}
+
 int CListColumnInfo::InsertInto(CListViewEx& list, int position) {
   if (position < 0) position = m_column.subItem;
   CListColumnDesc shown = m_column;
   int width = m_column.width;
-  if ((m_column.mask & CListColumnDesc::kWidth) && (width == -1 || width == -2)) {
-    const CListItem* longest = nullptr;
-    size_t longestLength = 0;
-    for (const CListItem& cell : m_cells) {
-      const size_t length = winkit::Utf8Length(cell.text);
-      if (!longest || length > longestLength) {
-        longest = &cell;
-        longestLength = length;
-      }
-    }
-    const size_t headerLength = winkit::Utf8Length(m_column.text);
-    const std::string sample =
-        longest && longestLength > headerLength + 3 ? longest->text : m_column.text + "WW";
-    const int measured = list.GetStringWidth(sample);
-    width = measured + measured / 10;
-  }
+  if ((m_column.mask & CListColumnDesc::kWidth) && (width == -1 || width == -2))
+    width = MeasuredWidth(list);
   shown.mask |= CListColumnDesc::kWidth;
   shown.width = width + 15;
   m_column.subItem = position;

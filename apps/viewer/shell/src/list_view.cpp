@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
@@ -15,6 +16,7 @@
 #include "mvshell/notification.h"
 #include "winkit/app.h"
 #include "winkit/cursors.h"
+#include "winkit/print.h"
 #include "winkit/splitter.h"
 
 namespace mvshell {
@@ -300,9 +302,17 @@ int CListViewEx::GetStringWidth(std::string_view text) const {
       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
+int CListViewEx::GetNumberColumnWidth(size_t longestDigits) const {
+  constexpr size_t kNarrowest = 5;
+  // The style's item painting keeps this room on either side of a text before it elides it.
+  const int margin = list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1;
+  return GetStringWidth(std::string(std::max(longestDigits, kNarrowest), '9')) + 2 * margin;
+}
+
 // ---- CMrvListView
 
 CMrvListView::CMrvListView() {
+  winkit::InstallPrintCommands(*this);
   winkit::ReportList& list = GetListCtrl();
   list.onItemChanging = [this](int row, uint32_t oldState, uint32_t newState) {
     OnItemChanging(row, oldState, newState);

@@ -7,8 +7,11 @@
 #include <QDropEvent>
 #include <QLayout>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMimeData>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
@@ -92,15 +95,17 @@ uint32_t ToolTipCommand(uint32_t hit, bool classWorkspace) {
 // ---- toolbars
 
 CViewerToolBar::CViewerToolBar(CMrvMainFrame& frame, uint32_t barId, const std::string& title,
-                               const std::vector<uint32_t>& buttons)
-    : winkit::ToolBar(frame, barId, title, buttons, QImage()) {}
+                               const std::vector<uint32_t>& buttons, const QImage& strip)
+    : winkit::ToolBar(frame, barId, title, buttons, strip) {}
 
 CViewerToolBar* CViewerToolBar::CreateFromResource(CMrvMainFrame& frame, uint32_t resourceId,
                                                    uint32_t barId) {
   const std::optional<std::vector<uint32_t>> buttons =
       winkit::ResourceRegistry::Process().FindToolbar(resourceId);
   if (!buttons) return nullptr;
-  return new CViewerToolBar(frame, barId, Text(resourceId), *buttons);
+  // The pictures are the bitmap of the same number; without it the buttons show their tips.
+  const QImage strip = winkit::LoadPicture(winkit::PictureKind::kBitmap, resourceId).toImage();
+  return new CViewerToolBar(frame, barId, Text(resourceId), *buttons, strip);
 }
 
 uint32_t CViewerToolBar::OnToolHitTest(QPoint pos) const {
@@ -347,7 +352,30 @@ void CMrvMainFrame::RecalcLayout() {
 
 void CMrvMainFrame::SetTitle(std::string title) {
   title_ = std::move(title);
-  setWindowTitle(QString::fromStdString(title_));
+  UpdateTitle();
+}
+
+std::string CMrvMainFrame::BaseTitle() const {
+  // Before a project: the product's name, as the frame's resource string gives it.
+  return title_.empty() ? Text(kStringProductTitle) : title_;
+}
+
+void CMrvMainFrame::showEvent(QShowEvent* event) {
+  winkit::MdiFrame::showEvent(event);
+  if (placedControlCenter_ || !controlCenter_) return;
+  placedControlCenter_ = true;
+  // Once the bars are laid out: a floating Control Center standing over the menu bar or the
+  // toolbars (where it is made, the screen's corner) goes to the top right of the client area.
+  // A place of the user's below them stays.
+  QTimer::singleShot(0, this, [this] {
+    winkit::ControlBar* bar = FindControlBar(kBarControlCenter);
+    if (!bar || !bar->isFloating()) return;
+    const QRect client(MdiArea().mapToGlobal(QPoint(0, 0)), MdiArea().size());
+    if (bar->frameGeometry().top() >= client.top()) return;
+    // move() places the window's frame, title included.
+    const int width = bar->frameGeometry().width();
+    bar->move(std::max(client.left(), client.left() + client.width() - width), client.top());
+  });
 }
 
 void CMrvMainFrame::UpdateMenuFromActive() {

@@ -36,7 +36,7 @@ CMessageListBox::CMessageListBox(winkit::Application& app, winkit::ListBox& list
 void CMessageListBox::AddLine(const std::string& text, int16_t kind) {
   list_.addItem(QString::fromStdString(text));
   kinds_.push_back(kind);
-  list_.scrollToBottom();
+  list_.ShowLastRowLater();
 }
 
 void CMessageListBox::Clear() {
@@ -99,9 +99,10 @@ CMessageBar::CMessageBar(winkit::MdiFrame& frame, const std::string& title)
 }
 
 void CMessageBar::PlaceList(QSize size) {
-  size = size.expandedTo(QSize(kMinWidth, kMinHeight));
-  list_->List().setGeometry(kMargin, kMargin, size.width() - 2 * kMargin,
-                            size.height() - 2 * kMargin);
+  // The bar holds the 200 by 100 minimum; its content (the bar less its title) is what the list
+  // fills.
+  list_->List().setGeometry(kMargin, kMargin, std::max(0, size.width() - 2 * kMargin),
+                            std::max(0, size.height() - 2 * kMargin));
   log_->UpdateExtent();
 }
 
@@ -157,8 +158,7 @@ void CMessageLog::AddMessage(unsigned code, int16_t kind, const std::wstring& te
   std::erase(line, L'\n');
   list_.AddLine(Narrow(line), lineKind);
   const int last = list_.Count() - 1;
-  if (lastLineOnTop_)
-    list_.List().scrollToItem(list_.List().item(last), QAbstractItemView::PositionAtTop);
+  if (lastLineOnTop_) list_.List().ShowLastRowLater(true);
   // The widest line by characters; its width is measured again each time.
   const auto length = [this](int row) { return list_.List().item(row)->text().size(); };
   if (widest_ < 0 || length(last) > length(widest_)) widest_ = last;

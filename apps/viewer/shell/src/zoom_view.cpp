@@ -21,6 +21,7 @@
 #include "winkit/app.h"
 #include "winkit/command.h"
 #include "winkit/cursors.h"
+#include "winkit/print.h"
 #include "winkit/qt_dc.h"
 #include "winkit/recording.h"
 
@@ -554,6 +555,7 @@ CCompanionTable::~CCompanionTable() {
 }
 
 CMrvView::CMrvView() {
+  winkit::InstallPrintCommands(*this);
   OnCommand(kCommandCopyView, [this](winkit::Command&) {
     if (CopyViewAsObject(*this)) return;
     if (winkit::Clipboard* clipboard = ViewerClipboard(*this)) CopyView(*clipboard);

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMenu>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -39,6 +41,8 @@ class FrameTest : public ShellTest {
 
 TEST_F(FrameTest, TheBarsAreMadeInOrderWithTheirTitlesAndSides) {
   CMrvMainFrame& frame = MakeFrame();
+  // Wide enough for all the toolbars in one row (a narrower frame wraps them).
+  frame.resize(1600, 900);
   frame.show();
   Pump();
   struct Row {
@@ -144,10 +148,42 @@ TEST_F(FrameTest, TheMessagesBarKeepsItsMinimumAndItsMargins) {
   bar.SetFloatingSize(QSize(50, 20));
   Pump();
   EXPECT_EQ(bar.FloatingSize(), QSize(200, 100));
-  EXPECT_EQ(bar.ListBox().List().geometry(), QRect(10, 10, 180, 80));
+  // The list fills what the bar shows below its title, 10 pixels in.
+  const auto filled = [&bar] {
+    const QSize content = bar.widget()->size();
+    return QRect(10, 10, content.width() - 20, content.height() - 20);
+  };
+  EXPECT_EQ(bar.ListBox().List().geometry(), filled());
+  EXPECT_GE(bar.width(), 200);
+  EXPECT_GE(bar.height(), 100);
   bar.SetFloatingSize(QSize(400, 300));
   Pump();
-  EXPECT_EQ(bar.ListBox().List().geometry(), QRect(10, 10, 380, 280));
+  EXPECT_EQ(bar.size(), QSize(400, 300));
+  EXPECT_EQ(bar.ListBox().List().geometry(), filled());
+}
+
+// A load's warnings arrive one line at a time: the shown list lays them out once, when the
+// program is idle again, and then shows the last line with the widest line's extent.
+TEST_F(FrameTest, ThreeThousandLinesAreShownWithinASecond) {
+  CMrvMainFrame& frame = MakeFrame();
+  frame.show();
+  Pump();
+  CMessageBar& bar = Messages();
+  constexpr int kLines = 3000;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kLines; ++i)
+    bar.AddMessageText(L"WARNING : Duplicate component sqlite3_function_" + std::to_wstring(i));
+  Pump();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 1.0);
+  winkit::ListBox& list = bar.ListBox().List();
+  ASSERT_EQ(list.count(), kLines);
+  EXPECT_TRUE(list.viewport()->rect().intersects(list.visualItemRect(list.item(kLines - 1))));
+  EXPECT_FALSE(list.viewport()->rect().intersects(list.visualItemRect(list.item(0))));
+  EXPECT_EQ(bar.WidestLine(), 1000);  // the first line of the longest length
+  EXPECT_EQ(list.HorizontalExtent(),
+            QFontMetrics(list.font()).horizontalAdvance(list.item(1000)->text()));
 }
 
 TEST_F(FrameTest, ClearIsEnabledOnlyWhileThereAreLines) {

@@ -352,20 +352,38 @@ TEST_F(Palette, EdgeDraggingAndFloatingKeepTheLimits) {
   EXPECT_EQ(Tree().x(), 10);
 }
 
-TEST_F(Palette, StackedAndSideBySideLayoutsOfTheControls) {
+// The controls fill the bar as the frame lays it out, stacked when docked at a side and side by
+// side on top, at the size the bar was given and again after the frame's own resize.
+TEST_F(Palette, StackedAndSideBySideLayoutsFillTheBar) {
   struct Case {
     winkit::DockSide side;
     int size;
-    const char* golden;
   };
-  for (const Case& c : {Case{winkit::DockSide::kLeft, 200, "palette_stacked.dump"},
-                        Case{winkit::DockSide::kTop, 180, "palette_side_by_side.dump"}}) {
-    SCOPED_TRACE(c.golden);
+  for (const Case& c : {Case{winkit::DockSide::kLeft, 200}, Case{winkit::DockSide::kLeft, 320},
+                        Case{winkit::DockSide::kTop, 180}}) {
+    SCOPED_TRACE(std::string(winkit::SideName(c.side)) + " " + std::to_string(c.size));
     frame_->DockControlBar(*palette_, c.side);
-    palette_->LayoutControls(c.side == winkit::DockSide::kLeft, QSize(c.size, c.size + 100));
     Pump();
-    EXPECT_EQ(winkit::DumpControls(palette_->Form(), palette_->Form().Controls()),
-              mrv::test::ReadFile(kData + c.golden));
+    palette_->SetDockedSize(c.size);
+    Pump();
+    for (const QSize frameSize : {QSize(1000, 700), QSize(1200, 800)}) {
+      frame_->resize(frameSize);
+      Pump();
+      const QSize content = palette_->Form().size();
+      const bool stacked = c.side == winkit::DockSide::kLeft;
+      const QRect combo = palette_->Combo().geometry();
+      const QRect tree = Tree().geometry();
+      EXPECT_EQ(combo.topLeft(), QPoint(10, 10));
+      if (stacked) {
+        EXPECT_EQ(combo.width(), content.width() - 20);
+        EXPECT_EQ(tree, QRect(10, 35, content.width() - 20, content.height() - 45));
+      } else {
+        EXPECT_EQ(combo.width(), 100);
+        EXPECT_EQ(tree, QRect(120, 10, content.width() - 130, content.height() - 20));
+      }
+    }
+    frame_->resize(1000, 700);
+    Pump();
   }
 }
 

@@ -214,7 +214,7 @@ void CDomainComponentListTable::SetColumns(const std::vector<std::string>* field
 
   winkit::ReportList& list = GetListCtrl();
   std::map<std::wstring, int> widths;
-  if (keepWidths_)
+  if (keepWidths_ && widthsFromRows_)
     for (size_t i = 0; i < columns_.size(); ++i)
       widths[columns_[i]->GetName()] = list.columnWidth(static_cast<int>(i));
 
@@ -289,6 +289,7 @@ void CDomainComponentListTable::SetColumns(const std::vector<std::string>* field
   FillRows(descs, batch);
   batch.InsertColumns(*this);
   batch.InsertCells(*this);
+  if (list.ItemCount() > 0) widthsFromRows_ = true;
 
   // The sort state goes to the sort column (the first one), else to the shown column of the
   // noted name.
@@ -374,12 +375,22 @@ void CDomainComponentListTable::RebuildRows() {
   if (columns_.empty()) return;
   std::vector<CListColumnDesc> descs(columns_.size());
   for (size_t i = 0; i < descs.size(); ++i) {
-    descs[i].mask = CListColumnDesc::kSubItem;
+    descs[i].mask = CListColumnDesc::kSubItem | CListColumnDesc::kText;
     descs[i].subItem = static_cast<int>(i);
+    descs[i].text = mvshell::Narrow(columns_[i]->GetName());
   }
   CListColumnBatch batch;
   FillRows(descs, batch);
   batch.InsertCells(*this);
+  // The first rows of a table whose columns were made without any: each column as wide as its
+  // cells ask, unless it is wider already.
+  winkit::ReportList& list = GetListCtrl();
+  if (!widthsFromRows_ && list.ItemCount() > 0) {
+    for (int i = 0; i < batch.GetColumnCount(); ++i)
+      SetColumnWidth(i, std::max(list.columnWidth(i),
+                                 batch.GetColumn(i).MeasuredWidth(*this) + kInsertedWidthMargin));
+    widthsFromRows_ = true;
+  }
   SelectDocumentState();
   SortByColumn(-1);
 }

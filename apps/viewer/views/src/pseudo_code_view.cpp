@@ -1,6 +1,8 @@
 #include "mvviews/pseudo_code_view.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <unordered_set>
 
 #include "mvshell/app.h"
@@ -31,6 +33,9 @@ using mvshell::Narrow;
 constexpr uint32_t kSelected = winkit::ReportList::kSelected;
 constexpr uint32_t kFocused = winkit::ReportList::kFocused;
 constexpr int kInitialTextWidth = 150;
+// What the list's row drawing leaves between a cell's edges and its text (columns after the
+// first).
+constexpr int kRowTextInset = 6;
 
 }  // namespace
 
@@ -179,13 +184,20 @@ void CCompPseudoCodeView::FillList() {
     }
   }
   winkit::ReportList& list = GetListCtrl();
+  int widest = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     const int row = list.InsertItem(static_cast<int>(i), numbers[i], HoldItemData(nodes[i]));
-    list.SetItemText(row, 1, Narrow(lines[i]));
+    const std::string text = Narrow(lines[i]);
+    widest = std::max(widest, GetStringWidth(text));
+    list.SetItemText(row, 1, text);
   }
   if (list.ColumnCount() >= 2) {
-    SetColumnWidth(0, m_nNumberMode != 0 ? GetStringWidth("99999") : 0);
-    if (!lines.empty()) list.resizeColumnToContents(1);
+    size_t digits = 0;
+    for (const std::string& number : numbers) digits = std::max(digits, number.size());
+    SetColumnWidth(0, m_nNumberMode != 0 ? GetNumberColumnWidth(digits) : 0);
+    // The rows are drawn with their texts inset from both sides of the cell: the widest line
+    // and both insets, so that no line ends in "...".
+    if (!lines.empty()) SetColumnWidth(1, widest + 2 * kRowTextInset);
   }
   UpdateHighlight();
 }

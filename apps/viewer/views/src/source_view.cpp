@@ -166,7 +166,7 @@ void CCompSourceView::OnInitialUpdate() {
   number.mask = mvshell::CListColumnDesc::kFormat | mvshell::CListColumnDesc::kWidth |
                 mvshell::CListColumnDesc::kText;
   number.format = mvshell::kColumnFormatRight;
-  number.width = GetStringWidth("99999");
+  number.width = GetNumberColumnWidth(0);
   InsertColumn(0, number);
   mvshell::CListColumnDesc text;
   text.mask = mvshell::CListColumnDesc::kFormat | mvshell::CListColumnDesc::kText;
@@ -245,6 +245,7 @@ void CCompSourceView::ShowLines(const std::vector<std::string>& lines, int first
     const int row = list.InsertItem(static_cast<int>(i), std::to_string(i + 1));
     list.SetItemText(row, 1, ExpandTabs(lines[i]));
   }
+  SetColumnWidth(0, GetNumberColumnWidth(std::to_string(lines.size()).size()));
   list.resizeColumnToContents(1);
   if (!lines.empty()) SelectLine(std::clamp(firstLine - 1, 0, static_cast<int>(lines.size()) - 1));
   UpdateFrameMenu(*this);

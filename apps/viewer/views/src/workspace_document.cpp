@@ -14,6 +14,7 @@
 #include "mvviewer/request.h"
 #include "mvviewer/text.h"
 #include "mvviewer/workspace.h"
+#include "mvviews/component_document.h"
 #include "mvviews/component_workspace.h"
 #include "mvviews/snapshot.h"
 #include "winkit/dialog_driver.h"
@@ -406,6 +407,11 @@ int CDomainDocument::SetComponents(const std::vector<CComponent*>& list) {
 
 void CDomainDocument::InstallCommands() {
   const auto always = [](winkit::CmdUI& ui) { ui.Enable(true); };
+  // File > Save asks for a name only while the workspace has none; Save As always asks.
+  OnCommand(kCmdFileSave, [this](winkit::Command&) { DoSave(GetPathName(), true); });
+  OnUpdate(kCmdFileSave, always);
+  OnCommand(kCmdFileSaveAs, [this](winkit::Command&) { DoSave({}, true); });
+  OnUpdate(kCmdFileSaveAs, always);
   OnCommand(kCmdSelectAll, [this](winkit::Command&) {
     if (m_pWorkspace) BroadcastSelection(DrainNewIterator(m_pWorkspace->NewTopElementIterator()));
   });

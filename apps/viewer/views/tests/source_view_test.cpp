@@ -3,6 +3,9 @@
 // moved file found in the project's directories, through INCLUDE for classes, or by the chooser.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QStyle>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -150,6 +153,29 @@ TEST_F(SourceViews, PathsReachGetLinesWholeAndLinesAreNumberedWithTabsWidened) {
     document->OnCloseDocument();
   }
   EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+// Every line's number is shown whole in the number column, which is never narrower than five
+// digits however short the file.
+TEST_F(SourceViews, TheNumberColumnShowsTheLastLinesNumberWhole) {
+  for (const int count : {3, 12345, 123456}) {
+    SCOPED_TRACE(std::to_string(count) + " lines");
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "x;\n";
+    const std::string path = files.Write("lines" + std::to_string(count) + ".c", text);
+    CCompSourceView& view = Open(Element(model.Function(u"f", File(path)), 1));
+    const winkit::ReportList& list = view.GetListCtrl();
+    ASSERT_EQ(list.ItemCount(), count);
+    // What the style's item painting leaves of a cell for its text.
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    const int room = list.columnWidth(0) - 2 * margin;
+    const QFontMetrics metrics(list.font());
+    for (const std::string& number : {list.ItemText(count - 1, 0), std::string("99999")}) {
+      const QString shown = QString::fromStdString(number);
+      EXPECT_EQ(metrics.elidedText(shown, Qt::ElideRight, room).toStdString(), number);
+    }
+    document->OnCloseDocument();
+  }
 }
 
 TEST_F(SourceViews, GetLinesTakesARelativeNameAsAFileOfTheCurrentDirectory) {

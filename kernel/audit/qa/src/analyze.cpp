@@ -591,11 +591,14 @@ void Run::Analyze() {
         if (m->compute != nullptr)
           Guarded([&] { return std::string("compute ") + m->name + " " + file; },
                   [&] { m->compute(m); });
+      // A check that failed marks its rule and fails the run, as a module that cannot be read.
       for (AuditStandardS* s : standards_)
         if (s->check != nullptr &&
             !Guarded([&] { return std::string("check ") + s->name + " " + file; },
-                     [&] { s->check(s); }))
+                     [&] { s->check(s); })) {
           failed_[s] = true;
+          CountFailure();
+        }
       std::uint32_t module = ModuleOf(file.c_str());
       Measure(module);
       Check(module);

@@ -198,6 +198,11 @@ void AuditHistory_AddFailure(const char* key, int count, const char* const* argu
 
 int Audit_FailureCount() { return Engine().failures; }
 
+int Audit_ContextNamed(const char* name) {
+  const AuditContextS* context = name != nullptr ? AuditContext_FromName(name, nullptr) : nullptr;
+  return context != nullptr && Engine().contextsNamed.count(context) != 0 ? 1 : 0;
+}
+
 int AuditHistory_Count() { return static_cast<int>(Engine().history.size()); }
 
 const char* AuditHistory_Message(int index) {

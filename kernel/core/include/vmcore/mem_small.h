@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/asan.h"
 #include "vmcore/mem.h"
 
 // The start of every space: the free lists of its small blocks, one per size in words, which
@@ -15,18 +16,10 @@ struct Mem_SpaceHeadS {
 
 // A block found on its size's free list is taken or given back without a call into the
 // library; anything else, and every block of a build with the address sanitizer (which keeps
-// free blocks poisoned), goes through Mem_AllocUSizeSpace and Mem_FreeSizeSpace, which these
-// behave as.
-#if defined(__SANITIZE_ADDRESS__)
+// free blocks poisoned; GCC and clang tell it apart, platform/asan.h asks both), goes through
+// Mem_AllocUSizeSpace and Mem_FreeSizeSpace, which these behave as.
 inline void* Mem_AllocUSmall(std::size_t size, Mem_SpaceP space) {
-  return Mem_AllocUSizeSpace(size, space);
-}
-inline void Mem_FreeSmall(void* block, std::size_t size, Mem_SpaceP space) {
-  Mem_FreeSizeSpace(block, size, space);
-}
-#else
-inline void* Mem_AllocUSmall(std::size_t size, Mem_SpaceP space) {
-  if (space != nullptr && size - 1 < MEM_MAX_SMALL) {
+  if (!plat::kAddressSanitizer && space != nullptr && size - 1 < MEM_MAX_SMALL) {
     void*& head = reinterpret_cast<Mem_SpaceHeadS*>(space)->freeLists[(size - 1) / sizeof(void*)];
     if (void* block = head) {
       std::memcpy(&head, block, sizeof head);
@@ -36,7 +29,8 @@ inline void* Mem_AllocUSmall(std::size_t size, Mem_SpaceP space) {
   return Mem_AllocUSizeSpace(size, space);
 }
 inline void Mem_FreeSmall(void* block, std::size_t size, Mem_SpaceP space) {
-  if (space != nullptr && block != nullptr && size - 1 < MEM_MAX_SMALL) {
+  if (!plat::kAddressSanitizer && space != nullptr && block != nullptr &&
+      size - 1 < MEM_MAX_SMALL) {
     void*& head = reinterpret_cast<Mem_SpaceHeadS*>(space)->freeLists[(size - 1) / sizeof(void*)];
     std::memcpy(block, &head, sizeof head);
     head = block;
@@ -44,4 +38,3 @@ inline void Mem_FreeSmall(void* block, std::size_t size, Mem_SpaceP space) {
   }
   Mem_FreeSizeSpace(block, size, space);
 }
-#endif

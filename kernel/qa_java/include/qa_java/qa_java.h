@@ -84,6 +84,9 @@ void AuditJava_SetCurrentModuleFct(AuditJava_CurrentModuleF function);
 // ---- Record callbacks of Java's own -------------------------------------------------------
 
 int AuditJavaMetric_AlwaysCheckBounds(AuditMetricS* record, void* item);
+// 0 for a rule of the library that reports only what its value names and was given none (empty
+// lists, no pattern, no bound), 1 for any other record.
+int AuditJava_StandardConfigured(AuditStandardS* record);
 void AuditJava_CopyStringList(TListS* list, int typed, int first, TListS* target);
 
 // ---- Control graphs, their metrics and the control-graph file -------------------------------

@@ -110,6 +110,15 @@ const TreeCase kTrees[] = {
      "pp_text_line))) (compound (stmts (expr_stmt identifier)))))) identifier)))) (fndef "
      "(declaration_specifiers typespec) (func_dcltr identifier (parmlist) none none) none "
      "(compound (stmts)))))"},
+    // A branch that ends with an if's condition, whose statement follows the conditional
+    // (SQLite's tokenizer): the function ends at its own brace.
+    {"void f() {\n#ifndef Q\n  if (!d(z))\n#endif\n  { t; }\n}\nvoid g() {}",
+     "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier "
+     "(parmlist) none none) none (compound (stmts (pp_conditional (pp_ifndef identifier "
+     "(pp_text pp_text_line)) (stmts (if (not (call identifier (exprlist identifier))) "
+     "(stmts) none)) none none (pp_endif (pp_text pp_text_line))) (compound (stmts (expr_stmt "
+     "identifier)))))) (fndef (declaration_specifiers typespec) (func_dcltr identifier "
+     "(parmlist) none none) none (compound (stmts)))))"},
     // A branch whose last if has no else keeps its plain reading.
     {"void f() {\n#ifdef Q\n  x;\n  if (a) b;\n#endif\n  e;\n}",
      "(program (extdefs (fndef (declaration_specifiers typespec) (func_dcltr identifier (parmlist) "

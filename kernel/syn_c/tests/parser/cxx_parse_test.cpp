@@ -312,6 +312,15 @@ const ShapeCase kBodyCases[] = {
      "(pp_conditional (pp_ifdef identifier (pp_text pp_text_line)) (stmts (if identifier (stmts "
      "(expr_stmt identifier)) (stmts (if identifier (stmts (expr_stmt identifier)) none)))) none "
      "none (pp_endif (pp_text pp_text_line))) (expr_stmt identifier)"},
+    // A branch that ends with an if's condition, whose statement follows the conditional.
+    {"branch_ending_with_a_condition", "\n#ifndef Q\n if (!d(z))\n#endif\n { t; }",
+     "(pp_conditional (pp_ifndef identifier (pp_text pp_text_line)) (stmts (if (not (call "
+     "identifier (exprlist identifier))) (stmts) none)) none none (pp_endif (pp_text "
+     "pp_text_line))) (compound (stmts (expr_stmt identifier)))"},
+    {"branch_ending_with_an_else_if_condition", "\n#ifdef Q\n if (a) b; else if (c)\n#endif\n e;",
+     "(pp_conditional (pp_ifdef identifier (pp_text pp_text_line)) (stmts (if identifier "
+     "(stmts (expr_stmt identifier)) (stmts (if identifier (stmts) none)))) none none "
+     "(pp_endif (pp_text pp_text_line))) (expr_stmt identifier)"},
 };
 
 class CxxBodyShape : public testing::TestWithParam<ShapeCase> {};
@@ -653,6 +662,8 @@ const FormCase kCxx98Forms[] = {
      "(type_id (type_specifiers identifier) absdcltr)))) identifier))"},
     {"struct S { friend void operator*<>(S, S); };",
      "(func_dcltr (template_name (operator op_mult) (template_arg_list)) (parmlist"},
+    // ">>" inside a template argument list is a shift.
+    {"template <int N> struct X { };\nX<1 >> 2> x;", "(template_arg_list (rsh integer integer))"},
     {"template <int N> struct X { ~X(); };\ntemplate <int N> X<N>::~X<N>() { }",
      "(qualified_id (scope (template_name identifier (template_arg_list identifier))) (destructor "
      "(template_name identifier (template_arg_list identifier))))"},
@@ -819,11 +830,55 @@ const ConditionalCase kConditionalCases[] = {
      1},
 };
 
-TEST(CxxParse, ConditionalBranchesKeepTheFunctionsAroundThem) {
-  for (const ConditionalCase& c : kConditionalCases) {
+// Each case's source gives its functions and its number of syntax errors.
+template <std::size_t N>
+void ExpectFunctionsAndErrors(const ConditionalCase (&cases)[N]) {
+  for (const ConditionalCase& c : cases) {
     EXPECT_EQ(FunctionNames(c.source), c.functions) << c.name;
     EXPECT_EQ(parser_NbrError, c.errors) << c.name;
   }
+}
+
+TEST(CxxParse, ConditionalBranchesKeepTheFunctionsAroundThem) {
+  ExpectFunctionsAndErrors(kConditionalCases);
+}
+
+// Broken constructs of real code: the recovery gives up the construct and no more, so the
+// functions after it are still read as functions of their own.
+const ConditionalCase kRecoveryCases[] = {
+    // A statement macro without ';' before the block's closing brace ("deliberate_fall_through"):
+    // the brace closes the block, not the broken statement, which would skip to the next ';'.
+    {"statement_macro_before_a_closing_brace",
+     "int f(int c) {\n  { x\n  }\n  return 1;\n}\nint g(void) { return 2; }\n",
+     {"f", "g"},
+     1},
+    {"statement_macro_ending_a_case_block",
+     "int f(int c) {\n  switch (c) {\n  case 1: {\n    if (c) { return 1; }\n    fall_through\n  "
+     "}\n"
+     "  case 2: { return 2; }\n  }\n  return 0;\n}\nint g(void) { return 2; }\n",
+     {"f", "g"},
+     1},
+    // A brace that the broken construct opened is still its own.
+    {"braces_opened_inside_the_broken_statement",
+     "int f(int c) {\n  x = { 1, { 2 } } y;\n  return 1;\n}\nint g(void) { return 2; }\n",
+     {"f", "g"},
+     1},
+    // A file-scope macro call without ';' before a namespace: the namespace is read whole.
+    {"macro_call_before_a_namespace",
+     "PUSH_(4251)\nnamespace testing {\nint f() { return 1; }\nint g() { return 2; }\n}\n",
+     {"f", "g"},
+     1},
+    // The same at the end of the text: what comes before stays as it was read.
+    {"macro_call_ending_the_text", "namespace t {\nint f() { return 1; }\n}\nPOP_()\n", {"f"}, 1},
+    {"condition_at_the_end_of_a_branch",
+     "int f(int c) {\n#ifndef X\n  if (!d(c))\n#endif\n  {\n    return 1;\n  }\n  return 0;\n}\n"
+     "int g(void) { return 2; }\n",
+     {"f", "g"},
+     0},
+};
+
+TEST(CxxParse, BrokenConstructsKeepTheFunctionsAfterThem) {
+  ExpectFunctionsAndErrors(kRecoveryCases);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 // library headers (variadic templates, alias declarations, braced initializers, rvalue
 // references, ">>" closing two template lists, "= default", "= delete", "extern template",
 // "noexcept(...)") are outside the grammar and make nearly all of these errors.
-constexpr int kRecordedErrors = 2286;
+constexpr int kRecordedErrors = 2281;
 
 // C++ plus the words that the compiler's headers leave in preprocessed sources.
 C_ConfP GnuCxxConf() {

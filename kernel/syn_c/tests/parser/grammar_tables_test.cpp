@@ -145,8 +145,8 @@ struct GrammarCase {
 // The C grammar has one rule and one nonterminal more than its recovery layers and markers
 // account for: the check that parameter declarations follow a function declarator ($$4).
 const GrammarCase kGrammars[] = {
-    {"C", &C_ParseTables, 530, 217, 387, kCRecoverables, std::size(kCRecoverables)},
-    {"C++", &Cxx_ParseTables, 821, 314, 692, kCxxRecoverables, std::size(kCxxRecoverables)},
+    {"C", &C_ParseTables, 532, 218, 389, kCRecoverables, std::size(kCRecoverables)},
+    {"C++", &Cxx_ParseTables, 824, 315, 695, kCxxRecoverables, std::size(kCxxRecoverables)},
 };
 
 TEST(GrammarTables, CountsMarkersAndRecoverableConstructs) {

@@ -131,8 +131,10 @@ TEST(PpmlcCode, ContextsGetBitsMaskAndData) {
       "t : x -> # a, c $t;");
   EXPECT_EQ(out.report, "");
   for (const char* text : {
-           "static const PP_Context _riri_a = 1;\nstatic const PP_Context _riri_b = 2;\n"
-           "static const PP_Context _riri_c = 4;\nstatic const PP_Context contextMask0 = 5;\n",
+           "static const PP_Context _riri_a __attribute__((unused)) = 1;\n"
+           "static const PP_Context _riri_b __attribute__((unused)) = 2;\n"
+           "static const PP_Context _riri_c __attribute__((unused)) = 4;\n"
+           "static const PP_Context contextMask0 = 5;\n",
            "static PP_ContextDatumS cdatum[] ={\n{ \"a\", 1 },\n{ \"b\", 2 },\n{ \"c\", 4 } \n};\n"
            "GLOBALDEF PP_ContextDataS T_1_PP_ContextData = { 3, &cdatum[0] };\n\n",
        })
@@ -176,10 +178,10 @@ TEST(PpmlcCode, SeparatorsStringsAndPatterns) {
   for (const char* text : {
            "#define _riri_k 2\n"
            "static const PP_HVSepS __riri_s = {PP_HV_SEP, 1, 4, 0};\n"
-           "static const PP_SepP _riri_s = (PP_SepP)(&__riri_s);\n"
+           "static const PP_SepP _riri_s __attribute__((unused)) = (PP_SepP)(&__riri_s);\n"
            // The fields a kind does not read are given as 0.
            "static const PP_VSepS __riri_2 = {PP_V_SEP, _riri_k, 0, 0};\n"
-           "static const PP_SepP _riri_2 = (PP_SepP)(&__riri_2);\n"
+           "static const PP_SepP _riri_2 __attribute__((unused)) = (PP_SepP)(&__riri_2);\n"
            "static VTP_AtomP _riri_y3;\n",
            "PP_Terminal(out, \"a\\\"b\\\\c\", cont, &contextData);\n"
            "PP_PutSep(out, _riri_s, cont, &contextData);\n"

@@ -64,7 +64,7 @@ TEST(DescriptionRecovery, ErrorsBecomeErrorTreesWhereTheGrammarSaysSo) {
        "(pprinter ident\"C\" integer\"1\" void void (zones (rule (filter void void (node void "
        "ident\"b\" void (frames))) errortree\" $y )\") " +
            kRule + "))",
-       {"Syntax error at line 1, col 39"}},
+       {"Syntax error at line 1, col 42"}},
       {kRiri,
        std::string(kPrinter) + ": b < , > -> $y; : a -> $x; end prettyprinter",
        "(pprinter ident\"C\" integer\"1\" void void (zones (rule errortree\": b < , > \" (elems "
@@ -83,15 +83,27 @@ TEST(DescriptionRecovery, ErrorsBecomeErrorTreesWhereTheGrammarSaysSo) {
        "(constant_decl ident\"n\" integer\"1\")) (zones " +
            kRule + "))",
        {"Syntax error at line 1, col 52"}},
+      // A broken element inside a match alternative: that alternative's elements alone, though
+      // the error lies inside a trial (each element of a list is a conflict); the message names
+      // the token at which it is met.
+      {kRiri,
+       std::string(kPrinter) +
+           ": a -> match x with : b -> $y ) ; : c -> $z ; end match ; : a -> $x; end prettyprinter",
+       "(pprinter ident\"C\" integer\"1\" void void (zones (rule (filter void void (node void "
+       "ident\"a\" void (frames))) (elems (match ident\"x\" (alternatives (alternative (node void "
+       "ident\"b\" void (frames)) errortree\"$y ) \") (alternative (node void ident\"c\" void "
+       "(frames)) (elems (context_elem void (reccall void ident\"z\")))))))) " +
+           kRule + "))",
+       {"Syntax error at line 1, col 62"}},
       // A fragment's element list is a recovery point too.
-      {kRiri, "[ELEMS] $x ) )", "errortree\" $x ) )\"", {"Syntax error at line 1, col 8"}},
+      {kRiri, "[ELEMS] $x ) )", "errortree\" $x ) )\"", {"Syntax error at line 1, col 11"}},
       // After the error token was shifted, another error at the same token drops that token, up to
       // the rule's ";" here, and up to the end of the input there, which ends the parse.
       {kRiri,
        std::string(kPrinter) + ": a -> $x ) ) ; end prettyprinter",
        "(pprinter ident\"C\" integer\"1\" void void (zones (rule (filter void void (node void "
        "ident\"a\" void (frames))) errortree\" $x ) ) \")))",
-       {"Syntax error at line 1, col 39"}},
+       {"Syntax error at line 1, col 42"}},
       {kRiri,
        std::string(kPrinter) + ": a -> $x ; )",
        "errortree\"" + std::string(kPrinter) + ": a -> $x ; )\"",

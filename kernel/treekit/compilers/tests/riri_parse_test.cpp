@@ -143,9 +143,9 @@ TEST(RiriParse, BrokenConstructsBecomeErrorTreesAndTheRestParses) {
   };
   const Case cases[] = {
       // The innermost recovery point takes the error: here the element list of a rule (every
-      // reading of "$y )" is tried first, so the error is reported at the "$").
+      // reading of "$y )" fails, and the error is reported at the ")" that no reading takes).
       {std::string(kPrinter) + "\n: b -> $y );\n: a -> $x;\nend prettyprinter",
-       "Syntax error at line 2, col 7",
+       "Syntax error at line 2, col 10",
        "(pprinter ident\"C\" integer\"1\" void void (zones (rule (filter void void (node void "
        "ident\"b\" void (frames))) errortree\" $y )\") " +
            good + "))"},

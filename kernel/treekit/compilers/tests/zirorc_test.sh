@@ -75,6 +75,20 @@ st=$?
 [ "$st" = 1 ] && grep -qx 'description nested 40006 levels deep, more than the 1000 allowed' \
   "$work/stderr" || { fail "deep: status $st"; head -c 300 "$work/stderr"; }
 ls "$work/out" | grep -q '^deep' && fail "deep: output left: $(ls "$work/out")"
+# The language's name at its bound and one past it: the second refused, status 1, nothing written.
+for n in 255 256; do
+  name=$(head -c "$n" /dev/zero | tr '\0' N)
+  sed "s/definition of L version/definition of $name version/" "$work/lang.zr" >"$work/long.zr"
+  "$zirorc" -prefix LX "$work/long.zr" "$work/out/long$n" 2>"$work/stderr"
+  st=$?
+  if [ "$n" = 255 ]; then
+    [ "$st" = 0 ] || { fail "name of 255: status $st"; head -c 300 "$work/stderr"; }
+  else
+    [ "$st" = 1 ] && grep -qx 'formalism name of 256 characters, more than the 255 allowed' \
+      "$work/stderr" || { fail "name of 256: status $st"; head -c 300 "$work/stderr"; }
+    ls "$work/out" | grep -q '^long256' && fail "name of 256: output left: $(ls "$work/out")"
+  fi
+done
 [ -z "$(ls -A "$work/tmp")" ] || fail "temporary files left"
 
 [ "$fails" = 0 ] && echo "zirorc: all checks passed"

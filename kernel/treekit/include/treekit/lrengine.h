@@ -67,6 +67,18 @@ class LR_Engine {
   // every reduction calls the dispatch. actions: the generated table of each rule's own action
   // (count entries, each called as the dispatch is), which the driver then calls directly.
   void SetRuleActions(const unsigned char* kinds, int count, const DispatchF* actions = nullptr);
+  // The opening brackets of the closers, in their order. With them a recovery that skips to the
+  // end of a broken construct stops at a closing bracket that the construct did not open: that
+  // bracket ends an enclosing construct, whose recovery goes on with it.
+  void SetOpeners(std::initializer_list<const char*> openers);
+  // Tokens that begin a construct of their own ("namespace"): a recovery does not skip one
+  // when an enclosing construct goes on with it.
+  void SetStarters(std::initializer_list<const char*> starters);
+  // A trial whose every reading fails is, by default, an error at the token of its oldest
+  // choice point. With this, that choice point takes its first reading outside any trial and
+  // the parse goes on, so that the error is met where it is, inside the innermost recovery
+  // point around it (an element list that holds conflicts at each element).
+  void SetFirstReadingOnFailure() { firstReadingOnFailure_ = true; }
   Parser_ErrorHandlerF SetErrorHandler(Parser_ErrorHandlerF handler);
   Parser_ErrorHandlerF ErrorHandler() const { return handler_; }
   const LR_TablesS& Tables() const { return tables_; }
@@ -109,6 +121,11 @@ class LR_Engine {
     std::size_t lexeme = 0;
     int validated = 0;
     int alternative = 0;
+    // The stack entries this saved state and those below it in its chain hold: the bound on the
+    // open trials is checked without walking the chain, which a long run of nested trials (an
+    // operand per trial) would make quadratic.
+    std::size_t chained = 0;
+    int first = 0;  // the first reading's alternative
   };
 
   // A packed-table entry: the index's base for the state plus the key, when the check vector
@@ -174,6 +191,8 @@ class LR_Engine {
     return code > 0 && std::find(branchEnds_.begin(), branchEnds_.end(), code) != branchEnds_.end();
   }
   bool BranchEndRecovery(int token, std::size_t* at, Parser_ContextP* context) const;
+  bool OuterRecovery(int token, std::size_t* at, Parser_ContextP* context, bool outside) const;
+  int CloserIndex(int code) const;
   void PopTo(std::size_t at, Parser_ContextP context);
   std::vector<std::uint16_t> WithTop(int state) const {
     std::vector<std::uint16_t> sim = running_->states;
@@ -191,6 +210,10 @@ class LR_Engine {
   int pushRule_ = -1;                   // the empty rule whose action opens an error context
   std::vector<int> closers_;            // codes of ")", "]" and "}"
   std::vector<int> branchEnds_;         // codes of "#elif", "#else" and "#endif"
+  std::vector<int> openers_;            // per closer: the code of its opening bracket
+  std::vector<std::int8_t> openerOf_;   // per state: the closer whose opener it shifted, or -1
+  std::vector<int> ownOpen_;            // per closer: brackets the broken construct left open
+  std::vector<int> starters_;           // codes of the tokens that begin a construct
   std::vector<std::uint16_t> columns_;  // token code -> column of the action rows (0: none)
   std::size_t columnCount_ = 0;
   std::vector<std::int16_t> actionRows_;  // columnCount_ actions per state that has a row
@@ -209,6 +232,9 @@ class LR_Engine {
   int trace_ = 0;
   long tokenPosition_ = 0;
   long lastErrorShift_ = -1;
+  bool firstReadingOnFailure_ = false;
+  long replayAt_ = -1;        // the token position of the last first-reading replay
+  int replays_ = 0;           // replays at that position
   long trialBacktracks_ = 0;  // alternatives retried since the trial last read a new token
   bool discard_ = false;
   mutable BoundsReached bounds_;

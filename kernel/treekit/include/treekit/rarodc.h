@@ -41,6 +41,9 @@ enum RarodC_ErrorCode {
 
 // The deepest description tree the compilers walk: their walks recurse once a level.
 constexpr int RAROD_MAX_DEPTH = 1000;
+// A language's name heads the C name of every object of its formalism: a longer one is refused
+// (EX_RAROD_C, "formalism name of N characters, more than the 255 allowed").
+constexpr int RAROD_MAX_NAME = 255;
 // Raises EX_RAROD_C ("description nested N levels deep, ...") for a tree deeper than
 // RAROD_MAX_DEPTH; a compiler calls it on the parsed description before any walk.
 void RarodC_CheckDepth(VTP_TreeP tree);

@@ -125,6 +125,14 @@ Size FixedFontMetrics::Extent(const Font& font, std::string_view utf8) const {
       m.height};
 }
 
+TextMetrics FontMetrics::ScaledMetrics(const Font& font, double, double) const {
+  return Metrics(font);
+}
+
+Size FontMetrics::ScaledExtent(const Font& font, std::string_view utf8, double, double) const {
+  return Extent(font, utf8);
+}
+
 DC::DC(const DeviceInfo& info, const FontMetrics& metrics) : info_(info), metrics_(metrics) {}
 
 DC::~DC() = default;
@@ -303,9 +311,13 @@ void DC::BitBlt(const Rect& dest, const MemoryDC& src, Point srcOrg) {
   Do(BitBltArgs{dest, srcOrg, src.Take()});
 }
 
-Size DC::GetTextExtent(std::string_view text) const { return metrics_.Extent(state_.font, text); }
+Size DC::GetTextExtent(std::string_view text) const {
+  return metrics_.ScaledExtent(state_.font, text, ScaleX(), ScaleY());
+}
 
-TextMetrics DC::GetTextMetrics() const { return metrics_.Metrics(state_.font); }
+TextMetrics DC::GetTextMetrics() const {
+  return metrics_.ScaledMetrics(state_.font, ScaleX(), ScaleY());
+}
 
 int32_t DC::GetDeviceCaps(DeviceCap cap) const {
   switch (cap) {

@@ -88,26 +88,41 @@ double QtFonts::EmOf(const Font& font) const {
   return cell > 0 ? font.height * font.height / cell : font.height;
 }
 
-TextMetrics QtFontMetrics::Metrics(const Font& font) const {
-  const double em = fonts_.EmOf(font);
+TextMetrics QtFontMetrics::Metrics(const Font& font) const { return ScaledMetrics(font, 1, 1); }
+
+Size QtFontMetrics::Extent(const Font& font, std::string_view utf8) const {
+  return ScaledExtent(font, utf8, 1, 1);
+}
+
+// The font at the pixel size painting gives it (QtDC::DrawText): its em in the font's units
+// times the vertical scale. Hinting and whole pixel sizes make small device sizes measure other
+// than a scaled-down large one, and an anisotropic mapping widens or narrows the text against
+// its height, so text is measured on the device and brought back to the font's units.
+TextMetrics QtFontMetrics::ScaledMetrics(const Font& font, double scaleX, double scaleY) const {
+  const double sx = std::abs(scaleX);
+  const double sy = std::abs(scaleY);
+  const double em = fonts_.EmOf(font) * sy;
   const QFontMetricsF m(fonts_.Make(font, ClampCoord(em)));
   TextMetrics t;
-  t.ascent = ClampCoord(m.ascent());
-  t.descent = ClampCoord(m.descent());
+  t.ascent = ClampCoord(m.ascent() / sy);
+  t.descent = ClampCoord(m.descent() / sy);
   t.height = t.ascent + t.descent;
-  t.internalLeading = std::max(0, t.height - ClampCoord(em));
-  t.externalLeading = std::max(0, ClampCoord(m.leading()));
-  t.aveCharWidth = ClampCoord(m.averageCharWidth());
-  t.maxCharWidth = ClampCoord(m.maxWidth());
+  t.internalLeading = std::max(0, t.height - ClampCoord(em / sy));
+  t.externalLeading = std::max(0, ClampCoord(m.leading() / sy));
+  t.aveCharWidth = ClampCoord(m.averageCharWidth() / sx);
+  t.maxCharWidth = ClampCoord(m.maxWidth() / sx);
   t.overhang = 0;
   return t;
 }
 
-Size QtFontMetrics::Extent(const Font& font, std::string_view utf8) const {
-  const double em = fonts_.EmOf(font);
-  const QFontMetricsF m(fonts_.Make(font, ClampCoord(em)));
+Size QtFontMetrics::ScaledExtent(const Font& font, std::string_view utf8, double scaleX,
+                                 double scaleY) const {
+  const double sx = std::abs(scaleX);
+  const double sy = std::abs(scaleY);
+  const QFontMetricsF m(fonts_.Make(font, ClampCoord(fonts_.EmOf(font) * sy)));
   const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-  return Size{ClampCoord(m.horizontalAdvance(text)), ClampCoord(m.ascent() + m.descent())};
+  return Size{ClampCoord(m.horizontalAdvance(text) / sx),
+              ClampCoord((m.ascent() + m.descent()) / sy)};
 }
 
 QtDC::QtDC(QPaintDevice& device, const DeviceInfo& info, const QtFonts& fonts,

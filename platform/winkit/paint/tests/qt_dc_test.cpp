@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 
 #include "mrv_test/support.h"
 #include "platform/process.h"
@@ -156,6 +158,81 @@ TEST(QtDC, RealMetricsOfDejaVu) {
   // A cell height asks for the em that fills it.
   f.height = t.height;
   EXPECT_NEAR(m.Metrics(f).height, t.height, 1);
+}
+
+// The extent a drawing measures is the one painted, whatever the mapping: each row paints its
+// text left-aligned at a logical point and finds the ink's right end, which must fall within a
+// pixel or two of the measured extent in device pixels. Small device fonts are hinted and whole
+// pixels, so their width is not a scaled-down large one; an anisotropic mapping scales the
+// width and the height of the text apart.
+TEST(QtDC, TextExtentIsThePaintedOneUnderEveryMapping) {
+  WINKIT_NEED_DEJAVU();
+  struct Row {
+    const char* name;
+    int32_t mapMode;
+    Size windowExt;
+    Size viewportExt;
+    int32_t fontHeight;
+    const char* text;
+  };
+  const Row rows[] = {
+      {"device units", kMmText, {1, 1}, {1, 1}, -12, "sqlite3VdbeExec"},
+      {"isotropic, 1/20", kMmIsotropic, {10000, 10000}, {500, 500}, -240, "sqlite3VdbeExec"},
+      {"isotropic, small font", kMmIsotropic, {3900, 3900}, {390, 390}, -90, "main/main.c"},
+      {"anisotropic, wide",
+       kMmAnisotropic,
+       {3900, 2400},
+       {1000, 300},
+       -160,
+       "sqlite3/sqlite3VdbeExec"},
+      {"anisotropic, tall", kMmAnisotropic, {1000, 1000}, {300, 900}, -30, "checksum"},
+      {"anisotropic, y up", kMmAnisotropic, {2000, 2000}, {800, -400}, -100, "rpn/rpn_push"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QImage image(1200, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    Size extent;
+    double sx = 1;
+    double sy = 1;
+    Point origin;
+    {
+      auto dc = QtDC::OnImage(image, QtEnv::Get().Fonts(), QtEnv::Get().Metrics());
+      dc->SetMapMode(row.mapMode);
+      if (row.mapMode != kMmText) {
+        dc->SetWindowExt(row.windowExt);
+        dc->SetViewportExt(row.viewportExt);
+      }
+      dc->SetViewportOrg({20, 200});
+      Font font;
+      font.height = row.fontHeight;
+      font.face = "Arial";
+      dc->SelectFont(font);
+      dc->SetBkMode(kTransparent);
+      extent = dc->GetTextExtent(row.text);
+      sx = std::abs(dc->ScaleX());
+      sy = std::abs(dc->ScaleY());
+      origin = dc->LPtoDP(Point{0, 0});
+      dc->TextOut({0, 0}, row.text);
+    }
+    int inkRight = -1;
+    int inkTop = image.height();
+    int inkBottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) {
+          inkRight = std::max(inkRight, x);
+          inkTop = std::min(inkTop, y);
+          inkBottom = std::max(inkBottom, y);
+        }
+    ASSERT_GE(inkRight, 0) << "nothing painted";
+    const double width = extent.cx * sx;
+    const double painted = inkRight + 1 - origin.x;
+    EXPECT_LE(painted, width + 2) << "the text paints past its extent";
+    EXPECT_GE(painted, width - std::max(2.0, width * 0.04)) << "the extent is wider than the text";
+    // The height holds the ink, and is no taller than the font's cell.
+    EXPECT_LE(inkBottom - inkTop + 1, extent.cy * sy + 2);
+  }
 }
 
 TEST(QtDC, PdfPageIsThePrintingSurface) {

@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QRubberBand>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
 #include <algorithm>
@@ -128,6 +130,12 @@ ToolBar::ToolBar(MdiFrame& frame, uint32_t id, const std::string& title,
   setWidget(tools_);
 }
 
+QSize ToolBar::sizeHint() const {
+  // All its buttons: the row of bars gives the bar this length whenever it has the room.
+  const QMargins m = contentsMargins();
+  return tools_->sizeHint().grownBy(m);
+}
+
 QAction* ToolBar::Button(uint32_t command) const {
   auto it = buttons_.find(command);
   return it == buttons_.end() ? nullptr : it->second;
@@ -232,6 +240,12 @@ bool SizingBar::OnEdge(QPoint pos) const {
 bool SizingBar::eventFilter(QObject* watched, QEvent* event) {
   if (watched != widget()) return false;
   QEvent::Type type = event->type();
+  // Whatever gave the content its size (the frame's layout, a drag of the dock's separator, a
+  // move to another side), the controls are laid out again for the size it has now.
+  if (type == QEvent::Resize) {
+    if (onLayout) onLayout(Stacked(), widget()->size());
+    return false;
+  }
   if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress &&
       type != QEvent::MouseButtonRelease)
     return false;
@@ -455,6 +469,17 @@ void MdiFrame::DockControlBar(ControlBar& bar, DockSide side) {
   }
   bar.setFloating(false);
   addDockWidget(AreaOf(side), &bar, Horizontal(side) ? Qt::Horizontal : Qt::Vertical);
+  RefitBarRowsLater();
+}
+
+void MdiFrame::RefitBarRowsLater() {
+  // Once the dock layout has placed the bars as they stand now.
+  if (!isVisible() || refitPending_) return;
+  refitPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    refitPending_ = false;
+    FitBarRows();
+  });
 }
 
 void MdiFrame::DockControlBarLeftOf(ControlBar& bar, ControlBar& neighbour) {
@@ -463,6 +488,7 @@ void MdiFrame::DockControlBarLeftOf(ControlBar& bar, ControlBar& neighbour) {
   DockControlBar(neighbour, side == DockSide::kFloating ? DockSide::kTop : side);
   bar.setFloating(false);
   splitDockWidget(&neighbour, &bar, Horizontal(side) ? Qt::Horizontal : Qt::Vertical);
+  RefitBarRowsLater();
 }
 
 void MdiFrame::FloatControlBar(ControlBar& bar, QRect where) {
@@ -470,7 +496,10 @@ void MdiFrame::FloatControlBar(ControlBar& bar, QRect where) {
   bar.setGeometry(where);
 }
 
-void MdiFrame::ShowControlBar(ControlBar& bar, bool show) { bar.setVisible(show); }
+void MdiFrame::ShowControlBar(ControlBar& bar, bool show) {
+  bar.setVisible(show);
+  RefitBarRowsLater();
+}
 
 ControlBar* MdiFrame::FindControlBar(uint32_t id) const {
   for (const QPointer<ControlBar>& bar : bars_)
@@ -509,6 +538,75 @@ bool MdiFrame::LoadBarState(const std::string& prefix) {
   if (!state.Load(app_.GetProfile(), BarStateKey(prefix))) return false;
   state.Apply(*this);
   return true;
+}
+
+void MdiFrame::FitBarRows() {
+  const int gap = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent);
+  const auto length = [gap](const ControlBar* bar) {
+    return std::max(1, bar->sizeHint().width()) + gap;
+  };
+  for (DockSide side : {DockSide::kTop, DockSide::kBottom}) {
+    // The side's bars in reading order, and the rows they stand in now (one top each).
+    std::vector<ControlBar*> bars;
+    for (ControlBar* bar : ControlBars())
+      if (!bar->isHidden() && bar->Side() == side) bars.push_back(bar);
+    std::stable_sort(bars.begin(), bars.end(), [](const ControlBar* a, const ControlBar* b) {
+      return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    std::vector<std::vector<ControlBar*>> rows;
+    bool overflows = false;
+    int used = 0;
+    for (ControlBar* bar : bars) {
+      if (rows.empty() || rows.back().front()->y() != bar->y()) {
+        rows.emplace_back();
+        used = 0;
+      }
+      rows.back().push_back(bar);
+      used += length(bar);
+      overflows = overflows || (rows.back().size() > 1 && used > width());
+    }
+    // A row longer than the frame wraps: its bars go on as many rows as their lengths ask for,
+    // in reading order. Rows wrapped so are joined again as the frame widens; rows of the user's
+    // own making stay while they fit.
+    bool& wrapped = side == DockSide::kTop ? wrappedTop_ : wrappedBottom_;
+    if (overflows || wrapped) {
+      std::vector<std::vector<ControlBar*>> wanted;
+      used = 0;
+      for (ControlBar* bar : bars) {
+        if (wanted.empty() || used + length(bar) > width()) {
+          wanted.emplace_back();
+          used = 0;
+        }
+        wanted.back().push_back(bar);
+        used += length(bar);
+      }
+      if (wanted != rows) {
+        const Qt::DockWidgetArea area = AreaOf(side);
+        for (ControlBar* bar : bars) removeDockWidget(bar);
+        for (size_t r = 0; r < wanted.size(); ++r) {
+          addDockWidget(area, wanted[r].front(), r == 0 ? Qt::Horizontal : Qt::Vertical);
+          for (size_t i = 1; i < wanted[r].size(); ++i)
+            splitDockWidget(wanted[r][i - 1], wanted[r][i], Qt::Horizontal);
+        }
+        for (ControlBar* bar : bars) bar->show();
+        rows = wanted;
+      }
+      wrapped = rows.size() > 1;
+    }
+    // Room a row's bars do not take is shared by them in proportion. A row too long for the
+    // frame (one bar alone) is left to the dock layout, which shortens it.
+    for (const std::vector<ControlBar*>& row : rows) {
+      QList<QDockWidget*> docks;
+      QList<int> widths;
+      int total = 0;
+      for (ControlBar* bar : row) {
+        docks.push_back(bar);
+        widths.push_back(length(bar) - gap);
+        total += length(bar);
+      }
+      if (docks.size() > 1 && total <= width()) resizeDocks(docks, widths, Qt::Horizontal);
+    }
+  }
 }
 
 void MdiFrame::InstallBarCommands() {

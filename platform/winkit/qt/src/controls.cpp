@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 #include <set>
@@ -207,8 +208,24 @@ void SetListBoxExtent(ListBox& listBox, const FontMetrics& metrics, std::string_
 }
 
 void ListBox::SetHorizontalExtent(int pixels) {
-  extent_ = std::max(pixels, 0);
-  doItemsLayout();
+  pixels = std::max(pixels, 0);
+  if (pixels == extent_) return;
+  extent_ = pixels;
+  scheduleDelayedItemsLayout();
+}
+
+void ListBox::ShowLastRowLater(bool onTop) {
+  lastRowOnTop_ = onTop;
+  if (lastRowPending_) return;
+  lastRowPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    lastRowPending_ = false;
+    if (count() == 0) return;
+    if (lastRowOnTop_)
+      scrollToItem(item(count() - 1), QAbstractItemView::PositionAtTop);
+    else
+      scrollToBottom();
+  });
 }
 
 // ---- OwnerDrawButton
@@ -241,6 +258,11 @@ void OwnerDrawButton::paintEvent(QPaintEvent* event) {
 
 TreeCtrl::TreeCtrl(QWidget* parent) : QTreeWidget(parent) {
   setHeaderHidden(true);
+  // Item texts are never shortened: each column is as wide as its widest text, and a tree
+  // narrower than them scrolls sideways.
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setIconSize(QSize(16, 16));
   setDragEnabled(true);
@@ -505,6 +527,10 @@ TreeItem TreeCtrl::PrevVisible(TreeItem item) const {
 
 TreeCtrl::Hit TreeCtrl::HitTest(QPoint pos) const {
   QTreeWidgetItem* item = itemAt(pos);
+  // Right of the column, which is as wide as its widest text: still the row's item.
+  const int columnEnd = columnViewportPosition(0) + columnWidth(0);
+  if (!item && pos.x() >= columnEnd && pos.x() < viewport()->width())
+    item = itemAt(QPoint(columnEnd - 1, pos.y()));
   if (!item) return {};
   const QRect rect = visualItemRect(item);
   Hit hit{IdOf(item), HitWhere::kNowhere};
@@ -634,6 +660,7 @@ class ReportModel : public QAbstractTableModel {
     uint32_t state = 0;  // the state bits the selection does not hold
     int image = -1;      // the row's image in the owner's image list
   };
+  std::vector<QIcon> images;  // the owner's image list, drawn before a row's first column
 
   using QAbstractTableModel::QAbstractTableModel;
 
@@ -647,6 +674,10 @@ class ReportModel : public QAbstractTableModel {
     if (!index.isValid()) return {};
     if (role == Qt::DisplayRole) return QString::fromStdString(Text(index.row(), index.column()));
     if (role == Qt::TextAlignmentRole) return static_cast<int>(AlignOf(index.column()));
+    if (role == Qt::DecorationRole && index.column() == 0) {
+      const int image = rows[Index(index.row())].image;
+      if (image >= 0 && Index(image) < images.size()) return images[Index(image)];
+    }
     return {};
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -713,7 +744,9 @@ class ReportRowDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     if (!list_.ownerDraw_.Active()) return QStyledItemDelegate::paint(painter, option, index);
-    if (index.column() != 0) return;  // the whole row is drawn once
+    // The whole row is drawn once, through the first column shown: a column of width 0 (as
+    // the number column of a listing without numbers) is never painted.
+    if (index.column() != list_.FirstShownColumn()) return;
     painter->drawImage(list_.RowRect(index.row()).topLeft(), list_.PaintRow(index.row()));
   }
 
@@ -796,7 +829,19 @@ int ReportList::InsertColumn(int column, const std::string& text, Format format,
   model_->EndInsertColumn();
   widths.insert(widths.begin() + column, width);
   for (int c = 0; c <= count; ++c) setColumnWidth(c, widths[ReportModel::Index(c)]);
+  FitHeaderText(column);
   return column;
+}
+
+int ReportList::HeaderTextWidth(int column) const {
+  if (column < 0 || column >= ColumnCount()) return 0;
+  return header()->sectionSizeHint(column);
+}
+
+void ReportList::FitHeaderText(int column) {
+  if (!fitHeaderTexts_) return;
+  const int needed = HeaderTextWidth(column);
+  if (columnWidth(column) < needed) setColumnWidth(column, needed);
 }
 
 std::string ReportList::ColumnText(int column) const {
@@ -813,6 +858,7 @@ bool ReportList::SetColumnText(int column, const std::string& text) {
   if (column < 0 || column >= ColumnCount()) return false;
   model_->columns[ReportModel::Index(column)].text = text;
   model_->HeaderChanged(column);
+  FitHeaderText(column);
   return true;
 }
 
@@ -892,6 +938,14 @@ bool ReportList::SetItemData(int row, uint64_t data) {
   return true;
 }
 
+void ReportList::SetImages(const QImage& strip, Color mask) {
+  model_->images.clear();
+  for (int x = 0; x + 16 <= strip.width(); x += 16)
+    model_->images.push_back(MaskedIcon(strip.copy(x, 0, 16, 16), mask));
+  // The rows ask for their images when painted.
+  viewport()->update();
+}
+
 int ReportList::ItemImage(int row) const {
   return row >= 0 && row < ItemCount() ? model_->rows[ReportModel::Index(row)].image : -1;
 }
@@ -917,6 +971,10 @@ bool ReportList::SetItemState(int row, uint32_t state, uint32_t mask) {
   const uint32_t after = (before & ~mask) | (state & mask);
   if (after == before) return true;
   if (onItemChanging && !onItemChanging(row, before, after)) return false;
+  // A single-selection list keeps one selected row: the others let theirs go first.
+  if (selectionMode() == QAbstractItemView::SingleSelection && (after & ~before & kSelected))
+    for (int other : SelectedRows())
+      if (other != row) SetItemState(other, 0, kSelected);
   auto* veto = static_cast<VetoSelectionModel*>(selectionModel());
   veto->Unchecked([&] {
     const QModelIndex index = model_->index(row, 0);
@@ -946,6 +1004,15 @@ std::vector<int> ReportList::SelectedRows() const {
 int ReportList::FindItemByData(uint64_t data, int start) const {
   for (int r = std::max(start, 0); r < ItemCount(); ++r)
     if (model_->rows[ReportModel::Index(r)].data == data) return r;
+  return -1;
+}
+
+int ReportList::FirstShownColumn() const {
+  const QHeaderView* head = header();
+  for (int visual = 0; visual < head->count(); ++visual) {
+    const int column = head->logicalIndex(visual);
+    if (!head->isSectionHidden(column) && head->sectionSize(column) > 0) return column;
+  }
   return -1;
 }
 
@@ -1006,6 +1073,13 @@ void ReportList::SortItems(const std::function<int(uint64_t, uint64_t)>& compare
 void ReportList::EnsureVisible(int row) {
   if (row >= 0 && row < ItemCount())
     scrollTo(model_->index(row, 0), QAbstractItemView::EnsureVisible);
+}
+
+void ReportList::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  QScrollBar* across = horizontalScrollBar();
+  const int kept = across->value();
+  QTreeView::scrollTo(index, hint);
+  across->setValue(kept);
 }
 
 void ReportList::SetRedraw(bool on) {

@@ -98,10 +98,13 @@ std::optional<std::string> ApplyFileRules(const Question& question, const Answer
   return path.string();
 }
 
-int AskMessage(DialogDriver& driver, std::string_view title, std::string_view text, int buttons) {
+int AskMessage(DialogDriver& driver, std::string_view title, std::string_view text, int buttons,
+               int icon, int defaultButton) {
   Question q = Question::Of(QuestionKind::kMessage, std::string(title));
   q.text = text;
   q.buttons = buttons;
+  q.icon = icon;
+  q.defaultButton = defaultButton;
   return driver.Ask(q).button;
 }
 

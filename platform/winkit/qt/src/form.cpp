@@ -114,8 +114,41 @@ QWidget* MakeControl(const ControlTemplate& c, QWidget& parent) {
   return new QWidget(&parent);
 }
 
-std::string ShownText(const QWidget* w) {
-  if (const auto* label = dynamic_cast<const QLabel*>(w)) return label->text().toStdString();
+// A text as a label shows it: "&x" underlines x, "&&" is one "&".
+std::string WithoutMnemonics(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
+}
+
+// A label whose text holds a mnemonic names the control after it, as the platform's static
+// controls do: the mnemonic moves the focus there and the "&" is not shown. A label that names
+// nothing shows its text without the marks.
+void BindLabels(std::vector<std::pair<ControlTemplate, QWidget*>>& controls) {
+  for (size_t i = 0; i < controls.size(); ++i) {
+    auto* label = dynamic_cast<QLabel*>(controls[i].second);
+    if (!label || controls[i].first.kind != ControlKind::kLabel ||
+        controls[i].first.text.find('&') == std::string::npos)
+      continue;
+    QWidget* next = i + 1 < controls.size() ? controls[i + 1].second : nullptr;
+    if (next && next->focusPolicy() != Qt::NoFocus && !dynamic_cast<QLabel*>(next))
+      label->setBuddy(next);
+    else
+      label->setText(QString::fromStdString(WithoutMnemonics(controls[i].first.text)));
+  }
+}
+
+}  // namespace
+
+std::string ShownText(const QWidget& control) {
+  const QWidget* w = &control;
+  if (const auto* label = dynamic_cast<const QLabel*>(w)) {
+    const std::string text = label->text().toStdString();
+    return label->buddy() ? WithoutMnemonics(text) : text;
+  }
   if (const auto* button = dynamic_cast<const QAbstractButton*>(w))
     return button->text().toStdString();
   if (const auto* group = dynamic_cast<const QGroupBox*>(w)) return group->title().toStdString();
@@ -126,6 +159,8 @@ std::string ShownText(const QWidget* w) {
     return combo->currentText().toStdString();
   return "";
 }
+
+namespace {
 
 uint32_t ShownStates(const ControlTemplate& c, const QWidget* w) {
   uint32_t states = c.states & (kStateGroup | kStateManual | kStateMultiLine);
@@ -229,6 +264,7 @@ FormControls::FormControls(QWidget& parent, DialogTemplate dialog, const QtFonts
     previous = w;
     controls_.emplace_back(c, w);
   }
+  BindLabels(controls_);
 }
 
 QWidget* FormControls::Control(int32_t id) const {
@@ -270,7 +306,7 @@ std::string DumpControls(const QWidget& parent, const FormControls& controls) {
     if (const ControlTemplate* c = entryOf(w)) {
       ++seen;
       ControlTemplate shown = *c;
-      shown.text = ShownText(w);
+      shown.text = ShownText(*w);
       shown.states = ShownStates(*c, w);
       QRect g = w->geometry();
       shown.x = g.x();

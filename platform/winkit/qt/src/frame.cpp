@@ -3,9 +3,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeySequence>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
+#include <algorithm>
 #include <map>
 
 #include "winkit/app.h"
@@ -120,6 +123,7 @@ MdiFrame::MdiFrame(Application& app) : app_(app), area_(new QMdiArea(this)) {
       area_, &QMdiArea::subWindowActivated, area_,
       [this](QMdiSubWindow* w) { OnChildActivated(dynamic_cast<ChildFrame*>(w)); });
   InstallBarCommands();
+  InstallWindowCommands();
 }
 
 // The area's children go after this frame's own part: they must not call back into it.
@@ -133,11 +137,30 @@ ChildFrame* MdiFrame::MDIGetActive() const {
 void MdiFrame::MDIActivate(ChildFrame& frame) { area_->setActiveSubWindow(&frame); }
 
 void MdiFrame::AddChild(ChildFrame& frame, bool makeVisible) {
+  // Asked before the area sizes it to its hint.
+  const bool placed = frame.testAttribute(Qt::WA_Resized);
+  const int index = static_cast<int>(area_->subWindowList().size());
   area_->addSubWindow(&frame);
+  if (!placed) {
+    if (isVisible())
+      PlaceNewChild(frame, index);
+    else
+      unplaced_.emplace_back(&frame);
+  }
   if (!makeVisible) return;
   frame.show();
   area_->setActiveSubWindow(&frame);
   OnChildActivated(&frame);
+}
+
+void MdiFrame::PlaceNewChild(ChildFrame& frame, int index) {
+  const QSize room = area_->contentsRect().size();
+  const int step = std::max(1, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &frame) +
+                                   style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth));
+  const int steps = std::max(1, room.height() / (3 * step));
+  const int at = step * (index % (steps + 1));
+  frame.setGeometry(at, at, std::max(room.width() - step * steps, 100),
+                    std::max(room.height() - step * steps, 60));
 }
 
 void MdiFrame::ForgetChild(ChildFrame& frame) {
@@ -149,10 +172,49 @@ void MdiFrame::ForgetChild(ChildFrame& frame) {
 
 void MdiFrame::MDICascade() { area_->cascadeSubWindows(); }
 
-void MdiFrame::MDITile() { area_->tileSubWindows(); }
+void MdiFrame::MDITile(bool horizontal) {
+  std::vector<QMdiSubWindow*> shown;
+  for (QMdiSubWindow* w : area_->subWindowList())
+    if (!w->isHidden() && !w->isMinimized()) shown.push_back(w);
+  if (shown.empty()) return;
+  const QRect area = area_->viewport()->rect();
+  const int n = static_cast<int>(shown.size());
+  for (int i = 0; i < n; ++i) {
+    QMdiSubWindow* w = shown[static_cast<size_t>(i)];
+    if (w->isMaximized()) w->showNormal();
+    if (horizontal) {
+      const int top = area.height() * i / n;
+      w->setGeometry(0, top, area.width(), area.height() * (i + 1) / n - top);
+    } else {
+      const int left = area.width() * i / n;
+      w->setGeometry(left, 0, area.width() * (i + 1) / n - left, area.height());
+    }
+  }
+}
+
+void MdiFrame::MDIIconArrange() {
+  const QRect area = area_->viewport()->rect();
+  int x = 0;
+  for (QMdiSubWindow* w : area_->subWindowList()) {
+    if (w->isHidden() || !w->isMinimized()) continue;
+    w->move(x, area.height() - w->height());
+    x += w->width();
+  }
+}
+
+void MdiFrame::InstallWindowCommands() {
+  OnCommand(kIdWindowArrange, [this](Command&) { MDIIconArrange(); });
+  OnCommand(kIdWindowCascade, [this](Command&) { MDICascade(); });
+  OnCommand(kIdWindowTileHorz, [this](Command&) { MDITile(true); });
+  OnCommand(kIdWindowTileVert, [this](Command&) { MDITile(false); });
+  OnUpdateRange(kIdWindowArrange, kIdWindowTileVert,
+                [this](CmdUI& ui) { ui.Enable(MDIGetActive() != nullptr); });
+}
+
+std::string MdiFrame::BaseTitle() const { return app_.Title(); }
 
 void MdiFrame::UpdateTitle() {
-  std::string title = app_.Title();
+  std::string title = BaseTitle();
   if (ChildFrame* child = MDIGetActive())
     if (Document* doc = child->GetActiveDocument()) title += " - " + doc->GetTitle();
   setWindowTitle(QString::fromStdString(title));
@@ -337,6 +399,24 @@ void MdiFrame::closeEvent(QCloseEvent* event) {
   OnClosing();
   app_.CloseAllDocuments();
   QMainWindow::closeEvent(event);
+}
+
+void MdiFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  FitBarRows();
+}
+
+void MdiFrame::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  FitBarRows();
+  if (unplaced_.empty()) return;
+  // The area has its size once the frame's layout has run.
+  if (layout()) layout()->activate();
+  std::vector<QPointer<ChildFrame>> waiting;
+  waiting.swap(unplaced_);
+  for (const QPointer<ChildFrame>& child : waiting)
+    if (child)
+      PlaceNewChild(*child, static_cast<int>(area_->subWindowList().indexOf(child.data())));
 }
 
 void MdiFrame::OnClosing() {

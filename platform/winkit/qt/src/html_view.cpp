@@ -31,7 +31,22 @@ HtmlView::Shown HtmlView::Show(const QUrl& url) {
   }
   const std::string address = url.toString().toStdString();
   if (address.empty()) return Shown::kFailed;
-  return OpenWithDesktop(launcher_, address).Ok() ? Shown::kHandedOn : Shown::kFailed;
+  const plat::ProcessStatus opened = OpenWithDesktop(launcher_, address);
+  // A page shown stays; an empty window says where the address went, or why it went nowhere,
+  // rather than staying blank.
+  if (loaded_) return opened.Ok() ? Shown::kHandedOn : Shown::kFailed;
+  const QString shown = url.toString().toHtmlEscaped();
+  const QString opener = QString::fromStdString(launcher_.opener).toHtmlEscaped();
+  QString why;
+  if (!opened.started)
+    why = QString("the desktop's opener %1 cannot be started (%2)")
+              .arg(opener, QString::fromStdString(opened.error).toHtmlEscaped());
+  else if (!opened.Ok())
+    why = QString("the desktop's opener %1 ended with status %2").arg(opener).arg(opened.Code());
+  setHtml(opened.Ok()
+              ? QString("<p>%1 was handed to the desktop's opener %2.</p>").arg(shown, opener)
+              : QString("<p>%1 cannot be shown here: %2.</p>").arg(shown, why));
+  return opened.Ok() ? Shown::kHandedOn : Shown::kFailed;
 }
 
 void HtmlView::Print(QPagedPaintDevice& device) const { document()->print(&device); }

@@ -1,5 +1,6 @@
 #include "winkit/placement.h"
 
+#include <QScreen>
 #include <QWidget>
 #include <cstdio>
 
@@ -44,6 +45,14 @@ void ShowPlaced(QWidget& window, const std::optional<WindowPlacement>& placement
     window.setGeometry(placement->left, placement->top, placement->right - placement->left,
                        placement->bottom - placement->top);
     if (startShow == 1) show = placement->showState;
+  } else if (!window.testAttribute(Qt::WA_Resized)) {
+    // A first start: three quarters of the screen's free area, as a window of the desktop's
+    // default size; the window's own size hint is far smaller than its bars and panes need.
+    if (const QScreen* screen = window.screen()) {
+      const QRect free = screen->availableGeometry();
+      window.setGeometry(free.left() + free.width() / 16, free.top() + free.height() / 16,
+                         free.width() * 3 / 4, free.height() * 3 / 4);
+    }
   }
   if (show == 3) {
     window.showMaximized();

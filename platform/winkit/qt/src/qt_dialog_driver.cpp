@@ -39,6 +39,14 @@ int AskMessageBox(QWidget* parent, const Question& q) {
   }
   QMessageBox box(icon, QString::fromStdString(q.name), QString::fromStdString(q.text), buttons,
                   parent);
+  switch (q.defaultButton) {
+    case kIdOk: box.setDefaultButton(QMessageBox::Ok); break;
+    case kIdCancel: box.setDefaultButton(QMessageBox::Cancel); break;
+    case kIdYes: box.setDefaultButton(QMessageBox::Yes); break;
+    case kIdNo: box.setDefaultButton(QMessageBox::No); break;
+    case kIdRetry: box.setDefaultButton(QMessageBox::Retry); break;
+    default: break;
+  }
   switch (box.exec()) {
     case QMessageBox::Ok: return kIdOk;
     case QMessageBox::Yes: return kIdYes;

@@ -198,11 +198,54 @@ TEST_F(TemplateTest, FramesActivateViewsAndArrange) {
   EXPECT_NE(fa->geometry(), fb->geometry());
   main_->MDICascade();
   EXPECT_NE(fa->pos(), fb->pos());
+  // The Window menu's commands do the same; without a child they are off.
+  for (const uint32_t id : {57651u, 57652u}) {
+    fa->setGeometry(0, 0, 50, 40);
+    fb->setGeometry(0, 0, 50, 40);
+    EXPECT_TRUE(app_->QueryState(id).enabled);
+    ASSERT_TRUE(app_->SendCommand(id));
+    EXPECT_FALSE(fa->geometry().intersects(fb->geometry())) << id;
+  }
+  ASSERT_TRUE(app_->SendCommand(57650));
+  EXPECT_NE(fa->pos(), fb->pos());
+  fa->showMinimized();
+  fb->showMinimized();
+  ASSERT_TRUE(app_->SendCommand(57649));
+  EXPECT_FALSE(fa->geometry().intersects(fb->geometry()));
   // A frame's own menu wins over its template's.
   EXPECT_EQ(fa->MenuToShow(), 23u);
   EXPECT_EQ(fb->MenuToShow(), 0u);
   fb->menuId = 150;
   EXPECT_EQ(fb->MenuToShow(), 150u);
+}
+
+// New windows open as the desktop opens them: each one title bar below and right of the one
+// before, inside the area and most of its size; also those opened while the frame was hidden
+// (a program's start-up), once it shows.
+TEST_F(TemplateTest, NewWindowsOpenStaggeredAndLarge) {
+  for (const bool hiddenFirst : {false, true}) {
+    SCOPED_TRACE(hiddenFirst ? "opened before the frame shows" : "opened in the shown frame");
+    if (hiddenFirst) main_->hide();
+    Document* a = notes_->OpenDocumentFile(std::nullopt);
+    Document* b = sketches_->OpenDocumentFile(std::nullopt);
+    if (hiddenFirst) main_->show();
+    Pump();
+    ChildFrame* fa = a->Frames().front();
+    ChildFrame* fb = b->Frames().front();
+    const QRect area(QPoint(0, 0), main_->MdiArea().viewport()->size());
+    const QPoint step = fb->pos() - fa->pos();
+    EXPECT_GE(step.y(), fa->widget()->y()) << "the first window's title is covered";
+    EXPECT_EQ(step.x(), step.y());
+    for (const ChildFrame* frame : {fa, fb}) {
+      EXPECT_TRUE(area.contains(frame->geometry()))
+          << frame->x() << "," << frame->y() << " " << frame->width() << "x" << frame->height();
+      EXPECT_GT(frame->width(), area.width() / 2);
+      EXPECT_GT(frame->height(), area.height() / 2);
+    }
+    a->OnCloseDocument();
+    b->OnCloseDocument();
+    Pump();
+  }
 }
 
 TEST_F(TemplateTest, IdleProcessingRunsWhenTheLoopWaits) {

@@ -119,6 +119,53 @@ TEST_F(BarsTest, DockedNextToAGivenBarAndFloating) {
   EXPECT_TRUE(layouts.back());
 }
 
+// Toolbars in a row longer than the frame wrap onto another row rather than hide buttons, and
+// join again once the frame is wide enough.
+TEST_F(BarsTest, ARowTooLongWrapsAndJoinsAgain) {
+  std::vector<uint32_t> buttons;
+  for (uint32_t id = 33000; id < 33016; ++id) buttons.push_back(id);
+  QImage strip(16 * 16, 15, QImage::Format_RGB32);
+  strip.fill(Qt::gray);
+  auto* wide = new ToolBar(*main_, 59401, "Wide", buttons, strip);
+  main_->AddControlBar(*wide, DockSide::kTop);
+  main_->DockControlBarLeftOf(*wide, *bars_.nav);
+  // The rows are fitted after the dock layout has run, and laid out once more.
+  const auto settle = [] {
+    for (int i = 0; i < 3; ++i) Pump();
+  };
+  settle();
+  const auto allShown = [](const std::vector<ToolBar*>& bars) {
+    for (const ToolBar* bar : bars)
+      for (QAction* button : bar->Tools().actions()) {
+        const QWidget* shown = bar->Tools().widgetForAction(button);
+        if (!button->isSeparator() && (!shown || !shown->isVisible())) return false;
+      }
+    return true;
+  };
+  // The lengths the bars ask for, through the dock widget as the frame's layout asks.
+  const auto length = [](const ToolBar* bar) {
+    return static_cast<const QWidget*>(bar)->sizeHint().width();
+  };
+  const int row = length(bars_.main) + length(bars_.nav) + length(wide);
+  ASSERT_LT(row, 1000);
+  EXPECT_EQ(wide->y(), bars_.main->y());
+  EXPECT_TRUE(allShown({bars_.main, bars_.nav, wide}));
+
+  // Narrower than the row, wider than the frame's least width: the row wraps.
+  main_->resize(std::max(main_->minimumSizeHint().width(), length(wide) + 20), 700);
+  settle();
+  ASSERT_LT(main_->width(), row);
+  EXPECT_GT(wide->y(), bars_.main->y());
+  EXPECT_TRUE(allShown({bars_.main, bars_.nav, wide}));
+  EXPECT_LE(wide->geometry().right(), main_->width());
+
+  main_->resize(1000, 700);
+  settle();
+  EXPECT_EQ(wide->y(), bars_.main->y());
+  EXPECT_EQ(bars_.nav->y(), bars_.main->y());
+  EXPECT_TRUE(allShown({bars_.main, bars_.nav, wide}));
+}
+
 TEST_F(BarsTest, EdgeDragHeldToTheLimits) {
   QWidget* content = bars_.palette->widget();
   struct Row {

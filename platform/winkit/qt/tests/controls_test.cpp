@@ -2,6 +2,8 @@
 // they were, items are named by ids, 10,000 rows sort in the callback's order, and an owner-drawn
 // row is drawn through a DC with the list's colours and font.
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QListWidget>
 #include <QPushButton>
@@ -119,6 +121,72 @@ TEST_F(KitTest, ReportListRefusedStateChangeKeepsCaretAndMarks) {
   EXPECT_FALSE(asked.empty());
 }
 
+TEST_F(KitTest, ReportListSelectingInSingleSelectionLetsTheOtherRowGo) {
+  for (const bool single : {true, false}) {
+    SCOPED_TRACE(single ? "single" : "extended");
+    ReportList list;
+    list.setSelectionMode(single ? QAbstractItemView::SingleSelection
+                                 : QAbstractItemView::ExtendedSelection);
+    list.InsertColumn(0, "Name", ReportList::kLeft, 100);
+    for (int r = 0; r < 3; ++r) list.InsertItem(r, "row " + std::to_string(r), r);
+    std::vector<std::string> asked;
+    list.onItemChanging = [&](int row, uint32_t before, uint32_t after) {
+      asked.push_back(std::to_string(row) + ":" + std::to_string(before) + ">" +
+                      std::to_string(after));
+      return true;
+    };
+    ASSERT_TRUE(list.SetItemState(0, ReportList::kSelected, ReportList::kSelected));
+    ASSERT_TRUE(list.SetItemState(2, ReportList::kSelected, ReportList::kSelected));
+    // The row let go is told, as a click would tell it.
+    EXPECT_EQ(list.SelectedRows(), single ? std::vector<int>{2} : (std::vector<int>{0, 2}));
+    EXPECT_EQ(asked, single ? (std::vector<std::string>{"0:0>2", "2:0>2", "0:2>0"})
+                            : (std::vector<std::string>{"0:0>2", "2:0>2"}));
+  }
+}
+
+TEST_F(KitTest, ReportListFittingHeaderTextsWidensOnlyWhatIsCut) {
+  ReportList list;
+  list.SetFitHeaderTexts(true);
+  const QFontMetrics metrics(list.header()->font());
+  const std::string wide = "% DDP's Improvement";
+  list.InsertColumn(0, wide, ReportList::kRight, 20);
+  list.InsertColumn(1, "Id", ReportList::kLeft, 200);
+  EXPECT_GE(list.columnWidth(0), metrics.horizontalAdvance(QString::fromStdString(wide)));
+  EXPECT_EQ(list.columnWidth(0), list.HeaderTextWidth(0));
+  EXPECT_EQ(list.columnWidth(1), 200);  // a text that fits keeps the width asked for
+  list.setColumnWidth(1, 10);
+  list.SetColumnText(1, "Line  =>");
+  EXPECT_GE(list.columnWidth(1), metrics.horizontalAdvance("Line  =>"));
+  // Off, the widths are those asked for.
+  ReportList plain;
+  plain.InsertColumn(0, wide, ReportList::kRight, 20);
+  EXPECT_EQ(plain.columnWidth(0), 20);
+}
+
+// A click on a cell wider than the list, and rows chosen by key past the bottom: the rows scroll,
+// the columns stay.
+TEST_F(KitTest, ReportListScrollsRowsNotColumnsToShowARow) {
+  ReportList list;
+  list.InsertColumn(0, "Tested", ReportList::kLeft, 60);
+  list.InsertColumn(1, "Boolean expression", ReportList::kLeft, 900);
+  for (int r = 0; r < 40; ++r) list.InsertItem(r, "row " + std::to_string(r), r);
+  list.resize(300, 200);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  ASSERT_GT(list.horizontalScrollBar()->maximum(), 0);
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier,
+                    {250, list.RowRect(2).center().y()});
+  Pump();
+  EXPECT_EQ(list.SelectedRows(), std::vector<int>{2});
+  EXPECT_EQ(list.horizontalScrollBar()->value(), 0);
+  for (int i = 0; i < 30; ++i) QTest::keyClick(list.viewport(), Qt::Key_Down);
+  Pump();
+  EXPECT_EQ(list.SelectedRows(), std::vector<int>{32});
+  EXPECT_TRUE(list.viewport()->rect().intersects(list.RowRect(32)));
+  EXPECT_GT(list.verticalScrollBar()->value(), 0);
+  EXPECT_EQ(list.horizontalScrollBar()->value(), 0);
+}
+
 TEST_F(KitTest, TenThousandRowsComeOutInTheCallbacksOrder) {
   ReportList list;
   list.InsertColumn(0, "Value", ReportList::kLeft, 100);
@@ -203,6 +271,42 @@ int DarkPixels(const QImage& image, int from, int to) {
     for (int x = from; x < to && x < image.width(); ++x)
       if (qGray(image.pixel(x, y)) < 128) ++dark;
   return dark;
+}
+
+// A row's image from the owner's strip is drawn before its first column, the mask colour left
+// transparent; a row without image and one past the strip draw none.
+TEST_F(KitTest, ReportListDrawsRowImages) {
+  ReportList list;
+  list.resize(200, 120);
+  QPalette palette = list.palette();
+  palette.setColor(QPalette::Base, Qt::white);
+  list.setPalette(palette);
+  list.InsertColumn(0, "Name", ReportList::kLeft, 150);
+  for (int r = 0; r < 3; ++r) list.InsertItem(r, "", static_cast<uint64_t>(r));
+  QImage strip(32, 16, QImage::Format_RGB32);
+  strip.fill(QColor(0, 255, 0));  // the mask colour
+  for (int y = 4; y < 12; ++y)    // image 1: a red square, green around
+    for (int x = 16 + 4; x < 16 + 12; ++x) strip.setPixel(x, y, qRgb(255, 0, 0));
+  list.SetImages(strip, Rgb(0, 255, 0));
+  list.SetItemImage(0, 1);
+  list.SetItemImage(2, 7);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  const QImage shown = list.viewport()->grab().toImage();
+  auto count = [&shown, &list](int row, QRgb colour) {
+    const QRect rect = list.RowRect(row).intersected(QRect(0, 0, 40, shown.height()));
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+      for (int x = rect.left(); x <= rect.right(); ++x)
+        n += (shown.pixel(x, y) & 0xffffff) == colour;
+    return n;
+  };
+  const QRgb red = 0xff0000;
+  const QRgb green = 0x00ff00;
+  EXPECT_GE(count(0, red), 40);  // the 8 x 8 square, scaled no smaller than about that
+  EXPECT_EQ(count(0, green), 0);
+  EXPECT_EQ(count(1, red), 0);
+  EXPECT_EQ(count(2, red), 0);
 }
 
 TEST_F(KitTest, ListBoxTabStopsExtentAndOwnerDrawnRows) {
@@ -302,6 +406,22 @@ std::vector<std::string> TopTexts(const TreeCtrl& tree) {
   for (TreeItem i = tree.FirstChild(kTreeRoot); i != kTreeRoot; i = tree.NextSibling(i))
     out.push_back(tree.ItemText(i));
   return out;
+}
+
+// A tree narrower than its texts shows each whole (the user scrolls sideways), never shortened:
+// the column takes the longest text's width.
+TEST_F(KitTest, TreeTextsWiderThanTheTreeAreWholeAndScroll) {
+  TreeCtrl tree;
+  tree.resize(120, 200);
+  const std::string longest = "sqlite3/sqlite3VdbeMemSetRowSet";
+  tree.InsertItem("main/main");
+  tree.InsertItem(longest);
+  tree.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+  QApplication::processEvents();
+  EXPECT_GE(tree.columnWidth(0),
+            tree.fontMetrics().horizontalAdvance(QString::fromStdString(longest)));
+  EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(KitTest, TreeSortedInsertionColumnsAndSeveralSelected) {

@@ -2,11 +2,16 @@
 // held to the chooser's filter, default suffix and existence rules.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <string>
 #include <vector>
 
 #include "mrv_test/support.h"
 #include "winkit/dialog_driver.h"
+#include "winkit/test_env.h"
 
 namespace winkit {
 namespace {
@@ -126,6 +131,32 @@ TEST(DialogDriverTest, AScriptedTypeChangeReachesTheOwnerFirst) {
   EXPECT_EQ(driver.Ask(q).filterIndex, 2);
   EXPECT_EQ(driver.Ask(q).filterIndex, -1);
   EXPECT_EQ(heard, std::vector<int>{2});
+}
+
+TEST(DialogDriverTest, MessageBoxShowsItsIconAndEnterPressesItsDefault) {
+  winkit::test::WidgetEnv::Get();
+  struct Case {
+    int buttons, icon, defaultButton;
+    QMessageBox::Icon shown;
+    int enter;  // the answer Enter gives
+  };
+  const Case cases[] = {{kYesNo, kIconQuestion, kIdNo, QMessageBox::Question, kIdNo},
+                        {kYesNo, kIconWarning, kIdYes, QMessageBox::Warning, kIdYes},
+                        {kOk, kIconStop, 0, QMessageBox::Critical, kIdOk},
+                        {kOkCancel, kNoIcon, kIdCancel, QMessageBox::NoIcon, kIdCancel}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.icon);
+    QtDialogDriver driver;
+    QMessageBox::Icon seen = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      seen = box->icon();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(AskMessage(driver, "Title", "Text", c.buttons, c.icon, c.defaultButton), c.enter);
+    EXPECT_EQ(seen, c.shown);
+  }
 }
 
 }  // namespace

@@ -47,5 +47,28 @@ TEST_F(KitTest, HtmlViewShowsLocalPagesAndHandsOnTheRest) {
   EXPECT_GT(std::filesystem::file_size(scratch_ / "page.pdf"), 0u);
 }
 
+// A window opened on a web address shows no page of its own: it says where the address went, or
+// why it went nowhere when the desktop's opener cannot be started.
+TEST_F(KitTest, HtmlViewWithoutAPageSaysWhereTheAddressWent) {
+  const std::string opener = scratch_.Write("opener.sh", "#!/bin/sh\nexit 0\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  struct Row {
+    std::string opener;
+    HtmlView::Shown shown;
+    std::string says;
+  };
+  for (const Row& row :
+       {Row{opener, HtmlView::Shown::kHandedOn, "was handed to the desktop's opener"},
+        Row{scratch_ / "no-opener", HtmlView::Shown::kFailed,
+            "cannot be shown here: the desktop's opener"}}) {
+    HtmlView view(Launcher{row.opener});
+    EXPECT_EQ(view.Navigate("https://example.invalid/support"), row.shown);
+    const std::string text = view.toPlainText().toStdString();
+    EXPECT_NE(text.find("https://example.invalid/support"), std::string::npos) << text;
+    EXPECT_NE(text.find(row.says), std::string::npos) << text;
+    EXPECT_FALSE(view.PageLoaded());
+  }
+}
+
 }  // namespace
 }  // namespace winkit::test

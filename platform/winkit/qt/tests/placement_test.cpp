@@ -1,5 +1,6 @@
 // The main window's placement: read back only from ten numbers, written as it reads, applied to
 // a window with the show state the program was started with.
+#include <QScreen>
 #include <QWidget>
 
 #include "kit.h"
@@ -32,6 +33,12 @@ TEST(WindowPlacementTest, ShownAtThePlacementAndWrittenBackTheSame) {
   ShowPlaced(other, std::nullopt, 1);
   EXPECT_TRUE(other.isVisible());
   EXPECT_EQ(other.size(), QSize(120, 80));
+  // Never sized: three quarters of the screen's free area, inside it.
+  QWidget first;
+  ShowPlaced(first, std::nullopt, 1);
+  const QRect free = first.screen()->availableGeometry();
+  EXPECT_EQ(first.size(), QSize(free.width() * 3 / 4, free.height() * 3 / 4));
+  EXPECT_TRUE(free.contains(first.geometry()));
 }
 
 }  // namespace

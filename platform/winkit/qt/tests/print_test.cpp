@@ -1,6 +1,10 @@
 // Printing through the view's steps: a PDF file written whole, the preview's pages, and a view
 // that refuses or has nothing to print.
 #include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <filesystem>
 #include <iterator>
 
@@ -117,6 +121,95 @@ TEST_F(PrintTest, ViewWithoutPageCountPrintsOne) {
   std::vector<PreviewPage> pages = RenderPreview(*text, a4_, 50);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(DumpCalls(pages[0].calls), "Rectangle 4 4 60 30\nTextOut 8 8 \"note\"\n");
+}
+
+// The preview as a user pages through it: the shown pages' pictures on the desk, the buttons that
+// make sense enabled, Print closing the window before it prints.
+TEST_F(PrintTest, PreviewWindowPagesZoomsAndPrints) {
+  main_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main_));
+  int printed = 0;
+  int closed = 0;
+  QPointer<PreviewWindow> window = ShowPrintPreview(*view_, a4_, 50, [&] {
+    // The preview is closed before the pages go to the printer.
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    ++printed;
+  });
+  ASSERT_FALSE(window.isNull());
+  window->onClosed = [&] { ++closed; };
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  EXPECT_TRUE(window->isModal());
+  EXPECT_EQ(window->PageCount(), 3);
+  EXPECT_EQ(window->PagesShown(), 1);
+  // Each page's rectangle as the view drew it: its ink where the page's picture has it.
+  auto inkAt = [&](int shown) {
+    const QImage desk = window->Desk().grab().toImage();
+    const QRect page = window->PageRect(shown);
+    // The rectangle's top edge 10 px down the page picture, scaled.
+    const double scale = double(page.width()) / 375;
+    const QPoint edge(page.left() + static_cast<int>(100 * scale),
+                      page.top() + static_cast<int>(10 * scale));
+    int dark = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+      if (desk.pixelColor(edge.x(), edge.y() + dy).lightness() < 160) ++dark;
+    return dark > 0 && desk.pixelColor(page.center()) == QColor(Qt::white);
+  };
+  const QRect whole = window->Desk().rect();
+  EXPECT_TRUE(whole.contains(window->PageRect(0))) << "the page fits the window";
+  EXPECT_TRUE(inkAt(0));
+  EXPECT_FALSE(window->PrevButton().isEnabled());
+
+  struct Step {
+    QPushButton& button;
+    int first, shown, zoom;
+    bool nextEnabled;
+  };
+  for (const Step& step : std::vector<Step>{{window->NextButton(), 1, 1, 0, true},
+                                            {window->NextButton(), 2, 1, 0, false},
+                                            {window->TwoPageButton(), 1, 2, 0, false},
+                                            {window->PrevButton(), 0, 2, 0, true},
+                                            {window->ZoomInButton(), 0, 2, 1, true},
+                                            {window->ZoomOutButton(), 0, 2, 0, true}}) {
+    SCOPED_TRACE(step.button.text().toStdString());
+    ASSERT_TRUE(step.button.isEnabled());
+    QTest::mouseClick(&step.button, Qt::LeftButton);
+    Pump();
+    EXPECT_EQ(window->FirstPage(), step.first);
+    EXPECT_EQ(window->PagesShown(), step.shown);
+    EXPECT_EQ(window->Zoom(), step.zoom);
+    EXPECT_EQ(window->NextButton().isEnabled(), step.nextEnabled);
+    EXPECT_EQ(window->PageLabel().text().toStdString(),
+              step.shown == 1 ? "Page " + std::to_string(step.first + 1)
+                              : "Pages " + std::to_string(step.first + 1) + "-" +
+                                    std::to_string(step.first + 2));
+    for (int i = 0; i < step.shown; ++i) EXPECT_TRUE(inkAt(i)) << "page " << i;
+  }
+  EXPECT_EQ(window->TwoPageButton().text(), "&One Page");
+  // At 100 % a page is its picture's size.
+  QTest::mouseClick(&window->ZoomInButton(), Qt::LeftButton);
+  EXPECT_EQ(window->PageRect(0).size(), QSize(375, 547));
+  QTest::mouseClick(&window->ZoomOutButton(), Qt::LeftButton);
+
+  QTest::mouseClick(&window->PrintButton(), Qt::LeftButton);
+  Pump();
+  EXPECT_TRUE(window.isNull());
+  EXPECT_EQ(printed, 1);
+  EXPECT_EQ(closed, 1);
+
+  // A single page: no second page to show beside it; Escape closes.
+  view_->pages = 1;
+  window = ShowPrintPreview(*view_, a4_, 50, nullptr);
+  ASSERT_FALSE(window.isNull());
+  EXPECT_FALSE(window->TwoPageButton().isEnabled());
+  EXPECT_FALSE(window->NextButton().isEnabled());
+  EXPECT_FALSE(window->PrintButton().isEnabled());
+  QTest::keyClick(window, Qt::Key_Escape);
+  Pump();
+  EXPECT_TRUE(window.isNull());
+
+  // Nothing to print: no window.
+  view_->pages = 0;
+  EXPECT_EQ(ShowPrintPreview(*view_, a4_, 50, nullptr), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Pictures of the notation: their PNG files read, and checked far enough that a truncated or
 // foreign file stops the build rather than showing nothing at run time.
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,8 @@ namespace winkit {
 namespace {
 
 constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+// Far more than a window's picture takes; a larger file is no picture of the notation's.
+constexpr std::uintmax_t kMaxPictureBytes = std::uintmax_t{16} << 20;
 
 uint32_t BigEndian32(std::string_view bytes, size_t at) {
   uint32_t value = 0;
@@ -60,6 +63,16 @@ bool ReadPictureFiles(ResourceSet& set, const std::string& origin, const std::st
   };
   for (PictureResource& picture : set.pictures) {
     const std::filesystem::path path = std::filesystem::path(directory) / picture.file;
+    // A device or FIFO would be read without end: only files of a bounded size are read.
+    std::error_code missing;
+    const std::filesystem::file_status status = std::filesystem::status(path, missing);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+      return fail(picture, "not a regular file: " + path.string());
+    std::error_code unsized;
+    const std::uintmax_t size = std::filesystem::file_size(path, unsized);
+    if (!unsized && size > kMaxPictureBytes)
+      return fail(picture, "picture larger than " + std::to_string(kMaxPictureBytes) +
+                               " bytes: " + path.string());
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail(picture, "cannot read picture " + path.string());
     std::ostringstream bytes;

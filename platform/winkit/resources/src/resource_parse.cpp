@@ -5,6 +5,8 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "winkit/resource.h"
 
@@ -499,54 +501,211 @@ std::string_view ControlKindName(ControlKind kind) {
   return index < kKindNames.size() ? kKindNames[index] : "?";
 }
 
-void LayOutControls(DialogTemplate& dialog) {
-  constexpr int32_t kMargin = 7;
-  constexpr int32_t kGap = 3;
-  const int32_t room = std::max(dialog.height - 2 * kMargin, 1);
-  // A column takes whole controls, so it may hold less than its room: the columns are as many as
-  // the heights' sum asks for, or as filling them control by control takes when that is more.
-  int64_t total = 0;
-  int64_t unplaced = 0;
-  int64_t filled = 1;
-  int32_t fill = kMargin;
-  for (const ControlTemplate& c : dialog.controls) {
-    if (c.cx > 0) continue;
-    ++unplaced;
-    int32_t cx = 0;
-    int32_t cy = 0;
-    DefaultSize(c.kind, &cx, &cy);
-    total += cy + kGap;
-    if (fill > kMargin && fill + cy > kMargin + room) {
-      ++filled;
-      fill = kMargin;
-    }
-    fill += cy + kGap;
+namespace {
+
+constexpr int32_t kLayoutMargin = 7;
+constexpr int32_t kLayoutGap = 3;
+constexpr int32_t kLabelLine = 8;
+
+// A text's width in dialog units: a character is about four units wide, capitals and blanks
+// taken at their average; the mnemonic marks are not shown.
+int32_t TextWidth(std::string_view text) {
+  int32_t chars = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '&' && i + 1 < text.size() && text[i + 1] != '&') continue;
+    if ((c & 0xC0) != 0x80) ++chars;  // one per UTF-8 character
   }
-  const int64_t bySum =
-      std::clamp<int64_t>((total + room - 1) / room, 1, std::clamp<int64_t>(unplaced, 1, 8));
-  auto columns = static_cast<int32_t>(std::max(bySum, filled));
-  int32_t colWidth = std::max((dialog.width - 2 * kMargin - (columns - 1) * kGap) / columns, 10);
-  int32_t x = kMargin;
-  int32_t y = kMargin;
-  int32_t bottom = 0;
-  for (ControlTemplate& c : dialog.controls) {
-    if (c.cx > 0) continue;
+  return (chars * 9 + 1) / 2;
+}
+
+// The lines a label's text takes when wrapped at width (its own line breaks included).
+int32_t LabelLines(std::string_view text, int32_t width) {
+  int32_t lines = 0;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const int32_t w = TextWidth(text.substr(start, end - start));
+    lines += std::max<int32_t>(1, (w + width - 1) / std::max(width, 1));
+    if (end >= text.size()) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool Stretches(ControlKind kind) {
+  return kind == ControlKind::kListBox || kind == ControlKind::kTreeView ||
+         kind == ControlKind::kReportList;
+}
+
+bool NamedByLabel(ControlKind kind) {
+  return kind == ControlKind::kEditBox || kind == ControlKind::kComboBox ||
+         kind == ControlKind::kSlider || kind == ControlKind::kButton || Stretches(kind);
+}
+
+// Controls placed together: a label with the control it names stays beside it, above it or,
+// for a button, on its left.
+struct LayoutUnit {
+  size_t first = 0;
+  size_t count = 1;
+  bool row = false;  // a label and its button side by side
+  bool stretch = false;
+  int32_t height = 0;
+};
+
+// A button as wide as its text needs, at least the standard width (a button beside its label
+// only a small one), at most the column's.
+int32_t ButtonWidth(const ControlTemplate& c, int32_t width, bool besideLabel) {
+  int32_t cx = 0;
+  int32_t cy = 0;
+  DefaultSize(c.kind, &cx, &cy);
+  return std::min(std::max(TextWidth(c.text) + 10, besideLabel ? 20 : cx), width);
+}
+
+// The units of the unplaced controls, their heights at a column's width.
+std::vector<LayoutUnit> LayoutUnits(const std::vector<ControlTemplate*>& controls,
+                                    int32_t colWidth) {
+  std::vector<LayoutUnit> units;
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const ControlTemplate& c = *controls[i];
+    LayoutUnit unit;
+    unit.first = i;
     int32_t cx = 0;
     int32_t cy = 0;
     DefaultSize(c.kind, &cx, &cy);
-    if (y > kMargin && y + cy > kMargin + room && x + 2 * colWidth + kGap <= dialog.width) {
-      x += colWidth + kGap;
-      y = kMargin;
+    const bool label = c.kind == ControlKind::kLabel;
+    const ControlTemplate* next = i + 1 < controls.size() ? controls[i + 1] : nullptr;
+    if (label && next && NamedByLabel(next->kind)) {
+      int32_t nx = 0;
+      int32_t ny = 0;
+      DefaultSize(next->kind, &nx, &ny);
+      unit.count = 2;
+      if (next->kind == ControlKind::kButton) {
+        unit.row = true;
+        const int32_t labelWidth = colWidth - ButtonWidth(*next, colWidth, true) - kLayoutGap;
+        unit.height = std::max(kLabelLine * LabelLines(c.text, labelWidth), ny);
+      } else {
+        unit.stretch = Stretches(next->kind);
+        unit.height = kLabelLine * LabelLines(c.text, colWidth) + kLayoutGap + ny;
+      }
+      ++i;
+    } else {
+      unit.stretch = Stretches(c.kind);
+      unit.height = label ? kLabelLine * LabelLines(c.text, colWidth) : cy;
     }
-    c.x = x;
-    c.y = y;
-    c.cx = cx ? std::min(cx, colWidth) : colWidth;
-    c.cy = cy;
-    y += cy + kGap;
-    bottom = std::max(bottom, c.y + c.cy);
+    units.push_back(unit);
+  }
+  return units;
+}
+
+// How many columns filling them unit by unit takes.
+int32_t FilledColumns(const std::vector<LayoutUnit>& units, int32_t room) {
+  int32_t columns = 1;
+  int32_t y = 0;
+  for (const LayoutUnit& unit : units) {
+    if (y > 0 && y + unit.height > room) {
+      ++columns;
+      y = 0;
+    }
+    y += unit.height + kLayoutGap;
+  }
+  return columns;
+}
+
+}  // namespace
+
+void LayOutControls(DialogTemplate& dialog) {
+  std::vector<ControlTemplate*> controls;
+  for (ControlTemplate& c : dialog.controls)
+    if (c.cx <= 0) controls.push_back(&c);
+  if (controls.empty()) return;
+  const int32_t room = std::max(dialog.height - 2 * kLayoutMargin, 1);
+  constexpr int32_t kNarrowest = 10;
+  const auto widthOf = [&dialog](int32_t columns) {
+    return (dialog.width - 2 * kLayoutMargin - (columns - 1) * kLayoutGap) / columns;
+  };
+  // As few columns as hold the units, each unit whole in one column; more columns make the
+  // labels wrap, so the count is found again at each width.
+  const int32_t most = std::clamp<int32_t>(static_cast<int32_t>(controls.size()), 1, 8);
+  int32_t columns = 1;
+  std::vector<LayoutUnit> units = LayoutUnits(controls, std::max(widthOf(columns), kNarrowest));
+  while (columns < most && widthOf(columns + 1) >= kNarrowest &&
+         FilledColumns(units, room) > columns) {
+    ++columns;
+    units = LayoutUnits(controls, widthOf(columns));
+  }
+  const int32_t colWidth = std::max(widthOf(columns), kNarrowest);
+
+  // The columns' units, then each column's spare height shared by its lists and trees.
+  std::vector<std::vector<LayoutUnit*>> placed(1);
+  int32_t y = 0;
+  for (LayoutUnit& unit : units) {
+    if (y > 0 && y + unit.height > room && static_cast<int32_t>(placed.size()) < columns) {
+      placed.emplace_back();
+      y = 0;
+    }
+    placed.back().push_back(&unit);
+    y += unit.height + kLayoutGap;
+  }
+  int32_t bottom = 0;
+  int32_t x = kLayoutMargin;
+  for (const std::vector<LayoutUnit*>& column : placed) {
+    int32_t used = -kLayoutGap;
+    int32_t stretching = 0;
+    for (const LayoutUnit* unit : column) {
+      used += unit->height + kLayoutGap;
+      if (unit->stretch) ++stretching;
+    }
+    int32_t spare = std::max(room - used, 0);
+    y = kLayoutMargin;
+    for (LayoutUnit* unit : column) {
+      if (unit->stretch && stretching > 0) {
+        const int32_t more = spare / stretching;
+        unit->height += more;
+        spare -= more;
+        --stretching;
+      }
+      ControlTemplate& first = *controls[unit->first];
+      if (unit->count == 1) {
+        int32_t cx = 0;
+        int32_t cy = 0;
+        DefaultSize(first.kind, &cx, &cy);
+        first.x = x;
+        first.y = y;
+        first.cx = first.kind == ControlKind::kButton ? ButtonWidth(first, colWidth, false)
+                   : cx                               ? std::min(cx, colWidth)
+                                                      : colWidth;
+        first.cy = unit->height;
+      } else {
+        ControlTemplate& named = *controls[unit->first + 1];
+        first.x = x;
+        first.y = y;
+        if (unit->row) {
+          named.cx = ButtonWidth(named, colWidth, true);
+          named.cy = unit->height;
+          first.cx = std::max(colWidth - named.cx - kLayoutGap, 1);
+          first.cy = unit->height;
+          named.x = x + first.cx + kLayoutGap;
+          named.y = y;
+        } else {
+          int32_t cx = 0;
+          int32_t cy = 0;
+          DefaultSize(named.kind, &cx, &cy);
+          first.cx = colWidth;
+          first.cy = kLabelLine * LabelLines(first.text, colWidth);
+          named.x = x;
+          named.y = y + first.cy + kLayoutGap;
+          named.cx = cx ? std::min(cx, colWidth) : colWidth;
+          named.cy = unit->height - first.cy - kLayoutGap;
+        }
+      }
+      bottom = std::max(bottom, y + unit->height);
+      y += unit->height + kLayoutGap;
+    }
+    x += colWidth + kLayoutGap;
   }
   // Too many controls for the width's columns: the template grows to show the last ones.
-  if (bottom > dialog.height) dialog.height = bottom + kMargin;
+  if (bottom > dialog.height) dialog.height = bottom + kLayoutMargin;
 }
 
 bool ParseResources(std::string_view text, const std::string& origin, ResourceSet& out,

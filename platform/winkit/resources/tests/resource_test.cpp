@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 
@@ -39,6 +40,13 @@ TEST(ResourceNotation, PicturesAreCheckedPngFiles) {
   mrv::test::WriteFile(dir.Path() / "dot.png", png);
   mrv::test::WriteFile(dir.Path() / "cut.png", png.substr(0, png.size() - 1));
   mrv::test::WriteFile(dir.Path() / "text.png", "GIF89a, not a PNG at all, long enough to read");
+  // Up to 16 MiB a picture is read (and this one is no PNG); a byte more is refused unread, and
+  // so is a device.
+  mrv::test::WriteFile(dir.Path() / "limit.png", "");
+  std::filesystem::resize_file(dir.Path() / "limit.png", std::uintmax_t{16} << 20);
+  mrv::test::WriteFile(dir.Path() / "large.png", "");
+  std::filesystem::resize_file(dir.Path() / "large.png", (std::uintmax_t{16} << 20) + 1);
+  std::filesystem::create_symlink("/dev/zero", dir.Path() / "zero.png");
   struct Case {
     const char* text;
     std::string message;  // empty: read
@@ -50,6 +58,10 @@ TEST(ResourceNotation, PicturesAreCheckedPngFiles) {
       {"icon 5: \"text.png\"\n", "t.wkr:1: not a PNG file: " + at + "text.png"},
       {"bitmap 5: \"dot.png\"\nbitmap 6: \"cut.png\"\n",
        "t.wkr:2: not a PNG file: " + at + "cut.png"},
+      {"icon 5: \"limit.png\"\n", "t.wkr:1: not a PNG file: " + at + "limit.png"},
+      {"icon 5: \"large.png\"\n",
+       "t.wkr:1: picture larger than 16777216 bytes: " + at + "large.png"},
+      {"icon 5: \"zero.png\"\n", "t.wkr:1: not a regular file: " + at + "zero.png"},
   };
   for (const Case& c : cases) {
     ResourceSet set = ParseOk(c.text);

@@ -2,6 +2,7 @@
 // lists of derived files it reads.
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "hostproj/project.h"
@@ -99,6 +100,7 @@ void CMvApiBase::LoadAvpProject(CProject* project, CMvProject* results, const ch
   SString directory;
   m_pBridge->EvalString(u"api::get_project_data_directory_path ", project, &directory);
   if (directory.empty()) return;
+  m_archivesRead.clear();
   results->dataDirectory = SPathName(directory);
   SetAvpGenInf(results, project);
   // A last element "D" makes the path a base that resolves relative names inside the directory.
@@ -232,7 +234,12 @@ void CMvApiBase::LoadModuleFiles(const SString& module, const SString& language,
   // The static archives, or the control graphs, that the script derives from the source files.
   auto loadArchives = [&] {
     BuildStaList(results);
-    for (const SString& file : m_listStaticFile) LoadMrvSta(file.c_str(), results);
+    for (const SString& file : m_listStaticFile) {
+      if (std::find(m_archivesRead.begin(), m_archivesRead.end(), file) != m_archivesRead.end())
+        continue;
+      m_archivesRead.push_back(file);
+      LoadMrvSta(file.c_str(), results);
+    }
   };
   auto loadGraphs = [&] {
     BuildCgrList(results);

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "mvdata/component.h"
 #include "mvdata/diagnostics.h"
@@ -102,6 +105,38 @@ SString CMvConstExpr::GetFormulaString(CMvMapObject* /*owner*/, short /*preceden
 }
 
 // ---- binary nodes
+//
+// A sum of terms is a chain as deep as it is long: every walk of a tree below keeps a stack of
+// its own, so that a long formula needs no more of the thread's stack than a short one.
+
+namespace {
+
+// The nodes under root that are not binary nodes, left to right.
+template <class Visit>
+void ForEachLeaf(CMvBinaryExpr* root, Visit&& visit) {
+  std::vector<CMvBaseExpr*> pending{root};
+  while (!pending.empty()) {
+    CMvBaseExpr* node = pending.back();
+    pending.pop_back();
+    if (!node->IsBinaryExpr()) {
+      visit(node);
+      continue;
+    }
+    auto* binary = static_cast<CMvBinaryExpr*>(node);
+    if (binary->GetRightExpr()) pending.push_back(binary->GetRightExpr());
+    if (binary->GetLeftExpr()) pending.push_back(binary->GetLeftExpr());
+  }
+}
+
+// The scope of two neighbouring parts of a formula: a part without names takes the other's,
+// equal scopes stay, any other pair is inconsistent (which no further part mends).
+int CombineScopes(int left, int right) {
+  if (left == kMvScopeNone) return right;
+  if (right == kMvScopeNone || right == left) return left;
+  return kMvScopeInconsistent;
+}
+
+}  // namespace
 
 void CMvBinaryExpr::Gather(CMvBaseExpr* operand) {
   if (!operand) return;
@@ -117,9 +152,44 @@ void CMvBinaryExpr::Gather(CMvBaseExpr* operand) {
   }
 }
 
-double CMvBinaryExpr::Evaluate(CMvComponent* component) {
-  const double l = GetLeftExpr() ? GetLeftExpr()->Evaluate(component) : 0.0;
-  const double r = GetRightExpr() ? GetRightExpr()->Evaluate(component) : 0.0;
+CMvBinaryExpr* CMvBinaryExpr::Ungathered(const char16_t* op, CMvBaseExpr* left,
+                                         CMvBaseExpr* right) {
+  auto* node = new CMvBinaryExpr(op);
+  node->RestoreLeftExpr(left);
+  node->RestoreRightExpr(right);
+  return node;
+}
+
+void CMvBinaryExpr::DeleteOperands() {
+  // The leaves gathered here let go of this node in one pass (one by one, each would search
+  // the list for its duplicates).
+  for (MvPosition p = GetFirstDependsPosition(); p;) {
+    CMvIdentifierExpr* leaf = GetNextDepends(p);
+    if (leaf->GetBinaryExpr() == this) leaf->UnsetBinaryExpr();
+  }
+  m_lDepends.RemoveAll();
+  // Every node below, taken off its parent, in the order the recursive teardown deletes them
+  // (the right operand's subtree, the left one's, then the node): the reverse of node, left,
+  // right.
+  std::vector<CMvBaseExpr*> order;
+  std::vector<CMvBaseExpr*> pending;
+  const auto detach = [&pending](CMvBinaryExpr* binary) {
+    if (CMvBaseExpr* right = binary->GetRightExpr()) pending.push_back(right);
+    if (CMvBaseExpr* left = binary->GetLeftExpr()) pending.push_back(left);
+    binary->RestoreLeftExpr(nullptr);
+    binary->RestoreRightExpr(nullptr);
+  };
+  detach(this);
+  while (!pending.empty()) {
+    CMvBaseExpr* node = pending.back();
+    pending.pop_back();
+    order.push_back(node);
+    if (node->IsBinaryExpr()) detach(static_cast<CMvBinaryExpr*>(node));
+  }
+  for (auto it = order.rbegin(); it != order.rend(); ++it) delete *it;
+}
+
+double CMvBinaryExpr::Apply(double l, double r) {
   const MvOperator* op = MvFindOperator(operatorText);
   if (op && op->code == kDefaultCode) return op->apply(l, r);
   if (l == kU || r == kU) return kU;
@@ -127,57 +197,123 @@ double CMvBinaryExpr::Evaluate(CMvComponent* component) {
   return value;
 }
 
+double CMvBinaryExpr::Evaluate(CMvComponent* component) {
+  // Each open node with the operands it has evaluated (0, 1 or 2) and its left operand's value.
+  struct Open {
+    CMvBinaryExpr* node;
+    int done;
+    double left;
+  };
+  std::vector<Open> open{{this, 0, 0.0}};
+  double last = 0.0;  // the value of the operand just evaluated; a missing one counts 0
+  while (!open.empty()) {
+    Open& top = open.back();
+    if (top.done == 2) {
+      last = top.node->Apply(top.left, last);
+      open.pop_back();
+      continue;
+    }
+    if (top.done == 1) top.left = last;
+    CMvBaseExpr* operand = top.done == 0 ? top.node->GetLeftExpr() : top.node->GetRightExpr();
+    ++top.done;
+    if (!operand)
+      last = 0.0;
+    else if (operand->IsBinaryExpr())
+      open.push_back({static_cast<CMvBinaryExpr*>(operand), 0, 0.0});
+    else
+      last = operand->Evaluate(component);
+  }
+  return last;
+}
+
 void CMvBinaryExpr::ResolveDependencies(CMvQualityModel* model, CMvMapObject* owner) {
-  if (GetLeftExpr()) GetLeftExpr()->ResolveDependencies(model, owner);
-  if (GetRightExpr()) GetRightExpr()->ResolveDependencies(model, owner);
+  ForEachLeaf(this, [&](CMvBaseExpr* leaf) { leaf->ResolveDependencies(model, owner); });
 }
 
 int CMvBinaryExpr::CheckScope(CMvQualityModel* model) {
-  const int left = GetLeftExpr() ? GetLeftExpr()->CheckScope(model) : kMvScopeNone;
-  const int right = GetRightExpr() ? GetRightExpr()->CheckScope(model) : kMvScopeNone;
-  if (left == kMvScopeNone) return right;
-  if (right == kMvScopeNone || right == left) return left;
-  return kMvScopeInconsistent;
+  int scope = kMvScopeNone;
+  ForEachLeaf(this,
+              [&](CMvBaseExpr* leaf) { scope = CombineScopes(scope, leaf->CheckScope(model)); });
+  return scope;
 }
 
 SString CMvBinaryExpr::GetFormulaString(CMvMapObject* owner, short precedence) {
-  const bool additive = operatorText.find_first_of(u"+-") != SString::npos;
-  const short level = additive ? 2 : 1;
-  CMvBaseExpr* left = GetLeftExpr();
-  CMvBaseExpr* right = GetRightExpr();
-  if (!left || !right) {
-    CMvBaseExpr* only = left ? left : right;
-    return SString(operatorText + u"(" + (only ? only->GetFormulaString(owner, level) : SString()) +
-                   u")");
+  // Written into one text from a stack of what is left to write: a node with the precedence
+  // of its place, or a piece of punctuation.
+  struct Item {
+    CMvBaseExpr* node;
+    short precedence;
+    std::u16string text;
+  };
+  std::u16string out;
+  std::vector<Item> pending;
+  pending.push_back({this, precedence, {}});
+  while (!pending.empty()) {
+    Item item = std::move(pending.back());
+    pending.pop_back();
+    if (!item.node) {
+      out += item.text;
+      continue;
+    }
+    if (!item.node->IsBinaryExpr()) {
+      out += item.node->GetFormulaString(owner, item.precedence);
+      continue;
+    }
+    auto* node = static_cast<CMvBinaryExpr*>(item.node);
+    const SString& opText = node->operatorText;
+    const bool additive = opText.find_first_of(u"+-") != SString::npos;
+    const short level = additive ? 2 : 1;
+    CMvBaseExpr* left = node->GetLeftExpr();
+    CMvBaseExpr* right = node->GetRightExpr();
+    // Pushed in reverse: the last pushed is written first.
+    const auto text = [&pending](std::u16string piece) {
+      pending.push_back({nullptr, 0, std::move(piece)});
+    };
+    const auto operand = [&pending, level](CMvBaseExpr* child) {
+      pending.push_back({child, level, {}});
+    };
+    if (!left || !right) {
+      text(u")");
+      if (CMvBaseExpr* only = left ? left : right) operand(only);
+      out += opText + u"(";
+      continue;
+    }
+    const MvOperator* op = MvFindOperator(opText);
+    if (op && op->form == MvOperator::kFunction) {
+      text(u") ");
+      operand(right);
+      text(u", ");
+      operand(left);
+      out += u" " + opText + u"(";
+      continue;
+    }
+    // a - (b + c) read back as a - b + c would compute another value: an additive right operand
+    // of '-' keeps its parentheses (a multiplicative level parenthesises its children already).
+    bool wrapRight = false;
+    if (opText == u"-" && right->IsBinaryExpr()) {
+      auto* inner = static_cast<CMvBinaryExpr*>(right);
+      const MvOperator* innerOp = MvFindOperator(inner->operatorText);
+      const bool infix = !innerOp || innerOp->form != MvOperator::kFunction;
+      wrapRight = infix && inner->GetLeftExpr() && inner->GetRightExpr() &&
+                  inner->operatorText.find_first_of(u"+-") != SString::npos;
+    }
+    const bool wrap = item.precedence < level || (item.precedence == 1 && level == 1);
+    if (wrap) text(u")");
+    if (wrapRight) text(u")");
+    operand(right);
+    text(wrapRight ? u" " + opText + u" (" : u" " + opText + u" ");
+    operand(left);
+    if (wrap) out += u"(";
   }
-  const SString l = left->GetFormulaString(owner, level);
-  SString r = right->GetFormulaString(owner, level);
-  const MvOperator* op = MvFindOperator(operatorText);
-  if (op && op->form == MvOperator::kFunction)
-    return SString(u" " + operatorText + u"(" + l + u", " + r + u") ");
-  // a - (b + c) read back as a - b + c would compute another value: an additive right operand
-  // of '-' keeps its parentheses (a multiplicative level parenthesises its children already).
-  if (operatorText == u"-" && right->IsBinaryExpr()) {
-    auto* inner = static_cast<CMvBinaryExpr*>(right);
-    const MvOperator* innerOp = MvFindOperator(inner->operatorText);
-    const bool infix = !innerOp || innerOp->form != MvOperator::kFunction;
-    if (infix && inner->GetLeftExpr() && inner->GetRightExpr() &&
-        inner->operatorText.find_first_of(u"+-") != SString::npos)
-      r = SString(u"(" + r + u")");
-  }
-  SString text(l + u" " + operatorText + u" " + r);
-  if (precedence < level || (precedence == 1 && level == 1)) return SString(u"(" + text + u")");
-  return text;
+  return SString(out);
 }
 
 void CMvBinaryExpr::SetObjectDepends(CMvQualityObject* owner) {
-  if (GetLeftExpr()) GetLeftExpr()->SetObjectDepends(owner);
-  if (GetRightExpr()) GetRightExpr()->SetObjectDepends(owner);
+  ForEachLeaf(this, [&](CMvBaseExpr* leaf) { leaf->SetObjectDepends(owner); });
 }
 
 void CMvBinaryExpr::UnsetObjectDepends(CMvQualityObject* owner) {
-  if (GetLeftExpr()) GetLeftExpr()->UnsetObjectDepends(owner);
-  if (GetRightExpr()) GetRightExpr()->UnsetObjectDepends(owner);
+  ForEachLeaf(this, [&](CMvBaseExpr* leaf) { leaf->UnsetObjectDepends(owner); });
 }
 
 // ---- references
@@ -317,6 +453,17 @@ void CMvCriteriaExpr::UnsetObjectDepends(CMvQualityObject* owner) {
   auto* factor = dynamic_cast<CMvFactor*>(owner);
   if (GetCriteria() && factor && GetCriteria()->FactorDependsPresent(factor))
     GetCriteria()->RemoveFactorDepends(factor);
+}
+
+CMvBaseExpr* MvGatherFormula(CMvBaseExpr* formula) {
+  if (!formula || !formula->IsBinaryExpr()) return formula;
+  auto* root = static_cast<CMvBinaryExpr*>(formula);
+  ForEachLeaf(root, [root](CMvBaseExpr* node) {
+    if (!node->IsIdentifierExpr()) return;
+    auto* leaf = static_cast<CMvIdentifierExpr*>(node);
+    if (leaf->GetBinaryExpr() != root) root->LinkDepends(leaf);
+  });
+  return formula;
 }
 
 std::vector<CMvIdentifierExpr*> MvFormulaLeaves(CMvBaseExpr* formula) {

@@ -169,7 +169,7 @@ void Reader::Definition(std::string* nameText, std::string* mnemonicText, bool h
                         CMvBaseExpr* formulaNode, std::string* descriptionText, int line) {
   const std::unique_ptr<std::string> ownedName(nameText), ownedMnemonic(mnemonicText),
       ownedDescription(descriptionText);
-  Node formula = Own(formulaNode);
+  Node formula = Own(MvGatherFormula(formulaNode));
   if (!Building()) return;
   SString name = Wide(*nameText);
   std::erase(name, u'"');
@@ -273,7 +273,7 @@ void Reader::Limits(std::string* mnemonicText, std::string* typeText, CLimitBoun
 void Reader::Criterion(std::string* nameText, CMvBaseExpr* formulaNode,
                        std::string* descriptionText, int line) {
   const std::unique_ptr<std::string> ownedName(nameText), ownedDescription(descriptionText);
-  Node formula = Own(formulaNode);
+  Node formula = Own(MvGatherFormula(formulaNode));
   criterionFailed_ = false;
   if (!Building()) {
     criterionFailed_ = true;
@@ -328,7 +328,7 @@ void Reader::CriterionCategory(std::string* nameText, CLimitBound* lowerBound,
 void Reader::Factor(std::string* nameText, CMvBaseExpr* formulaNode, std::string* descriptionText,
                     int line) {
   const std::unique_ptr<std::string> ownedName(nameText), ownedDescription(descriptionText);
-  Node formula = Own(formulaNode);
+  Node formula = Own(MvGatherFormula(formulaNode));
   factorFailed_ = false;
   if (!Building()) {
     factorFailed_ = true;
@@ -388,18 +388,13 @@ CMvBaseExpr* Reader::Binary(const char16_t* op, CMvBaseExpr* leftNode, CMvBaseEx
   // An operand that was not built (after a syntax error, or a name the section does not read)
   // leaves the whole formula unbuilt.
   if (errors_ != 0 || !left || !right) return nullptr;
-  auto* node = new CMvBinaryExpr(op);
-  node->LinkLeftExpr(left.release());
-  node->LinkRightExpr(right.release());
-  return node;
+  return CMvBinaryExpr::Ungathered(op, left.release(), right.release());
 }
 
 CMvBaseExpr* Reader::Unary(const char16_t* op, CMvBaseExpr* operandNode) {
   Node operand = Own(operandNode);
   if (errors_ != 0 || !operand) return nullptr;
-  auto* node = new CMvBinaryExpr(op);
-  node->LinkLeftExpr(operand.release());
-  return node;
+  return CMvBinaryExpr::Ungathered(op, operand.release(), nullptr);
 }
 
 CMvBaseExpr* Reader::MetricReference(std::string* name) {

@@ -541,6 +541,22 @@ TEST(FormulaTrees, LeavesGatherAtTheRootAndDieWithIt) {
   EXPECT_EQ(ScopedDeletionLog::Order(), (std::vector<std::uintptr_t>{3, 2, 1, 4, 5}));
 }
 
+TEST(FormulaTrees, AChainOfTermsAsDeepAsItIsLongNeedsNoMoreStack) {
+  // 1 - 2 + 1 - 2 + ... over 200,001 terms, nested as deep: built as the readers build it,
+  // evaluated, printed, its scope checked and deleted, each without recursing.
+  CMvBaseExpr* chain = Num(1);
+  std::string expected = "1.00";
+  for (int i = 0; i < 100000; ++i) {
+    chain = CMvBinaryExpr::Ungathered(u"-", chain, Num(2));
+    chain = CMvBinaryExpr::Ungathered(u"+", chain, Num(1));
+    expected += " - 2.00 + 1.00";
+  }
+  const std::unique_ptr<CMvBaseExpr> tree(MvGatherFormula(chain));
+  EXPECT_EQ(tree->Evaluate(nullptr), 1.0 - 100000.0);
+  EXPECT_EQ(Text(tree->GetFormulaString(nullptr, kMvFormulaPrecedence)), expected);
+  EXPECT_EQ(tree->CheckScope(nullptr), kMvScopeNone);
+}
+
 TEST(FormulaTrees, ReplacedOperandIsDetachedNotDeletedAndZeroRefForgets) {
   CMvMetric metric;
   auto* first = new CMvConstExpr(1);

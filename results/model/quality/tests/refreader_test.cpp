@@ -2,7 +2,9 @@
 // files that the writer made read back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -391,6 +393,36 @@ TEST_F(RefReader, DeepFormulaOverflowsTheParserStack) {
   std::string nested(3000, '(');
   EXPECT_EQ(Read(Complete("*MD*\n\"a\": m = " + nested + "lc" + std::string(3000, ')') + "\n")),
             "");
+}
+
+TEST_F(RefReader, LongFormulaReadsInLinearTime) {
+  // A sum of terms is a chain as deep as it is long; its leaves gather at the root once, not
+  // at every level on the way up. Ten times the terms take about ten times as long.
+  const auto readSum = [&](int terms, double& seconds) {
+    std::string formula = "lc";
+    for (int i = 1; i < terms; ++i) formula += i % 2 ? " + VG" : " * lc";
+    const std::string text = Complete("*MD*\n\"a\": m = " + formula + "\n");
+    const auto start = std::chrono::steady_clock::now();
+    const std::string messages = Read(text);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(messages, "") << terms;
+    CMvMetric* metric = Model() ? Model()->FindMetric(u"m") : nullptr;
+    return metric ? MvFormulaLeaves(metric->GetFormula()) : std::vector<CMvIdentifierExpr*>{};
+  };
+  double small = 0, large = 0;
+  EXPECT_EQ(readSum(10000, small).size(), 10000U);
+  const std::vector<CMvIdentifierExpr*> leaves = readSum(100000, large);
+  ASSERT_EQ(leaves.size(), 100000U);
+  EXPECT_EQ(Narrow(leaves.front()->name), "lc");
+  EXPECT_EQ(Narrow(leaves[1]->name), "VG");
+  EXPECT_EQ(Narrow(leaves.back()->name), "VG");
+  CMvBaseExpr* root = Model()->FindMetric(u"m")->GetFormula();
+  for (CMvIdentifierExpr* leaf : {leaves.front(), leaves.back()})
+    EXPECT_EQ(leaf->GetBinaryExpr(), root);
+  std::printf("10,000 terms %.3f s, 100,000 terms %.3f s, ratio %.1f\n", small, large,
+              large / small);
+  EXPECT_LT(large / small, 30.0);
+  EXPECT_LT(large, 1.0);
 }
 
 TEST_F(RefReader, GoldenFileReadsBackAndSavesStably) {

@@ -125,7 +125,16 @@ class Parser : public ScannerHost {
   // After a head's parameter list: white space and tokens into tail up to the token that ends
   // the head ('{', or a ';', ',' or '=' first, or '}', or ';' outside C); its code, and its text
   // in text.
-  int ReadHeadTail(std::string& tail, std::string& text);
+  // What a written head's tail tells beyond its stop code.
+  struct TailCheck {
+    bool namesOnly;      // the parameters are a list of names (old-style declarations may follow)
+    size_t scopeAt;      // where a "struct X {" of the tail begins, or npos
+    Mark beforeScope{};  // the scanner's values before it
+    std::string head;    // C: the name of a head that ends the tail ("M(x) int f(void) {")
+  };
+  // The tail of a head after ')' up to its stop code. With a check (a written head), a ';' that
+  // ends no declaration of the parameters ends the tail, and a structure opened in it is noted.
+  int ReadHeadTail(std::string& tail, std::string& text, TailCheck* check = nullptr);
 
   // Macros of the alias table and fragments of the ignore-code table.
   int ExpandAlias(const AliasEntry& alias, std::string& text);

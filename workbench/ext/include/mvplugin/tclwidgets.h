@@ -212,6 +212,8 @@ class CTclWnd {
   QPointer<QWidget> m_parent;
   std::unique_ptr<QObject> m_designFilter;
   int m_nId = 0;
+  // A combo's height as asked: its list's; the box shows one line.
+  int m_listHeight = 0;
   mutable int m_nQuiet = 0;
   std::string m_handle;
   Tcl_Interp* m_pCommandInterp = nullptr;

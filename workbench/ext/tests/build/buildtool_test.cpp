@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -149,8 +150,13 @@ class BuildTool : public ::testing::Test {
     int number = 2;
     for (const std::string& file : files)
       text += "fileref " + std::to_string(number++) + " 0 0 0 \"" + file + "\" \"\"\n";
-    for (const auto& [prop, value] : props)
-      text += "prop 1 0 \"@" + prop + "\" \"" + value + "\"\n";
+    for (const auto& [prop, value] : props) {
+      // A value's lines are the elements of the property's list.
+      std::string words;
+      std::istringstream lines(value);
+      for (std::string line; std::getline(lines, line);) words += " \"" + line + "\"";
+      text += "prop 1 0 \"@" + prop + "\"" + words + "\n";
+    }
     return dir_.Write(name + ".wkp", text);
   }
   PrjProjectModel* Open(const std::string& path) {
@@ -499,16 +505,30 @@ TEST_F(BuildTool, ShippedBuildOverTheExamples) {
     sources.push_back(std::string(MRV_SOURCE_DIR) + "/examples/" + name);
   sources.push_back(std::string(MRV_INSTALL_DIR) + "/ref/default.ref");
   const std::string path = WriteProject("examples",
-                                        {{"MRV:MODULES", "audit"},
+                                        {{"MRV:MODULES", "audit\nrule"},
                                          {"MRV:LANGUAGE", "c"},
                                          {"MRV:DATA_DIR", "data"},
                                          {"MRV:TOOLS_DIR", std::string(MRV_INSTALL_DIR) + "/bin"}},
                                         sources);
   PrjProjectModel* project = Open(path);
+  // Never built with the rule module: the conversion is offered (and refused here).
+  ASSERT_EQ(dialogs_.asked.size(), 1u);
+  EXPECT_NE(dialogs_.asked[0].find("needs to be converted"), std::string::npos);
   bench().TakeEvents();
   ASSERT_EQ(StartBuild(project, false), 1);
   ASSERT_TRUE(Finish());
   const std::vector<std::string> lines = bench().TakeEvents();
+  // The Build tab shows each step, the analyzers' own lines and the end.
+  const auto build = [&lines](const std::string& start) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.rfind("Build: " + start, 0) == 0;
+    });
+  };
+  EXPECT_EQ(build("\"" + std::string(MRV_INSTALL_DIR) + "/bin/mrv_c\" "), 5)
+      << testing::PrintToString(lines);
+  EXPECT_GE(build("Analyzing: "), 5);
+  EXPECT_EQ(build("\"" + std::string(MRV_INSTALL_DIR) + "/bin/mrv_norms_c\" "), 1);
+  EXPECT_EQ(build("build ok"), 1);
   // "LoadMorvane" reloaded the results through the tool, and the true end once more.
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "MRV: Project \"" + path + "\" loaded."), 2)
       << testing::PrintToString(lines);
@@ -518,6 +538,42 @@ TEST_F(BuildTool, ShippedBuildOverTheExamples) {
   const std::string log = mrv::test::ReadFile(dir_ / "data/build.log");
   EXPECT_NE(log.find("build ok"), std::string::npos) << log;
   EXPECT_TRUE(fs::exists(dir_ / "data/examples.chk"));
+  // The built project is in the builder's format: opened again, twice, nothing is asked.
+  for (int open = 0; open < 2; ++open) {
+    bench().CloseProject(project);
+    project = Open(path);
+    ASSERT_NE(project, nullptr);
+  }
+  EXPECT_EQ(dialogs_.asked.size(), 1u) << testing::PrintToString(dialogs_.asked);
+}
+
+// A tool that fails: its error line and the end with the log's path reach the Build tab.
+TEST_F(BuildTool, ShippedBuildShowsAFailingToolsErrorLine) {
+  fs::copy_file(std::string(MRV_INSTALL_DIR) + "/Scripts/build/build.tcl",
+                fs::path(Install()) / "Scripts/build/build.tcl",
+                fs::copy_options::overwrite_existing);
+  WriteProgram("mrv_c", "echo \"Analyzing: $3\"\necho \"windows.h: No such file\" >&2\nexit 2\n");
+  const std::string source = dir_.Write("main.c", "int main(void) { return 0; }\n");
+  const std::string path = WriteProject("failing",
+                                        {{"MRV:MODULES", "audit"},
+                                         {"MRV:LANGUAGE", "c"},
+                                         {"MRV:DATA_DIR", "data"},
+                                         {"MRV:TOOLS_DIR", Install() + "/bin"}},
+                                        {source});
+  PrjProjectModel* project = Open(path);
+  bench().TakeEvents();
+  ASSERT_EQ(StartBuild(project, false), 1);
+  ASSERT_TRUE(Finish());
+  const std::vector<std::string> lines = Lines("Build: ");
+  // Output and error lines come on two pipes: their order between them is not kept.
+  for (const std::string& line :
+       {"Analyzing: " + source, std::string("error: windows.h: No such file"),
+        std::string("the step ended with 2")})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+            (std::vector<std::string>{"build ko", "see " + (dir_ / "data/build.log")}))
+      << testing::PrintToString(lines);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The property pages as windows: each page's form laid out from its dialog template, showing the
 // page's values and states, and handing what the user types or checks back to the page. Dumps
 // of three pages are compared with golden files; their pictures go to $WINKIT_ARTIFACTS.
-#include "mvplugin/pageform.h"
+#include "benchhost/pageform.h"
 
 #include <gtest/gtest.h>
 
@@ -48,11 +48,11 @@ class PageForms : public ::testing::Test {
   }
 
   // The page pointed at the object's wrapper, and its form shown.
-  std::unique_ptr<CMrvPageForm> Show(TsoModelPropertyPage& page, CMvMapObject* object) {
+  std::unique_ptr<benchhost::CPageForm> Show(TsoModelPropertyPage& page, CMvMapObject* object) {
     TsoModels selection;
     selection.Add(MrvMapObjectModel::FromEntity(object));
     page.SetContext(&selection);
-    auto form = std::make_unique<CMrvPageForm>(*app_, page);
+    auto form = std::make_unique<benchhost::CPageForm>(*app_, page);
     EXPECT_TRUE(form->OnSetActive());
     return form;
   }
@@ -81,7 +81,7 @@ TEST_F(PageForms, DumpsOfACoverageAGeneralAndAQualityPage) {
   };
   for (const auto& c : cases) {
     PageRef page = c.make();
-    std::unique_ptr<CMrvPageForm> form = Show(*page, c.object);
+    std::unique_ptr<benchhost::CPageForm> form = Show(*page, c.object);
     EXPECT_EQ(form->Controls().Template().caption.value_or(""), page->GetCaption());
     const std::string dump = form->Dump();
     const std::string golden = std::string(MRV_PAGE_DATA) + "/" + c.name + ".dump";
@@ -102,13 +102,13 @@ TEST_F(PageForms, ExecutionPageTakesWhatTheUserChanges) {
   Model m;
   {
     PageRef page = Make<CTestExecutePage>();
-    std::unique_ptr<CMrvPageForm> form = Show(*page, m.t1);
+    std::unique_ptr<benchhost::CPageForm> form = Show(*page, m.t1);
     EXPECT_TRUE(form->Controls().ControlAs<QLineEdit>(235)->isReadOnly());
     EXPECT_FALSE(form->Control(238)->isEnabled());
     EXPECT_EQ(form->Controls().ControlAs<QLineEdit>(235)->text().toStdString(), "-a");
   }
   PageRef page = Make<CTestExecutePage>();
-  std::unique_ptr<CMrvPageForm> form = Show(*page, m.t2);
+  std::unique_ptr<benchhost::CPageForm> form = Show(*page, m.t2);
   auto* parameters = form->Controls().ControlAs<QLineEdit>(235);
   auto* pipe = form->Controls().ControlAs<QCheckBox>(238);
   ASSERT_TRUE(parameters && pipe);
@@ -139,7 +139,7 @@ TEST_F(PageForms, QualityFormHidesTheMnemonicAndKeepsLines) {
   Quality q;
   q.criterion.description = u"first\nsecond";
   PageRef page = Make<CQualityObjPage>();
-  std::unique_ptr<CMrvPageForm> form = Show(*page, &q.criterion);
+  std::unique_ptr<benchhost::CPageForm> form = Show(*page, &q.criterion);
   EXPECT_TRUE(form->Control(1034)->isHidden());
   EXPECT_TRUE(form->Control(1036)->isHidden());
   EXPECT_FALSE(form->Control(1038)->isHidden());
@@ -167,7 +167,7 @@ TEST_F(PageForms, PageWindowLivesWithItsForm) {
   PageRef page = Make<CTestGeneralPage>();
   Show(*page, m.t1).reset();
   EXPECT_FALSE(page->HasWindow());
-  std::unique_ptr<CMrvPageForm> form = Show(*page, m.t1);
+  std::unique_ptr<benchhost::CPageForm> form = Show(*page, m.t1);
   EXPECT_TRUE(page->HasWindow());
   EXPECT_EQ(form->Controls().ControlAs<QLineEdit>(219)->text().toStdString(), "t1");
   EXPECT_FALSE(form->Controls().ControlAs<QLineEdit>(219)->isReadOnly());

@@ -230,6 +230,25 @@ TEST_F(Kit, ComboSelectsTheFirstOrThePendingText) {
   EXPECT_EQ(combo->GetStringList(), (std::vector<std::string>{"zeta", "eta"}));
 }
 
+// A combo's -h is its dropped-down height: the box shows one line and covers nothing below it,
+// also once made again.
+TEST_F(Kit, ComboBoxIsOneLineHigh) {
+  auto* combo = Make<CTclCombo>();
+  combo->SetStringList({"one", "two"});
+  combo->SetY(10);
+  combo->SetH(80);
+  auto* below = Make<CTclEdit>();
+  below->SetY(26);
+  for (const char* sort : {"false", "true"}) {
+    combo->SetSort(sort);
+    QWidget* box = combo->GetWnd();
+    EXPECT_EQ(box->height(), box->sizeHint().height()) << sort;
+    EXPECT_LT(box->height(), 2 * box->fontMetrics().height()) << sort;
+    EXPECT_EQ(combo->GetH(), 130) << sort;
+    EXPECT_FALSE(box->geometry().intersects(below->GetWnd()->geometry())) << sort;
+  }
+}
+
 // Re-creation keeps place, size, state, text and items.
 TEST_F(Kit, ComboMadeAgainForSortAndEdit) {
   auto* combo = Make<CTclCombo>();

@@ -122,6 +122,57 @@ winkit::Menu CWorkbench::ContextMenu(const std::string& asking, IStdModel* model
   return menu;
 }
 
+namespace {
+
+// A menu entry as the user reads it: no mnemonic marks, no key after the tab.
+std::string PlainText(const std::string& text) {
+  std::string plain;
+  for (const char c : text.substr(0, text.find('\t')))
+    if (c != '&') plain += c;
+  return plain;
+}
+
+// The command under the path of entry texts ("Morvane/Build"); 0 when none.
+int FindEntry(const std::vector<winkit::MenuItem>& items, const std::string& path) {
+  const size_t slash = path.find('/');
+  const std::string head = path.substr(0, slash);
+  for (const winkit::MenuItem& item : items) {
+    if (item.kind == winkit::MenuItem::kSeparator || PlainText(item.text) != head) continue;
+    if (slash == std::string::npos) {
+      if (item.kind == winkit::MenuItem::kCommand) return static_cast<int>(item.id);
+    } else if (item.kind == winkit::MenuItem::kPopup) {
+      if (const int found = FindEntry(item.items, path.substr(slash + 1))) return found;
+    }
+  }
+  return 0;
+}
+
+// Entries the workbench knows are grayed as their servers answer.
+void GrayEntries(CWorkbench& bench, std::vector<winkit::MenuItem>& items) {
+  for (winkit::MenuItem& item : items) {
+    if (item.kind == winkit::MenuItem::kPopup) GrayEntries(bench, item.items);
+    if (item.kind == winkit::MenuItem::kCommand)
+      item.grayed = item.grayed || bench.CommandState(static_cast<int>(item.id)) == 0;
+  }
+}
+
+}  // namespace
+
+int CWorkbench::FindMenuCommand(const std::string& path) const {
+  for (const auto& entry : m_menuBars)
+    if (const int found = FindEntry(entry.second.items, path)) return found;
+  return 0;
+}
+
+int CWorkbench::FindMenuCommand(const winkit::Menu& menu, const std::string& path) {
+  return FindEntry(menu.items, path);
+}
+
+std::string CWorkbench::DumpMenuAsShown(winkit::Menu menu) {
+  GrayEntries(*this, menu.items);
+  return winkit::DumpMenu(menu);
+}
+
 void CWorkbench::ForgetCommands() {
   m_commands.clear();
   m_menuBars.clear();

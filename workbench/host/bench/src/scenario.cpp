@@ -1,15 +1,18 @@
 #include "benchhost/scenario.h"
 
+#include <QPixmap>
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
+#include "benchhost/sheets.h"
 #include "benchhost/workbench.h"
 #include "hostcommon/launcher.h"
 #include "hostcommon/models.h"
 #include "nubbase/format.h"
 #include "platform/path.h"
 #include "winkit/dialog_driver.h"
+#include "winkit/sheet.h"
 
 namespace benchhost {
 
@@ -65,7 +68,10 @@ CScenarioPlayer::CScenarioPlayer(CWorkbench& bench, std::ostream& transcript)
   bench_.SetDialogDriver(dialogs_.get());
 }
 
-CScenarioPlayer::~CScenarioPlayer() { bench_.SetDialogDriver(nullptr); }
+CScenarioPlayer::~CScenarioPlayer() {
+  sheet_.reset();
+  bench_.SetDialogDriver(nullptr);
+}
 
 int CScenarioPlayer::Play(const std::string& file) {
   std::string text;
@@ -156,8 +162,7 @@ bool CScenarioPlayer::Run(const std::vector<std::string>& words, std::string& er
     if (!needs(1, 1, " <model>")) return false;
     PrjModel* target = model(words[1]);
     if (!target) return false;
-    if (auto* project = dynamic_cast<PrjProjectModel*>(target)) bench_.SetActiveProject(project);
-    Say("  activated: " + std::to_string(target->OnActivate()));
+    Say("  activated: " + std::to_string(bench_.Activate(target)));
     return true;
   }
   if (word == "select") {
@@ -170,8 +175,54 @@ bool CScenarioPlayer::Run(const std::vector<std::string>& words, std::string& er
     }
     return true;
   }
+  // An extension's command by the workbench's number, as a menu or a button runs it: a grayed
+  // one does not run.
+  auto run = [&](int number) {
+    if (bench_.CommandState(number) == 0) {
+      Say("  grayed");
+      return;
+    }
+    Say("  ran: " + std::to_string(bench_.RunCommand(number)));
+  };
+  if (word == "command" && argc == 2) {
+    const int number = bench_.FindCommand(words[1], std::atoi(words[2].c_str()));
+    if (!number) {
+      error = "no command " + words[2] + " of \"" + words[1] + "\"";
+      return false;
+    }
+    run(number);
+    return true;
+  }
+  if (word == "menu") {
+    if (!needs(1, 1, " <entry path>")) return false;
+    const int number = bench_.FindMenuCommand(words[1]);
+    if (!number) {
+      error = "no menu entry \"" + words[1] + "\"";
+      return false;
+    }
+    run(number);
+    return true;
+  }
+  if (word == "context") {
+    if (!needs(2, 3, " <window> <model> [<entry path>]")) return false;
+    IStdModel* target = any(words[2]);
+    if (!target) return false;
+    const winkit::Menu menu = bench_.ContextMenu(words[1], target);
+    if (argc == 2) {
+      std::istringstream dump(bench_.DumpMenuAsShown(menu));
+      for (std::string line; std::getline(dump, line);) Say("  " + line);
+      return true;
+    }
+    const int number = CWorkbench::FindMenuCommand(menu, words[3]);
+    if (!number) {
+      error = "no entry \"" + words[3] + "\" in the context menu";
+      return false;
+    }
+    run(number);
+    return true;
+  }
   if (word == "command") {
-    if (!needs(1, 1, " delete|properties")) return false;
+    if (!needs(1, 2, " delete|properties or command <server> <number>")) return false;
     IStdModels* selection = bench_.GetModels();
     IStdModel* target = selection->GetCount() ? selection->Item(0) : nullptr;
     if (!target) {
@@ -191,6 +242,60 @@ bool CScenarioPlayer::Run(const std::vector<std::string>& words, std::string& er
     const int rc = bench_.Execute(command);
     command->Release();
     Say("  executed: " + std::to_string(rc));
+    return true;
+  }
+  if (word == "properties" || word == "options") {
+    if (!needs(0, 0, "")) return false;
+    if (sheet_) {
+      error = "a sheet is open";
+      return false;
+    }
+    sheet_ = CSheet::Open(
+        bench_, word == "options" ? CSheet::Kind::kOptions : CSheet::Kind::kProperties, error);
+    if (!sheet_) return false;
+    return Run({"sheet"}, error);
+  }
+  if (word == "sheet" || word == "page" || word == "type" || word == "ok" || word == "cancel") {
+    if (!sheet_) {
+      error = "no sheet is open";
+      return false;
+    }
+    if (word == "page") {
+      if (!needs(1, 1, " <index>")) return false;
+      if (!sheet_->ShowPage(std::atoi(words[1].c_str()))) {
+        error = "page " + words[1] + " cannot be shown";
+        return false;
+      }
+      return Run({"sheet"}, error);
+    }
+    if (word == "type") {
+      if (!needs(2, 2, " <control> <text>")) return false;
+      if (!sheet_->Type(std::atoi(words[1].c_str()), words[2])) {
+        error = "no control " + words[1] + " to type into";
+        return false;
+      }
+      return true;
+    }
+    if (word == "ok" || word == "cancel") {
+      if (!needs(0, 0, "")) return false;
+      Say("  ended: " + std::to_string(sheet_->End(word == "ok")));
+      sheet_.reset();
+      return true;
+    }
+    if (!needs(0, 0, "")) return false;
+    std::istringstream dump(sheet_->Dump());
+    for (std::string line; std::getline(dump, line);) Say("  " + line);
+    if (const char* artifacts = std::getenv("BENCHHOST_ARTIFACTS");
+        artifacts && *artifacts && sheet_->Window())
+      sheet_->Window()->grab().save(QString::fromStdString(
+          plat::path::Join(artifacts, "sheet" + std::to_string(++pictures_) + ".png")));
+    return true;
+  }
+  if (word == "linger") {
+    // The windows stay on screen meanwhile, for whoever looks at them.
+    if (!needs(1, 1, " <seconds>")) return false;
+    CHostLoop::Instance().RunUntil([] { return false; },
+                                   std::chrono::seconds(std::atoi(words[1].c_str())));
     return true;
   }
   if (word == "undo" || word == "redo") {

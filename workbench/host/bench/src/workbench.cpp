@@ -440,6 +440,22 @@ void CWorkbench::SetActiveProject(PrjProjectModel* project) {
   if (RecordOf(project)) m_active = project;
 }
 
+int CWorkbench::Activate(PrjModel* model) {
+  if (!model) return 0;
+  if (auto* project = dynamic_cast<PrjProjectModel*>(model)) SetActiveProject(project);
+  if (const int taken = model->OnActivate()) return taken;
+  // The tree's own model knows no editor: the file's data models are asked, as opening a file
+  // in the project tree does.
+  for (const std::unique_ptr<OpenProjectRecord>& open : m_open)
+    for (const std::unique_ptr<PrjDataModel>& record : open->records) {
+      if (record->GetModel() != model) continue;
+      for (int position = record->GetFirstDataModelPosition(); position;)
+        if (IStdDataModel* data = record->GetNextDataModel(position))
+          if (const int taken = data->OnActivate()) return taken;
+    }
+  return 0;
+}
+
 // ---- idle, spy
 
 void CWorkbench::Idle() {

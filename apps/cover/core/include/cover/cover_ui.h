@@ -99,7 +99,7 @@ class CoverUi {
   virtual void ShowAddress(const std::string& address, const std::string& title) = 0;
   // Closes the documents of the template (by resource) that show the object.
   virtual void CloseObjectDocuments(uint32_t templateResource, CMvMapObject* object) = 0;
-  // A test made in the dynamic file joined its tests document.
+  // Go made a test in a dynamic file whose tests had all run: the windows show it.
   virtual void TestAdded(CMvTest* test) = 0;
 
   // The main thread's queue. Post returns at once; Send waits until the call has run there. A

@@ -60,6 +60,10 @@ class CTestTraceImporter : public CTraceImporter {
   void ImportDecisionVector(std::string_view component, int decision, int outcome,
                             std::string_view vector) override;
 
+  // A test's traces begin: the records kept for the last one are forgotten, as a reset or a
+  // deleted test may have freed them while the test keeps its address.
+  void BeginTest();
+
  private:
   // The function of that name; otherwise null, after the error naming shown (none when empty).
   // The last one found is kept, as a run's records mostly follow each other within one function

@@ -61,6 +61,8 @@ class CCoverageViews {
   virtual int BroadcastKvtMsg(int kind, CKvtMsg& message) = 0;
   // The program's own path, against which the installation's scripts are found.
   virtual std::string GetProgramPath() const = 0;
+  // A line of the messages pane.
+  virtual void AddMessage(const SString& /*line*/) {}
   virtual void SourceDocumentClosed() {}
   virtual void DecisionDocumentClosed() {}
 

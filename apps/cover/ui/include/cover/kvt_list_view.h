@@ -64,6 +64,8 @@ class CKvtListView : public CListViewEx {
   virtual void CopySelectedRows(std::string& text) const;
 
   void OnInitialUpdate() override;
+  // Printed pages show the first column's text (a name), not a tested mark.
+  bool PrintsFirstColumnText() const override { return true; }
   // A header click: sorts when a compare function is set, toggling on the sort column.
   void OnHeaderClick(int column);
   // Sorts again by the sort column (the first when none) without toggling.

@@ -30,6 +30,8 @@ inline constexpr uint32_t kStateImageTested = 0x2;
 inline constexpr uint32_t kCommandFilePrint = 57607;
 inline constexpr uint32_t kCommandFilePrintDirect = 57608;
 inline constexpr uint32_t kCommandFilePrintPreview = 57609;
+// The preview's pages are pictures at the screen's resolution.
+inline constexpr int kPreviewDpi = 96;
 
 // How an image is put on a row: its transparent pixels left alone, the others as they are or
 // blended half and half with a colour.
@@ -117,8 +119,13 @@ class CProjectFileSource {
   virtual std::string GetProjectFilePath() const = 0;
 };
 
-// The view printed on the default printer; a failure is told in a message box.
+// The view printed on the default printer, or without one into a PDF file the user names; a
+// failure is told in a message box.
 void PrintOnDefaultPrinter(winkit::View& view);
+// Print preview (57609): the view's pages in a preview window whose Print prints them on the
+// default printer; a list frame hides its bars and pin button until the window closes. Null when
+// there is no page.
+winkit::PreviewWindow* OpenPrintPreview(winkit::View& view);
 // The project file's full path as the document's main frame tells it; "" without one.
 std::string ProjectFilePathOf(const winkit::Document* document);
 
@@ -180,7 +187,7 @@ class CListViewEx : public mvshell::CListViewEx, public mvshell::CListPrintSourc
 
   // Printing (57607, 57608) on the default printer; a failure is told in a message box.
   void Print();
-  // Print preview (57609): the frame's bars and pin button are hidden while the pages are made.
+  // The pages the preview shows; the frame's bars and pin button are hidden while they are made.
   std::vector<winkit::PreviewPage> PrintPreview();
 
   void OnInitialUpdate() override;

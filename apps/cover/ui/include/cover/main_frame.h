@@ -19,6 +19,7 @@
 #include "cover/coverage_views.h"
 #include "cover/docking.h"
 #include "cover/frame_link.h"
+#include "cover/list_view.h"
 #include "cover/messages_bar.h"
 #include "cover/project_bar.h"
 #include "cover/properties_dlg.h"
@@ -110,7 +111,8 @@ class CMainFrame : public CMainFrameEx,
                    public CObjectViews,
                    public CCvwkHost,
                    public CCoverageViews,
-                   public mvshell::CHtmlLauncherSource {
+                   public mvshell::CHtmlLauncherSource,
+                   public CProjectFileSource {
  public:
   // The one source and decision documents' templates.
   static constexpr uint32_t kSourceTemplate = 133;
@@ -251,6 +253,8 @@ class CMainFrame : public CMainFrameEx,
   const std::vector<CMvMapObject*>& GetSelection() const override;
   // <programDir>/mvcover: the installation's scripts lie beside the program's folder.
   std::string GetProgramPath() const override { return programPath_; }
+  // CProjectFileSource: the open project's file, for printed pages.
+  std::string GetProjectFilePath() const override;
 
   // ---- CKvtTextDisplay
   void ShowBox(const SString& text) override;

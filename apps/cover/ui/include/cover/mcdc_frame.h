@@ -46,6 +46,10 @@ class CFullMcdcView : public CChildFrame {
  protected:
   // The caption stays when the frame's title follows its document.
   bool event(QEvent* event) override;
+  // Both panes at their widths, beside each other.
+  QSize OpeningSize() const override { return {kLeftWidth + kRightWidth + 40, 420}; }
+  // The panes share the room the frame opened with as their widths do.
+  void showEvent(QShowEvent* event) override;
 
  private:
   CCoverageViewsLink views_;
@@ -53,6 +57,7 @@ class CFullMcdcView : public CChildFrame {
   CExpBoolView* left_ = nullptr;
   CMcdcView* right_ = nullptr;
   std::string caption_;
+  bool shown_ = false;
 };
 
 class CExpBoolView : public CListViewEx, public CKvtReceiver {

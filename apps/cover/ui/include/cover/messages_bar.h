@@ -35,6 +35,10 @@ class CMessagesBar : public winkit::DialogBar {
   std::vector<std::string> Lines() const;
   mvshell::CMessageListBox& ListBox() const { return *list_; }
 
+ protected:
+  // The list fills the bar as it is resized, docked or floating.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   std::unique_ptr<mvshell::CMessageListBox> list_;
   std::unique_ptr<mvshell::CMessageLog> log_;

@@ -16,6 +16,7 @@
 #include "winkit/text_view.h"
 
 class CMvFctComponent;
+class CMvProject;
 class CMvSourceFile;
 
 // The path name of a source document that shows no file.
@@ -24,6 +25,11 @@ inline constexpr const char* kSourceShowMarker = "@&@&@ CVWK SOURCE SHOW @&@&@";
 // The file's text as the installation's script Scripts/environment/encoding.tcl (beside the
 // program's directory) decodes it with get_content; "" when the script fails.
 std::string LoadSourceText(const std::string& programPath, const std::string& path);
+
+// Where the source file's text is: its name in the project directory; else, when the archive
+// named it relative to the folder it was analysed in, the file of the project's file references
+// whose path ends with that name. Empty when neither exists.
+std::string FindSourcePath(const CMvSourceFile& file, const CMvProject* project);
 
 class CSourceDocument : public winkit::Document {
   WINKIT_DECLARE_DYNAMIC(CSourceDocument)
@@ -78,7 +84,7 @@ class CSourceView : public winkit::TextView, public CKvtReceiver, public CSource
   int GetLineCount() const override { return winkit::TextView::GetLineCount(); }
   std::string GetLine(int k) const override { return winkit::TextView::GetLine(k); }
 
-  // Printing (57607, 57608) on the default printer; preview (57609) as pages.
+  // Printing (57607, 57608) on the default printer; the pages preview (57609) shows.
   void Print();
   std::vector<winkit::PreviewPage> PrintPreview();
   bool OnPreparePrinting(winkit::PrintInfo& info) override;

@@ -74,6 +74,8 @@ class CTreeTabBar : public winkit::ControlBar {
   void SetDockedWidth(int width) { dockedWidth_ = width < kMinDockedSize ? kMinDockedSize : width; }
 
   winkit::TabCtrl* TabControl() const { return tabs_; }
+  // The docked width that shows every tab's text whole in the tab control's font.
+  int WidthForTabs() const;
   // A control's notification (item: the one it names); the notification's result.
   virtual int OnNotify(int controlId, CTreeNotify code, winkit::TreeItem item);
   // The client area's new size: the tab control and its pages follow.

@@ -211,8 +211,6 @@ class CViewerApp : public winkit::Application {
   winkit::Launcher launcher;
   // The support page's address: "SupportAddress" of the viewer's key (the installation sets it).
   std::string SupportAddress() const;
-  // What File > Print Setup chose last.
-  winkit::PageSetup pageSetup;
   // Runs the modal About dialog; the program sets it once the resource library that holds the
   // dialog is loaded. Unset: About does nothing.
   std::function<void()> runAboutDialog;
@@ -228,7 +226,7 @@ class CViewerApp : public winkit::Application {
   // Every document but the automation template's, template by template.
   void GetAllDocuments(std::vector<winkit::Document*>& list) const;
   void WinHelp(uint32_t data, uint32_t command);
-  // Where help requests go (the help viewer); unset: nowhere.
+  // Where help requests go (the help viewer); unset: a message says no help is installed.
   std::function<void(uint32_t, uint32_t)> helpHandler;
   // The viewer's string table first, then the kit's.
   std::string LoadString(uint32_t id) const override;
@@ -237,6 +235,9 @@ class CViewerApp : public winkit::Application {
   // Template by template, every document but the automation template's is asked to save and
   // closed; a refusal ends it with false unless forced (the documents before it have closed).
   bool SaveAndCloseAllDocuments(bool forced = false);
+  // Started for a script or a container and not shown: nobody can answer a question, so
+  // documents close without asking and their changes are not saved.
+  bool RunsUnseen() const;
   // The menus built for the view classes.
   CViewMenuTable& ViewMenus() { return viewMenus_; }
   // The one display settings store (options, colours, display fields, suite configuration).
@@ -274,6 +275,7 @@ class CViewerApp : public winkit::Application {
   std::array<CViewerDocTemplate*, kTemplateCount> templates_{};
   std::unique_ptr<CViewerDocTemplate> htmlTemplate_;
   int exitStatus_ = 0;
+  bool startedHidden_ = false;
   std::string startupMessage_;
   bool recentRead_ = false;
   winkit::Clipboard clipboard_;

@@ -21,6 +21,9 @@ class CListColumnInfo {
   // Inserts the column at position (-1: at its own subitem index). A width of -1 or -2 is
   // measured from the longest cell or the header; the list gets 15 more than the width.
   int InsertInto(CListViewEx& list, int position = -1);
+  // The width a measured column takes before the 15 the list adds: a tenth more than its longest
+  // cell, or than its header and two letters when no cell is more than three characters longer.
+  int MeasuredWidth(const CListViewEx& list) const;
 
   const CListColumnDesc& GetColumn() const { return m_column; }
   int GetRowCount() const { return static_cast<int>(m_cells.size()); }

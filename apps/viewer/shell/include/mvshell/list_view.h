@@ -117,6 +117,9 @@ class CListViewEx : public winkit::View {
   int& RedrawHold() { return m_nRedrawHold; }
   // The list's string width in its font.
   int GetStringWidth(std::string_view text) const;
+  // A number column's width: that of "99999", or of as many nines as the longest number text
+  // has digits when that is more, so that no number is cut.
+  int GetNumberColumnWidth(size_t longestDigits) const;
 
   void SetTextColor(winkit::Color color) { m_textColor = color; }
   void SetTextBkColor(winkit::Color color) { m_textBkColor = color; }

@@ -42,11 +42,12 @@ enum : uint32_t {
 // The tool tip of a button follows the class workspaces: the id whose tip is shown.
 uint32_t ToolTipCommand(uint32_t hit, bool classWorkspace);
 
-// A toolbar made from a toolbar resource, titled with the string of the same number.
+// A toolbar made from a toolbar resource, titled with the string of the same number and showing
+// the pictures of the bitmap of that number.
 class CViewerToolBar : public winkit::ToolBar {
  public:
   CViewerToolBar(CMrvMainFrame& frame, uint32_t barId, const std::string& title,
-                 const std::vector<uint32_t>& buttons);
+                 const std::vector<uint32_t>& buttons, const QImage& strip);
   // Null when the resource cannot be found.
   static CViewerToolBar* CreateFromResource(CMrvMainFrame& frame, uint32_t resourceId,
                                             uint32_t barId);
@@ -104,8 +105,10 @@ class CMrvMainFrame : public winkit::MdiFrame {
   std::string GetMessageString(uint32_t id) const;
   // The class library's layout, twice: bars whose size depends on the first pass settle.
   void RecalcLayout();
+  // The base title (the project's name and the product's); the active document's follows it.
   void SetTitle(std::string title);
   const std::string& GetTitle() const { return title_; }
+  std::string BaseTitle() const override;
   // The menu of the active child again (after its document's default menu changed).
   void UpdateMenuFromActive();
   // Idle time: without a view context in the active view, the Selector bar is refreshed and
@@ -125,6 +128,8 @@ class CMrvMainFrame : public winkit::MdiFrame {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The first show places the floating Control Center in the client area.
+  void showEvent(QShowEvent* event) override;
   // The bar state, then the placement.
   void OnClosing() override;
   // A viewer child frame newly active hears it (OnMDIActivate).
@@ -141,6 +146,7 @@ class CMrvMainFrame : public winkit::MdiFrame {
   bool ProjectOpen() const;
 
   std::string title_;
+  bool placedControlCenter_ = false;
   QPointer<winkit::ChildFrame> activeChild_;
   CMessageBar* messages_ = nullptr;
   CControlPalette* palette_ = nullptr;

@@ -21,7 +21,7 @@ namespace mvviews {
 
 // The path every component document is opened with; it never names a file.
 inline constexpr const char* kComponentDocumentPath = "compdoc";
-// File Save and File Save As, disabled in a component document.
+// File Save and File Save As: a workspace document saves, a component document never.
 inline constexpr uint32_t kCmdFileSave = 57603;
 inline constexpr uint32_t kCmdFileSaveAs = 57604;
 

@@ -122,6 +122,9 @@ class CDomainComponentListTable : public mvshell::CMrvListView, public mvshell::
   int keepWidths_ = 1;
   int sortFromColumns_ = 1;
   bool levelHeld_ = false;
+  // The column widths were measured against rows: only then are they kept across a rebuild of
+  // the columns, so that a table first filled without rows opens its names whole once it has some.
+  bool widthsFromRows_ = false;
   bool initializing_ = false;
   bool updating_ = false;
 };

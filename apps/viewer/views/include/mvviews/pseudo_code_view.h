@@ -60,9 +60,9 @@ class CCompPseudoCodeView : public mvshell::CMrvListView {
   void Fill() override { FillList(); }
 
   // Saved state: the number mode as one 32-bit little-endian value.
-  std::string SaveState() const;
+  std::string SaveState() const override;
   // Refused (false) for a text of another length; a mode other than 1 or 2 becomes 0.
-  bool LoadState(const std::string& state);
+  bool LoadState(const std::string& state) override;
 
   // View context.
   const uint32_t* GetOptionPages() const override;

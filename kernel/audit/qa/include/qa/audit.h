@@ -285,6 +285,9 @@ void AuditUserViolation_Free(AuditUserViolationS* violation);
 // some line was refused. Refused lines go to the history and the standard error output, and
 // reading goes on.
 int Audit_LoadMetrics(const char* file, int select);
+// 1 when a CONTEXT line of a selection file read so far selected the context of that name (not
+// a rule or metric that wants it); 0 otherwise.
+int Audit_ContextNamed(const char* name);
 
 // Runs the selected contexts, metrics and standards over the application and writes the
 // result tables and the history into the data directory. 0 when the analysis ran; 1 when it

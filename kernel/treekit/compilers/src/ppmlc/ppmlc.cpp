@@ -171,8 +171,22 @@ struct Block {
   std::vector<Statement> statements;
 };
 
+// Whether text is one parenthesised whole, as "(a == b)" is and "(a) && (b)" is not.
+bool Parenthesised(const std::string& text) {
+  if (text.size() < 2 || text.front() != '(' || text.back() != ')') return false;
+  int depth = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '(') ++depth;
+    if (text[i] == ')' && --depth == 0) return i + 1 == text.size();
+  }
+  return false;
+}
+
+// A lone item already in parentheses is not wrapped again: clang reads "((holo == 0))" as an
+// assignment meant as a comparison and warns.
 std::string Join(const char* op, const std::vector<std::string>& items) {
   if (items.empty()) return std::string(op) == "&&" ? "(1)" : "()";
+  if (items.size() == 1 && Parenthesised(items[0])) return items[0];
   std::string out = "(";
   for (size_t i = 0; i < items.size(); ++i) {
     if (i > 0) out += Format(" %s \n", op);
@@ -808,8 +822,11 @@ class Compiler {
           out += "static VTP_AtomP " + s.cName + ";\n";
           setUp += s.cName + " = " + s.data + ";\n";
           break;
+        // A context or separator the rules do not use is declared all the same: marked unused,
+        // so that clang's -Wall (unused const variables) stays quiet about it.
         case SymbolKind::Context:
-          out += Format("static const PP_Context %s = %d;\n", s.cName.c_str(), bit);
+          out += Format("static const PP_Context %s __attribute__((unused)) = %d;\n",
+                        s.cName.c_str(), bit);
           if (s.global) mask0 += bit;
           contexts.emplace_back(s.name, bit);
           bit *= 2;
@@ -822,8 +839,8 @@ class Compiler {
           for (const auto& p : s.params) out += ", " + p;
           for (size_t i = s.params.size(); i < kSeparatorParams; ++i) out += ", 0";
           out += "};\n";
-          out += Format("static const PP_SepP %s = (PP_SepP)(&_%s);\n", s.cName.c_str(),
-                        s.cName.c_str());
+          out += Format("static const PP_SepP %s __attribute__((unused)) = (PP_SepP)(&_%s);\n",
+                        s.cName.c_str(), s.cName.c_str());
           break;
         case SymbolKind::OperatorSet: break;
       }

@@ -29,6 +29,10 @@ int Dispatch(int rule, const int* values);
 LR_Engine& Engine() {
   static LR_Engine engine(Riri_ParseTables, ReadToken, Dispatch, Parser_PrintSyntaxError,
                           &RIRI_1_op_errortree, {});
+  [[maybe_unused]] static const bool firstReading = [] {
+    engine.SetFirstReadingOnFailure();
+    return true;
+  }();
   return engine;
 }
 

@@ -350,6 +350,11 @@ VTP_FormalismP RarodC_CreateSyntax(VTP_TreeP tree, const char* base) {
   state.pending.clear();
   if (!Is(tree, RAROD_1_op_language)) Fail(RAROD_BAD_ROOT, tree);
   const std::string name = Name(AnyChild(tree, 0));
+  if (name.size() > static_cast<size_t>(RAROD_MAX_NAME)) {
+    state.report = Format("formalism name of %d characters, more than the %d allowed\n",
+                          static_cast<int>(name.size()), RAROD_MAX_NAME);
+    _Exception_Raise(&EX_RAROD_C, state.report.c_str());
+  }
   const int version = std::atoi(VersionText(tree).c_str());
   const std::vector<VTP_TreeP> items = Items(tree);
 

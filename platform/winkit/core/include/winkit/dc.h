@@ -195,6 +195,12 @@ class FontMetrics {
   virtual ~FontMetrics() = default;
   virtual TextMetrics Metrics(const Font& font) const = 0;
   virtual Size Extent(const Font& font, std::string_view utf8) const = 0;
+  // The same, for text painted on a device that maps the font's units by (scaleX, scaleY): the
+  // font is made at its device height, as painting makes it, and the result is back in the
+  // font's units. Metrics that scale linearly keep their own measure (the default).
+  virtual TextMetrics ScaledMetrics(const Font& font, double scaleX, double scaleY) const;
+  virtual Size ScaledExtent(const Font& font, std::string_view utf8, double scaleX,
+                            double scaleY) const;
 };
 
 // The fixed model logic tests measure with: em = |height| (12 when 0), advance 0.6 em per
@@ -307,7 +313,7 @@ class DC {
   // Copies what src drew (from srcOrg, device pixels of src) into dest (logical units).
   void BitBlt(const Rect& dest, const MemoryDC& src, Point srcOrg);
 
-  // Queries.
+  // Queries. Text is measured as it is painted under the current mapping, in logical units.
   Size GetTextExtent(std::string_view text) const;
   TextMetrics GetTextMetrics() const;
   int32_t GetDeviceCaps(DeviceCap cap) const;

@@ -40,6 +40,9 @@ class QtFontMetrics : public FontMetrics {
   explicit QtFontMetrics(const QtFonts& fonts) : fonts_(fonts) {}
   TextMetrics Metrics(const Font& font) const override;
   Size Extent(const Font& font, std::string_view utf8) const override;
+  TextMetrics ScaledMetrics(const Font& font, double scaleX, double scaleY) const override;
+  Size ScaledExtent(const Font& font, std::string_view utf8, double scaleX,
+                    double scaleY) const override;
 
  private:
   const QtFonts& fonts_;

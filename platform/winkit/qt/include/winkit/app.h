@@ -63,6 +63,8 @@ class Application : public CommandTarget {
   // Whether a lock key (kIndicatorCaps, kIndicatorNum, kIndicatorScrl) is on; Qt has no portable
   // query, so a program that can tell sets it. Unset: the indicators stay blank.
   std::function<bool(uint32_t)> lockKeyState;
+  // The paper the views print on; File > Print Setup changes it.
+  PageSetup pageSetup;
   DialogDriver& Dialogs() const { return dialogs_; }
   Profile& GetProfile() const { return profile_; }
   const QtFonts& Fonts() const { return fonts_; }

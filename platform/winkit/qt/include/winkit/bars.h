@@ -76,6 +76,7 @@ class ToolBar : public ControlBar {
 
  protected:
   void OnSideChanged(DockSide side) override;
+  QSize sizeHint() const override;
 
  private:
   QToolBar* tools_;

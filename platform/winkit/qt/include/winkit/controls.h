@@ -68,8 +68,13 @@ class ListBox : public QListWidget {
   // Tab stops in pixels from the row's left: a row's text is cut at its tabs into cells.
   void SetTabStops(std::vector<int> stops);
   const std::vector<int>& TabStops() const { return tabStops_; }
+  // Lays the rows out again (once the events queued before are handled) only when the extent
+  // changes.
   void SetHorizontalExtent(int pixels);
   int HorizontalExtent() const { return extent_; }
+  // Scrolls to the last row once the events queued before are handled: rows added in one go
+  // are laid out once, not once each (onTop: the last row becomes the top one).
+  void ShowLastRowLater(bool onTop = false);
 
  private:
   friend class ListRowDelegate;
@@ -77,6 +82,8 @@ class ListBox : public QListWidget {
   OwnerDraw ownerDraw_;
   std::vector<int> tabStops_;
   int extent_ = 0;
+  bool lastRowPending_ = false;
+  bool lastRowOnTop_ = false;
 };
 
 // Measures the text (UTF-8) in the list box's font, in device pixels, and makes that the list
@@ -250,6 +257,11 @@ class ReportList : public QTreeView {
   bool SetColumnText(int column, const std::string& text);
   // Removes a column with its cells; false without such a column.
   bool DeleteColumn(int column);
+  // On: a column made or retitled narrower than its header text needs (the header's font and
+  // the style's margins) is widened to show the text whole. Off by default.
+  void SetFitHeaderTexts(bool on) { fitHeaderTexts_ = on; }
+  // The width the column's header text needs.
+  int HeaderTextWidth(int column) const;
   // Inserts a row at row (appends past the end); the row's index.
   int InsertItem(int row, const std::string& text, uint64_t data = 0);
   bool DeleteItem(int row);
@@ -259,6 +271,9 @@ class ReportList : public QTreeView {
   bool SetItemText(int row, int subItem, const std::string& text);
   uint64_t ItemData(int row) const;
   bool SetItemData(int row, uint64_t data);
+  // The owner's image list: a strip of 16 x 16 images side by side, pixels of the mask colour
+  // transparent; a row's image is drawn before its first column.
+  void SetImages(const QImage& strip, Color mask);
   // The index of a row's image in the owner's image list (-1: none, also past the last row).
   int ItemImage(int row) const;
   bool SetItemImage(int row, int image);
@@ -274,11 +289,17 @@ class ReportList : public QTreeView {
   int RowAt(QPoint point) const;
   // The first row shown, or -1.
   int TopRow() const { return RowAt({0, 0}); }
+  // The first column from the left that has a width, or -1.
+  int FirstShownColumn() const;
 
   // Orders the rows by the comparison of their data ids (< 0, 0, > 0); equal rows keep their
   // order.
   void SortItems(const std::function<int(uint64_t, uint64_t)>& compare);
   void EnsureVisible(int row);
+  // Rows are made visible by scrolling up or down only: a click on a wide cell, or a row
+  // chosen by key, leaves the columns where they are.
+  void scrollTo(const QModelIndex& index,
+                ScrollHint hint = QAbstractItemView::EnsureVisible) override;
   // Off: changes are made without painting until it is switched on again.
   void SetRedraw(bool on);
 
@@ -298,9 +319,11 @@ class ReportList : public QTreeView {
  private:
   friend class ReportRowDelegate;
   bool AllowSelection(const QModelIndex& current, const QItemSelection& selection, int command);
+  void FitHeaderText(int column);
   DrawItem ItemOf(int row, Rect rect) const;
   ReportModel* model_;
   OwnerDraw ownerDraw_;
+  bool fitHeaderTexts_ = false;
 };
 
 }  // namespace winkit

@@ -49,7 +49,8 @@ struct Question {
   std::string name;  // the dialog's title (or template name for a modal dialog)
   std::string text;  // message text, or the starting path of a chooser
   int buttons = kOk;
-  int icon = kNoIcon;  // a message box's icon
+  int icon = kNoIcon;     // a message box's icon
+  int defaultButton = 0;  // the answer (kIdNo, ...) of a message box's default button; 0: its first
   // File choosers: "text|pattern;pattern|...||", the suffix added to a name without one, and
   // whether the file must exist.
   std::string filter;
@@ -161,8 +162,9 @@ std::optional<std::string> AskFile(DialogDriver& driver, const Question& questio
 // The same rules applied to an answer already given.
 std::optional<std::string> ApplyFileRules(const Question& question, const Answer& answer);
 
-// A message box; the answer's button.
-int AskMessage(DialogDriver& driver, std::string_view title, std::string_view text, int buttons);
+// A message box with its icon and default button (0: the first); the answer's button.
+int AskMessage(DialogDriver& driver, std::string_view title, std::string_view text, int buttons,
+               int icon = kNoIcon, int defaultButton = 0);
 
 // The tests' driver: answers taken in order. A question of another kind or name than the next
 // scripted one, or one past the end of the script, is reported through onUnexpected with the

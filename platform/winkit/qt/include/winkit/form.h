@@ -72,6 +72,9 @@ class FormControls {
 // One line a control in the parent's tab order (the focus chain): kind, number, the text it
 // shows, its states as the widget has them, its place in pixels.
 std::string DumpControls(const QWidget& parent, const FormControls& controls);
+// The text a control shows: a label that names a control shows its mnemonic underlined, not
+// its "&".
+std::string ShownText(const QWidget& control);
 
 // A list box's rows carry data ids (never addresses): the row's text and id.
 void AddListRow(QListWidget& list, const std::string& text, uint64_t dataId);

@@ -69,6 +69,14 @@ class ChildFrame : public QMdiSubWindow, public CommandTarget {
   View* activeView_ = nullptr;
 };
 
+// The Window menu's arrangement commands, handled by the main frame while a child exists.
+enum : uint32_t {
+  kIdWindowArrange = 57649,
+  kIdWindowCascade = 57650,
+  kIdWindowTileHorz = 57651,
+  kIdWindowTileVert = 57652,
+};
+
 class MdiFrame : public QMainWindow, public CommandTarget {
   WINKIT_DECLARE_DYNAMIC(MdiFrame)
  public:
@@ -79,13 +87,21 @@ class MdiFrame : public QMainWindow, public CommandTarget {
   QMdiArea& MdiArea() const { return *area_; }
   ChildFrame* MDIGetActive() const;
   void MDIActivate(ChildFrame& frame);
+  // A child that no code has sized takes the desktop's default place: staggered by one title
+  // bar per window already open, as large as the area less the stagger's whole run.
   void AddChild(ChildFrame& frame, bool makeVisible);
   // A child going away.
   void ForgetChild(ChildFrame& frame);
   void MDICascade();
-  void MDITile();
-  // "Application - Document" while a child is active, else the application's title.
+  // Tiled one above the other (horizontal) or side by side (vertical); each takes an equal share
+  // of the area. Minimised children stay as they are.
+  void MDITile(bool horizontal = true);
+  // Minimised children in a row along the bottom of the area.
+  void MDIIconArrange();
+  // "Base - Document" while a child is active, else the base title.
   void UpdateTitle();
+  // The title before the active document's: the application's unless the frame has its own.
+  virtual std::string BaseTitle() const;
 
   // The main frame's menu and accelerators (the application's tables of that id), shown while
   // no child with a menu of its own is active.
@@ -115,6 +131,10 @@ class MdiFrame : public QMainWindow, public CommandTarget {
   StatusPanes* Status() const { return status_.get(); }
   // Idle time: bar buttons and status indicators follow their update handlers.
   void UpdateControlBars();
+  // The bars docked in a row on top or at the bottom share its length by their own lengths (all
+  // of a toolbar's buttons), so that none overflows while the frame has the room; a row longer
+  // than the frame wraps onto more rows, joined again once the frame is wide enough.
+  void FitBarRows();
   // The bars' layout under the application's profile key, "<prefix>-Summary" and
   // "<prefix>-Bar<n>". Load is false (nothing changed) when no readable state is stored.
   bool SaveBarState(const std::string& prefix) const;
@@ -127,6 +147,8 @@ class MdiFrame : public QMainWindow, public CommandTarget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   virtual void OnChildActivated(ChildFrame* frame);
   // The menu bar follows the active frame (0: the main frame's own menu).
   virtual void OnMenuChange(uint32_t menuId);
@@ -143,10 +165,19 @@ class MdiFrame : public QMainWindow, public CommandTarget {
   std::vector<QAction*> keyActions_;
 
   std::vector<QPointer<ControlBar>> bars_;
+  bool wrappedTop_ = false;
+  bool wrappedBottom_ = false;
+  bool refitPending_ = false;
+  // Children added before the area had its size, placed when the frame is shown.
+  std::vector<QPointer<ChildFrame>> unplaced_;
   std::unique_ptr<StatusPanes> status_;
 
   void FillMenu(QMenu& menu, const std::vector<MenuItem>& items);
   void InstallBarCommands();
+  void InstallWindowCommands();
+  void PlaceNewChild(ChildFrame& frame, int index);
+  // A bar docked, moved or shown: the rows are fitted again after the layout.
+  void RefitBarRowsLater();
   std::string BarStateKey(const std::string& prefix) const;
   void BindKeys(uint32_t id);
 };

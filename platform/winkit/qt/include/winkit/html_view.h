@@ -18,7 +18,7 @@ class HtmlView : public QTextBrowser {
 
   enum class Shown { kInPlace, kHandedOn, kFailed };
   // A local file (a path or a file: address) is shown here; any other address is handed to the
-  // launcher.
+  // launcher; a view that shows no page yet says so, or why the launcher could not take it.
   Shown Navigate(const std::string& target);
   // The page's title ("" before a page is shown).
   std::string Title() const { return documentTitle().toStdString(); }

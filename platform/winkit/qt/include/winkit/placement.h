@@ -23,7 +23,8 @@ std::string PlacementText(const WindowPlacement& placement);
 // Where the window stands now. Qt does not tell the minimised and maximised positions: -1.
 WindowPlacement PlacementOf(const QWidget& window);
 // Shows the window, at the placement when there is one; the placement's show state is taken
-// only when the program was started in the normal one (startShow 1).
+// only when the program was started in the normal one (startShow 1). Without one, a window no
+// code has sized takes three quarters of its screen's free area.
 void ShowPlaced(QWidget& window, const std::optional<WindowPlacement>& placement,
                 unsigned startShow);
 

@@ -135,7 +135,9 @@ bool ReadPictureFiles(ResourceSet& set, const std::string& origin, const std::st
 bool ReadPngHeader(std::string_view bytes, int32_t* width, int32_t* height, int32_t* bitsPerPixel);
 
 // Gives every control of a template without a place one from its order and kind: a column of
-// controls from the top left, a further column when the template's height is used up.
+// controls from the top left, a further column when the template's height is used up. A label
+// stays with the control after it (above it, or left of a button), its height the lines its text
+// wraps to; lists and trees share the height a column leaves.
 void LayOutControls(DialogTemplate& dialog);
 
 // A control as the dumps write it: `kind number "text" (states) at x y cx cy`, no line end.

@@ -171,6 +171,9 @@ class CMvApiBase : public CMvApiServices {
   MMap<SString, int> m_moduleUnloaded{31};
   // Set once the derived-file loader has read the project's shared files.
   int m_derivedFilesLoaded = 0;
+  // The static archives read into the project being loaded: the audit and test modules both
+  // ask for them, and a second read would give every decision twice.
+  SVector<SString> m_archivesRead;
   SVector<CFileRef*> m_srcFileRefs;
 };
 

@@ -100,11 +100,21 @@ class CMvBinaryExpr : public CMvBaseExpr {
   // The operator as written; its case is kept for printing.
   SString operatorText;
 
+  // A node over operands stored as they are, their leaves left where they are: a parser builds
+  // its whole tree so and gathers once at the root (MvGatherFormula), where storing through
+  // Set<End> moves every leaf up at each level, quadratic in a long chain of terms.
+  static CMvBinaryExpr* Ungathered(const char16_t* op, CMvBaseExpr* left, CMvBaseExpr* right);
+
  private:
   // An operand just stored: its identifier leaves move to this node's depends list.
   void GatherLeft() { Gather(GetLeftExpr()); }
   void GatherRight() { Gather(GetRightExpr()); }
   void Gather(CMvBaseExpr* operand);
+  // The teardown's first step: deletes the tree below without recursing, in the order the
+  // generated teardown would.
+  void DeleteOperands();
+  // The operator over the operands' values; the value is kept unless an operand is undefined.
+  double Apply(double left, double right);
 };
 
 class CMvIdentifierExpr : public CMvBaseExpr {
@@ -183,6 +193,10 @@ class CMvCriteriaExpr : public CMvIdentifierExpr {
   void SetObjectDepends(CMvQualityObject* owner) override;
   void UnsetObjectDepends(CMvQualityObject* owner) override;
 };
+
+// Links every identifier leaf of a formula to its root, left to right, as storing each operand
+// through Set<End> would have; for a tree built with CMvBinaryExpr::Ungathered. Returns formula.
+CMvBaseExpr* MvGatherFormula(CMvBaseExpr* formula);
 
 // The identifier leaves a formula names: itself when it is one, else those gathered at its root
 // (a binary expression's depends list); empty for none.

@@ -13,6 +13,7 @@ class ScriptedDialogDriver;
 
 namespace benchhost {
 
+class CSheet;
 class CWorkbench;
 
 class CScenarioPlayer {
@@ -39,6 +40,9 @@ class CScenarioPlayer {
   std::unique_ptr<winkit::ScriptedDialogDriver> dialogs_;
   std::string unexpected_;
   std::string folder_;
+  // The sheet the scenario opened, until it ends.
+  std::unique_ptr<CSheet> sheet_;
+  int pictures_ = 0;
 };
 
 }  // namespace benchhost

@@ -62,6 +62,9 @@ class CWorkbench : public IWkxHost,
   // true with its result, false with the error.
   bool EvalScript(const std::string& script, std::string& result);
   void SetActiveProject(PrjProjectModel* project);
+  // Opening a model from the project tree: its own OnActivate, else that of its data models in
+  // order (the first that takes it); a project also becomes the active one. The answer.
+  int Activate(PrjModel* model);
 
   // One idle round: pending events, then OnIdle of every idle component.
   void Idle();
@@ -182,6 +185,12 @@ class CWorkbench : public IWkxHost,
   void SetDynamicMenuEntries(const std::string& name, std::vector<std::string> entries);
   // The context menu a window named asking builds for the model: every command server's entries.
   winkit::Menu ContextMenu(const std::string& asking, IStdModel* model);
+  // The command of a menu bar's entry by its path of texts as shown, "&" and keys left out
+  // ("Morvane/Build"), in the bars' order; 0 when no bar has it. The second form: in that menu.
+  int FindMenuCommand(const std::string& path) const;
+  static int FindMenuCommand(const winkit::Menu& menu, const std::string& path);
+  // The menu as winkit dumps it, the entries their servers disable grayed.
+  std::string DumpMenuAsShown(winkit::Menu menu);
 
   // IAtelerFrame
   int RegisterWizard(const char* name, IStdExtension* extension, int flags) override;

@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+int kvt_logging = 1;
+
 static FILE* kvt_log(void) {
   static FILE* log = NULL;
   static int tried = 0;
@@ -10,6 +12,7 @@ static FILE* kvt_log(void) {
     const char* name = getenv("KVT_PROBE_LOG");
     tried = 1;
     if (name && *name) log = fopen(name, "a");
+    if (!log) kvt_logging = 0;
   }
   return log;
 }

@@ -1,6 +1,6 @@
 /* Run time of the reference instrumentation hooks (install/util/mrv_inst.tcl), also used by the
-   test probes of mrv_c (kvt_probe.h compiled with KVT_TRACE): every probe appends an
-   execution-trace record to the file named by KVTTMP. The first probe writes the version record
+   probes of mrv_c's copies (kvt_probe.h compiled with KVT_TRACE): every probe adds an
+   execution-trace record to the file named by KVTTMP (gathered in a buffer, see kvt_trace.c). The first probe writes the version record
    ("V", 20), a function's entry a "1" record (component, date), a branch an "X" record
    (component, DDP), a call a "P" record (caller, callee; none for a null callee), a decision a "C"
    record (component, decision, outcome, condition vector), and the end of the program the end

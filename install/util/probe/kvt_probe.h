@@ -1,5 +1,5 @@
-/* Probe macros for testing instrumented sources. Every probe calls the small run time in
-   kvt_probe.c, which appends one line per probe to the file named by KVT_PROBE_LOG. The
+/* Probe macros of the copies mrv_c -inst writes. With KVT_PROBE_LOG set, every probe appends one
+   line to the file it names (kvt_probe.c; the tests compare it with the trace). The
    instrumented program's own behaviour is unchanged: call and condition probes yield the
    value of the expression they wrap.
 
@@ -12,16 +12,20 @@
 #define KVT_PROBE_H
 
 void kvt_record(const char* kind, const char* component, int number, int a, int b, int c, int d);
+/* Cleared once the run time finds no probe log: a probe then costs a test, not a call. */
+extern int kvt_logging;
+#define KVT_LOG(kind, name, n, a, b, cc, d) \
+  (kvt_logging ? kvt_record(kind, name, n, a, b, cc, d) : (void)0)
 int kvt_eval(int nesting, int leaf, int value);
 int kvt_decision(int nesting, const char* component, int number, int line, int listing,
                  int conditions, int decision, int value);
 
 #ifndef KVT_TRACE
 
-#define KVT_CD1(c, n) kvt_record("CD1", #c, n, 0, 0, 0, 0);
-#define KVT_CDF(c, n) kvt_record("CDF", #c, n, 0, 0, 0, 0);
-#define KVT_CDX(c, n, l) kvt_record("CDX", #c, n, l, 0, 0, 0);
-#define KVT_CALL(c, n, calls, callee, index) kvt_record("CALL", #c, n, calls, callee, index, 0)
+#define KVT_CD1(c, n) KVT_LOG("CD1", #c, n, 0, 0, 0, 0);
+#define KVT_CDF(c, n) KVT_LOG("CDF", #c, n, 0, 0, 0, 0);
+#define KVT_CDX(c, n, l) KVT_LOG("CDX", #c, n, l, 0, 0, 0);
+#define KVT_CALL(c, n, calls, callee, index) KVT_LOG("CALL", #c, n, calls, callee, index, 0)
 #define KVT_MCDC_DEF_0(nest, size) /* nothing to reserve: the run time records each probe */
 #define KVT_EVAL_0(nest, leaf, e) kvt_eval(nest, leaf, (e) ? 1 : 0)
 #define KVT_CM_0(nest, c, n, line, listing, conditions, decision, e) \
@@ -39,11 +43,11 @@ int kvt_trace_decision(char* rows, int depth, int width, int nesting, const char
                        int decision, int conditions, int value);
 
 #define KVT_CD1(c, n) \
-  (kvt_record("CD1", #c, n, 0, 0, 0, 0), kvt_trace_entry(KVT_NAME_COMP##n, KVT_DATE));
-#define KVT_CDF(c, n) kvt_record("CDF", #c, n, 0, 0, 0, 0);
-#define KVT_CDX(c, n, l) (kvt_record("CDX", #c, n, l, 0, 0, 0), kvt_trace_ddp(KVT_NAME_COMP##n, l));
+  (KVT_LOG("CD1", #c, n, 0, 0, 0, 0), kvt_trace_entry(KVT_NAME_COMP##n, KVT_DATE));
+#define KVT_CDF(c, n) KVT_LOG("CDF", #c, n, 0, 0, 0, 0);
+#define KVT_CDX(c, n, l) (KVT_LOG("CDX", #c, n, l, 0, 0, 0), kvt_trace_ddp(KVT_NAME_COMP##n, l));
 #define KVT_CALL(c, n, calls, callee, index)           \
-  (kvt_record("CALL", #c, n, calls, callee, index, 0), \
+  (KVT_LOG("CALL", #c, n, calls, callee, index, 0), \
    kvt_trace_call(KVT_NAME_COMP##n, KVT_NAME_COMP##callee))
 #define KVT_MCDC_DEF_0(nest, size)                       \
   char kvt_mcdc_rows[((nest) + 1) * ((size) + 1)] = {0}; \

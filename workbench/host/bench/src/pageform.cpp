@@ -1,8 +1,9 @@
-#include "mvplugin/pageform.h"
+#include "benchhost/pageform.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 
 #include "hostcommon/pages.h"
 
@@ -19,18 +20,41 @@ std::string FromWidget(const QString& text) {
 
 }  // namespace
 
-CMrvPageForm::CMrvPageForm(winkit::Application& app, TsoPropertyPage& page)
+namespace benchhost {
+
+CPageForm::CPageForm(winkit::Application& app, TsoPropertyPage& page)
     : winkit::PropertyPage(app, static_cast<uint32_t>(page.GetTemplateId())), m_page(page) {
   m_page.Create();
+  // A radio group is one value, its checked button's index, at the group's first number.
+  int first = -1;
+  int index = 0;
   for (size_t i = 0; i < Controls().Size(); ++i) {
     const auto& [entry, control] = Controls().At(i);
-    if (entry.id != -1 && control) Track(entry.id, *control);
+    if (entry.kind != winkit::ControlKind::kRadioButton) {
+      first = -1;
+    } else if (first == -1 || (entry.states & winkit::kStateGroup)) {
+      first = entry.id;
+      index = 0;
+    } else {
+      ++index;
+    }
+    if (entry.kind == winkit::ControlKind::kRadioButton && control) {
+      m_radios[entry.id] = {first, index};
+      auto* button = static_cast<QRadioButton*>(control);
+      connect(button, &QRadioButton::toggled, this, [this, first, index](bool on) {
+        if (!on || m_bShowing || !m_page.Controls()) return;
+        m_page.Controls()->SetInt(first, index);
+        SetModified(true);
+      });
+    } else if (entry.id != -1 && control) {
+      Track(entry.id, *control);
+    }
   }
 }
 
-CMrvPageForm::~CMrvPageForm() { m_page.Destroy(); }
+CPageForm::~CPageForm() { m_page.Destroy(); }
 
-void CMrvPageForm::Track(int id, QWidget& control) {
+void CPageForm::Track(int id, QWidget& control) {
   // What the user changes reaches the page's controls at once; filling the form does not echo.
   auto changed = [this, id](const std::string& value) {
     if (m_bShowing || !m_page.Controls()) return;
@@ -48,7 +72,7 @@ void CMrvPageForm::Track(int id, QWidget& control) {
   }
 }
 
-void CMrvPageForm::ShowPage() {
+void CPageForm::ShowPage() {
   const TsoPageControls* values = m_page.Controls();
   if (!values) return;
   m_bShowing = true;
@@ -56,7 +80,12 @@ void CMrvPageForm::ShowPage() {
     const auto& [entry, control] = Controls().At(i);
     if (entry.id == -1 || !control) continue;
     const int id = entry.id;
-    if (values->Has(id)) {
+    if (const auto radio = m_radios.find(id); radio != m_radios.end()) {
+      const auto [first, index] = radio->second;
+      if (values->Has(first))
+        static_cast<QRadioButton*>(control)->setChecked(values->GetText(first) ==
+                                                        std::to_string(index));
+    } else if (values->Has(id)) {
       if (auto* edit = dynamic_cast<QLineEdit*>(control))
         edit->setText(QString::fromStdString(values->GetText(id)));
       else if (auto* lines = dynamic_cast<QPlainTextEdit*>(control))
@@ -73,18 +102,21 @@ void CMrvPageForm::ShowPage() {
   m_bShowing = false;
 }
 
-bool CMrvPageForm::OnSetActive() {
+bool CPageForm::OnSetActive() {
   const bool shown = m_page.OnSetActive();
+  m_bShown = m_bShown || shown;
   ShowPage();
   return shown;
 }
 
-bool CMrvPageForm::OnKillActive() { return m_page.UpdateData(true); }
+bool CPageForm::OnKillActive() { return m_page.UpdateData(true); }
 
-bool CMrvPageForm::OnApply() {
+bool CPageForm::OnApply() {
   if (!m_page.OnApply()) return false;
   SetModified(false);
   return true;
 }
 
-std::string CMrvPageForm::Dump() const { return winkit::DumpControls(*this, Controls()); }
+std::string CPageForm::Dump() const { return winkit::DumpControls(*this, Controls()); }
+
+}  // namespace benchhost
