@@ -1,85 +1,113 @@
 #!/usr/bin/env bash
-# Compares twinscan with jscpd (npm, fetched into a scratch folder at run time) on the C files of
-# the Linux memory manager (mm/*.c and mm/*.h of Debian's linux-source-6.1, installed with apt-get
-# when missing): wall time and peak memory of each, and their ratios (twinscan / jscpd).
-# Skips (says so, status 0) when jscpd, the kernel source or GNU time cannot be had. Not run by CI.
-# Usage: bench/twinscan_jscpd.sh [BUILD_DIR]   (build without sanitizers for real figures)
-# MRV_LINUX_SOURCE may name a linux-source tarball or an unpacked tree already at hand.
+# twinscan beside jscpd 5 (npm, pinned, installed into a scratch folder at run time) on the same
+# real files in the same run: the 1,592 small C programs of GCC 12's C torture tests
+# (gcc.c-torture/execute of Debian's gcc-12-source, fetched with apt-get download and kept in the
+# user's cache), GoogleTest's sources (Debian's googletest, /usr/src/googletest), the JDK's
+# java.util with its subpackages (openjdk-17-source's src.zip, scripts/fetch-jdk-src.sh), and 20
+# generated files of 1,500 lines of one shape. For each: the median wall time over interleaved
+# rounds (lib/paired.py), both peak memories, the ratios twinscan / jscpd, and how many of jscpd's
+# clones twinscan reports (lib/twin_recall.py).
+#
+# Why the pairing is fair: both read the same files from the same folder and write their whole
+# findings to files (twinscan its results script, jscpd its JSON report), both are told the same
+# minimum length (MIN tokens, jscpd --min-tokens and twinscan -lgr, each counting its own tokens),
+# and the native jscpd binary runs directly, without its Node.js launcher. twinscan is
+# single-threaded, so jscpd runs one worker (--workers 1); the processor-time ratio is printed too.
+# twinscan does more work than jscpd here: it lists every token of every file in its script and
+# reports clones that differ in identifiers and literals, which jscpd's default mode does not.
+#
+# A corpus that cannot be had is skipped; without npm or jscpd the whole run is (status 0).
+# Usage: bench/twinscan_jscpd.sh [BUILD_DIR]   (a Release build: -DCMAKE_BUILD_TYPE=Release)
+# ROUNDS (default 5) and MIN (default 50, jscpd's own default) may be set. Not run by CI.
 set -u
-build=$(cd "${1:-build}" && pwd) || exit 1
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-build-release}" && pwd) || exit 1
 twinscan=$build/bin/twinscan
 languages=$build/data/twinscan/languages.txt
+rounds=${ROUNDS:-5}
+min=${MIN:-50}
 target=0.10
-[ -x "$twinscan" ] || { echo "no $twinscan: build the target twinscan first" >&2; exit 1; }
-[ -x /usr/bin/time ] || { echo "SKIP: GNU time (/usr/bin/time) not found"; exit 0; }
-
+[ -x "$twinscan" ] || { echo "no $twinscan: build the target twinscan first" >&2; exit 2; }
+# shellcheck source=lib/paired.sh
+. "$here/lib/paired.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/morvane
 
-# jscpd, pinned, in the scratch folder only.
-(cd "$work" && npm i -E --no-audit --no-fund --silent jscpd@5.3.2 >/dev/null 2>&1) ||
+(cd "$work" && mkdir npm && cd npm &&
+  timeout 300 npm i -E --no-audit --no-fund --silent jscpd@5.3.2 >/dev/null 2>&1) ||
   { echo "SKIP: jscpd could not be installed with npm"; exit 0; }
-jscpd=$work/node_modules/.bin/jscpd
+jscpd=$work/npm/node_modules/jscpd-linux-x64-gnu/bin/jscpd
+[ -x "$jscpd" ] || jscpd=$work/npm/node_modules/.bin/jscpd
 [ -x "$jscpd" ] || { echo "SKIP: jscpd not found after npm install"; exit 0; }
 
-# The kernel's mm/ sources.
-src=${MRV_LINUX_SOURCE:-}
-if [ -z "$src" ]; then
-  src=$(ls /usr/src/linux-source-6.1.tar.* 2>/dev/null | head -1)
-  if [ -z "$src" ]; then
-    { apt-get install -y linux-source-6.1 || { apt-get update && apt-get install -y linux-source-6.1; }; } \
-      >/dev/null 2>&1 || { echo "SKIP: linux-source-6.1 could not be installed"; exit 0; }
-    src=$(ls /usr/src/linux-source-6.1.tar.* 2>/dev/null | head -1)
+# The torture tests, kept as a tarball of their own in the cache.
+torture() {
+  local tar=$cache/gcc-12-torture-execute.tar.gz deb
+  if [ ! -s "$tar" ]; then
+    mkdir -p "$work/gcc" "$cache" || return 1
+    (cd "$work/gcc" && timeout 300 apt-get download gcc-12-source >/dev/null 2>&1) || return 1
+    deb=$(ls "$work"/gcc/gcc-12-source_*.deb) || return 1
+    dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$work/gcc" --wildcards './usr/src/gcc-12/gcc-*.tar.*' ||
+      return 1
+    tar -x -C "$work/gcc" -f "$work"/gcc/usr/src/gcc-12/gcc-*.tar.* --wildcards \
+      '*/gcc/testsuite/gcc.c-torture/execute/*.c' || return 1
+    (cd "$work"/gcc/gcc-*/gcc/testsuite/gcc.c-torture/execute && tar -czf "$tar.$$" ./*.c) &&
+      mv -f "$tar.$$" "$tar" || return 1
+    rm -rf "$work/gcc"
   fi
-fi
-mkdir -p "$work/src"
-if [ -d "$src" ]; then
-  cp -r "$src/mm" "$work/src/" || { echo "SKIP: no mm/ in $src"; exit 0; }
-elif [ -f "$src" ]; then
-  tar -xf "$src" -C "$work/src" --strip-components=1 --wildcards '*/mm/*' ||
-    { echo "SKIP: no mm/ in $src"; exit 0; }
-else
-  echo "SKIP: linux-source-6.1 not found"
-  exit 0
-fi
-mm=$work/mm
-mkdir -p "$mm"
-find "$work/src/mm" -maxdepth 1 -type f \( -name '*.c' -o -name '*.h' \) -exec cp {} "$mm/" \;
-(cd "$mm" && ls ./*.c ./*.h | sed 's|^\./||') >"$work/files.txt"
-nfiles=$(wc -l <"$work/files.txt")
-lines=$(cd "$mm" && cat ./*.c ./*.h | wc -l)
-echo "mm/: $nfiles files, $lines lines"
-
-# measure NAME DIR COMMAND...: prints "<wall seconds> <peak KiB> <cpu seconds>" of the run with
-# the shortest wall time of three (a loaded machine stretches wall time, not CPU time).
-measure() {
-  local name=$1 dir=$2 best="" t m u s
-  shift 2
-  for _ in 1 2 3; do
-    (cd "$dir" && /usr/bin/time -f '%e %M %U %S' -o "$work/time.$name" "$@" >"$work/out.$name" 2>&1) ||
-      { echo "$name failed:" >&2; tail -5 "$work/out.$name" >&2; return 1; }
-    read -r t m u s <"$work/time.$name"
-    if [ -z "$best" ] || awk -v a="$t" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then
-      best="$t $m $(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.2f", u + s }')"
-    fi
+  tar -xzf "$tar" -C "$1"
+}
+googletest() { [ -d /usr/src/googletest ] && cp -r /usr/src/googletest/. "$1/"; }
+javautil() {
+  local zip
+  zip=$("$here/../scripts/fetch-jdk-src.sh") || return 1
+  (cd "$1" && unzip -q "$zip" 'java.base/java/util/*' && mv java.base/java/util/* . && rm -rf java.base)
+}
+# Every window of these files is equal to every other of the same phase.
+shape() {
+  local n
+  for n in $(seq 0 19); do
+    awk -v n="$n" 'BEGIN { print "void f" n "(void) {"
+      for (i = 0; i < 1500; i++) printf "  total%d = (value%d + offset%d) * scale%d - bias%d;\n", i, i, i, i, i
+      print "}" }' >"$1/same$n.c"
   done
-  echo "$best"
 }
 
-mkdir -p "$work/out"
-tw=$(measure twinscan "$mm" "$twinscan" "$languages" "$work/files.txt" -silent -outDir "$work/out") ||
-  exit 1
-js=$(measure jscpd "$mm" "$jscpd" --silent --formats-exts c:c,h --output "$work/jscpd" .) || exit 1
-read -r tw_t tw_m tw_c <<<"$tw"
-read -r js_t js_m js_c <<<"$js"
-sets=$(grep -c '^set ::dupliNb(' "$work/out/_temp_.tcl")
-
-printf '%-10s %8s s wall %8s s cpu %10s KiB peak\n' twinscan "$tw_t" "$tw_c" "$tw_m" \
-  jscpd "$js_t" "$js_c" "$js_m"
-echo "twinscan found $sets sets of duplicated code"
-awk -v a="$tw_t" -v b="$js_t" -v t="$target" \
-  'BEGIN { r = b > 0 ? a / b : 0; printf "time ratio   %.3f (target at most %.2f) %s\n", r, t, r <= t ? "met" : "NOT met" }'
-awk -v a="$tw_m" -v b="$js_m" -v t="$target" \
-  'BEGIN { r = b > 0 ? a / b : 0; printf "memory ratio %.3f (target at most %.2f) %s\n", r, t, r <= t ? "met" : "NOT met" }'
-awk -v a="$tw_c" -v b="$js_c" 'BEGIN { if (b > 0) printf "(cpu time ratio %.3f, for reference)\n", a / b }'
+printf 'jscpd 5.3.2 (one worker) and twinscan -lgr %s, %s rounds; ratios twinscan / jscpd\n' "$min" "$rounds"
+status=0
+for corpus in torture googletest javautil shape; do
+  dir=$work/$corpus
+  mkdir -p "$dir" "$work/tw.$corpus" "$work/js.$corpus"
+  if ! "$corpus" "$dir" 2>/dev/null; then
+    echo "$corpus: SKIP (cannot be had)"
+    continue
+  fi
+  (cd "$dir" && find . -type f \( -name '*.c' -o -name '*.cc' -o -name '*.h' -o -name '*.java' \) |
+    sed 's|^\./||' | sort) >"$work/$corpus.txt"
+  files=$(wc -l <"$work/$corpus.txt")
+  size=$(cd "$dir" && xargs cat <"$work/$corpus.txt" | wc -lc | awk '{ printf "%d lines, %.1f MB", $1, $2 / 1e6 }')
+  out=$work/$corpus.times
+  if ! paired_measure "$out" "$rounds" \
+    jscpd -- sh -c 'cd "$1" && shift && exec "$@"' - "$dir" "$jscpd" --workers 1 --silent \
+    --min-tokens "$min" --reporters json --output "$work/js.$corpus" \
+    --formats-exts 'c:c,h;cpp:cc;java:java' . \
+    --- twinscan -- sh -c 'cd "$1" && shift && exec "$@"' - "$dir" "$twinscan" "$languages" \
+    "$work/$corpus.txt" -silent -lgr "$min" -outDir "$work/tw.$corpus"; then
+    echo "$corpus: a run failed"
+    status=1
+    continue
+  fi
+  script=$(du -k "$work/tw.$corpus/_temp_.tcl" | cut -f1)
+  echo "$corpus: $files files, $size"
+  paired_line "$out" jscpd -
+  paired_line "$out" twinscan "$target"
+  awk -v t="$target" -v s="$script" '$1 == "jscpd" { j = $3 } $1 == "twinscan" { w = $3 }
+    END { r = j > 0 ? w / j : 0
+          printf "  memory ratio %.2f (target <= %s)%s; results script %.1f MB\n", r, t, r <= t ? "" : "  OVER", s / 1024 }' "$out"
+  printf '  '
+  python3 "$here/lib/twin_recall.py" "$languages" "$work/tw.$corpus/_temp_.tcl" \
+    "$work/js.$corpus/jscpd-report.json" "$min" || status=1
+done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+exit "$status"

@@ -10,11 +10,16 @@ where ratio is the median over the rounds of (this command's wall time / the ref
 same round, and cpu_s, cpu_ratio the same for the processor time (user and system, children
 included), which other work on the machine disturbs less. Output of the commands is discarded; a command that fails stops the measure with
 status 1 (timings of a failed run would mean nothing). ROUNDS in the environment sets the default
-number of rounds (5)."""
+number of rounds (5).
+
+The peak memory comes from GNU time (/usr/bin/time) when it is there: a process started from
+Python counts Python's own resident size in its peak (the memory it shares until it runs the
+command), so a small program would seem to take at least what Python takes."""
 import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 
@@ -38,16 +43,31 @@ def parse(argv):
     return rounds, commands
 
 
+GNU_TIME = "/usr/bin/time"
+
+
 def run(cmd):
+    peak_file = None
+    if os.access(GNU_TIME, os.X_OK):
+        fd, peak_file = tempfile.mkstemp(prefix="paired-peak.")
+        os.close(fd)
+        cmd = [GNU_TIME, "-f", "%M", "-o", peak_file, "--"] + cmd
     start = time.perf_counter()
     p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(p.pid, 0)
     elapsed = time.perf_counter() - start
     cpu = usage.ru_utime + usage.ru_stime
+    peak = usage.ru_maxrss / 1024.0
+    if peak_file is not None:
+        with open(peak_file) as f:
+            words = f.read().split()
+        os.unlink(peak_file)
+        if words and words[-1].isdigit():
+            peak = int(words[-1]) / 1024.0
     if status != 0:
         sys.stderr.write(f"failed (status {status}): {' '.join(cmd)}\n")
         sys.exit(1)
-    return elapsed, cpu, usage.ru_maxrss / 1024.0
+    return elapsed, cpu, peak
 
 
 def main():

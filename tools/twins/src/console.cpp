@@ -10,8 +10,41 @@ void ReportSystemError(const Console& console, std::string_view path, int errorN
   *console.err << path << ": " << std::strerror(errorNumber) << '\n';
 }
 
+OutputFile::Buffer::Buffer(plat::FileReplacer& to) : to_(to) { setp(data_, data_ + sizeof data_); }
+
+bool OutputFile::Buffer::Drain() {
+  const auto n = static_cast<std::size_t>(pptr() - pbase());
+  if (n > 0 && !failed_) failed_ = !to_.Write(std::string_view(pbase(), n));
+  setp(data_, data_ + sizeof data_);
+  return !failed_;
+}
+
+OutputFile::Buffer::int_type OutputFile::Buffer::overflow(int_type c) {
+  if (!Drain()) return traits_type::eof();
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  *pptr() = traits_type::to_char_type(c);
+  pbump(1);
+  return c;
+}
+
+std::streamsize OutputFile::Buffer::xsputn(const char* s, std::streamsize n) {
+  if (n <= epptr() - pptr()) {
+    std::memcpy(pptr(), s, static_cast<std::size_t>(n));
+    pbump(static_cast<int>(n));
+    return n;
+  }
+  if (!Drain()) return 0;
+  if (n < static_cast<std::streamsize>(sizeof data_)) return xsputn(s, n);
+  failed_ = !to_.Write(std::string_view(s, static_cast<std::size_t>(n)));
+  return failed_ ? 0 : n;
+}
+
 OutputFile::OutputFile(const std::string& path, const Console& console)
-    : path_(path), console_(console), replacer_(std::make_unique<plat::FileReplacer>(path)) {
+    : path_(path),
+      console_(console),
+      replacer_(std::make_unique<plat::FileReplacer>(path)),
+      buffer_(*replacer_),
+      text_(&buffer_) {
   if (!replacer_->IsOpen()) ReportSystemError(console, path, replacer_->Error());
 }
 
@@ -21,7 +54,7 @@ bool OutputFile::IsOpen() const { return replacer_->IsOpen(); }
 
 bool OutputFile::Close() {
   if (!replacer_->IsOpen()) return false;
-  if (replacer_->Write(text_.view()) && replacer_->Commit()) return true;
+  if (buffer_.Drain() && replacer_->Commit()) return true;
   ReportSystemError(console_, path_, replacer_->Error());
   return false;
 }

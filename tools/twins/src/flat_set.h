@@ -25,7 +25,13 @@ struct IntKey {
     for (int x : v) h = h * 0x9e3779b97f4a7c15ull + static_cast<std::uint32_t>(x);
     return MixBits(h);
   }
-  bool operator==(const IntKey&) const = default;
+  // Field by field: the defaulted comparison of the array calls memcmp, a call per probe.
+  bool operator==(const IntKey& o) const {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (v[i] != o.v[i]) return false;
+    }
+    return true;
+  }
 };
 
 // Key: default-constructed is the empty slot; needs Empty(), Hash() and operator==.

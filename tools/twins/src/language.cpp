@@ -20,6 +20,12 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 const Lexeme* Language::FindExact(std::string_view text) const {
+  // Most identifiers are no lexeme: a lexeme of their first byte and length is rarely there.
+  if (text.empty() ||
+      (text.size() < 64 &&
+       (lengthsByFirstByte[static_cast<unsigned char>(text[0])] >> text.size() & 1) == 0)) {
+    return nullptr;
+  }
   auto it = exact.find(text);
   return it == exact.end() ? nullptr : &lexemes[it->second];
 }
@@ -34,6 +40,12 @@ const Lexeme* Language::FindPrefixAt(std::string_view line, std::size_t at) cons
 
 void Language::Finish() {
   for (auto& list : byFirstByte) list.clear();
+  lengthsByFirstByte.fill(0);
+  for (const Lexeme& lexeme : lexemes) {
+    const std::size_t n = lexeme.text.size();
+    lengthsByFirstByte[static_cast<unsigned char>(lexeme.text[0])] |=
+        n < 64 ? std::uint64_t{1} << n : 0;
+  }
   // Most recently defined first: that is the order in which lexemes are tried.
   for (int i = static_cast<int>(lexemes.size()) - 1; i >= 0; --i) {
     byFirstByte[static_cast<unsigned char>(lexemes[i].text[0])].push_back(i);

@@ -141,10 +141,10 @@ std::string OutputPath(const Options& o, const std::string& name) {
   return o.outDir ? *o.outDir + "/" + name : name;
 }
 
-void ReserveCandidates(SequenceTable& table, const FileList& list) {
-  std::size_t elements = 0;
-  for (const SourceFile& f : list.files) elements += f.sequence.size();
-  table.Reserve(elements);
+void ReserveCandidates(SequenceTable& table, const FileList& list, const SearchSettings& settings) {
+  std::size_t candidates = 0;
+  for (const SourceFile& f : list.files) candidates += CandidateLimit(f, settings);
+  table.Reserve(candidates);
 }
 
 std::string Format(const char* format, double value) {
@@ -252,7 +252,7 @@ int RunState::Main(std::span<const std::string> args) {
 
   if (options.usesave) {
     if (ref == nullptr && searchSettings.minLength > 0) {
-      ReserveCandidates(table, list);
+      ReserveCandidates(table, list, searchSettings);
       for (SourceFile& f : list.files) AddCandidates(table, f, languages, searchSettings);
     }
   } else {
@@ -265,6 +265,12 @@ int RunState::Main(std::span<const std::string> args) {
       filesRead += read ? 1 : 0;
       searchSettings.minLength = r.Length();
     }
+    // Once its sequence is built, a file's occurrences serve only the caches.
+    const bool saving = options.save && !options.ref;
+    auto release = [&](SourceFile& f) {
+      if (!saving) std::vector<TokenOccurrence>().swap(f.occurrences);
+    };
+    if (list.reference >= 0) release(list.files[static_cast<std::size_t>(list.reference)]);
     const int count = static_cast<int>(list.files.size());
     int nextTenth = 10;
     for (int i = 0; i < count; ++i) {
@@ -281,11 +287,12 @@ int RunState::Main(std::span<const std::string> args) {
         const bool read = Tokenize(f, languages, sequenceSettings, relaxOut, con);
         complete = read && complete;
         filesRead += read ? 1 : 0;
+        release(f);
       }
     }
     // Candidates are filed once all files are read, in the same order, so that the table can be
-    // sized once: a file holds at most one candidate per element.
-    ReserveCandidates(table, list);
+    // sized once.
+    ReserveCandidates(table, list, searchSettings);
     for (SourceFile& f : list.files) AddCandidates(table, f, languages, searchSettings);
     progress("source code analysis done");
     if (relaxOut != nullptr) relax.Close();

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <concepts>
+#include <cstring>
 
 namespace twins {
 
@@ -11,35 +12,45 @@ namespace {
 // large pieces, which costs a fraction of formatting through the stream.
 class ScriptOut {
  public:
-  explicit ScriptOut(std::ostream& os) : os_(os) { buffer_.reserve(kFlushAt + 256); }
+  explicit ScriptOut(std::ostream& os) : os_(os) {}
   ~ScriptOut() { Flush(); }
   ScriptOut(const ScriptOut&) = delete;
   ScriptOut& operator=(const ScriptOut&) = delete;
 
   ScriptOut& operator<<(std::string_view text) {
-    buffer_ += text;
-    if (buffer_.size() >= kFlushAt) Flush();
+    if (used_ + text.size() > kSize) {
+      Flush();
+      if (text.size() > kSize) {
+        os_.write(text.data(), static_cast<std::streamsize>(text.size()));
+        return *this;
+      }
+    }
+    std::memcpy(data_ + used_, text.data(), text.size());
+    used_ += text.size();
     return *this;
   }
   ScriptOut& operator<<(char c) {
-    buffer_ += c;
+    if (used_ == kSize) Flush();
+    data_[used_++] = c;
     return *this;
   }
   template <std::integral T>
   requires(!std::same_as<T, char>) ScriptOut& operator<<(T value) {
-    char digits[24];
-    const auto r = std::to_chars(digits, digits + sizeof digits, value);
-    return *this << std::string_view(digits, static_cast<std::size_t>(r.ptr - digits));
+    if (used_ + 24 > kSize) Flush();
+    used_ =
+        static_cast<std::size_t>(std::to_chars(data_ + used_, data_ + kSize, value).ptr - data_);
+    return *this;
   }
 
  private:
-  static constexpr std::size_t kFlushAt = 1 << 16;
+  static constexpr std::size_t kSize = 1 << 16;
   void Flush() {
-    os_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    buffer_.clear();
+    os_.write(data_, static_cast<std::streamsize>(used_));
+    used_ = 0;
   }
   std::ostream& os_;
-  std::string buffer_;
+  std::size_t used_ = 0;
+  char data_[kSize];
 };
 
 }  // namespace

@@ -21,11 +21,6 @@ using PairKey = IntKey<4>;
 // An accepted extension: first file and start, second file and start, length.
 using Outcome = IntKey<5>;
 
-std::uint64_t ContentHash(const unsigned char* bytes, int length) {
-  return std::hash<std::string_view>{}(
-      std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)));
-}
-
 // Progress every 60 seconds, checked between units of work.
 class Ticker {
  public:
@@ -43,16 +38,36 @@ class Ticker {
 }  // namespace
 
 struct SequenceTable::State {
-  // One entry per class of equal sequences: the content hash and the first sequence of the class,
-  // whose number also names the class.
+  // One entry per class of equal sequences: the high half of its mixed content hash, which also
+  // places it (its top bits are the slot), and the first sequence of the class, whose number also
+  // names the class. Dropped once the table is read, and made again should more sequences come.
   struct ClassSlot {
-    std::uint64_t hash = 0;
+    std::uint32_t tag = 0;
     std::uint32_t first = kNone;
   };
   static constexpr std::uint32_t kNone = 0xffffffffu;
 
   std::vector<ClassSlot> classes;
+  int slotBits = 0;  // classes.size() is 1 << slotBits
   std::size_t classCount = 0;
+  bool classesDropped = false;
+
+  static std::uint32_t Tag(std::uint64_t hash) {
+    return static_cast<std::uint32_t>(MixBits(hash) >> 32);
+  }
+  std::size_t SlotOf(std::uint32_t tag) const { return tag >> (32 - slotBits); }
+  void MakeSlots(int bits) {
+    std::vector<ClassSlot> old(std::size_t{1} << bits);
+    old.swap(classes);
+    slotBits = bits;
+    const std::size_t mask = classes.size() - 1;
+    for (const auto& slot : old) {
+      if (slot.first == kNone) continue;
+      std::size_t i = SlotOf(slot.tag);
+      while (classes[i].first != kNone) i = (i + 1) & mask;
+      classes[i] = slot;
+    }
+  }
   std::vector<std::uint32_t> classOf;   // per sequence
   std::vector<std::uint32_t> bucketOf;  // per sequence
 
@@ -85,11 +100,6 @@ std::uint32_t SequenceTable::BucketOf(const unsigned char* bytes, int length) {
   return hash % kBucketCount;
 }
 
-const Sequence& SequenceTable::At(std::uint32_t id) const {
-  Settle();
-  return sequences_[id];
-}
-
 std::span<const std::uint32_t> SequenceTable::Bucket(std::uint32_t bucket) const {
   Settle();
   const State& s = *state_;
@@ -120,6 +130,9 @@ void SequenceTable::Settle() const {
     }
   }
   s.settled = true;
+  settled_ = true;
+  std::vector<State::ClassSlot>().swap(s.classes);
+  s.classesDropped = s.classCount > 0;
 }
 
 void SequenceTable::Reserve(std::size_t sequences) {
@@ -128,22 +141,31 @@ void SequenceTable::Reserve(std::size_t sequences) {
   s.classOf.reserve(sequences);
   s.bucketOf.reserve(sequences);
   // The same load limit as Add: classes stay under three quarters of the slots.
-  std::size_t slots = 1024;
-  while (slots * 3 < (sequences + 1) * 4) slots *= 2;
-  if (s.classCount == 0 && slots > s.classes.size()) s.classes.assign(slots, State::ClassSlot{});
+  int bits = 10;
+  while ((std::size_t{1} << bits) * 3 < (sequences + 1) * 4) ++bits;
+  if (s.classCount == 0 && bits > s.slotBits) s.MakeSlots(bits);
 }
 
-void SequenceTable::Prefetch(int file, int start, int length) const {
+std::uint64_t SequenceTable::ContentHash(const unsigned char* bytes, int length) {
+  std::uint64_t hash = 0;
+  for (int i = 0; i < length; ++i) hash = hash * kHashBase + bytes[i];
+  return hash;
+}
+
+void SequenceTable::Prefetch(std::uint64_t hash) const {
   const State& s = *state_;
-  if (s.classes.empty() || file < 0 || file >= static_cast<int>(files_->files.size()) ||
-      start < 0 || length < 0 || start > files_->files[file].Length() - length) {
-    return;
-  }
-  const std::uint64_t hash = ContentHash(files_->files[file].bytes.data() + start, length);
-  __builtin_prefetch(&s.classes[MixBits(hash) & (s.classes.size() - 1)]);
+  if (!s.classes.empty()) __builtin_prefetch(&s.classes[s.SlotOf(State::Tag(hash))]);
 }
 
 bool SequenceTable::Add(int file, int start, int length) {
+  if (file < 0 || file >= static_cast<int>(files_->files.size()) || start < 0 || length < 0 ||
+      start > files_->files[file].Length() - length) {
+    return false;
+  }
+  return Add(file, start, length, ContentHash(files_->files[file].bytes.data() + start, length));
+}
+
+bool SequenceTable::Add(int file, int start, int length, std::uint64_t hash) {
   if (file < 0 || file >= static_cast<int>(files_->files.size()) || start < 0 || length < 0 ||
       start > files_->files[file].Length() - length) {
     return false;
@@ -161,39 +183,77 @@ bool SequenceTable::Add(int file, int start, int length) {
   }
 
   const unsigned char* bytes = files_->files[file].bytes.data() + start;
-  const std::uint64_t hash = ContentHash(bytes, length);
-  if ((s.classCount + 1) * 4 > s.classes.size() * 3) {
-    std::vector<State::ClassSlot> old(s.classes.empty() ? 1024 : s.classes.size() * 2);
-    old.swap(s.classes);
-    const std::size_t mask = s.classes.size() - 1;
-    for (const auto& slot : old) {
-      if (slot.first == State::kNone) continue;
-      std::size_t i = MixBits(slot.hash) & mask;
-      while (s.classes[i].first != State::kNone) i = (i + 1) & mask;
-      s.classes[i] = slot;
+  if (s.classesDropped) {
+    // Read once and added to again: the classes are placed anew from their first sequences.
+    s.classesDropped = false;
+    int bits = 10;
+    while ((std::size_t{1} << bits) * 3 < (s.classCount + 1) * 4) ++bits;
+    s.MakeSlots(bits);
+    const std::size_t m = s.classes.size() - 1;
+    for (std::uint32_t id = 0; id < sequences_.size(); ++id) {
+      if (s.classOf[id] != id) continue;
+      const Sequence& q = sequences_[id];
+      const std::uint32_t t =
+          State::Tag(ContentHash(files_->files[q.file].bytes.data() + q.start, q.length));
+      std::size_t k = s.SlotOf(t);
+      while (s.classes[k].first != State::kNone) k = (k + 1) & m;
+      s.classes[k] = {t, id};
     }
   }
+  if ((s.classCount + 1) * 4 > s.classes.size() * 3)
+    s.MakeSlots(s.classes.empty() ? 10 : s.slotBits + 1);
   const std::size_t mask = s.classes.size() - 1;
-  std::size_t i = MixBits(hash) & mask;
+  const std::uint32_t tag = State::Tag(hash);
+  std::size_t i = s.SlotOf(tag);
   auto equal = [&](std::uint32_t other) {
     const Sequence& o = sequences_[other];
     return o.length == length && std::memcmp(files_->files[o.file].bytes.data() + o.start, bytes,
                                              static_cast<std::size_t>(length)) == 0;
   };
   while (s.classes[i].first != State::kNone &&
-         !(s.classes[i].hash == hash && equal(s.classes[i].first))) {
+         !(s.classes[i].tag == tag && equal(s.classes[i].first))) {
     i = (i + 1) & mask;
   }
   const auto id = static_cast<std::uint32_t>(sequences_.size());
   if (s.classes[i].first == State::kNone) {
-    s.classes[i] = {hash, id};
+    s.classes[i] = {tag, id};
     ++s.classCount;
   }
   s.classOf.push_back(s.classes[i].first);
   s.bucketOf.push_back(BucketOf(bytes, length));
   sequences_.push_back({file, start, length, 0});
   s.settled = false;
+  settled_ = false;
   return true;
+}
+
+namespace {
+
+// The highest level from 1 to the precision whose minimum count is above 0, 0 when none is.
+int HighestCountedLevel(const Language& language, const SearchSettings& settings) {
+  int highest = 0;
+  for (int level = 1; level <= std::min(settings.precision, kMaxTokenLevel); ++level) {
+    if (language.minCount[level] > 0) highest = level;
+  }
+  return highest;
+}
+
+}  // namespace
+
+std::size_t CandidateLimit(const SourceFile& file, const SearchSettings& settings) {
+  const long long n = file.Length();
+  if (file.language == nullptr || n == 0) return 0;
+  // Level and token-level candidates are disjoint runs of at least the minimum length.
+  if (file.language->level > 0 || file.language->tokenLevel) {
+    return static_cast<std::size_t>(n / std::max(1, settings.minLength));
+  }
+  // A window holds at least two elements and every level's minimum count (levels apart).
+  long long shortest = 0;
+  for (int level = 1; level <= HighestCountedLevel(*file.language, settings); ++level) {
+    shortest += file.language->minCount[level];
+  }
+  shortest = std::max(2LL, shortest);
+  return static_cast<std::size_t>(std::max(0LL, n - shortest + 1));
 }
 
 int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& languages,
@@ -233,45 +293,60 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
       start = end;
     }
   } else {
-    const int top = std::min(settings.precision, kMaxTokenLevel);
-    int highest = 0;
-    for (int level = 1; level <= top; ++level) {
-      if (language->minCount[level] > 0) highest = level;
-    }
+    const int highest = HighestCountedLevel(*language, settings);
+    // The start counts as one level-1 element whatever its level.
     auto satisfied = [&](const std::array<int, kMaxTokenLevel + 1>& counts) {
       for (int level = 1; level <= highest; ++level) {
-        if (counts[level] < language->minCount[level]) return false;
+        if (counts[level] + (level == 1 ? 1 : 0) < language->minCount[level]) return false;
       }
       return true;
     };
+    // A later start's window never ends before an earlier one's (it counts a subset of the same
+    // elements), so the end only moves forward: counts holds the levels of the elements after
+    // `from` up to `end`.
     std::vector<std::pair<int, int>> windows;  // start and length
+    std::array<int, kMaxTokenLevel + 1> counts{};
+    int from = 0;
+    int end = 0;
     for (int start = 0; start < n;) {
+      for (; from < start; ++from) {
+        if (from + 1 <= end) --counts[file.sequence[from + 1].level];
+      }
+      if (end <= start) end = start;
       if (file.sequence[start].level > 1) {
         ++start;
         continue;
       }
-      std::array<int, kMaxTokenLevel + 1> counts{};
-      counts[1] = 1;  // the start counts as one level-1 element whatever its level
-      int end = -1;
-      for (int e = start + 1; e < n; ++e) {
-        ++counts[file.sequence[e].level];
-        if (satisfied(counts)) {
-          end = e;
-          break;
+      if (end == start || !satisfied(counts)) {
+        while (++end < n) {
+          ++counts[file.sequence[end].level];
+          if (satisfied(counts)) break;
         }
       }
       // Later starts see fewer elements, so none of them finds a window either.
-      if (end < 0) break;
+      if (end >= n) break;
       windows.push_back({start, end - start + 1});
       start = settings.fastDraft ? end + 1 : start + 1;
     }
-    // Filed a few windows behind the hint, so that each lookup finds its table slot loaded.
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t w = 0; w < windows.size(); ++w) {
-      if (w + kAhead < windows.size()) {
-        table.Prefetch(file.number, windows[w + kAhead].first, windows[w + kAhead].second);
+    // Hashed from the file's prefix sums and filed a few windows behind the hint, so that each
+    // lookup finds its table slot loaded.
+    const unsigned char* bytes = file.bytes.data();
+    std::vector<std::uint64_t> prefix(static_cast<std::size_t>(n) + 1, 0);
+    for (int i = 0; i < n; ++i) prefix[i + 1] = prefix[i] * SequenceTable::kHashBase + bytes[i];
+    std::vector<std::uint64_t> power(1, 1);
+    auto hashOf = [&](const std::pair<int, int>& w) {
+      while (static_cast<int>(power.size()) <= w.second) {
+        power.push_back(power.back() * SequenceTable::kHashBase);
       }
-      add(windows[w].first, windows[w].second);
+      return prefix[w.first + w.second] - prefix[w.first] * power[w.second];
+    };
+    constexpr std::size_t kAhead = 8;
+    std::vector<std::uint64_t> hashes(windows.size());
+    for (std::size_t w = 0; w < windows.size(); ++w) hashes[w] = hashOf(windows[w]);
+    for (std::size_t w = 0; w < windows.size(); ++w) {
+      if (w + kAhead < windows.size()) table.Prefetch(hashes[w + kAhead]);
+      table.Add(file.number, windows[w].first, windows[w].second, hashes[w]);
+      ++count;
     }
   }
   file.sequencesAnalysed = count;
@@ -323,6 +398,7 @@ class BucketGroups {
   }
   bool FirstOfGroup(std::size_t p) const { return rank_[p] == starts_[groupOf_[p]]; }
   std::uint32_t GroupSize(std::size_t p) const { return counts_[groupOf_[p]]; }
+  std::uint32_t GroupOf(std::size_t p) const { return groupOf_[p]; }
   const std::uint32_t* GroupBegin(std::size_t p) const {
     return order_.data() + starts_[groupOf_[p]];
   }
@@ -351,7 +427,10 @@ class PairExtender {
     int length = 0;
   };
 
-  Result Extend(int file1, int s1, int file2, int s2, int n) {
+  // With `tiled`, a pair of one file that the overlap rule stops short of its run's start is
+  // moved back to the run's start by a whole number of its distance: the pairs of one long
+  // repeated stretch then grow into its few tiles instead of one piece per window.
+  Result Extend(int file1, int s1, int file2, int s2, int n, bool tiled) {
     const bool same = file1 == file2;
     const int d = s1 > s2 ? s1 - s2 : s2 - s1;
     if (same && d <= n) return {};
@@ -362,7 +441,12 @@ class PairExtender {
     const int steps = same ? std::min(back, d - n - 1) : back;
     int length = steps + forward;
     if (same) length = std::min(length, d);
-    return {true, s1 - steps, s2 - steps, length};
+    int start1 = s1 - steps;
+    if (tiled && same && steps < back && s2 > s1) {
+      start1 = runStart + (start1 - runStart) / d * d;
+      length = std::min(d, runStart + runLength - start1);
+    }
+    return {true, start1, start1 + (s2 - s1), length};
   }
 
  private:
@@ -427,7 +511,8 @@ class PairExtender {
 
 namespace {
 
-// A group of equal sequences up to this size pairs every member with every later one.
+// A group of equal sequences whose first member has up to this many later ones pairs every member
+// with every later one.
 constexpr std::ptrdiff_t kAllPairsGroup = 256;
 // In a larger group (code of one repeated shape: every window of it is equal) the pairs grow as
 // the square of the group, and so would the time. A member then pairs with the next members of
@@ -437,28 +522,73 @@ constexpr std::ptrdiff_t kAllPairsGroup = 256;
 constexpr std::ptrdiff_t kNearPartners = 32;
 constexpr int kOtherFiles = 32;
 
-// The later members of s's group [later, end) that s is paired with. The group's members are in
-// the order they were filed: by file, and by start within a file.
-void Partners(const SequenceTable& table, const Sequence& s, const std::uint32_t* later,
-              const std::uint32_t* end, std::vector<std::uint32_t>& out) {
-  out.clear();
-  if (end - later <= kAllPairsGroup) {
-    out.assign(later, end);
-    return;
+// The later members of a member's group that it is paired with. A group's members are in the
+// order they were filed: by file, and by start within a file; so are the members of one file that
+// ask, and the member at or after a start in each later file is found by a cursor that only moves
+// on while they come from one file.
+class PartnerPicker {
+ public:
+  explicit PartnerPicker(const SequenceTable& table) : table_(table) {}
+
+  void NewBucket() { groups_.clear(); }
+
+  // The partners of s, whose later members of group `group` are [later, end) and whose whole
+  // group starts at `begin`. Returns whether the group was cut down.
+  bool Pick(std::uint32_t group, const std::uint32_t* begin, const Sequence& s,
+            const std::uint32_t* later, const std::uint32_t* end, std::vector<std::uint32_t>& out) {
+    out.clear();
+    // The group's size decides, so that its last members do not pair with all others either.
+    if (end - begin <= kAllPairsGroup + 1) {
+      out.assign(later, end);
+      return false;
+    }
+    const std::uint32_t* near = later + std::min(kNearPartners, end - later);
+    out.assign(later, near);
+    if (groups_.size() <= group) groups_.resize(group + 1);
+    Group& g = groups_[group];
+    if (g.fileStarts.empty()) {
+      for (const std::uint32_t* at = begin; at != end; ++at) {
+        if (at == begin || table_.At(*at).file != table_.At(at[-1]).file)
+          g.fileStarts.push_back(at);
+      }
+      g.fileStarts.push_back(end);
+      g.cursor.resize(g.fileStarts.size());
+      g.epoch.assign(g.fileStarts.size(), 0);
+    }
+    if (s.file != g.file || s.start < g.start) ++g.current;
+    g.file = s.file;
+    g.start = s.start;
+    if (near == end) return true;
+    // The file that holds `near`, then the files after it.
+    std::size_t k = static_cast<std::size_t>(
+        std::upper_bound(g.fileStarts.begin(), g.fileStarts.end() - 1, near) -
+        g.fileStarts.begin() - 1);
+    for (int files = 0; k + 1 < g.fileStarts.size() && files < kOtherFiles; ++files, ++k) {
+      const std::uint32_t* hi = g.fileStarts[k + 1];
+      if (g.epoch[k] != g.current) {
+        g.epoch[k] = g.current;
+        g.cursor[k] = g.fileStarts[k];
+      }
+      const std::uint32_t*& c = g.cursor[k];
+      while (c != hi && table_.At(*c).start < s.start) ++c;
+      const std::uint32_t* aligned = files == 0 ? std::max(c, near) : c;
+      out.push_back(aligned != hi ? *aligned : *(hi - 1));
+    }
+    return true;
   }
-  const std::uint32_t* near = later + kNearPartners;
-  out.assign(later, near);
-  int files = 0;
-  for (const std::uint32_t* at = near; at != end && files < kOtherFiles; ++files) {
-    const int file = table.At(*at).file;
-    const std::uint32_t* fileEnd =
-        std::partition_point(at, end, [&](std::uint32_t id) { return table.At(id).file == file; });
-    const std::uint32_t* aligned = std::partition_point(
-        at, fileEnd, [&](std::uint32_t id) { return table.At(id).start < s.start; });
-    out.push_back(aligned != fileEnd ? *aligned : *(fileEnd - 1));
-    at = fileEnd;
-  }
-}
+
+ private:
+  struct Group {
+    std::vector<const std::uint32_t*> fileStarts;  // each file's first member, then the end
+    std::vector<const std::uint32_t*> cursor;      // per file
+    std::vector<std::uint32_t> epoch;              // per file: the cursor is of this asker
+    std::uint32_t current = 0;
+    int file = -1;
+    int start = -1;
+  };
+  const SequenceTable& table_;
+  std::vector<Group> groups_;  // by group number within the bucket
+};
 
 }  // namespace
 
@@ -474,26 +604,69 @@ SequenceTable Extend(const SequenceTable& table, const Console& console) {
   PairExtender extender(table.Files());
   FlatSet<PairKey> extendedPairs;
   FlatSet<Outcome> outcomes;
+  // The two sets are far larger than the caches and mostly asked in vain or again: one bit per
+  // element says whether an extended pair starts there, and the last outcomes are remembered.
+  const FileList& files = table.Files();
+  std::vector<std::size_t> firstElement(files.files.size() + 1, 0);
+  for (std::size_t f = 0; f < files.files.size(); ++f) {
+    firstElement[f + 1] = firstElement[f] + files.files[f].bytes.size();
+  }
+  std::vector<bool> pairStarts(firstElement.back());
+  auto at = [&](int file, int start) {
+    return firstElement[file] + static_cast<std::size_t>(start);
+  };
+  std::vector<Outcome> recent(4096);
+  // Long outcomes are hashed from their file's prefix sums, made when first needed.
+  constexpr int kDirectHash = 64;
+  std::vector<std::vector<std::uint64_t>> prefix(files.files.size());
+  std::vector<std::uint64_t> power(1, 1);
+  auto hashOf = [&](int file, int start, int length) {
+    const unsigned char* bytes = files.files[file].bytes.data();
+    if (length <= kDirectHash) return SequenceTable::ContentHash(bytes + start, length);
+    std::vector<std::uint64_t>& p = prefix[file];
+    if (p.empty()) {
+      const std::size_t n = files.files[file].bytes.size();
+      p.assign(n + 1, 0);
+      for (std::size_t i = 0; i < n; ++i) p[i + 1] = p[i] * SequenceTable::kHashBase + bytes[i];
+    }
+    while (static_cast<int>(power.size()) <= length) {
+      power.push_back(power.back() * SequenceTable::kHashBase);
+    }
+    return p[start + length] - p[start] * power[length];
+  };
   BucketGroups groups;
   Ticker ticker;
   long long visited = 0;
   std::vector<std::uint32_t> partners;
+  PartnerPicker picker(table);
   for (std::uint32_t b = 0; b < SequenceTable::kBucketCount; ++b) {
     if (table.Count(b) <= 1) continue;
     groups.Load(table, b);
+    picker.NewBucket();
     for (std::size_t p = 0; p < groups.Size(); ++p) {
       const Sequence& s = table.At(groups.Id(p));
-      Partners(table, s, groups.LaterBegin(p), groups.GroupEnd(p), partners);
+      const bool cut = picker.Pick(groups.GroupOf(p), groups.GroupBegin(p), s, groups.LaterBegin(p),
+                                   groups.GroupEnd(p), partners);
       for (const std::uint32_t q : partners) {
         const Sequence& s2 = table.At(q);
-        if (extendedPairs.Contains({{s.file, s2.file, s.start, s.length}})) continue;
-        const auto r = extender.Extend(s.file, s.start, s2.file, s2.start, s.length);
+        if (pairStarts[at(s.file, s.start)] &&
+            extendedPairs.Contains({{s.file, s2.file, s.start, s.length}})) {
+          continue;
+        }
+        const auto r = extender.Extend(s.file, s.start, s2.file, s2.start, s.length, cut);
         if (!r.accepted) continue;
         // Many windows of one duplicated region grow into the same pair: filed once is enough.
-        if (!outcomes.Insert({{s.file, r.start1, s2.file, r.start2, r.length}})) continue;
-        extended.Add(s.file, r.start1, r.length);
-        extended.Add(s2.file, r.start2, r.length);
+        const Outcome outcome{{s.file, r.start1, s2.file, r.start2, r.length}};
+        Outcome& last = recent[outcome.Hash() & (recent.size() - 1)];
+        if (last == outcome) continue;
+        last = outcome;
+        if (!outcomes.Insert(outcome)) continue;
+        // The two copies are equal: one hash serves both.
+        const std::uint64_t hash = hashOf(s.file, r.start1, r.length);
+        extended.Add(s.file, r.start1, r.length, hash);
+        extended.Add(s2.file, r.start2, r.length, hash);
         extendedPairs.Insert({{s.file, s2.file, r.start1, r.length}});
+        pairStarts[at(s.file, r.start1)] = true;
       }
     }
     visited += table.Count(b);

@@ -1,33 +1,42 @@
 #include "text.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <memory>
 
 namespace twins {
 
-namespace {
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-}  // namespace
-
 bool ReadWholeFile(const std::string& path, std::string& text, int& errorNumber) {
   text.clear();
-  errno = 0;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     errorNumber = errno;
     return false;
   }
-  char buffer[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, n);
-  if (std::ferror(file.get())) {
-    errorNumber = errno != 0 ? errno : EIO;
-    return false;
+  // Sized from the file and asked one byte more, so that a file read whole needs one read.
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  std::size_t want = regular ? static_cast<std::size_t>(info.st_size) + 1 : std::size_t{1} << 16;
+  std::size_t used = 0;
+  for (;;) {
+    text.resize(used + want);
+    const ssize_t n = ::read(fd, text.data() + used, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      errorNumber = errno;
+      ::close(fd);
+      text.clear();
+      return false;
+    }
+    used += static_cast<std::size_t>(n);
+    if (n == 0 || (regular && static_cast<std::size_t>(n) < want)) break;
+    want = std::size_t{1} << 16;
   }
+  ::close(fd);
+  text.resize(used);
   return true;
 }
 

@@ -110,7 +110,9 @@ fresh
 has stderr "nowhere/_compfile_.tcl: No such file or directory" || fail "unwritable output message"
 
 # Ten files of 1,500 lines of one shape: every window of them is equal, and pairing each with
-# every other took time and memory in the square of their number. Now a few seconds.
+# every other took time and memory in the square of their number. Now a few seconds. The pairs of
+# one file grow into the tiles of their distance: one piece a window (63 pieces a line) made the
+# script 64 MB, now about two pieces a line; the files' whole extent stays one set.
 fresh
 for n in 0 1 2 3 4 5 6 7 8 9; do
   awk -v n="$n" 'BEGIN { print "void f" n "(void) {"; for (i = 0; i < 1500; i++)
@@ -122,6 +124,21 @@ timeout 120 "$TWINSCAN" "$C_LANG" same.txt -outDir out -silent >/dev/null 2>stde
 [ "$st" = 0 ] || fail "ten files of one shape: status $st"
 grep -qx 'set ::dupliNbFiles 10' out/_temp_.tcl && grep -q '^set ::nbDupliRules [1-9]' out/_temp_.tcl ||
   fail "ten files of one shape: no sets"
+pieces=$(grep -c '^set ::dupliFileNumber(' out/_temp_.tcl)
+[ "$pieces" -lt $((4 * 15000)) ] || fail "ten files of one shape: $pieces pieces for 15,000 lines"
+whole=$(awk '/^set ::dupliSeqLgr\(/ && $3 == 4506 { sub(/.*\(/, "", $2); sub(/\)/, "", $2); s[$2] = 1 }
+  /^set ::dupliNb\(/ && $3 == 10 { sub(/.*\(/, "", $2); sub(/\)/, "", $2); if ($2 in s) n++ }
+  END { print n + 0 }' out/_temp_.tcl)
+[ "$whole" = 1 ] || fail "ten files of one shape: no set of the ten whole files"
+# The script goes out as it is written: a device that fills up on the way is reported.
+if [ -w /dev/full ]; then
+  ln -s /dev/full out/full.tcl
+  st=0
+  timeout 120 "$TWINSCAN" "$C_LANG" same.txt -outDir out -silent -outScript full.tcl >/dev/null 2>stderr ||
+    st=$?
+  [ "$st" = 1 ] && has stderr "out/full.tcl: No space left on device" &&
+    grep -qx 'Errors when searching results' out/_temp_.end || fail "script onto a full device: status $st"
+fi
 
 # Real code, when Debian's googletest package is there: every line of gtest-port.h that holds a
 # statement end outside comments and directives has tokens in the saved cache (escaped quotes

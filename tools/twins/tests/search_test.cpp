@@ -154,6 +154,20 @@ TEST(DuplicateSearch, TheSameSequenceIsFiledOnce) {
   EXPECT_EQ(Dump(table), "1: 0@0+2/1\n258: 0@0+3/1 0@3+3/1\n");
 }
 
+TEST(DuplicateSearch, ATableReadAndFilledAgainKnowsItsEqualSequences) {
+  // Nine-token sequences that differ only in the ninth share a bucket; the third equals the
+  // first and is filed after the table has been read.
+  Files f(0, false, 9);
+  f.Add("a a a a a a a a b a a a a a a a a c a a a a a a a a b");
+  SequenceTable table(f.list);
+  EXPECT_TRUE(table.Add(0, 0, 9));
+  EXPECT_TRUE(table.Add(0, 9, 9));
+  EXPECT_EQ(Dump(table), "0: 0@0+9/1 0@9+9/2\n");
+  EXPECT_TRUE(table.Add(0, 18, 9));
+  EXPECT_EQ(Dump(table), "0: 0@0+9/1 0@9+9/2 0@18+9/1\n");
+  EXPECT_EQ(Dump(FormSets(table)), "9: 0@18 0@0\n");
+}
+
 TEST(DuplicateSearch, CopiesInOneFileNeverOverlap) {
   struct Case {
     const char* source;

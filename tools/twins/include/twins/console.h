@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,8 @@ void ReportSystemError(const Console& console, std::string_view path, int errorN
 
 // A file the run writes whole: its temporary is made at once, so that a file that cannot be
 // made is reported before the work, and its text replaces the file only when Close succeeds. A
-// run that stops before leaves the old file as it was, never a cut one.
+// run that stops before leaves the old file as it was, never a cut one. The text goes to the
+// temporary as it is written: a results script can be far larger than the sources.
 class OutputFile {
  public:
   OutputFile(const std::string& path, const Console& console);
@@ -42,10 +44,27 @@ class OutputFile {
   bool Close();
 
  private:
+  class Buffer : public std::streambuf {
+   public:
+    explicit Buffer(plat::FileReplacer& to);
+    bool Drain();  // false once a write has failed
+
+   protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+    int sync() override { return Drain() ? 0 : -1; }
+
+   private:
+    plat::FileReplacer& to_;
+    char data_[1 << 16];
+    bool failed_ = false;
+  };
+
   std::string path_;
   const Console& console_;
-  std::ostringstream text_;
   std::unique_ptr<plat::FileReplacer> replacer_;
+  Buffer buffer_;
+  std::ostream text_;
 };
 
 }  // namespace twins

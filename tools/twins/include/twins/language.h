@@ -61,6 +61,9 @@ struct Language {
   std::unordered_map<std::string, int, StringHash, std::equal_to<>> exact;  // text -> index
   std::array<std::vector<int>, 256> byFirstByte;  // indices in list order, per first byte
   std::array<bool, 256> opensRegion{};            // first bytes of comment and region openers
+  // Per first byte, bit n set when a lexeme of n bytes begins with it; lexemes of 64 bytes or
+  // more are always looked up.
+  std::array<std::uint64_t, 256> lengthsByFirstByte{};
 
   const Lexeme* FindExact(std::string_view text) const;
   // The first lexeme in list order whose text starts at `at` in `line`.

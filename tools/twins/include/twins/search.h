@@ -43,12 +43,20 @@ class SequenceTable {
 
   // Files a sequence; false when the same file, start and length is already there.
   bool Add(int file, int start, int length);
+  // The same with the sequence's ContentHash already known.
+  bool Add(int file, int start, int length, std::uint64_t hash);
 
   // Makes room for this many sequences, so that filing them grows no table on the way.
   void Reserve(std::size_t sequences);
 
-  // A hint that the sequence will be filed soon: starts loading the table slot it will look at.
-  void Prefetch(int file, int start, int length) const;
+  // A hint that a sequence of this ContentHash will be filed soon: starts loading its table slot.
+  void Prefetch(std::uint64_t hash) const;
+
+  // What tells sequences apart before their bytes are compared: a polynomial over the bytes
+  // (h = h * kHashBase + byte, wrapping), so that windows of one file are hashed from its prefix
+  // sums in constant time each.
+  static constexpr std::uint64_t kHashBase = 0x100000001b3ull;
+  static std::uint64_t ContentHash(const unsigned char* bytes, int length);
 
   // The bucket of a sequence: its first eight bytes, each taken as a signed byte less 32, folded
   // as hash * 256 + b in 32-bit arithmetic, modulo the bucket count.
@@ -57,7 +65,10 @@ class SequenceTable {
   // Sequences are numbered in the order they were added. Bucket lists and group numbers are laid
   // out on the first read after an addition.
   std::size_t Size() const { return sequences_.size(); }
-  const Sequence& At(std::uint32_t id) const;
+  const Sequence& At(std::uint32_t id) const {
+    if (!settled_) Settle();
+    return sequences_[id];
+  }
   // The sequences of a bucket in the order they were added.
   std::span<const std::uint32_t> Bucket(std::uint32_t bucket) const;
   std::uint32_t Count(std::uint32_t bucket) const {
@@ -71,6 +82,7 @@ class SequenceTable {
 
   const FileList* files_;
   mutable std::vector<Sequence> sequences_;
+  mutable bool settled_ = false;
   std::unique_ptr<State> state_;
 };
 
@@ -78,6 +90,9 @@ class SequenceTable {
 // also kept as the file's count of sequences analysed.
 int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& languages,
                   const SearchSettings& settings);
+
+// How many candidates AddCandidates can cut from the file at most, to size the table.
+std::size_t CandidateLimit(const SourceFile& file, const SearchSettings& settings);
 
 // Grows every pair of equal sequences to its longest common extent; the two sequences of each
 // accepted pair go into the returned table. Prints the count of sequences it works on.
