@@ -29,8 +29,10 @@ endfunction()
 set(MRV_TEST_TIMEOUT 240)
 set(MRV_LONG_TEST_TIMEOUT 900)
 
-# The sanitizer build compiles the test programs' own sources at -O0: what they test is the
-# libraries (at -O1), and their GoogleTest cases compile in half the time unoptimised.
+# The sanitizer build compiles the test programs' own sources at -O0 and without debug
+# information: what they test is the libraries (at -O1, with line tables, so that a report still
+# names the line of the code under test), and their GoogleTest cases compile in half the time
+# unoptimised and in a fifth less again without the line tables of every template they instantiate.
 #
 # The test programs that link Qt's widgets share one precompiled header of GoogleTest, the standard
 # library and Qt's widgets (MRV_TEST_PCH): parsing those headers is most of such a source's
@@ -81,7 +83,7 @@ endfunction()
 # precompile.
 function(_mrv_test_level target)
   if(MRV_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0)
+    target_compile_options(${target} PRIVATE -O0 -g0)
   endif()
 endfunction()
 
