@@ -4,8 +4,14 @@
 # and each run's peak memory.
 #   bench/ctools_sqlite.sh <Release build dir>
 # The source comes from scripts/fetch-sqlite.sh (or MRV_SQLITE_C); skipped when it cannot be had.
-# ROUNDS sets the number of paired rounds (5). Targets: mrv_c at most gcc's time; mrv_norms_c at
-# most twice gcc's; a run of mrv_norms_c that reuses its cache at most a fifth of a plain run.
+# ROUNDS sets the number of paired rounds (5). Targets: mrv_c at most 0.6 of gcc's wall time (as in
+# mrv_c_sqlite.sh); mrv_norms_c at most twice gcc's; a run of mrv_norms_c that reuses its cache at
+# most a fifth of a plain run.
+#
+# Why the pair is fair: as in mrv_c_sqlite.sh (both read the raw file and preprocess it, the
+# outside preprocessor's time counted as mrv_c's), under GNU C on both sides (gcc's default
+# dialect, mrv_c's -dial gnu) where mrv_c_sqlite.sh takes C99 on both; so the two scripts' figures
+# for mrv_c differ only by the dialect.
 set -u
 build=$(cd "${1:?usage: $0 <Release build dir>}" && pwd) || exit 2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -46,7 +52,7 @@ paired_measure times "$rounds" gcc -- gcc -fsyntax-only -w sqlite3.c \
   --- mrv_norms_c -- "$norms" plain.txt "$rules" plain.tab \
   --- mrv_norms_c_reuse -- "$norms" reuse.txt "$rules" reuse.tab || exit 1
 paired_line times gcc -
-paired_line times mrv_c 1.0
+paired_line times mrv_c 0.6
 paired_line times mrv_c_inst_mcdc -
 paired_line times mrv_norms_c 2.0
 paired_line times mrv_norms_c_reuse -

@@ -5,8 +5,12 @@
 # trace made into a ".dyn" by mvmerge, then all of them merged by mvmerge without a project. The
 # other side: the driver built with gcc --coverage; each run's counts captured by lcov into a
 # tracefile, then all of them merged by lcov -a (Debian's lcov, installed with apt-get when
-# missing). Paired rounds of the two merges (lib/paired.py); prints both median times, the
-# ratio and peak memory.
+# missing). Fair: both merge the same runs of the same program, file by file, into one file
+# that keeps each run as a test of its own (mvmerge's tests; lcov's per-test records, each
+# capture named by -t) with its branch counts beside its function counts (the DDP and call
+# counts of a ".dyn"; lcov's branch coverage switched on, which it leaves off by default).
+# lcov also merges line counts, mvmerge the MC/DC vectors. Paired rounds of the two merges
+# (lib/paired.py); prints both median times, the ratio and the peak memory of each.
 #   bench/merge_lcov_sqlite.sh <Release build dir>
 # The source comes from scripts/fetch-sqlite.sh (or MRV_SQLITE_C); skipped when it, gcc or lcov
 # cannot be had. RUNS sets the number of runs (200), ROUNDS the number of rounds (3).
@@ -49,18 +53,23 @@ for n in $(seq "$runs"); do
   echo "dyn/run$n.dyn" >>dyn.lst
   rm -f gcov/*.gcda
   (cd gcov && ./driver >/dev/null) || { echo "the --coverage driver failed"; exit 1; }
-  lcov -q -c -d gcov -o "info/run$n.info" >/dev/null 2>&1 || { echo "lcov -c failed on run $n"; exit 1; }
+  lcov -q -c -d gcov -t "run$n" --rc lcov_branch_coverage=1 -o "info/run$n.info" >/dev/null 2>&1 ||
+    { echo "lcov -c failed on run $n"; exit 1; }
 done
 adds=()
 for n in $(seq "$runs"); do adds+=(-a "info/run$n.info"); done
 echo "merging $runs runs of the SQLite driver: $(du -sm dyn | cut -f1) MB of .dyn," \
   "$(du -sm info | cut -f1) MB of lcov tracefiles"
-paired_measure "$work/m" "${ROUNDS:-3}" lcov -- lcov -q "${adds[@]}" -o total.info \
-  --- mvmerge -- "$mvmerge" -dyn dyn.lst total.dyn || exit 1
+lcov=(lcov -q --rc lcov_branch_coverage=1 "${adds[@]}" -o total.info)
+merge=("$mvmerge" -dyn dyn.lst total.dyn)
+paired_measure "$work/m" "${ROUNDS:-3}" lcov -- "${lcov[@]}" --- mvmerge -- "${merge[@]}" || exit 1
 paired_line "$work/m" lcov -
 paired_line "$work/m" mvmerge 1.0
 awk -v a="$(paired_field "$work/m" mvmerge 3)" -v b="$(paired_field "$work/m" lcov 3)" \
   'BEGIN { printf "  peak memory: mvmerge %.1f MB, lcov %.1f MB, ratio %.2f (target <= 2)\n", a, b, a / b }'
-# The merged archive holds every run.
+# Both merged files hold every run, with its branches.
 tests=$(grep -c '^\*MO\*' total.dyn)
 [ "$tests" = "$runs" ] || { echo "the merged archive holds $tests tests, not $runs"; exit 1; }
+tests=$(grep '^TN:' total.info | sort -u | wc -l)
+[ "$tests" = "$runs" ] || { echo "the merged tracefile holds $tests tests, not $runs"; exit 1; }
+grep -q '^BRDA:' total.info || { echo "the merged tracefile holds no branch counts"; exit 1; }

@@ -45,14 +45,5 @@ paired_measure "$work/m" "${ROUNDS:-5}" \
   --- probe -- sh -c "rm -f run.trc; KVTTMP=$work/run.trc kvt/driver workload.sql >/dev/null" || exit 1
 paired_line "$work/m" gcov -
 paired_line "$work/m" probe 20
-# The paired runs' peaks start from the measuring process's own size, above both drivers': each
-# is measured alone once more.
-peak() { /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null && cat "$work/peak"; }
-if [ -x /usr/bin/time ]; then
-  rm -f run.trc
-  a=$(KVTTMP=$work/run.trc peak kvt/driver workload.sql) && b=$(peak gcov/driver workload.sql) ||
-    { echo "a driver failed"; exit 1; }
-  awk -v a="$a" -v b="$b" 'BEGIN { printf "  peak memory: instrumented %.1f MB, --coverage %.1f MB\n", a / 1024, b / 1024 }'
-fi
 echo "  written: trace $(($(wc -c <run.trc) / 1024)) KB, .gcda $(($(cat gcov/*.gcda | wc -c) / 1024)) KB"
 tail -c 2 run.trc | grep -q '^#$' || { echo "the trace does not end with its end record"; exit 1; }

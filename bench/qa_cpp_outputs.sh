@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # What qa_cpp_scan and qa_cpp_graph write for examples/, the drivers' test application, GoogleTest's
 # sources and the SQLite amalgamation: every table, the audit log, the type table and what the
-# programs print, for a first run and for a second one that reloads the parse cache. Used to check
-# that a change which should not change any output indeed changes none.
+# programs print, for a first run, a second one that reloads the parse cache and one with every
+# metric and rule the installation ships. Used to check that a change which should not change any
+# output indeed changes none.
 #   bench/qa_cpp_outputs.sh <build dir> <dest dir>              write the outputs into dest
 #   bench/qa_cpp_outputs.sh <build dir> <dest dir> <baseline>   and compare them with a baseline
-# The programs run on copies in one fixed folder under the build dir, so the paths they print are
-# the same from run to run. A missing input (GoogleTest, SQLite) is skipped with a note.
+# The programs run on copies in one fixed folder under the build dir, whose path the outputs then
+# show as "(work)", so that two builds' outputs compare. A missing input (GoogleTest, SQLite) is
+# skipped with a note.
 set -u
 build=$(cd "${1:?usage: $0 <build dir> <dest dir> [baseline dir]}" && pwd) || exit 2
 dest=${2:?usage: $0 <build dir> <dest dir> [baseline dir]}
@@ -40,13 +42,15 @@ run() {
 }
 
 # app NAME DIR [qa_cpp_scan options...]: a first run of qa_cpp_scan, a second one that reloads
-# the parse cache, then the graphs.
+# the parse cache, one with every metric and rule the installation ships and the control-graph
+# files, then the graphs.
 app() {
   local name=$1 src=$2
   shift 2
   cp -rLp "$src" "$work/apps/$name" || return
   run "$name" "$name" "$scan" -a "apps/$name" -d "out/$name" -m checks.cfg "$@"
   run "$name.cached" "$name" "$scan" -a "apps/$name" -d "out/$name" -m checks.cfg "$@"
+  run "$name.all" "$name.all" "$scan" -a "apps/$name" -d "out/$name.all" -adt -rc -ctrl "$@"
   run "$name.graph" "$name.graph" "$graph" -a "apps/$name" -d "out/$name.graph" -t all
 }
 
@@ -64,7 +68,8 @@ else
 fi
 rm -rf "$work"
 # The tables carry the time of the run; nothing else in the outputs does.
-find "$dest" -type f -exec sed -i 's/^DATE string ".*"$/DATE string "(run time)"/' {} +
+find "$dest" -type f -exec sed -i -e 's/^DATE string ".*"$/DATE string "(run time)"/' \
+  -e "s|$work|(work)|g" {} +
 # shellcheck source=lib/outputs.sh
 . "$here/bench/lib/outputs.sh"
 compare_outputs "$dest" "$base"

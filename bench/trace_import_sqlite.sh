@@ -4,7 +4,12 @@
 # mrv_c -cond -inst and built with the probe run time's KVT_TRACE), about 50 MB in all, each file
 # one text, into tests of the project loaded from a ".wkp"; beside mawk counting the same records
 # per component and DDP (lib/trace_count.awk) over the same files, round by round in one
-# process. Prints both median times, the ratio, peak memory and whether the DDP hits agree.
+# process. Fair: both read every record of the same files and count the DDP hits, calls and
+# vectors under the component field as written (the import also resolves the field, finds each
+# in the project and raises the test's and the project's counters; the counter keeps only its
+# tallies); the hits of both are compared.
+# Prints both median times, the ratio, each one's own peak memory and whether the DDP hits agree;
+# status 1 when they differ or the import reports an error.
 #   bench/trace_import_sqlite.sh <Release build dir configured with -DMRV_BENCH=ON>
 # The source comes from scripts/fetch-sqlite.sh (or MRV_SQLITE_C); skipped when it, gcc or mawk
 # cannot be had. ROUNDS sets the number of rounds (5), TRACE_MB the size of all traces (50).

@@ -27,10 +27,18 @@ export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
 # Debian's clang package gives clang++; clang-14 alone gives clang++-14.
 cxx=$(command -v clang++ || command -v clang++-14) || { echo "fuzz.sh: clang++ is needed" >&2; exit 2; }
 cc=$(command -v clang || command -v clang-14)
-CC=$cc CXX=$cxx cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+dir=build-fuzz
+config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "$seconds" = 0 ]; then
+  # Only whether the clang build builds: unoptimised and without debug information it compiles
+  # in some 60 % of the time; it has a folder of its own so a fuzzing build is not rebuilt.
+  dir=build-fuzz-check
+  config=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-O0 -DCMAKE_CXX_FLAGS_DEBUG=-O0)
+fi
+CC=$cc CXX=$cxx cmake -S . -B "$dir" -G Ninja "${config[@]}" \
   -DMRV_SANITIZE=ON -DMRV_FUZZ=ON -DMRV_TESTS=OFF >/dev/null || exit 2
-cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}" full_prepro install_tree \
-  >build-fuzz/build.log 2>&1 || { tail -20 build-fuzz/build.log; exit 2; }
+cmake --build "$dir" -j "$jobs" --target "${targets[@]/#/fuzz_}" full_prepro install_tree \
+  >"$dir/build.log" 2>&1 || { tail -20 "$dir/build.log"; exit 2; }
 [ "$seconds" != 0 ] || exit 0
 
 status=0

@@ -1,6 +1,6 @@
 // The HTML report of a results project after a run, beside genhtml (lcov) writing its HTML
-// report of the same program's gcov data, round by round in one process; prints both median
-// times, the median of the rounds' ratios and the peak memory of each.
+// report of the same program's gcov data with its branches, round by round in one process;
+// prints both median times, the median of the rounds' ratios and the peak memory of each.
 //   mrv_report_bench <project.wkp> <trace> <template> <lcov tracefile> <rounds>
 // The trace is imported into one test of a dynamic file before the rounds; each round writes
 // the report of the template anew and runs genhtml into a folder of its own.
@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
   double genhtmlPeak = 0;
   for (int round = 0; round <= rounds; ++round) {
     const std::string out = (scratch / ("genhtml" + std::to_string(round))).string();
-    const Child genhtml = RunChild({"genhtml", "-q", "-o", out, info}, "/dev/null");
+    const Child genhtml =
+        RunChild({"genhtml", "-q", "--branch-coverage", "-o", out, info}, "/dev/null");
     if (!genhtml.ok) {
       std::fprintf(stderr, "genhtml failed\n");
       return 1;

@@ -8,20 +8,31 @@
 // on the standard output: the text with line markers (# <line> "<file>"), and an "@MRV #i"
 // marker comment before the line marker of every file that is entered through #include.
 // Macro uses are not reported (the system preprocessor does not tell where expansions are).
+// cpp's answer on its own macros is kept in the user's cache folder (morvane/full_prepro) to start
+// the next run's cpp sooner; it is checked on every run.
 // Exit status: the preprocessor's (1 when it cannot be run, 2 for a bad command line).
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/process.h"
+#include "platform/userdirs.h"
 
 namespace {
 
@@ -107,15 +118,9 @@ void read_def_file(const std::string& path, std::vector<std::string>& args,
   }
 }
 
-// The macros cpp predefines under the given options: name -> "#define" line.
-std::map<std::string, std::string> predefined_macros(const std::vector<std::string>& mode) {
+// The macros cpp predefines, from the text of cpp -dM: name -> "#define" line.
+std::map<std::string, std::string> parse_predefined(const std::string& text) {
   std::map<std::string, std::string> macros;
-  std::vector<std::string> cmd = mode;
-  cmd.insert(cmd.end(), {"-dM", "-E", "/dev/null"});
-  plat::Process cpp;
-  if (!cpp.Start(cmd, plat::Process::kStdout)) return macros;
-  std::string text = cpp.ReadStdout();
-  cpp.Wait();
   size_t at = 0;
   while (at < text.size()) {
     size_t nl = text.find('\n', at);
@@ -128,6 +133,45 @@ std::map<std::string, std::string> predefined_macros(const std::vector<std::stri
     macros[line.substr(8, end - 8)] = line;
   }
   return macros;
+}
+
+// What cpp -dM answered last time for the same question, kept in the user's cache folder. It
+// is only a guess of the answer: the command it gives is used only once this run's own answer
+// yields the same one. The file holds the question (one argument a line), an empty line, then
+// the answer.
+std::string question_text(const std::vector<std::string>& query) {
+  std::string text;
+  for (const std::string& a : query) text += a + '\n';
+  return text + '\n';
+}
+
+std::string answer_file(const std::vector<std::string>& query) {
+  std::string dir = plat::UserCacheDir();
+  if (dir.empty()) return "";
+  for (const char* part : {"", "/morvane", "/full_prepro"}) {
+    dir += part;
+    struct stat st;
+    if (mkdir(dir.c_str(), 0700) != 0 && (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+      return "";
+  }
+  char name[32];
+  std::snprintf(name, sizeof name, "/%016zx", std::hash<std::string>{}(question_text(query)));
+  return dir + name;
+}
+
+std::optional<std::string> stored_answer(const std::string& file,
+                                         const std::vector<std::string>& query) {
+  std::string text;
+  if (file.empty() || !plat::ReadWholeFile(file, text)) return std::nullopt;
+  const std::string key = question_text(query);
+  if (text.compare(0, key.size(), key) != 0) return std::nullopt;
+  return text.substr(key.size());
+}
+
+void store_answer(const std::string& file, const std::vector<std::string>& query,
+                  const std::string& answer) {
+  if (file.empty()) return;
+  plat::ReplaceFile(file, question_text(query) + answer);  // a guess for later runs: may fail
 }
 
 // The default-options file's definitions on top of cpp's own, without the warnings cpp gives for
@@ -273,19 +317,73 @@ int main(int argc, char** argv) {
   }
   if (source.empty()) return usage("no source file");
 
-  std::vector<std::string> cmd = {"cpp", "-C"};
-  if (trigraphs) cmd.push_back("-trigraphs");
-  dialect_args(dialect, cmd);
+  std::vector<std::string> mode = {"cpp", "-C"};
+  if (trigraphs) mode.push_back("-trigraphs");
+  dialect_args(dialect, mode);
   std::vector<Definition> defs;
-  if (!ddef.empty()) read_def_file(ddef, cmd, defs);
-  if (!defs.empty()) define_args(defs, predefined_macros(cmd), cmd);
-  cmd.insert(cmd.end(), cpp_args.begin(), cpp_args.end());
-  drop_float_types_glibc_defines(cmd);
-  // A name that begins with '-' would read as an option.
-  cmd.push_back(source[0] == '-' ? "./" + source : source);
+  if (!ddef.empty()) read_def_file(ddef, mode, defs);
+  auto command = [&](const std::string& predefined) {
+    std::vector<std::string> cmd = mode;
+    if (!defs.empty()) define_args(defs, parse_predefined(predefined), cmd);
+    cmd.insert(cmd.end(), cpp_args.begin(), cpp_args.end());
+    drop_float_types_glibc_defines(cmd);
+    // A name that begins with '-' would read as an option.
+    cmd.push_back(source[0] == '-' ? "./" + source : source);
+    return cmd;
+  };
 
   plat::Process cpp;
-  if (!cpp.Start(cmd, plat::Process::kStdout)) {
+  bool started = false;
+  std::thread relay;  // passes on the error stream of a cpp started on a guess
+  std::vector<std::string> cmd = command("");
+  if (!defs.empty()) {
+    // cpp's own macros decide the definitions; asking for them takes as long as starting cpp.
+    // With last run's answer, the source's cpp starts on that guess beside the question, its
+    // error stream held back until the answer proves the guess right. A source that is no
+    // regular file is read once only, and on a terminal cpp writes otherwise than into a pipe.
+    std::vector<std::string> query = mode;
+    query.insert(query.end(), {"-dM", "-E", "/dev/null"});
+    struct stat st;
+    const bool guess_safe =
+        !isatty(STDERR_FILENO) && stat(source.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const std::string file = guess_safe ? answer_file(query) : "";
+    const std::optional<std::string> last = stored_answer(file, query);
+    plat::Process ask;
+    const bool asked = ask.Start(query, plat::Process::kStdout);
+    std::vector<std::string> guess;
+    if (last) {
+      guess = command(*last);
+      started = cpp.Start(guess, plat::Process::kStdout | plat::Process::kStderr);
+    }
+    std::string answer;
+    if (asked) {
+      answer = ask.ReadStdout();
+      ask.Wait();
+    }
+    cmd = command(answer);
+    if (started && cmd == guess) {
+      relay = std::thread([fd = cpp.StderrFd()] {
+        char buf[4096];
+        for (;;) {
+          ssize_t n = read(fd, buf, sizeof buf);
+          if (n < 0 && errno == EINTR) continue;
+          if (n <= 0) return;
+          for (ssize_t done = 0; done < n;) {
+            ssize_t w = write(STDERR_FILENO, buf + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) break;  // what cannot be written is dropped; cpp still reads its source
+            done += w;
+          }
+        }
+      });
+    } else if (started) {
+      cpp.Kill(SIGKILL);
+      cpp.Wait();
+      started = false;
+    }
+    if (asked && last != answer) store_answer(file, query, answer);
+  }
+  if (!started && !cpp.Start(cmd, plat::Process::kStdout)) {
     std::fprintf(stderr, "full_prepro: cannot run cpp: %s\n", cpp.Error().c_str());
     return 1;
   }
@@ -321,6 +419,7 @@ int main(int argc, char** argv) {
   }
   flush_line();
   std::fflush(stdout);
+  if (relay.joinable()) relay.join();  // cpp has closed its error stream as well
   plat::ProcessStatus status = cpp.Wait();
   return status.Ok() ? 0 : (status.Code() ? status.Code() : 1);
 }

@@ -23,4 +23,11 @@ std::string UserConfigDir() {
   return home.empty() ? std::string() : path::Join(home, ".config");
 }
 
+std::string UserCacheDir() {
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (xdg && *xdg == '/') return xdg;
+  std::string home = HomeDir();
+  return home.empty() ? std::string() : path::Join(home, ".cache");
+}
+
 }  // namespace plat

@@ -64,20 +64,9 @@ int cnt_get(int n) { return cnt_get(cc_default_session(), n); }
 
 namespace {
 
-using occ_index = cc_counts_state::occ_index;
+using occ_table = cc_counts_state::occ_table;
 
-occ_index& index_of(cc_counts_state& c, int kind) {
-  switch (kind) {
-    case OCC_OPERAND: return c.operand_index;
-    case OCC_OPERATOR: return c.operator_index;
-    case OCC_CALL: return c.call_index;
-    default: msg_fatal("Counter type error.");
-  }
-}
-
-void free_list(void** slot) { dlist_free(reinterpret_cast<dlist**>(slot)); }
-
-dico* table_of(cc_counts_state& c, int kind) {
+occ_table& table_of(cc_counts_state& c, int kind) {
   switch (kind) {
     case OCC_OPERAND: return c.operands;
     case OCC_OPERATOR: return c.operators;
@@ -92,18 +81,18 @@ void counter_routine(int counter, int delta) { cnt_add(counter, delta); }
 
 void occ_tables_init(cc_session& s) {
   occ_tables_free(s);
-  s.counts.operands = dico_new(free_list);
-  s.counts.operators = dico_new(free_list);
-  s.counts.calls = dico_new(free_list);
+  for (occ_table* t : {&s.counts.operands, &s.counts.operators, &s.counts.calls}) t->open = true;
   cc_set_counter_routine(counter_routine);
   cc_measure_begin_file(s);
 }
 
 void occ_tables_free(cc_session& s) {
-  for (dico** t : {&s.counts.operands, &s.counts.operators, &s.counts.calls})
-    if (*t) dico_free(t);
-  for (occ_index* index : {&s.counts.operand_index, &s.counts.operator_index, &s.counts.call_index})
-    index->clear();
+  for (occ_table* t : {&s.counts.operands, &s.counts.operators, &s.counts.calls}) {
+    t->lists.for_each(
+        [](std::string_view, cc_counts_state::occ_entry& e) { dlist_free(&e.records); });
+    t->lists.clear();
+    t->open = false;
+  }
 }
 
 void occ_tables_init() { occ_tables_init(cc_default_session()); }
@@ -134,12 +123,10 @@ void occ_free(void** slot) {
 }
 
 dlist* occ_list(int kind, const char* text) {
-  cc_counts_state& c = counts();
-  dico* table = table_of(c, kind);
-  if (!table || !text || !*text) return nullptr;
-  const occ_index& index = index_of(c, kind);
-  auto it = index.find(std::string_view(text));
-  return it == index.end() ? nullptr : it->second;
+  occ_table& table = table_of(counts(), kind);
+  if (!table.open || !text || !*text) return nullptr;
+  const cc_counts_state::occ_entry* entry = table.lists.find(text);
+  return entry ? entry->records : nullptr;
 }
 
 void occ_count(sta_store* store, int kind, const char* text, int flag) {
@@ -158,29 +145,21 @@ void occ_count_times(cc_session& s, sta_store* store, int kind, const char* text
   if (!flag || times == 0) return;
   if (!store) msg_fatal("Attempt to handle null pointer.");
   occ_record local{sta_component_name(store), sta_component_kind(store), 1};
-  dico* table = table_of(s.counts, kind);
+  occ_table& table = table_of(s.counts, kind);
   // The tables key on non-empty texts; no token yields an empty one.
-  if (!table || !text || !*text) return;
-  occ_index& index = index_of(s.counts, kind);
-  auto it = index.find(std::string_view(text));
-  dlist* records;
-  if (it == index.end()) {
-    records = dlist_new(0, occ_free, occ_equal, occ_copy);
-    dico_append(table, text, records);
-    index.emplace(text, records);
-  } else {
-    records = it->second;
-  }
+  if (!table.open || !text || !*text) return;
+  auto [entry, added] = table.lists.insert(text, {});
+  if (added) entry->records = dlist_new(0, occ_free, occ_equal, occ_copy);
   // The first occurrence in a component opens its record; the others count on it.
   const int amount = static_cast<int>(times);
-  if (records->tail && occ_equal(records->tail->element, &local)) {
-    auto* last = static_cast<occ_record*>(records->tail->element);
+  if (entry->last && occ_equal(entry->last, &local)) {
     // The count wraps as one increment per occurrence would.
-    last->count = static_cast<unsigned short>(last->count + times);
+    entry->last->count = static_cast<unsigned short>(entry->last->count + times);
     sta_count_add(store, kind, amount);
   } else {
     local.count = static_cast<unsigned short>(times);
-    dlist_append(records, occ_copy(&local));
+    dlist_append(entry->records, &local);  // the list keeps a copy of its own
+    entry->last = static_cast<occ_record*>(entry->records->tail->element);
     sta_count_add(store, kind + 1, 1);
     sta_count_add(store, kind, amount);
   }
@@ -190,10 +169,11 @@ void cc_count_calls(sta_store* store) { cc_count_calls_of(cc_default_session(), 
 void cc_count_calls_of(sta_store* store) { cc_count_calls_of(cc_default_session(), store); }
 
 void cc_count_calls_of(cc_session& s, sta_store* store) {
+  std::string op;  // one text for all the calls: no allocation per call
   for (auto name = sta_call_first(store); name; name = sta_call_next(store)) {
     unsigned n = sta_call_occurrences(store);
     unsigned written = sta_call_in_source(store);
-    std::string op = *name + "()";
+    op.assign(*name).append("()");
     occ_count_times(s, store, OCC_CALL, name->c_str(), 1, n);
     occ_count_times(s, store, OCC_OPERATOR, op.c_str(), 1, std::min(n, written));
   }
@@ -217,6 +197,17 @@ void* collect_one(dico* root, void* data) {
     }
   }
   return data;
+}
+
+// A dictionary of the table's texts and their records, which gives the pages their order; none
+// when the table is not open.
+dico* bc_ordered(occ_table& table) {
+  if (!table.open) return nullptr;
+  dico* ordered = dico_new(nullptr);
+  table.lists.for_each([&](std::string_view text, const cc_counts_state::occ_entry& e) {
+    dico_append(ordered, std::string(text).c_str(), e.records);
+  });
+  return ordered;
 }
 
 void bc_collect_occurrences(dico* table) {
@@ -345,6 +336,9 @@ void bc_write_page_head(FILE* f, const char* what, const char* name) {
 }
 
 void bc_write_components(sta_store* store, FILE* f) {
+  dico* operators = bc_ordered(counts().operators);
+  dico* operands = bc_ordered(counts().operands);
+  dico* calls = bc_ordered(counts().calls);
   int n = sta_component_count(store);
   for (int i = 1; i <= n; ++i) {
     sta_component_select(store, i);
@@ -354,14 +348,16 @@ void bc_write_components(sta_store* store, FILE* f) {
     bc_write_component_counts(store, f);
     counts().page.component = name;
     counts().page.kind = STA_KIND_FUNCTION;
-    bc_collect_occurrences(counts().operators);
+    bc_collect_occurrences(operators);
     bc_write_table(f, "Operators", true);
-    bc_collect_occurrences(counts().operands);
+    bc_collect_occurrences(operands);
     bc_write_table(f, "Operands", true);
-    bc_collect_occurrences(counts().calls);
+    bc_collect_occurrences(calls);
     bc_write_table(f, "Functions called", true);
     fputs("\f\n\n", f);
   }
+  for (dico** d : {&operators, &operands, &calls})
+    if (*d) dico_free(d);
 }
 
 void bc_write_classes(sta_store* store, FILE* f) {

@@ -220,11 +220,19 @@ void append_value(std::string& out, float value) {
   out += '"';
 }
 
-// The metric file is written into one text as it is made: sections of records, each record a
-// brace list of fields, each field a quoted text or identity.
+// The metric file is written as it is made: sections of records, each record a brace list of
+// fields, each field a quoted text or identity. The text goes to the file in pieces, so that a
+// large source's file is never held whole; without a file it is made and dropped.
 class mtr_writer {
  public:
-  explicit mtr_writer(std::string& out) : out_(out) {}
+  mtr_writer(std::string& out, FILE* file) : out_(out), file_(file) {}
+  // Writes what is held; false once a write failed.
+  bool flush() {
+    if (file_ && !out_.empty() && std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size())
+      ok_ = false;
+    out_.clear();
+    return ok_;
+  }
   void begin_section(const char* name) {
     out_ += name;
     out_ += " ::= {\n";
@@ -240,7 +248,10 @@ class mtr_writer {
     fields_ = 0;
     return *this;
   }
-  void end_record() { out_ += '}'; }
+  void end_record() {
+    out_ += '}';
+    if (out_.size() >= kPiece) flush();
+  }
   // A field written as it stands (already quoted, or a list).
   mtr_writer& raw(std::string_view text) {
     separate();
@@ -267,7 +278,10 @@ class mtr_writer {
   void separate() {
     if (fields_++ > 0) out_ += ',';
   }
+  static constexpr size_t kPiece = 64 * 1024;
   std::string& out_;
+  FILE* file_;
+  bool ok_ = true;
   int records_ = 0;
   int fields_ = 0;
 };
@@ -292,14 +306,14 @@ std::string schema_text(const mtr_descriptor* table, int count) {
   return out;
 }
 
-// The metric file's text for the components of the source.
+// The metric file's text for the components of the source, written to stream (none: dropped).
 // Reads: the metric tables of the session (files, components and their values).
 // Changes: hands out identities for the names not yet seen (run-wide).
-// Returns: the whole text. On error: none (an empty table gives the schema alone).
-std::string file_text(cc_session& session) {
+// Returns: whether every write succeeded (an empty table gives the schema alone).
+bool write_file_text(cc_session& session, FILE* stream) {
   std::string out = "Entities_Definitions DEFINITIONS ::= BEGIN\n";
   out += schema_text(kDescriptors, static_cast<int>(std::size(kDescriptors)));
-  mtr_writer w(out);
+  mtr_writer w(out, stream);
   // Identities are handed out in the order the fields are written.
   long component = fixed(session, "COMPONENT");
   long file = fixed(session, "FILE");
@@ -385,7 +399,7 @@ std::string file_text(cc_session& session) {
   }
   w.end_section();
   out += "END\n";
-  return out;
+  return w.flush();
 }
 
 }  // namespace
@@ -450,12 +464,12 @@ void metric_defs_clear(cc_session& session) { session.metrics.store.reset(); }
 
 void mtr_write_and_clear(cc_session& session, const char* file_name) {
   if (!session.metrics.store) metric_defs_init(session, nullptr);
-  // Identities are handed out while the text is made, as the records are written.
-  std::string text = file_text(session);
-  metric_defs_clear(session);
   FILE* f = file_open_checked(file_name, "w", MSG_ERROR);
+  // Identities are handed out while the text is made, as the records are written: also when
+  // the file cannot be had.
+  bool ok = write_file_text(session, f);
+  metric_defs_clear(session);
   if (!f) return;
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   ok = (std::fclose(f) == 0) && ok;
   if (!ok) {
     msg_report_errno(MSG_ERROR, file_name);

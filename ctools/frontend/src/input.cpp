@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr size_t kFileBuffer = 8192;
 constexpr int kPipeSize = 1 << 20;           // the system's usual most for a user's pipe
 constexpr size_t kPipeReadBuffer = 1 << 16;  // bytes taken from the pipe at a time
+constexpr size_t kStreamBlock = 1 << 16;     // bytes of a file or the pipe read at a time
 
 struct input_entry {
   bool is_file = false;
@@ -48,11 +48,6 @@ struct input_entry {
   std::vector<char> buf;
   size_t pos = 0;
   size_t len = 0;
-  // The line last read from a stream (getline's own block), handed to buf a part at a time.
-  std::unique_ptr<char, decltype(&std::free)> read_line{nullptr, &std::free};
-  size_t line_capacity = 0;
-  size_t line_length = 0;
-  size_t line_taken = 0;
   void* model_file = nullptr;  // the rules checker's File record of the entry
 };
 
@@ -115,21 +110,11 @@ void finish_stream(input_entry& e) {
   }
 }
 
-// Reads the next line of a file entry into its buffer, a line longer than the buffer in parts;
-// false at the end of the stream.
+// Reads the next block of a file entry into its buffer; false at the end of the stream. Nothing
+// reads past a buffer's end, so blocks may cut lines anywhere.
 bool refill(input_entry& e) {
   if (!e.stream) return false;
-  if (e.buf.size() < kFileBuffer) e.buf.resize(kFileBuffer);
-  if (e.line_taken == e.line_length) {
-    char* block = e.read_line.release();
-    const ssize_t got = getline(&block, &e.line_capacity, e.stream);
-    e.read_line.reset(block);
-    e.line_length = got > 0 ? static_cast<size_t>(got) : 0;
-    e.line_taken = 0;
-  }
-  const size_t n = std::min(e.line_length - e.line_taken, kFileBuffer - 1);
-  if (n) std::memcpy(e.buf.data(), e.read_line.get() + e.line_taken, n);
-  e.line_taken += n;
+  const size_t n = std::fread(e.buf.data(), 1, e.buf.size(), e.stream);
   e.pos = 0;
   e.len = n;
   return n > 0;
@@ -163,7 +148,7 @@ void cpp_push_input(size_t size, const char* name) {
 }
 
 void cpp_push_file(FILE* stream, const char* name) {
-  cpp_push_input(kFileBuffer, name);
+  cpp_push_input(kStreamBlock, name);
   top()->is_file = true;
   top()->stream = stream;
   top()->model_file = model_file_of(name);
@@ -306,12 +291,15 @@ void count_comment_char(int c, bool counting) {
 // last one taken, 0 when none could be.
 int take_comment_run(bool counting, bool block) {
   std::string_view w = plain_window();
+  if (counting && !g_counted_chars_made) make_counted_chars();
   size_t n = 0;
+  int counted = 0;  // added once: the count is the same as one increment per character
   for (; n < w.size(); ++n) {
     const auto c = static_cast<unsigned char>(w[n]);
     if (c == '\n' || c == 0 || c == 29 || (block && c == '*')) break;
-    count_comment_char(c, counting);
+    counted += g_counted_chars[c];
   }
+  if (counting) g_counts.comment_chars += counted;
   if (n == 0) return 0;
   top()->pos += n;  // raw reading: the state of cooked reading stays as it is
   return static_cast<unsigned char>(w[n - 1]);
@@ -523,6 +511,10 @@ int block_comment() {
 
 }  // namespace
 
+namespace {
+int cooked_char();
+}  // namespace
+
 int cpp_getc() {
   // Most characters are plain: taken from the buffer as cpp_read_char would, with nothing to do.
   const std::string_view window = plain_window();
@@ -531,6 +523,13 @@ int cpp_getc() {
     g_no_expand = false;
     return static_cast<unsigned char>(window[0]);
   }
+  return cooked_char();
+}
+
+namespace {
+
+// The other characters, apart: the plain ones' path then needs none of their registers.
+[[gnu::noinline]] int cooked_char() {
   int c = cpp_read_char();
   if (c == '?' && cpp_ansi_enabled()) {
     int c2 = cpp_read_char();
@@ -593,6 +592,8 @@ int cpp_getc() {
   if (c == '\f' || c == '\v') return ' ';
   return c;
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------- positions and state
 

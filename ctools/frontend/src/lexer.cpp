@@ -1,6 +1,7 @@
 // The lexer of the C front end.
 #include "ccfront/lexer.h"
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +48,19 @@ lex_token_text_fn g_token_text = nullptr;
 lex_inst_write_fn g_inst_writer = nullptr;
 lex_model_fn g_model = nullptr;
 
-bool is_ident_char(int c) { return std::isalnum(c) || c == '_' || c == '$' || c == '@'; }
+// Asked for every character of every name: ASCII from a table (the same in every locale), the
+// rest from the locale.
+constexpr std::array<bool, 128> kAsciiIdentChars = [] {
+  std::array<bool, 128> chars{};
+  for (int c = 0; c < 128; ++c)
+    chars[static_cast<size_t>(c)] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                                    (c >= 'a' && c <= 'z') || c == '_' || c == '$' || c == '@';
+  return chars;
+}();
+bool is_ident_char(int c) {
+  if (c >= 0 && c < 128) return kAsciiIdentChars[static_cast<size_t>(c)];
+  return std::isalnum(c) || c == '_' || c == '$' || c == '@';
+}
 bool is_blank(int c) {
   return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r' || c == '\b' || c == 5 ||
          c == 2;

@@ -11,8 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "ccfront/declarations.h"
 #include "ccfront/ignore.h"
@@ -26,6 +24,7 @@
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
 #include "ctutil/text.h"
+#include "ctutil/text_map.h"
 #include "platform/path.h"
 
 // ---------------------------------------------------------------- dialect
@@ -103,21 +102,14 @@ namespace {
 
 constexpr int kScopeSlots = 101;
 // Looked up for every name the lexer scans: by the text itself, without a copy.
-using scope_table = std::unordered_map<std::string, int, ct_text_hash, std::equal_to<>>;
-std::unique_ptr<scope_table> g_scopes[kScopeSlots];
+using scope_table = ct_text_map<int>;
+scope_table g_scopes[kScopeSlots];
 int g_depth = 0;
 
-scope_table& current_table() {
-  auto& slot = g_scopes[g_depth];
-  if (!slot) {
-    slot = std::make_unique<scope_table>();
-    slot->reserve(g_depth == 0 ? 1999 : 31);
-  }
-  return *slot;
-}
+scope_table& current_table() { return g_scopes[g_depth]; }
 
 void clear_scopes() {
-  for (auto& s : g_scopes) s.reset();
+  for (auto& s : g_scopes) s.clear();
   g_depth = 0;
 }
 
@@ -130,7 +122,7 @@ void scope_push() {
     return;
   }
   ++g_depth;
-  g_scopes[g_depth].reset();
+  g_scopes[g_depth].clear();
 }
 
 void scope_pop() {
@@ -138,7 +130,7 @@ void scope_pop() {
     g_depth = 0;
     return;
   }
-  g_scopes[g_depth].reset();
+  g_scopes[g_depth].clear();
   --g_depth;
 }
 
@@ -165,11 +157,9 @@ void scope_declare_identifier() {
 int scope_is_type_name(const char* name) {
   if (!name) return 0;
   const std::string_view text(name);
-  for (int d = g_depth; d >= 0; --d) {
-    if (!g_scopes[d]) continue;
-    auto it = g_scopes[d]->find(text);
-    if (it != g_scopes[d]->end()) return it->second == 1;
-  }
+  const size_t hash = scope_table::hash_of(text);
+  for (int d = g_depth; d >= 0; --d)
+    if (const int* kind = g_scopes[d].find(text, hash)) return *kind == 1;
   return 0;
 }
 
@@ -181,8 +171,9 @@ constinit cc_front_file_state cc_current_front_file;
 
 namespace {
 
-std::unique_ptr<std::unordered_map<std::string, cc_component*>> g_components;
-std::unique_ptr<std::unordered_set<std::string>> g_static_names;
+// Looked up for every call: by the name itself, without a copy.
+std::unique_ptr<ct_text_map<cc_component*>> g_components;
+std::unique_ptr<ct_text_map<bool>> g_static_names;
 cc_file_hook g_begin_hook = nullptr;
 cc_file_hook g_end_hook = nullptr;
 bool g_line_counting = false;
@@ -200,10 +191,8 @@ void cc_set_file_hooks(cc_file_hook begin, cc_file_hook end) {
 void cc_begin_file() {
   cpp_reset();
   clear_scopes();
-  current_table();
-  g_components = std::make_unique<std::unordered_map<std::string, cc_component*>>();
-  g_components->reserve(1999);
-  g_static_names = std::make_unique<std::unordered_set<std::string>>();
+  g_components = std::make_unique<ct_text_map<cc_component*>>();
+  g_static_names = std::make_unique<ct_text_map<bool>>();
   cc_front_file() = cc_front_file_state{};
   g_line_counting = false;
   cc_declarations_reset();
@@ -214,13 +203,13 @@ void cc_begin_file() {
 
 void cc_end_file() {
   if (g_end_hook) g_end_hook();
-  g_scopes[g_depth].reset();
   clear_scopes();
   // The lists of records are dropped first: freeing the records one by one then leaves nothing
   // to take out of them (which cost the whole list per record).
   cc_component_reset();
   if (g_components) {
-    for (auto& [name, record] : *g_components) cc_component_free(record);
+    g_components->for_each(
+        [](std::string_view, cc_component* record) { cc_component_free(record); });
     g_components.reset();
   }
   g_static_names.reset();
@@ -271,11 +260,11 @@ void cc_source_close(htab* names, bool session) {
 }
 
 void cc_static_names_add(const char* name) {
-  if (name && g_static_names) g_static_names->insert(name);
+  if (name && g_static_names) g_static_names->insert(name, true);
 }
 
 int cc_static_names_has(const char* name) {
-  return name && g_static_names && g_static_names->count(name) ? 1 : 0;
+  return name && g_static_names && g_static_names->find(name) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- default options
@@ -318,11 +307,10 @@ void cc_read_default_options(const char* def_file, const std::vector<std::string
 cc_component* cc_component_lookup(const char* name, int* created) {
   if (created) *created = 0;
   if (!name || !g_components) return nullptr;
-  auto it = g_components->find(name);
-  if (it != g_components->end()) return it->second;
+  if (cc_component** known = g_components->find(name)) return *known;
   cc_component* record = cc_component_new();
   record->name = name;
-  (*g_components)[name] = record;
+  g_components->insert(name, record);
   if (created) *created = 1;
   return record;
 }

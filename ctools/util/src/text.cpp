@@ -210,7 +210,8 @@ int sbuf_trim_blanks(sbuf* sb) {
 // ---------------------------------------------------------------- strings
 
 int str_equal(const char* a, const char* b) {
-  if (!a || !b) return a == b;
+  if (a == b) return 1;  // the usual case of the counters: one component's own name
+  if (!a || !b) return 0;
   return strcmp(a, b) == 0;
 }
 

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ctutil/text.h"
+#include "ctutil/text_map.h"
 
 namespace {
 
@@ -152,6 +154,43 @@ TEST(IntCells, RecycledThroughFreeList) {
   cc_int_cell* b = cc_int_cell_new(6);
   EXPECT_EQ(b, keep);
   cc_int_cell_free(&b);
+}
+
+// Enough keys to grow the table several times, keys that are prefixes of each other, a key of
+// its own block and the empty key: each keeps its value and its text, and lookups by a view of
+// other memory find them.
+TEST(TextMap, KeepsEveryKeyThroughGrowth) {
+  ct_text_map<int> map;
+  std::vector<std::string> keys = {"", "a", "ab", "abc", std::string(40000, 'k')};
+  for (int i = 0; i < 3000; ++i) keys.push_back("name" + std::to_string(i));
+  for (size_t i = 0; i < keys.size(); ++i) {
+    auto [value, added] = map.insert(keys[i], static_cast<int>(i));
+    EXPECT_TRUE(added) << keys[i];
+    EXPECT_EQ(*value, static_cast<int>(i));
+  }
+  EXPECT_EQ(map.size(), keys.size());
+  EXPECT_FALSE(map.insert("ab", 99).second);
+  map["abc"] = -3;
+  size_t seen = 0;
+  map.for_each([&](std::string_view key, int& value) {
+    ++seen;
+    std::string copy(key);
+    EXPECT_EQ(copy.c_str()[key.size()], '\0');
+    EXPECT_EQ(map.find(copy), &value);
+  });
+  EXPECT_EQ(seen, keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    std::string copy = keys[i];
+    const int* value = map.find(copy);
+    ASSERT_NE(value, nullptr) << keys[i];
+    EXPECT_EQ(*value, keys[i] == "abc" ? -3 : static_cast<int>(i));
+    EXPECT_EQ(map.find(copy, ct_text_map<int>::hash_of(copy)), value);
+  }
+  for (const char* absent : {"abcd", "name3000", "nam", "A"}) EXPECT_EQ(map.find(absent), nullptr);
+  map.clear();
+  EXPECT_EQ(map.size(), 0u);
+  EXPECT_EQ(map.find("a"), nullptr);
+  EXPECT_TRUE(map.insert("a", 1).second);
 }
 
 }  // namespace

@@ -132,6 +132,10 @@ proc api::get_file_to_load {language kind project} {
     return $path
 }
 
+proc api::has_mcdc {language project} {
+    expr {$language in {c ada} && "test" in [api::get_project_modules $project]}
+}
+
 # The per-language and per-module procedures.
 foreach language $api::languages {
     namespace eval api::$language {}
@@ -143,8 +147,9 @@ foreach language $api::languages {
         proc api::${language}::get_file_to_load {kind project} \
             "api::get_file_to_load $language \$kind \$project"
     }
-    # Whether the language's archives carry MC/DC data: mrv_c's with -cond do.
-    proc api::${language}::get_mcdc {args} [list return [expr {$language eq "c"}]]
+    # Whether the project's results carry MC/DC data: C and Ada ones with the module "test"
+    # (built with mrv_c -cond -inst, qa_ada_scan -mcdc); no build of C++ or Java writes them.
+    proc api::${language}::get_mcdc {project args} "api::has_mcdc $language \$project"
 }
 foreach module {audit rule test} {
     namespace eval api::$module {}

@@ -8,6 +8,10 @@
 # For a project of language c (tool property MRV LANGUAGE):
 #   1. one mrv_c step per C source file (file references ending in .c whose MRV EXCLUDED is not
 #      true), writing <stem>.sta and <stem>.mtr into the data directory;
+#      with the module "test" active, each step also instruments its file for condition
+#      coverage (-cond -inst): the archive then carries the MC/DC decisions and the copy
+#      <stem>.inst.c lies in the data directory, to be built with the probe run time; these
+#      steps build the module test too;
 #   2. one mrv_norms_c step over all of them with the shipped rule set
 #      (mrv_norms_c/rules/default.rst), writing the violation table <project stem>.chk there;
 #      the files are named in its command file sources.lst of the data directory; a file name
@@ -34,7 +38,7 @@
 # Read from the project (tool MRV):
 #   DATA_DIR    the data directory (relative: to the project file's folder); made when missing
 #   LANGUAGE    c, cpp, java or ada; another language is not built
-#   MODULES     the active modules: "test" adds the Ada test build
+#   MODULES     the active modules: "test" adds the C instrumentation and the Ada test build
 #   DIALECT     the dialect mrv_c reads the sources in (its -dial option); empty: its default
 #   SELECTION   for cpp, java and ada, the analyzer's selection file (relative: to the project
 #               file's folder); empty: every metric and rule
@@ -112,6 +116,14 @@ proc build::write {text} {
 proc output {line} { build::write $line }
 proc errput {line} { build::write "error: $line" }
 
+# Whether the module "test" is active: one module a value, or several in one value.
+proc build::test? {} {
+    variable project
+    set modules {}
+    foreach value [GetProperty $project MRV MODULES] { lappend modules {*}[regexp -all -inline {\S+} $value] }
+    expr {"test" in $modules}
+}
+
 # The steps: {modules program arguments...}.
 proc build::plan {} {
     variable project
@@ -130,6 +142,14 @@ proc build::plan {} {
     if {$language ne "c"} { return "the language \"$language\" is not built" }
     set dialect {}
     if {[build::prop DIALECT] ne ""} { set dialect [list -dial [build::prop DIALECT]] }
+    set built audit
+    set inst {}
+    if {[build::test?]} {
+        variable modules
+        dict set modules test ok
+        set built {audit test}
+        set inst {-cond -inst}
+    }
     set sources {}
     set unlisted {}
     foreach ref [tclapi::assoc $project fileRef] {
@@ -143,7 +163,7 @@ proc build::plan {} {
         } else {
             lappend sources $path
         }
-        lappend steps [list audit [file join $tools mrv_c] {*}$dialect -o $dir $path]
+        lappend steps [list $built [file join $tools mrv_c] {*}$dialect {*}$inst -o $dir $path]
     }
     set list [file join $dir sources.lst]
     set out [open $list w]
@@ -175,7 +195,7 @@ proc build::plan_analyzer {language dir home tools} {
     variable project
     variable steps
     variable modules
-    set test [expr {"test" in [GetProperty $project MRV MODULES]}]
+    set test [build::test?]
     set list [file join $dir sources.tab]
     set rows {}
     foreach source [sources::of_project $project $language] {

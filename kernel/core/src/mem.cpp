@@ -1,8 +1,8 @@
 // Memory spaces. Small blocks (up to 128 bytes) live in per-size pools of 128 blocks and
 // carry no header; a free block's first word links to the next free block of its size.
-// Pools are carved from chunks the space takes from the C run time, a few big requests rather
-// than one per pool. Big blocks come from the C run time and are tracked per space so that
-// destroying the space returns them.
+// Pools are carved from chunks the space takes from the C run time or, huge-page sized, maps
+// itself: a few big requests rather than one per pool. Big blocks come from the C run time and are
+// tracked per space so that destroying the space returns them.
 #include "vmcore/mem.h"
 #include "vmcore/mem_small.h"
 
@@ -39,13 +39,42 @@ struct Pool {
 // Chunks double from kFirstChunk, so that a space holding little stays small, up to
 // kHugeChunk. Chunks of that size are aligned and advised for huge pages: a parse builds
 // hundreds of MB of nodes, and one fault per 2 MB instead of per 4 KB page is a few per cent of
-// its time (and fewer TLB misses while its trees are walked).
+// its time (and fewer TLB misses while its trees are walked). They are mapped from the system,
+// not taken from the C run time: an aligned request there writes its header just before the
+// chunk, which makes the kernel clear a further huge page for a few bytes.
 constexpr std::size_t kFirstChunk = 64 * 1024;
 constexpr std::size_t kHugeChunk = 2 * 1024 * 1024;
 
 struct Chunk {
   alignas(16) Chunk* previous;
+  std::size_t mapped;  // the size of a mapped chunk; 0 for one from the C run time
 };
+
+// A mapped region of size bytes (a multiple of kHugeChunk) aligned on kHugeChunk, or null.
+void* MapAligned(std::size_t size) {
+  void* region =
+      mmap(nullptr, size + kHugeChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (region == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(region);
+  const std::uintptr_t aligned = (start + kHugeChunk - 1) / kHugeChunk * kHugeChunk;
+  if (aligned != start) munmap(region, aligned - start);
+  if (const std::size_t tail = start + kHugeChunk - aligned; tail != 0)
+    munmap(reinterpret_cast<void*>(aligned + size), tail);
+  void* memory = reinterpret_cast<void*>(aligned);
+  // The leak checker looks for pointers into the heap in mapped regions it is told of only.
+  plat::LsanRootRegion(memory, size);
+  return memory;
+}
+
+void FreeChunk(Chunk* chunk) {
+  if (const std::size_t mapped = chunk->mapped; mapped != 0) {
+    plat::AsanUnpoison(chunk, mapped);
+    plat::LsanForgetRootRegion(chunk, mapped);
+    munmap(chunk, mapped);
+  } else {
+    std::free(chunk);
+  }
+}
 
 std::size_t PoolBytes(std::size_t c) {
   const std::size_t bytes = offsetof(Pool, blocks) + kPoolBlocks * SizeOfClass(c);
@@ -117,7 +146,7 @@ void NewChunk(Mem_SpaceP s, std::size_t needed) {
   std::size_t size = std::max(s->nextChunk, sizeof(Chunk) + needed);
   const bool huge = size >= kHugeChunk;
   if (huge) size = (size + kHugeChunk - 1) / kHugeChunk * kHugeChunk;
-  void* memory = huge ? std::aligned_alloc(kHugeChunk, size) : std::malloc(size);
+  void* memory = huge ? MapAligned(size) : std::malloc(size);
   if (!memory) _Exception_Raise(&EX_NOMEM, nullptr);
 #ifdef MADV_HUGEPAGE
   // Only advice: where huge pages are off the chunk is served in small pages.
@@ -126,6 +155,7 @@ void NewChunk(Mem_SpaceP s, std::size_t needed) {
   s->carveEnd = static_cast<unsigned char*>(memory) + size;
   auto* chunk = static_cast<Chunk*>(memory);
   chunk->previous = s->chunks;
+  chunk->mapped = huge ? size : 0;
   s->chunks = chunk;
   s->carve = static_cast<unsigned char*>(memory) + sizeof(Chunk);
   plat::AsanPoison(s->carve, s->carveEnd - s->carve);
@@ -163,7 +193,7 @@ void Mem_SpaceDestroy(Mem_SpaceP* space) {
   for (void* b : s->big) std::free(b);
   while (Chunk* chunk = s->chunks) {
     s->chunks = chunk->previous;
-    std::free(chunk);
+    FreeChunk(chunk);
   }
   delete s;
   *space = nullptr;

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "vmcore/exception.h"
 #include "vmcore/mem.h"
@@ -108,6 +113,21 @@ TEST_F(MemSpace, BlocksOfEverySizeAcrossManyChunksStayApart) {
   for (std::size_t i = 0; i < held.size(); i += 2)
     Mem_FreeSizeSpace(held[i].block, held[i].size, space);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Huge-page chunks are mapped by the space itself: a heap block that only a pool block points to
+// (an atom's text held by a node) is no leak while the space holds it.
+TEST_F(MemSpace, HeapBlocksHeldOnlyByPoolBlocksAreNoLeak) {
+  constexpr std::size_t kBlocks = (8u << 20) / 64;  // past the first huge-page chunks
+  std::vector<void**> slots;
+  for (std::size_t i = 0; i < kBlocks; ++i)
+    slots.push_back(static_cast<void**>(Mem_AllocUSizeSpace(64, space)));
+  // Only the pool blocks keep these pointers.
+  for (std::size_t i = kBlocks - 64; i < kBlocks; ++i) *slots[i] = std::malloc(40);
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+  for (std::size_t i = kBlocks - 64; i < kBlocks; ++i) std::free(*slots[i]);
+}
+#endif
 
 TEST_F(MemSpace, BigBlockReleasedTwiceChangesNothing) {
   void* big = Mem_AllocSizeSpace(129, space);

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -204,8 +206,10 @@ void CompleteSummaryRows(const Settings& s) {
   namespace audit = plat::audit;
   const std::string path = dataDir + "/standards.chk";
   audit::ViewTable table, metrics;
-  std::string error;
-  if (!audit::ReadViewTable(path, &table, &error)) return;
+  std::string kept, error;
+  // Rows the table holds as they would be written stay text: a large table is regrouped without
+  // being read into cells.
+  if (!audit::ReadViewTableKeepingRows(path, &table, &kept, &error)) return;
   auto column = [](const audit::ViewTable& t, const char* name) {
     for (std::size_t i = 0; i < t.columns.size(); ++i)
       if (t.columns[i].name == name) return i;
@@ -216,31 +220,78 @@ void CompleteSummaryRows(const Settings& s) {
                     rule = column(table, "rule"), violation = column(table, "violation");
   const std::size_t width = table.columns.size();
   if (module == width || line == width || rule == width) return;
-  auto cell = [](const std::vector<audit::ViewCell>& row, std::size_t at) {
-    return at < row.size() ? row[at].text : std::string();
+  static const std::string kNone;
+  auto cell = [](const std::vector<audit::ViewCell>& row, std::size_t at) -> const std::string& {
+    return at < row.size() ? row[at].text : kNone;
   };
-  auto isState = [&](const std::vector<audit::ViewCell>& row) {
-    return cell(row, line) == "-1" && cell(row, module).empty();
+  struct Row {
+    std::string rule;
+    std::string_view text;               // a kept row, its line break included
+    std::vector<audit::ViewCell> cells;  // otherwise
   };
-  std::vector<std::vector<audit::ViewCell>> rows, states;
+  std::vector<Row> rows, states;
   std::vector<std::string> stated;
-  for (auto& row : table.rows) {
-    if (isState(row)) {
-      stated.push_back(cell(row, rule));
+  // Rows name few modules: each is made a full path once.
+  std::unordered_map<std::string, std::string> fullPaths;
+  auto fullPath = [&](const std::string& name) -> const std::string& {
+    auto [at, added] = fullPaths.try_emplace(name);
+    if (added)
+      at->second = std::filesystem::path(name).is_relative()
+                       ? (std::filesystem::path(applicationDir) / name).lexically_normal().string()
+                       : name;
+    return at->second;
+  };
+  auto place = [&](Row&& row, const std::string& moduleName, std::string_view lineText) {
+    if (lineText == "-1" && moduleName.empty()) {
+      stated.push_back(row.rule);
       states.push_back(std::move(row));
-      continue;
+    } else {
+      rows.push_back(std::move(row));
     }
-    std::string name = cell(row, module);
-    if (!name.empty() && module < row.size() && std::filesystem::path(name).is_relative())
-      row[module].text = (std::filesystem::path(applicationDir) / name).lexically_normal().string();
-    rows.push_back(std::move(row));
+  };
+  std::deque<std::string> remade;  // kept rows whose module was made a full path
+  std::vector<std::string_view> cells;
+  // Only the cells up to the last one read are split off; rows come a module at a time.
+  const std::size_t read = std::max({module, line, rule}) + 1;
+  std::string_view lastModule;
+  std::string name;
+  const std::string* full = nullptr;
+  for (std::size_t at = 0; at < kept.size();) {
+    // A kept row is one line: no text in it holds a line break.
+    const std::size_t end = kept.find('\n', at);
+    const std::string_view whole(kept.data() + at, end - at + 1);
+    const std::string_view text = whole.substr(0, whole.size() - 1);
+    at = end + 1;
+    audit::KeptRowCells(text, read, &cells);
+    if (cells.size() < read) cells.resize(read);
+    if (cells[module] != lastModule || full == nullptr) {
+      lastModule = cells[module];
+      name = audit::KeptCellText(lastModule);
+      full = name.empty() ? &name : &fullPath(name);
+    }
+    Row row{audit::KeptCellText(cells[rule]), whole, {}};
+    if (*full != name) {
+      const std::string_view old = cells[module];
+      const std::size_t from = static_cast<std::size_t>(old.data() - text.data());
+      std::string& again = remade.emplace_back(text.substr(0, from));
+      again += old.front() == '"' ? audit::QuoteText(*full) : *full;
+      (again += text.substr(from + old.size())) += '\n';
+      row.text = again;
+    }
+    place(std::move(row), name, name.empty() ? audit::KeptCellText(cells[line]) : kNone);
+  }
+  for (auto& held : table.rows) {
+    const std::string moduleName = cell(held, module), lineText = cell(held, line);
+    if (!moduleName.empty() && module < held.size()) held[module].text = fullPath(moduleName);
+    Row row{cell(held, rule), {}, std::move(held)};
+    place(std::move(row), moduleName, lineText);
   }
   // Metrics in the order their values come.
   std::vector<std::string> shown;
   if (audit::ReadViewTable(dataDir + "/metrics.chk", &metrics, &error)) {
     const std::size_t metricRule = column(metrics, "rule");
     for (const auto& row : metrics.rows) {
-      const std::string name = cell(row, metricRule);
+      const std::string& name = cell(row, metricRule);
       if (!name.empty() && std::find(shown.begin(), shown.end(), name) == shown.end() &&
           std::find(stated.begin(), stated.end(), name) == stated.end())
         shown.push_back(name);
@@ -254,25 +305,28 @@ void CompleteSummaryRows(const Settings& s) {
     row[line].text = "-1";
     row[rule].text = name;
     if (violation < width) row[violation].text = name;
-    states.push_back(std::move(row));
+    states.push_back(Row{name, {}, std::move(row)});
   }
   // The rows of each rule stay together, the state last, in the order the rules first come.
-  std::vector<std::string> order;
-  for (const auto& row : rows)
-    if (std::find(order.begin(), order.end(), cell(row, rule)) == order.end())
-      order.push_back(cell(row, rule));
-  for (const auto& row : states)
-    if (std::find(order.begin(), order.end(), cell(row, rule)) == order.end())
-      order.push_back(cell(row, rule));
-  table.rows.clear();
-  for (const std::string& name : order) {
-    for (auto& row : rows)
-      if (cell(row, rule) == name) table.rows.push_back(std::move(row));
-    for (auto& row : states)
-      if (cell(row, rule) == name) table.rows.push_back(std::move(row));
-  }
-  if (!audit::WriteViewTable(path, table))
-    Fail("audit_c:Summary_Failed", {s.program.c_str(), path.c_str()});
+  std::unordered_map<std::string, std::size_t> ruleAt;
+  std::vector<std::vector<const Row*>> byRule;
+  for (const auto* group : {&rows, &states})
+    for (const Row& row : *group) {
+      auto [at, added] = ruleAt.try_emplace(row.rule, byRule.size());
+      if (added) byRule.emplace_back();
+      byRule[at->second].push_back(&row);
+    }
+  audit::ViewTableWriter out(path, table);
+  for (const auto& group : byRule)
+    for (const Row* row : group) {
+      if (!row->text.empty()) {
+        out.Rows(row->text);
+        continue;
+      }
+      for (const audit::ViewCell& c : row->cells) out.Cell(c);
+      out.EndRow();
+    }
+  if (!out.Finish()) Fail("audit_c:Summary_Failed", {s.program.c_str(), path.c_str()});
 }
 
 // After the analysis: the type tables, the summary script over the tables, and the

@@ -838,14 +838,31 @@ void GraphDeclarationPass(GraphExtraction& x, GraphTables& tables, VTP_TreeP tre
   WalkOperator(tree, "func_dcltr", [&](VTP_TreeP node) { AddFunction(x, tables, node, module); });
 }
 
+namespace {
+
+// What a variable record and a query that can match it have alike (VariableMatch).
+std::string VariableScope(const VariableRecord& r) {
+  std::string key = r.name.str();
+  ((key += '\0') += r.function.str()) += '\0';
+  return key += r.class_.str();
+}
+
+}  // namespace
+
 void GraphStoreVariable(GraphTables& tables, const VariableRecord& record) {
-  tables.variables.Insert(record);
+  std::vector<VariableRecord>& chain = tables.variables.Chain(record.name);
+  tables.variableScopes[VariableScope(record)].push_back(chain.size());
+  chain.push_back(record);
 }
 
 int GraphFindVariable(GraphTables& tables, VariableRecord& query) {
+  auto scope = tables.variableScopes.find(VariableScope(query));
+  if (scope == tables.variableScopes.end()) return 0;
   const std::vector<VariableRecord>& chain = tables.variables.Chain(query.name);
+  const std::vector<std::size_t>& places = scope->second;
   bool inBlock = false;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+  for (auto place = places.rbegin(); place != places.rend(); ++place) {
+    auto it = chain.begin() + static_cast<std::ptrdiff_t>(*place);
     int match = VariableMatch(query, *it);
     if (match == 1) {
       query = *it;

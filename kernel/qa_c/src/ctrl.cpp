@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <syn_c/c_formalism.h>
@@ -65,6 +66,8 @@ constexpr int kDegrees = 2;
 
 struct CtrlModule {
   std::vector<std::unique_ptr<AuditCCtrlFunctionS>> functions;
+  // The first record of each function: every metric of the family asks for each function.
+  std::unordered_map<const void*, const AuditCCtrlFunctionS*> byFunction;
   int state = 0;  // kBuilt, kDegrees
   bool lineMode = false;
   bool branchNumbers = false;
@@ -532,6 +535,7 @@ int BuildFunction(VTP_TreeP function, int, void* client) {
   m.functions.push_back(std::make_unique<AuditCCtrlFunctionS>());
   AuditCCtrlFunctionS& record = *m.functions.back();
   record.function = function;
+  m.byFunction.emplace(function, &record);
   record.graph = AuditCtrlGraph_Create(audit_Environment->measureString(function),
                                        audit_Environment->filePosition(function));
   void* coverage =
@@ -600,22 +604,19 @@ void AuditCCtrl_ComputeDegree(AuditMetricS*) {
 }
 
 Audit_Word AuditCCtrl_Value(AuditMetricS* metric, void* item) {
-  const AuditCCtrlFunctionS* r = nullptr;
-  for (auto& record : Module().functions)
-    if (record->function == item) {
-      r = record.get();
-      break;
-    }
+  const CtrlModule& m = Module();
+  auto found = m.byFunction.find(item);
   const char* name = metric != nullptr ? metric->name : nullptr;
-  if (r == nullptr || name == nullptr || std::strlen(name) < 3) return 0;
-  std::string field = name + 3;
+  if (found == m.byFunction.end() || name == nullptr || std::strlen(name) < 3) return 0;
+  const AuditCCtrlFunctionS* r = found->second;
+  const char* field = name + 3;
   const std::pair<const char*, int> fields[] = {
       {"nest", r->nest},    {"decis", r->decis},  {"loop", r->loop},   {"bran", r->bran},
       {"goto", r->gotos},   {"break", r->breaks}, {"raise", r->raise}, {"exit", r->exit},
       {"node", r->node},    {"edge", r->edge},    {"cyclo", r->cyclo}, {"try", r->tries},
       {"degree", r->degree}};
   for (const auto& [key, value] : fields)
-    if (field == key) return static_cast<Audit_Word>(value);
+    if (std::strcmp(field, key) == 0) return static_cast<Audit_Word>(value);
   return 0;
 }
 
@@ -628,6 +629,7 @@ void AuditCCtrl_Free() {
   m.lineMode = false;
   m.branchNumbers = false;
   m.functions.clear();
+  m.byFunction.clear();
 }
 
 int AuditCCtrl_Build() {

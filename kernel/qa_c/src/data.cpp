@@ -76,6 +76,8 @@ enum { kMember = 0, kExternal = 1, kUnresolved = 2 };
 
 struct DataFamily {
   std::vector<std::unique_ptr<DataRecord>> records;  // module record first, then walk order
+  // The first record of each item: every member of the family asks for each item.
+  std::unordered_map<const void*, const DataRecord*> byItem;
   bool computed = true;
   std::unordered_map<std::string, int> parameters;  // name -> 0 not used yet, 1 used
   std::unordered_map<std::string, int> calls;       // callee text -> 0 internal, 1 external
@@ -84,6 +86,7 @@ struct DataFamily {
 
 struct DataMetric : AuditMetricS {
   DataFamily* family;
+  int counter;  // what the name after its prefix counts; -1 for none
 };
 
 DataFamily& Of(AuditMetricS* record) { return *static_cast<DataMetric*>(record)->family; }
@@ -461,6 +464,7 @@ void FunctionStep(VTP_TreeP definition, DataFamily& f, DataRecord& enclosing) {
   f.records.push_back(std::make_unique<DataRecord>());
   DataRecord& r = *f.records.back();
   r.item = definition;
+  f.byItem.emplace(definition, &r);
   char* className = AuditC_QualifiedName(definition);
   r.classEntry = AuditC_GetClass(className);
   if (className != nullptr) Audit_StrFree(className);
@@ -563,6 +567,7 @@ void Compute(AuditMetricS* record) {
   f.records.push_back(std::make_unique<DataRecord>());
   DataRecord& module = *f.records.back();
   module.item = tree;
+  f.byItem.emplace(tree, &module);
   DeclarationWalk(tree, f, module);
 }
 
@@ -571,20 +576,17 @@ void Release(AuditMetricS* record) {
   if (f.computed) return;
   f.computed = true;
   f.records.clear();
+  f.byItem.clear();
   f.parameters.clear();
   f.calls.clear();
   f.variables.clear();
 }
 
 Audit_Word Value(AuditMetricS* record, void* item) {
-  const char* counter = std::strlen(record->name) > 3 ? record->name + 3 : "";
-  for (auto& r : Of(record).records) {
-    if (r->item != item) continue;
-    for (int i = 0; i < kCounters; ++i)
-      if (std::strcmp(kCounterNames[i], counter) == 0) return r->counts[i];
-    return 0;
-  }
-  return 0;
+  const auto* metric = static_cast<DataMetric*>(record);
+  if (metric->counter < 0) return 0;
+  auto found = metric->family->byItem.find(item);
+  return found != metric->family->byItem.end() ? found->second->counts[metric->counter] : 0;
 }
 
 // The C++ call and variable members read the class table: selected, they select the browser.
@@ -605,6 +607,10 @@ void DeclareMembers(DataFamily* f, std::initializer_list<Member> members) {
     if (m.cxx && auditC_Language != 1) continue;
     auto* metric = new DataMetric{};
     metric->family = f;
+    metric->counter = -1;
+    const char* counter = std::strlen(m.name) > 3 ? m.name + 3 : "";
+    for (int i = 0; i < kCounters && metric->counter < 0; ++i)
+      if (std::strcmp(kCounterNames[i], counter) == 0) metric->counter = i;
     AuditMetric_Declare(metric, m.name, AuditCMetric_String,
                         m.cxx ? ClassParameter : AuditCMetric_ResetMinmax, Compute, Release, Value,
                         AuditCMetric_CheckBounds, m.level == 0 ? 0 : auditC_functionLevel,

@@ -6,6 +6,7 @@ INSTALL=${MRV_INSTALL_DIR:?}
 FP=$INSTALL/bin/full_prepro
 source "${MRV_SOURCE_DIR:?}/tests/support/lib.sh"
 mrv_scratch WORK
+export XDG_CACHE_HOME=$WORK/cache  # where full_prepro keeps cpp's answer on its macros
 fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 command -v cpp >/dev/null || mrv_skip "no system cpp"
@@ -94,6 +95,29 @@ for def in "$INSTALL"/util/*.def; do
     grep -q "int v = ${want:-1};" "$WORK/out" || fail "$dial: __STDC__ is not ${want:-1}: $(grep 'int v' "$WORK/out")"
   fi
 done
+
+# --- cpp's answer on its own macros, kept from an earlier run, only starts cpp sooner: with it,
+# right or wrong, the output, the error stream and the status are those of a run without it. The
+# wrong one here would drop FROM_DEF and give __linux__ without undefining cpp's first.
+printf 'D __STDC_VERSION__ 201112L\nD __linux__ 2\nD FROM_DEF 3\n' >"$WORK/defs/GUESS.def"
+printf '#warning own\nint v = __STDC_VERSION__ + __linux__ + FROM_DEF;\n' >"$WORK/src/guess.c"
+store=$XDG_CACHE_HOME/morvane/full_prepro
+guess_run() {
+  (cd "$WORK/src" && "$FP" -dial c99 -ddef "$WORK/defs/GUESS.def" guess.c >"$WORK/g$1.out" 2>"$WORK/g$1.err"
+   echo $? >"$WORK/g$1.st")
+}
+rm -rf "$store"
+guess_run none
+grep -q '"__STDC_VERSION__" redefined' "$WORK/gnone.err" || fail "guess: cpp's warning is not there"
+grep -q 'int v = 201112L + 2 + 3;' "$WORK/gnone.out" || fail "guess: $(grep 'int v' "$WORK/gnone.out")"
+[ -n "$(ls -A "$store" 2>/dev/null)" ] || fail "guess: no answer kept"
+guess_run right
+sed -i -e '/^#define __linux__ 1$/d' -e '$a #define FROM_DEF 3' "$store"/*
+guess_run wrong
+for g in right wrong; do
+  for f in out err st; do cmp -s "$WORK/gnone.$f" "$WORK/g$g.$f" || fail "guess $g: the $f differs"; done
+done
+grep -q '^#define __linux__ 1$' "$store"/* || fail "guess: the wrong answer is kept"
 
 [ "$fails" = 0 ] && echo "all passed"
 exit $((fails > 0))

@@ -15,6 +15,7 @@
 
 #ifdef PLAT_ASAN_ON_
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace plat {
@@ -36,6 +37,24 @@ inline void AsanPoison(const void* p, std::size_t bytes) {
 inline void AsanUnpoison(const void* p, std::size_t bytes) {
 #ifdef PLAT_ASAN_ON_
   ASAN_UNPOISON_MEMORY_REGION(p, bytes);
+#else
+  (void)p, (void)bytes;
+#endif
+}
+
+// A region the program mapped itself that holds pointers to heap blocks: the leak checker
+// counts what it points to as reachable while it is registered.
+inline void LsanRootRegion(const void* p, std::size_t bytes) {
+#ifdef PLAT_ASAN_ON_
+  __lsan_register_root_region(p, bytes);
+#else
+  (void)p, (void)bytes;
+#endif
+}
+
+inline void LsanForgetRootRegion(const void* p, std::size_t bytes) {
+#ifdef PLAT_ASAN_ON_
+  __lsan_unregister_root_region(p, bytes);
 #else
   (void)p, (void)bytes;
 #endif

@@ -1,4 +1,4 @@
-// The user's own folders: home and configuration.
+// The user's own folders: home, configuration and caches.
 #pragma once
 
 #include <string>
@@ -11,5 +11,8 @@ std::string HomeDir();
 // The user's configuration folder: $XDG_CONFIG_HOME when it is absolute, else <home>/.config;
 // "" without a home folder.
 std::string UserConfigDir();
+// The user's folder for caches: $XDG_CACHE_HOME when it is absolute, else <home>/.cache; "" without
+// a home folder.
+std::string UserCacheDir();
 
 }  // namespace plat

@@ -383,6 +383,23 @@ CMvStatement* CMvFctComponent::FindStatementAtLine(int line, int numDDP) const {
   return nullptr;
 }
 
+// A decision outside the conditions of control statements (DDP 0) in the declarations at the
+// head of a block, "int t = a || b;", lies within the lines of the control statement that opens
+// the block (the function's entry, an "if"), before any statement that is not a control
+// statement: it runs on that statement's way, so it goes with it.
+CMvStatement* CMvFctComponent::FindDecisionStatement(int line, int numDDP) const {
+  if (CMvStatement* s = FindStatementAtLine(line, numDDP)) return s;
+  if (numDDP != 0) return nullptr;
+  for (MvPosition p = GetFirstStatementPosition(); p;) {
+    CMvStatement* s = GetNextStatement(p);
+    MvPosition q = p;
+    CMvStatement* next = q ? GetNextStatement(q) : nullptr;
+    if (s->GetLine() <= line && (!next || line < next->GetLine()))
+      return s->IsStmtCtrl() ? s : nullptr;
+  }
+  return nullptr;
+}
+
 CMvStatement* CMvFctComponent::FindStmtCtrlAtLine(int line, int numDDP) const {
   if (line == 0 && numDDP == 0) return nullptr;
   for (MvPosition p = GetFirstStatementPosition(); p;) {

@@ -239,7 +239,7 @@ void CMcdcAsnFile::BuildDecision(CMvFctComponent* function, const SString& text)
   int ddp = 0;
   if (!number(decisionNumber) || !number(line) || !number(ddp)) return bad();
 
-  CMvStatement* statement = function->FindStatementAtLine(line, ddp);
+  CMvStatement* statement = function->FindDecisionStatement(line, ddp);
   if (!statement) {
     SString message;
     message.Format(u"For \"%s\" component cannot find the statement from \"%d\" line",

@@ -174,7 +174,7 @@ void CMcdcDecisionBuilder::Parse() {
 
 void CMcdcDecisionBuilder::Build(CMvFctComponent* function, const char16_t* file,
                                  const MvTablePosition& position) {
-  CMvStatement* statement = function->FindStatementAtLine(line, ddp);
+  CMvStatement* statement = function->FindDecisionStatement(line, ddp);
   if (!statement) {
     SString text;
     text.Format(u"For \"%s\" component cannot find the statement from \"%d\" line",

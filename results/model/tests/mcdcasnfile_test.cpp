@@ -115,11 +115,20 @@ TEST_F(McdcDescriptions, DescriptionsThatFindNoStatement) {
     std::string reported;  // after the two warnings of the definitions
     int ifDecisions;
     int blockDecisions;
+    int entryDecisions = 0;
   } cases[] = {
       // With DDP 0 the statement at the line takes the decision; with a DDP, the control
       // statement that has it.
       {"{1, 1, \"1:6:0:1:c:1:1:1:0:(c)\"}", false, "", 0, 1},
       {"{1, 1, \"1:99:2:1:c:1:1:1:0:(c)\"}", false, "", 1, 0},
+      // A declaration's decision in a control statement's lines before the next statement (at
+      // the head of the body or of the block the "if" opens) goes with that control statement,
+      // whether the function's place is known or not; one before the entry finds nothing.
+      {"{1, 1, \"1:3:0:1:c:1:1:1:0:(c)\"}", false, "", 0, 0, 1},
+      {"{1, 1, \"1:3:0:1:c:1:1:1:0:(c)\"}", true, "", 0, 0, 1},
+      {"{1, 1, \"1:5:0:1:c:1:1:1:0:(c)\"}", false, "", 1, 0},
+      {"{1, 1, \"1:3:4:1:c:1:1:1:0:(c)\"}", false,
+       "Warning [228]: For \"f\" component cannot find the statement from \"3\" line\n", 0, 0},
       {"{1, 1, \"1:0:0:1:c:1:1:1:0:(c)\"}", false,
        "Warning [228]: For \"f\" component cannot find the statement from \"0\" line\n", 0, 0},
       {"{1, 1, \"1:6:7:1:c:1:1:1:0:(c)\"}", true,
@@ -143,7 +152,9 @@ TEST_F(McdcDescriptions, DescriptionsThatFindNoStatement) {
         << c.description;
     EXPECT_EQ(ifStatement->GetDecisionCount(), c.ifDecisions) << c.description;
     EXPECT_EQ(block->GetDecisionCount(), c.blockDecisions) << c.description;
-    for (CMvStatement* s : {ifStatement, block})
+    CMvStatement* entry = f->GetStatementAt(0);
+    EXPECT_EQ(entry->GetDecisionCount(), c.entryDecisions) << c.description;
+    for (CMvStatement* s : {entry, ifStatement, block})
       while (MvPosition p = s->GetFirstDecisionPosition()) delete s->GetNextDecision(p);
   }
 }

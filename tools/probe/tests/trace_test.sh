@@ -251,6 +251,26 @@ fi
 # Java, when a JDK is there: an anonymous class, a constructor calling super(...), for-each
 # loops, synchronized blocks and a method, try/catch/finally and a switch.
 if command -v javac >/dev/null && command -v java >/dev/null; then
+  # label, trace: names go by entry number, and the merger makes of the trace the archive it
+  # makes of the same trace with its names written out, without an error.
+  java_merged() {
+    grep -qx A "$2" || fail "$1: no entry record"
+    # The merger tells traces by their suffix.
+    cp "$2" "$2.trc"
+    named "$2" >"$2.named.trc"
+    [ "$(wc -c <"$2")" -lt "$(wc -c <"$2.named.trc")" ] || fail "$1: the trace is not smaller by its entries"
+    local t
+    for t in "$2.trc" "$2.named.trc"; do
+      echo "$t" >"$t.lst"
+      "$INSTALL/bin/mvmerge" -dyn "$t.lst" "$t.dyn" >"$t.merge" 2>&1 ||
+        { fail "$1: mvmerge over $t"; head -5 "$t.merge"; }
+      grep -q ERROR "$t.merge" && fail "$1: mvmerge over $t: $(head -3 "$t.merge")"
+      # The test's own date is the merge's.
+      grep -v '^TEST ' "$t.dyn" >"$t.cmp"
+    done
+    grep -q '::' "$2.trc.cmp" && cmp -s "$2.trc.cmp" "$2.named.trc.cmp" ||
+      { fail "$1: the merged archives differ"; diff "$2.trc.cmp" "$2.named.trc.cmp" | head -20; }
+  }
   mkdir -p j/app
   cat >j/app/Calc.java <<'J'
 package app;
@@ -333,6 +353,40 @@ J
       grep -qxF "$p" taken || fail "Calc.java: no probe $p"
     done
     grep -qxF 'Calc::main 3' taken && fail "Calc.java: the default branch reported as taken"
+    java_merged Calc trace3
+    # Four threads at once, many times the buffer: every record whole, none lost.
+    cat >j/app/Spin.java <<'J'
+package app;
+
+public class Spin extends Thread {
+  static int work(int i) {
+    if (i % 3 == 0) return 1;
+    return 0;
+  }
+  public void run() {
+    int t = 0;
+    for (int i = 0; i < 6000; i++) t += work(i);
+    System.out.println(t);
+  }
+  public static void main(String[] args) throws InterruptedException {
+    Thread[] all = {new Spin(), new Spin(), new Spin(), new Spin()};
+    for (Thread s : all) s.start();
+    for (Thread s : all) s.join();
+  }
+}
+J
+    if (cd j && "$INSTALL/bin/mvprobe" app/Spin.java -lang Java -o inst/app -suffix '""' -batch) >out 2>err &&
+      javac -d j/classes -cp j/classes j/inst/app/Spin.java 2>jerr; then
+      KVTTMP=$WORK/trace4 java -cp j/classes app.Spin >spin.out
+      [ "$(sort -u spin.out)" = 2000 ] || fail "Spin.java: output $(sort -u spin.out | head -1)"
+      [ "$(wc -c <trace4)" -gt 200000 ] || fail "Spin.java: a trace of $(wc -c <trace4) bytes"
+      [ "$(probes trace4 | grep '^Spin::work' | sort | uniq -c | awk '{ printf "%s %s %s,", $1, $2, $3 }')" = \
+        "24000 Spin::work 1,8000 Spin::work 2,16000 Spin::work 3," ] ||
+        { fail "Spin.java: counts"; probes trace4 | sort | uniq -c; }
+      java_merged Spin trace4
+    else
+      fail "Spin.java: instrumented or built"; cat out err jerr
+    fi
   else
     fail "Calc.java: javac"; cat jerr
   fi

@@ -1,10 +1,14 @@
 #include "mvplugin/controller.h"
 
 #include <sys/stat.h>
+#include <tcl.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "hostcommon/ateler.h"
@@ -30,6 +34,7 @@
 #include "mvplugin/wrappers.h"
 #include "nubbase/format.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "tclbridge/tclbridge.h"
 #include "winkit/dialog_driver.h"
 
@@ -278,7 +283,8 @@ bool CMrvController::OnCmdMsg(int command, TsoCmdUI* ui) {
       std::find(std::begin(kOthers), std::end(kOthers), command) != std::end(kOthers);
   if (!known) return false;
   if (ui) {
-    ui->Enable(IsEnabled(command));
+    if (std::optional<std::string> reason = DisabledReason(command))
+      ui->Disable(std::move(*reason));
     return true;
   }
   if (script) {
@@ -311,40 +317,100 @@ bool CMrvController::OnCmdMsg(int command, TsoCmdUI* ui) {
   return true;
 }
 
-bool CMrvController::IsEnabled(int command) const {
+namespace {
+
+// Why the module's command is disabled on the active project; nullopt when the module is active.
+std::optional<std::string> ModuleReason(const char16_t* module) {
+  if (ModuleActive(module)) return std::nullopt;
+  if (!MrvDataModel::GetActiveApiBase()) return "no results of an active project are loaded";
+  return "the module \"" + nub::ToUtf8(module) + "\" is not active in the active project";
+}
+
+// An installation's script with nothing to show says why on its first line, "# grayed: <reason>",
+// and its command is grayed with that reason. ::MorvaneRunRecordingScripts runs such scripts
+// anyway, for the tests that check their call records.
+std::optional<std::string> ScriptReason(const char* script) {
+  IAtelerTcl* tcl = WkxGetAtelerTclInterface();
+  Tcl_Interp* interp = tcl ? tcl->GetInterp() : nullptr;
+  if (!interp || Tcl_GetVar(interp, "::MorvaneRunRecordingScripts", TCL_GLOBAL_ONLY))
+    return std::nullopt;
+  const char* folder = Tcl_GetVar(interp, "::ScriptsDirectory", TCL_GLOBAL_ONLY);
+  std::string text;
+  if (!folder || !plat::ReadWholeFile(plat::path::Join(folder, script), text)) return std::nullopt;
+  static constexpr std::string_view kMark = "# grayed: ";
+  if (!text.starts_with(kMark)) return std::nullopt;
+  const size_t end = text.find('\n');
+  return text.substr(kMark.size(), end == std::string::npos ? end : end - kMark.size());
+}
+
+std::string RuleReason(Rule rule, bool activeOnly) {
+  const std::string who = activeOnly ? "the active project" : "no loaded project";
+  const std::string has = activeOnly ? " has no " : " has ";
+  switch (rule) {
+    case Rule::kQuality: return who + has + "quality model with the module \"audit\" built";
+    case Rule::kRules: return who + has + "rule violations of the module \"rule\"";
+    case Rule::kTests: return who + has + "test results (a .dyn file with the module \"test\")";
+    case Rule::kDictionary: return who + has + "basic metrics with the module \"audit\"";
+    case Rule::kNone: break;
+  }
+  return std::string();
+}
+
+}  // namespace
+
+std::optional<std::string> CMrvController::DisabledReason(int command) const {
   if (const ScriptCommand* script = FindScript(command)) {
-    if (script->module && !ModuleActive(script->module)) return false;
-    return m_pDataServer && AnyQualifies(m_pDataServer, script->rule, script->active);
+    if (script->module)
+      if (std::optional<std::string> reason = ModuleReason(script->module)) return reason;
+    if (!m_pDataServer || !AnyQualifies(m_pDataServer, script->rule, script->active))
+      return RuleReason(script->rule, script->active);
+    return ScriptReason(script->script);
   }
   CMrvBuild* build = m_pDataServer ? m_pDataServer->GetBuild() : nullptr;
   switch (command) {
     case 32782: {
+      static const std::string kChoose =
+          "select one application, module, class, function, method or component";
       auto* model = dynamic_cast<MrvMapObjectModel*>(GetCmdServer()->GetUniqSelectedModel());
-      if (!model || model->GetKind() != MrvMapObjectModel::m_nMrvKind) return false;
+      if (!model || model->GetKind() != MrvMapObjectModel::m_nMrvKind) return kChoose;
       const int kind = model->GetSubKind();
-      if (kind == 3) return true;
-      if (kind != 15 && kind != 35 && kind != 46 && kind != 19 && kind != 50) return false;
+      if (kind == 3) return ScriptReason("Kiviat.tcl");
+      if (kind != 15 && kind != 35 && kind != 46 && kind != 19 && kind != 50) return kChoose;
       const auto* component = dynamic_cast<const CMvComponent*>(model->GetObjectW());
-      return component && !component->IsExternal();
+      if (!component) return kChoose;
+      if (component->IsExternal()) return "an external component has no Kiviat graph";
+      return ScriptReason("Kiviat.tcl");
     }
     case 32776:
-      return ModuleActive(u"audit") && m_pDataServer &&
-             AnyQualifies(m_pDataServer, Rule::kQuality, false);
-    case 32783: return false;
+      if (std::optional<std::string> reason = ModuleReason(u"audit")) return reason;
+      if (m_pDataServer && AnyQualifies(m_pDataServer, Rule::kQuality, false))
+        return ScriptReason("SelectFC.tcl");
+      return RuleReason(Rule::kQuality, false);
+    case 32783: return "Clean is always disabled";
     case 32787:
     case 32804: {
       PrjProjectModel* active = ActiveProject();
-      if (!active || !build || build->GetProjectBeingBuilt() || !MrvDataModel::GetDataModel(active))
-        return false;
-      if (command == 32787) return true;
-      return MrvDataModel::GetActiveApiBase() && !ModuleActive(u"test");
+      if (!active) return "no active project";
+      if (!build) return "no build tool";
+      if (build->GetProjectBeingBuilt()) return "a build is running";
+      if (!MrvDataModel::GetDataModel(active)) return "the active project is not loaded";
+      if (command == 32787) return std::nullopt;
+      if (!MrvDataModel::GetActiveApiBase()) return "no results of the active project are loaded";
+      if (ModuleActive(u"test"))
+        return "Rebuild All is not offered for a project with the module \"test\"";
+      return std::nullopt;
     }
-    case 32789: return build && build->GetProjectBeingBuilt();
-    case 32788: return ModuleActive(u"audit") || ModuleActive(u"test");
-    case 32790: return ModuleActive(u"test");
+    case 32789:
+      if (build && build->GetProjectBeingBuilt()) return std::nullopt;
+      return "no build is running";
+    case 32788:
+      if (ModuleActive(u"audit") || ModuleActive(u"test")) return std::nullopt;
+      if (!MrvDataModel::GetActiveApiBase()) return "no results of an active project are loaded";
+      return "the active project has neither the module \"audit\" nor the module \"test\"";
+    case 32790: return ModuleReason(u"test");
     default:
       // Options, the creation commands and the script menu.
-      return true;
+      return std::nullopt;
   }
 }
 

@@ -104,4 +104,12 @@ int TsoCmdServer::OnUpdateCommand(int command) {
   return -1;
 }
 
+std::string TsoCmdServer::GetDisabledReason(int command) {
+  for (TsoController* controller : m_controllers) {
+    TsoCmdUI ui(command);
+    if (controller->OnCmdMsg(command, &ui)) return ui.GetReason();
+  }
+  return std::string();
+}
+
 std::string TsoCmdServer::GetCommandString(int) { return std::string(); }

@@ -166,15 +166,20 @@ TEST_F(CoverApp, OpenDocumentFileBySuffix) {
                                 "open dyn " + (scratch_ / "tests.dyn")}));
 }
 
-TEST_F(CoverApp, OnlyCProjectsAnswerThatTheyHaveMcdcData) {
+// Only C and Ada builds write MC/DC data (with the module "test", which the checker needs).
+TEST_F(CoverApp, ProjectsWithMcdcData) {
   auto app = MakeApp();
   ASSERT_TRUE(app->InitInstance({}));
-  for (const char* language : {"c", "cpp", "java", "ada"}) {
-    const std::string project = WriteProject("demo.wkp", "test", "", language);
-    ASSERT_TRUE(app->LoadProject(project)) << language;
-    EXPECT_EQ(app->GetProject()->GetBoolProp(u"api::%s::get_mcdc "),
-              std::string(language) == "c" ? 1 : 0)
-        << language;
+  const struct {
+    const char* language;
+    const char* modules;
+    int mcdc;
+  } cases[] = {{"c", "test", 1}, {"cpp", "test", 0}, {"java", "test", 0}, {"ada", "test", 1}};
+  for (const auto& c : cases) {
+    const std::string project = WriteProject("demo.wkp", c.modules, "", c.language);
+    ASSERT_TRUE(app->LoadProject(project)) << c.language;
+    EXPECT_EQ(app->GetProject()->GetBoolProp(u"api::%s::get_mcdc "), c.mcdc)
+        << c.language << " " << c.modules;
   }
 }
 

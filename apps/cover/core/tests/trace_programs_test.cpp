@@ -2,7 +2,8 @@
 // the installation's probe run time with KVT_TRACE and run; the trace of each run, imported into a
 // test of the project loaded from a ".wkp", gives no error line and exactly the DDP counts of the
 // same run's probe log, and the same figures as the same trace with every name written out. The
-// sample project, and zlib's example programs when Debian's zlib1g-dev ships them.
+// sample project, a program with decisions in its declarations, and zlib's example programs when
+// Debian's zlib1g-dev ships them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -151,6 +152,16 @@ class TracePrograms : public ::testing::Test {
 
 TEST_F(TracePrograms, TheSampleProject) {
   Check({"examples", mrv::test::SampleSources(), "", {"", ""}});
+}
+
+// Decisions in declarations before the first statement of a body or a block are ones the
+// project knows.
+TEST_F(TracePrograms, DecisionsInTheDeclarationsAtTheHeadOfABody) {
+  Check({"head",
+         {(fs::path(MRV_SOURCE_DIR) / "apps/cover/core/tests/data/programs/head_decision.c")
+              .string()},
+         "",
+         {""}});
 }
 
 // The project's decisions, its MC/DC totals and those of one run imported into a test.

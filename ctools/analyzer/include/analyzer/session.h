@@ -21,6 +21,7 @@
 #include "ccfront/action_family.h"
 #include "ctutil/containers.h"
 #include "ctutil/text.h"
+#include "ctutil/text_map.h"
 
 struct Tcl_Interp;
 struct htab;
@@ -31,14 +32,18 @@ struct sta_store;
 struct cc_counts_state {
   int counters[CNT_COUNT + 1] = {};
   pool occ_pool = POOL_INIT(occ_record, 500);
-  dico* operands = nullptr;
-  dico* operators = nullptr;
-  dico* calls = nullptr;
-  // The record lists of each table by text as well: every token is counted, and a hash lookup by
-  // the token's text costs less than a walk down the dictionary. The dictionaries keep the lists
-  // (and give the report its order); these only point at them.
-  using occ_index = std::unordered_map<std::string, dlist*, ct_text_hash, std::equal_to<>>;
-  occ_index operand_index, operator_index, call_index;
+  // The record lists of each table by text, open while a source is analysed. Every token is
+  // counted and the records are read only by the basic counts report, which puts the texts in
+  // its order itself.
+  struct occ_entry {
+    dlist* records = nullptr;
+    occ_record* last = nullptr;  // the records' last, the only one a count changes
+  };
+  struct occ_table {
+    bool open = false;
+    ct_text_map<occ_entry> lists;
+  };
+  occ_table operands, operators, calls;
   // The page of the basic counts report being collected.
   struct page_state {
     const char* component = nullptr;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string_view>
@@ -18,74 +19,99 @@ namespace plat::audit {
 namespace {
 
 // Tokens: a word, a number, a quoted text (doubled quotes stand for one), any other character.
+// The text is a view into the table's text, or into the lexer's own copy for a text whose
+// doubled quotes were undone; it holds until the next token is read.
 struct Token {
   enum Kind { kEnd, kWord, kNumber, kText, kOther } kind = kEnd;
-  std::string text;
+  std::string_view text;
+  std::size_t start = 0;  // where it begins in the table's text
 };
 
 class Lexer {
  public:
-  explicit Lexer(std::string text) : text_(std::move(text)) {}
+  explicit Lexer(std::string_view text) : text_(text) {}
 
+  // Each token's text is taken a run of characters at a time: tables of a large application
+  // hold millions of cells.
   Token Next() {
-    while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+    const std::size_t size = text_.size();
+    while (pos_ < size && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
     Token token;
-    if (pos_ >= text_.size()) return token;
+    if (pos_ >= size) return token;
     char c = text_[pos_];
+    const std::size_t first = pos_;
+    token.start = first;
     if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
       token.kind = Token::kWord;
-      while (pos_ < text_.size() &&
+      while (pos_ < size &&
              (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
-        token.text += text_[pos_++];
+        ++pos_;
+      token.text = text_.substr(first, pos_ - first);
     } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '-') {
       token.kind = Token::kNumber;
-      token.text += text_[pos_++];
-      TakeDigits(&token.text);
+      ++pos_;
+      SkipDigits();
       if (Peek() == '.') {
-        token.text += text_[pos_++];
-        TakeDigits(&token.text);
+        ++pos_;
+        SkipDigits();
       }
       if (Peek() == 'e' || Peek() == 'E') {
-        token.text += text_[pos_++];
-        if (Peek() == '+' || Peek() == '-') token.text += text_[pos_++];
-        TakeDigits(&token.text);
+        ++pos_;
+        if (Peek() == '+' || Peek() == '-') ++pos_;
+        SkipDigits();
       }
+      token.text = text_.substr(first, pos_ - first);
     } else if (c == '"') {
       token.kind = Token::kText;
-      ++pos_;
+      const std::size_t open = ++pos_;
+      bool doubled = false;
+      unquoted_.clear();
       for (;;) {
-        if (pos_ >= text_.size() || text_[pos_] == '\n') {
+        // The next quote, unless the line ends first.
+        const char* from = text_.data() + pos_;
+        const auto* quote = static_cast<const char*>(std::memchr(from, '"', size - pos_));
+        const std::size_t span =
+            quote != nullptr ? static_cast<std::size_t>(quote - from) : size - pos_;
+        const auto* line = static_cast<const char*>(std::memchr(from, '\n', span));
+        const std::size_t stop =
+            pos_ + (line != nullptr ? static_cast<std::size_t>(line - from) : span);
+        if (doubled) unquoted_.append(text_.substr(pos_, stop - pos_));
+        const std::size_t end = stop;
+        pos_ = stop;
+        bool cut = pos_ >= size || text_[pos_] == '\n';
+        if (!cut && pos_ + 1 < size && text_[pos_ + 1] == '"') {
+          if (!doubled) unquoted_.assign(text_.substr(open, end - open));
+          doubled = true;
+          unquoted_ += '"';
+          pos_ += 2;
+          continue;
+        }
+        if (cut)
           token.kind = Token::kOther;  // a text cut by the end of its line
-          break;
-        }
-        if (text_[pos_] == '"') {
-          if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '"') {
-            token.text += '"';
-            pos_ += 2;
-            continue;
-          }
+        else
           ++pos_;
-          break;
-        }
-        token.text += text_[pos_++];
+        token.text = doubled ? std::string_view(unquoted_) : text_.substr(open, end - open);
+        break;
       }
     } else {
       token.kind = Token::kOther;
-      token.text = std::string(1, c);
+      token.text = text_.substr(pos_, 1);
       ++pos_;
     }
     return token;
   }
 
+  std::size_t Position() const { return pos_; }
+
  private:
   char Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
-  void TakeDigits(std::string* out) {
-    while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_])))
-      *out += text_[pos_++];
+  void SkipDigits() {
+    while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) ++pos_;
   }
 
-  std::string text_;
+  std::string_view text_;
   std::size_t pos_ = 0;
+  std::string unquoted_;
 };
 
 // Writes text between double quotes at out, which has room for twice its size and two: a double
@@ -182,6 +208,16 @@ void ViewTableWriter::Text(std::string_view text) {
   used_ += static_cast<std::size_t>(PutQuoted(at, text) - at);
 }
 
+void ViewTableWriter::Rows(std::string_view text) {
+  if (text.size() >= kWriteChunk) {
+    Flush();
+    if (!failed_ && !out_.Write(text)) failed_ = true;
+    return;
+  }
+  Put(text);
+  if (used_ >= kWriteChunk) Flush();
+}
+
 void ViewTableWriter::Word(std::string_view text) {
   Separate();
   Put(text);
@@ -242,20 +278,27 @@ bool ReadTableText(const std::string& path, std::string* text, std::string* erro
     *error = "cannot open " + path;
     return false;
   }
-  std::vector<char> buffer(1 << 16);
+  // Read in place: a file's size says how much room to take; a device or a pipe grows it.
+  std::error_code unknown;
+  const std::uintmax_t expected = std::filesystem::file_size(path, unknown);
+  if (!unknown)
+    text->reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(expected, kMaxTableBytes)) + 1);
+  constexpr std::size_t kPiece = 1 << 16;
   for (;;) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    const std::string_view piece(buffer.data(), static_cast<std::size_t>(in.gcount()));
-    if (piece.empty()) break;
-    if (piece.find('\0') != std::string_view::npos) {
+    const std::size_t held = text->size();
+    text->resize(held + kPiece);
+    in.read(text->data() + held, static_cast<std::streamsize>(kPiece));
+    const std::size_t got = static_cast<std::size_t>(in.gcount());
+    text->resize(held + got);
+    if (got == 0) break;
+    if (std::string_view(text->data() + held, got).find('\0') != std::string_view::npos) {
       *error = path + ": not a view table (it holds a NUL byte)";
       return false;
     }
-    if (text->size() + piece.size() > kMaxTableBytes) {
+    if (text->size() > kMaxTableBytes) {
       *error = path + ": larger than 1 GiB";
       return false;
     }
-    text->append(piece);
   }
   if (in.bad()) {
     *error = "cannot read " + path;
@@ -266,10 +309,36 @@ bool ReadTableText(const std::string& path, std::string* text, std::string* erro
 
 }  // namespace
 
-bool ReadViewTable(const std::string& path, ViewTable* table, std::string* error) {
+namespace {
+
+// Whether the rows from at on are as WriteViewTable writes rows of count cells: one tab between
+// two cells, a line break after each row, and each cell written back as it stands (a quoted text
+// without carriage return, a word, a number, a character of its own).
+bool RowsAsWritten(std::string_view text, std::size_t at, long count) {
+  Lexer lexer(text.substr(at));
+  std::size_t place = 0;
+  const std::size_t size = text.size() - at;
+  while (place < size) {
+    for (long i = 0; i < count; ++i) {
+      if (i > 0 && (place >= size || text[at + place++] != '\t')) return false;
+      const Token token = lexer.Next();
+      if (token.kind == Token::kEnd || token.start != place) return false;
+      const std::size_t end = lexer.Position();
+      const std::string_view span = text.substr(at + place, end - place);
+      if (token.kind == Token::kText && span.find('\r') != std::string_view::npos) return false;
+      if (token.kind == Token::kOther && (span.size() != 1 || span[0] == '"')) return false;
+      place = end;
+    }
+    if (place >= size || text[at + place++] != '\n') return false;
+  }
+  return true;
+}
+
+bool ReadTable(const std::string& path, ViewTable* table, std::string* rows, std::string* error) {
+  if (rows != nullptr) rows->clear();
   std::string text;
   if (!ReadTableText(path, &text, error)) return false;
-  Lexer lexer(std::move(text));
+  Lexer lexer(text);
   *table = ViewTable();
   bool header = false;
   Token token = lexer.Next();
@@ -280,9 +349,9 @@ bool ReadViewTable(const std::string& path, ViewTable* table, std::string* error
       header = token.kind == Token::kWord && token.text == "VIEW";
     } else if (token.kind == Token::kWord && (token.text == "DATE" || token.text == "APPLICATION" ||
                                               token.text == "TITLE" || token.text == "CONFIG")) {
-      std::string key = token.text;
+      std::string key(token.text);
       lexer.Next();  // the type word
-      std::string value = lexer.Next().text;
+      std::string value(lexer.Next().text);
       if (key == "DATE") table->date = value;
       if (key == "APPLICATION") table->application = value;
       if (key == "TITLE") table->title = value;
@@ -295,7 +364,7 @@ bool ReadViewTable(const std::string& path, ViewTable* table, std::string* error
     return false;
   }
   if (token.kind == Token::kEnd) return true;
-  long count = std::strtol(lexer.Next().text.c_str(), nullptr, 10);
+  long count = std::strtol(std::string(lexer.Next().text).c_str(), nullptr, 10);
   if (count < 0 || count > 10000) {
     *error = path + ": bad column count";
     return false;
@@ -309,20 +378,61 @@ bool ReadViewTable(const std::string& path, ViewTable* table, std::string* error
     return false;
   }
   if (count == 0) return true;
+  // The rows begin on the line after DATA's.
+  if (rows != nullptr && lexer.Position() < text.size() && text[lexer.Position()] == '\n' &&
+      RowsAsWritten(text, lexer.Position() + 1, count)) {
+    text.erase(0, lexer.Position() + 1);  // in place: a large table is not held twice
+    *rows = std::move(text);
+    return true;
+  }
   // Rows: count values each; a last row cut short gets empty values.
   for (token = lexer.Next(); token.kind != Token::kEnd;) {
     std::vector<ViewCell> row;
+    row.reserve(static_cast<std::size_t>(count));
     for (long i = 0; i < count; ++i) {
       if (token.kind == Token::kEnd) {
         row.push_back(ViewCell());
         continue;
       }
-      row.push_back(ViewCell{token.text, token.kind == Token::kText});
+      row.push_back(ViewCell{std::string(token.text), token.kind == Token::kText});
       token = lexer.Next();
     }
     table->rows.push_back(std::move(row));
   }
   return true;
+}
+
+}  // namespace
+
+bool ReadViewTable(const std::string& path, ViewTable* table, std::string* error) {
+  return ReadTable(path, table, nullptr, error);
+}
+
+bool ReadViewTableKeepingRows(const std::string& path, ViewTable* table, std::string* rows,
+                              std::string* error) {
+  return ReadTable(path, table, rows, error);
+}
+
+void KeptRowCells(std::string_view row, std::size_t count, std::vector<std::string_view>* cells) {
+  cells->clear();
+  Lexer lexer(row);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Token token = lexer.Next();
+    if (token.kind == Token::kEnd) break;
+    cells->push_back(row.substr(token.start, lexer.Position() - token.start));
+  }
+}
+
+std::string KeptCellText(std::string_view cell) {
+  if (cell.size() < 2 || cell.front() != '"') return std::string(cell);
+  std::string_view inner = cell.substr(1, cell.size() - 2);
+  std::string text;
+  text.reserve(inner.size());
+  for (std::size_t at = 0; at < inner.size(); ++at) {
+    text += inner[at];
+    if (inner[at] == '"') ++at;  // the second of a doubled quote
+  }
+  return text;
 }
 
 }  // namespace plat::audit

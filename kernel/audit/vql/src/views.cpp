@@ -194,8 +194,8 @@ VQL_ValueU Append(VQL_ExprP* arguments) {
       return Reported("append", *input + " has no column " + what);
     if (mapped.emplace(name, source).second) order.push_back(name);
   }
-  std::string unused;
-  bool made = !plat::audit::ReadViewTable(*output, &into, &unused);
+  std::string unused, kept;  // kept: the output's rows as they stand, when they may be
+  bool made = !plat::audit::ReadViewTableKeepingRows(*output, &into, &kept, &unused);
   if (made) {
     into = ViewTable{};
     into.date = from.date;
@@ -235,8 +235,13 @@ VQL_ValueU Append(VQL_ExprP* arguments) {
     ++added;
   }
   if (made && added == 0) return ToValue(std::string("0"));  // no empty table is made
-  if (!plat::audit::WriteViewTable(*output, into))
-    return Reported("append", "cannot write " + *output);
+  plat::audit::ViewTableWriter out(*output, into);
+  out.Rows(kept);
+  for (const auto& row : into.rows) {
+    for (const ViewCell& cell : row) out.Cell(cell);
+    out.EndRow();
+  }
+  if (!out.Finish()) return Reported("append", "cannot write " + *output);
   return ToValue(std::to_string(added));
 }
 

@@ -129,6 +129,96 @@ TEST_F(ViewTables, LongTablesReadBackWhole) {
     }
 }
 
+// Rows as a hand-written table holds them: a text with doubled quotes, one cut by the end of its
+// line (read as it stands, unquoted), numbers, words and other characters, and a last row cut
+// short, whose missing values are empty.
+TEST_F(ViewTables, RowsReadAsTheirTokensSay) {
+  std::string path = (dir_ / "hand.dat").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "VQL VIEW\nCOLUMNS 2\na\tb\t\nstring\tstring\t\nDATA\n"
+           "\"a\"\"b\"\tword\n\"cut here\n-3.5e+2\t\"x\"\n\"\"\"\"\t+\n\"only\"\ntail\n";
+  }
+  ViewTable table;
+  std::string error;
+  ASSERT_TRUE(ReadViewTable(path, &table, &error)) << error;
+  const std::vector<std::vector<std::pair<std::string, bool>>> expected = {
+      {{"a\"b", true}, {"word", false}},
+      {{"cut here", false}, {"-3.5e+2", false}},
+      {{"x", true}, {"\"", true}},
+      {{"+", false}, {"only", true}},
+      {{"tail", false}, {"", false}}};
+  ASSERT_EQ(table.rows.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    for (std::size_t j = 0; j < 2; ++j) {
+      EXPECT_EQ(table.rows[i][j].text, expected[i][j].first) << "row " << i << " cell " << j;
+      EXPECT_EQ(table.rows[i][j].quoted, expected[i][j].second) << "row " << i << " cell " << j;
+    }
+}
+
+// A table's rows are kept as they stand only when writing their cells would give the same text;
+// either way, a table written from what was read is the one ReadViewTable and WriteViewTable give.
+TEST_F(ViewTables, RowsAreKeptOnlyWhenWrittenAlike) {
+  const struct {
+    const char* rows;
+    bool kept;
+  } cases[] = {
+      {"", true},
+      {"\"a.c\"\t3\t\"say \"\"hi\"\"\"\n\"\"\t-1\tword\n", true},
+      {"\"a.c\"\t+\t\"x\"\n", true},
+      {"\"a\tb.c\"\t3\t\"\"\"\"\n", true},                // a tab and a lone quote in texts
+      {"\"a.c\"\t\t\"x\"\n", false},                      // an empty cell not quoted
+      {"\"a.c\"\t 3\t\"x\"\n", false},                    // a blank before a cell
+      {"\"a.c\"\t3\t\"x\r\"\n", false},                   // a carriage return, written a blank
+      {"\"a.c\"\t3\t\"cut\n\"b\"\n", false},              // a text cut by its line's end
+      {"\"a.c\"\t3\n", false},                            // a last row cut short
+      {"\"a.c\"\t3\t\"x\"\t\"a.c\"\t4\t\"y\"\n", false},  // two rows on a line
+      {"\"a.c\"\t3\t\"x\"", false},                       // no line break after the last row
+  };
+  for (const auto& c : cases) {
+    const std::string path = (dir_ / "t.dat").string();
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << "VQL VIEW\nDATE string \"d\"\nAPPLICATION string \"/app\"\nCOLUMNS 3\n"
+             "module\tline\ttext\t\nstring\tinteger\tstring\t\nDATA\n"
+          << c.rows;
+    }
+    ViewTable whole, header;
+    std::string kept, error;
+    ASSERT_TRUE(ReadViewTable(path, &whole, &error)) << error;
+    ASSERT_TRUE(plat::audit::ReadViewTableKeepingRows(path, &header, &kept, &error)) << error;
+    EXPECT_EQ(kept, c.kept ? c.rows : "") << c.rows;
+    EXPECT_EQ(header.rows.empty(), c.kept) << c.rows;
+    // Each kept row splits into the cells ReadViewTable reads.
+    std::istringstream lines(kept);
+    std::size_t at = 0;
+    std::vector<std::string_view> cells;
+    for (std::string line; std::getline(lines, line); ++at) {
+      plat::audit::KeptRowCells(line, 3, &cells);
+      ASSERT_LT(at, whole.rows.size()) << c.rows;
+      ASSERT_EQ(cells.size(), 3u) << line;
+      for (std::size_t j = 0; j < 3; ++j) {
+        EXPECT_EQ(plat::audit::KeptCellText(cells[j]), whole.rows[at][j].text) << line;
+        EXPECT_EQ(cells[j].front() == '"', whole.rows[at][j].quoted) << line;
+      }
+    }
+    if (c.kept) {
+      EXPECT_EQ(at, whole.rows.size()) << c.rows;
+    }
+    const std::string wholePath = (dir_ / "whole.dat").string();
+    const std::string keptPath = (dir_ / "kept.dat").string();
+    ASSERT_TRUE(WriteViewTable(wholePath, whole));
+    ViewTableWriter out(keptPath, header);
+    out.Rows(kept);
+    for (const auto& row : header.rows) {
+      for (const ViewCell& cell : row) out.Cell(cell);
+      out.EndRow();
+    }
+    ASSERT_TRUE(out.Finish());
+    EXPECT_EQ(Read(keptPath), Read(wholePath)) << c.rows;
+  }
+}
+
 // A table that cannot be written is reported, and neither it nor its temporary file is left; a
 // writer given up before Finish leaves the table that was there before.
 TEST_F(ViewTables, FailedAndAbandonedWritesLeaveNoTable) {

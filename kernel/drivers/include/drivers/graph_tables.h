@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class GraphString {
@@ -125,6 +126,10 @@ class RecordTable {
 struct GraphTables {
   RecordTable<FunctionRecord> functions{1};
   RecordTable<VariableRecord> variables{0};
+  // The places in its chain of each variable record, by name, function and class: a lookup
+  // reads only the records that can match (a large C file declares the same local names in
+  // thousands of functions).
+  std::unordered_map<std::string, std::vector<std::size_t>> variableScopes;
   RecordTable<InheritanceRecord> inheritance{0};
   // Numbered on from the functions once the declaration pass is over.
   RecordTable<CallRecord> calls{-1};

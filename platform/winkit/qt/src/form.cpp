@@ -43,6 +43,7 @@ class ManualCheckBox : public QCheckBox {
 
 // Marks a control drawn by its owner (the button or list paints through winkit::DC).
 constexpr char kOwnerDrawn[] = "winkitOwnerDrawn";
+constexpr char kControlNumber[] = "winkitControl";
 
 QWidget* MakeControl(const ControlTemplate& c, QWidget& parent) {
   const QString text = QString::fromStdString(c.text);
@@ -253,6 +254,7 @@ FormControls::FormControls(QWidget& parent, DialogTemplate dialog, const QtFonts
     if (c.states & kStateHidden) w->setHidden(true);
     if (c.states & kStateDisabled) w->setEnabled(false);
     if (c.states & kStateOwnerDrawn) w->setProperty(kOwnerDrawn, true);
+    w->setProperty(kControlNumber, c.id);
     if (c.kind == ControlKind::kRadioButton) {
       // Each group from its start is exclusive on its own.
       if (!radios || (c.states & kStateGroup)) radios = new QButtonGroup(&parent);
@@ -485,6 +487,17 @@ QPixmap LoadPicture(PictureKind kind, uint32_t id) {
                                        static_cast<uint>(picture->bytes.size()), "PNG"))
     return QPixmap();
   return pixmap;
+}
+
+QWidget* FindFormControl(const QWidget& root, int32_t id) {
+  QWidget* hidden = nullptr;
+  for (QWidget* widget : root.findChildren<QWidget*>()) {
+    const QVariant number = widget->property(kControlNumber);
+    if (!number.isValid() || number.toInt() != id) continue;
+    if (widget->isVisible()) return widget;
+    if (!hidden) hidden = widget;
+  }
+  return hidden;
 }
 
 DialogTemplate LoadTemplate(uint32_t id) {

@@ -272,6 +272,10 @@ void MdiFrame::FillMenu(QMenu& menu, const std::vector<MenuItem>& items) {
         action->setProperty(kIdProperty, item.id);
         action->setProperty(kRadioProperty, item.radio);
         action->setEnabled(!item.grayed);
+        if (!item.tip.empty()) {
+          action->setToolTip(QString::fromStdString(item.tip));
+          menu.setToolTipsVisible(true);
+        }
         action->setCheckable(item.checked || item.radio);
         action->setChecked(item.checked || item.radio);
         uint32_t id = item.id;

@@ -79,6 +79,7 @@ void Dump(const std::vector<MenuItem>& items, int depth, std::string& out) {
     if (item.grayed) out += " grayed";
     if (item.checked) out += " checked";
     if (item.radio) out += " radio";
+    if (!item.tip.empty()) out += " tip " + QuoteText(item.tip);
     out += '\n';
     if (item.kind == MenuItem::kPopup) Dump(item.items, depth + 1, out);
   }

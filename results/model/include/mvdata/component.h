@@ -338,6 +338,9 @@ class CMvFctComponent : public CMvComponent {
   void CloseStmtCtrl(int kind);
   bool FindLastStatement(int kind, CMvBranch* branch, const char16_t* instruction);
   CMvStatement* FindStatementAtLine(int line, int numDDP) const;
+  // The statement an MC/DC decision of the descriptions goes with (FindStatementAtLine, see
+  // the definition for the one case it adds).
+  CMvStatement* FindDecisionStatement(int line, int numDDP) const;
   CMvStatement* FindStmtCtrlAtLine(int line, int numDDP) const;
 
   // The path matrix of the path metrics, made on their first need; owned.

@@ -2,6 +2,7 @@
 // build commands, Clean and the creation of quality objects, each with its enable rule.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "hostcommon/cmdserver.h"
@@ -35,7 +36,8 @@ class CMrvController : public TsoController {
   void OnSelectFromProperties();
   void OnBuild(bool rebuild);
   void OnCreate(int command);
-  bool IsEnabled(int command) const;
+  // Why the command is disabled, for its grayed entry; nullopt when it is enabled.
+  std::optional<std::string> DisabledReason(int command) const;
 
   CMrvDataServer* m_pDataServer;
 };

@@ -31,6 +31,7 @@ class CPageTcl : public TsoToolSettingsPage, public CScriptContainer {
   // The context model is the first of the list; once the page is built its context script runs.
   void SetContext(IStdModels* models) override;
   QWidget* GetParentWnd() override { return m_window.get(); }
+  QWidget* GetOwnWindow() const override { return m_window.get(); }
 
   bool IsInitialised() const { return m_bInitialised; }
   // The help context the page offers the workbench's context help (the data server's).

@@ -54,6 +54,7 @@ class Commands : public ::testing::Test {
   static CMrvCmdServer& server() { return *GetMrvDataServer()->GetCmdServer(); }
   static int Global(int command) { return bench().FindCommand("Mrv", command); }
   static int State(int command) { return bench().CommandState(Global(command)); }
+  static std::string Reason(int command) { return bench().CommandReason(Global(command)); }
   // What the installation's scripts recorded since the last call.
   static std::vector<std::string> Calls() {
     return TakeTclList(bench().GetInterp(), "::MorvaneScriptCalls");
@@ -231,6 +232,85 @@ TEST_F(EnableTable, EachRuleOnItsOwn) {
   }
 }
 
+// A grayed command says why, as its grayed entry shows it; an enabled one says nothing.
+TEST_F(EnableTable, GrayedCommandsSayWhy) {
+  const std::string quality = "quality model with the module \"audit\" built";
+  const struct {
+    int command;
+    const char* none;   // without a project
+    const char* plain;  // the active project has "rule" alone, with rules but no quality model
+  } cases[] = {
+      {32771, "no loaded project has ", "no loaded project has "},
+      {32774, "the active project has no ", "the active project has no "},
+      {32785, "no results of an active project are loaded", ""},
+      {32786, "no results of an active project are loaded",
+       "the module \"test\" is not active in the active project"},
+      {32787, "no active project", ""},
+      {32789, "no build is running", "no build is running"},
+      {32783, "Clean is always disabled", "Clean is always disabled"},
+      {32790, "no results of an active project are loaded",
+       "the module \"test\" is not active in the active project"},
+      {32791, "", ""},
+  };
+  const auto expected = [&](const char* text, int command) {
+    std::string want = text;
+    if (command == 32771 || command == 32774) want += quality;
+    return want;
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Reason(c.command), expected(c.none, c.command)) << c.command;
+  OpenWith("plain", {"rule"}, {false, true, false});
+  for (const auto& c : cases)
+    EXPECT_EQ(Reason(c.command), expected(c.plain, c.command)) << c.command;
+  // The grayed entries of a menu carry their reasons.
+  winkit::Menu menu;
+  menu.items.push_back(winkit::MenuItem::Command(static_cast<uint32_t>(Global(32789)), "&Stop"));
+  menu.items.push_back(winkit::MenuItem::Command(static_cast<uint32_t>(Global(32787)), "&Build"));
+  EXPECT_EQ(bench().DumpMenuAsShown(menu),
+            "item " + std::to_string(Global(32789)) +
+                " \"&Stop\" grayed tip \"no build is running\"\nitem " +
+                std::to_string(Global(32787)) + " \"&Build\"\n");
+}
+
+// A script whose first line says "# grayed: <reason>" grays its command with that reason; the
+// installation's Quality Report, Kiviat and selection scripts say so.
+TEST_F(EnableTable, RecordingScriptsOff) {
+  Tcl_Interp* interp = bench().GetInterp();
+  Tcl_UnsetVar(interp, "::MorvaneRunRecordingScripts", TCL_GLOBAL_ONLY);
+  OpenWith("full", {"audit", "rule", "test"}, {true, true, true});
+  auto* project = new CMvProject(SPathName(u"/prj/k.wkp"));
+  auto* application = new CMvApplication(u"application", 0, 0, 0, u"/prj/app", 0, u"");
+  application->LinkProject(project);
+  bench().Select(MrvMapObjectModel::FromEntity(application), 1);
+  const struct {
+    int command;
+    const char* reason;
+  } installed[] = {
+      {32774, "this installation's Quality Report shows nothing; the viewer (mvresults) shows it"},
+      {32782,
+       "this installation draws no Kiviat graph: the viewer (mvresults) shows the Kiviat graphs"},
+      {32776, "this installation selects nothing by categories: the viewer (mvresults) does"},
+      {32771, "this installation has no report behind this command"},
+  };
+  for (const auto& c : installed) {
+    EXPECT_EQ(State(c.command), 0) << c.command;
+    EXPECT_EQ(Reason(c.command), c.reason) << c.command;
+  }
+  // Scripts of another folder: one without the line runs, one with it is grayed.
+  const std::string installation = Tcl_GetVar(interp, "::ScriptsDirectory", TCL_GLOBAL_ONLY);
+  dir_.Write("QualityReport.tcl", "lappend ::MorvaneScriptCalls shown\n");
+  dir_.Write("CriteriaEval.tcl", "# grayed: not here\nlappend ::MorvaneScriptCalls no\n");
+  Tcl_SetVar(interp, "::ScriptsDirectory", dir_.Path().string().c_str(), TCL_GLOBAL_ONLY);
+  EXPECT_EQ(State(32774), 1);
+  EXPECT_EQ(Reason(32771), "not here");
+  EXPECT_EQ(bench().RunCommand(Global(32774)), 1);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"shown"});
+  Tcl_SetVar(interp, "::ScriptsDirectory", installation.c_str(), TCL_GLOBAL_ONLY);
+  Tcl_SetVar(interp, "::MorvaneRunRecordingScripts", "1", TCL_GLOBAL_ONLY);
+  bench().Reset(0);
+  delete project;
+}
+
 TEST_F(EnableTable, KiviatOnComponents) {
   auto* project = new CMvProject(SPathName(u"/prj/k.wkp"));
   auto* file = new CMvSourceFile(SPathName(u"/prj/a.c"), 0, u"", 10);
@@ -242,15 +322,21 @@ TEST_F(EnableTable, KiviatOnComponents) {
   external->LinkProject(project);
   auto* application = new CMvApplication(u"application", 0, 0, 0, u"/prj/app", 0, u"");
   application->LinkProject(project);
+  const std::string choose = "select one application, module, class, function, method or component";
   const struct {
     CMvMapObject* object;
     int enabled;
-  } cases[] = {{internal, 1}, {external, 0}, {application, 1}, {file, 0}};
+    std::string reason;
+  } cases[] = {{internal, 1, ""},
+               {external, 0, "an external component has no Kiviat graph"},
+               {application, 1, ""},
+               {file, 0, choose}};
   for (const auto& c : cases) {
     MrvMapObjectModel* wrapper = MrvMapObjectModel::FromEntity(c.object);
     ASSERT_NE(wrapper, nullptr);
     bench().Select(wrapper, 1);
     EXPECT_EQ(State(32782), c.enabled) << wrapper->GetSubKind();
+    EXPECT_EQ(Reason(32782), c.reason) << wrapper->GetSubKind();
   }
   // Two selected: no single model.
   bench().Select(MrvMapObjectModel::FromEntity(internal), 0);

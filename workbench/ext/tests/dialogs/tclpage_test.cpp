@@ -4,7 +4,15 @@
 #include <string>
 #include <vector>
 
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
 #include "../fixture/tclvars.h"
+#include "benchhost/sheets.h"
 #include "dialog_fixture.h"
 #include "hostcommon/settings.h"
 #include "mrv_test/support.h"
@@ -13,7 +21,12 @@
 #include "mvplugin/tclglue.h"
 #include "mvplugin/tclpage.h"
 #include "mvplugin/tclwidgets.h"
+#include "platform/settings.h"
 #include "tclbridge/tclbridge.h"
+#include "winkit/app.h"
+#include "winkit/profile.h"
+#include "winkit/sheet.h"
+#include "winkit/test_env.h"
 
 namespace {
 
@@ -179,6 +192,77 @@ TEST_F(TclPages, APageBuiltByItsScriptDumpsAsRecorded) {
   EXPECT_EQ(Page(0)->GetWidget(0)->GetWnd()->parentWidget(), Page(0)->GetParentWnd());
   const char* check = Tcl_GetVar(GetBuildInterp(), "::firstcheck", TCL_GLOBAL_ONLY);
   EXPECT_EQ(std::string(check ? check : ""), Page(0)->GetWidget(1)->GetHandle());
+}
+
+// The workbench's settings sheet as a window: a tab a page, each Tcl page's own window with the
+// controls its script made inside its tab, the OK button as the scripts set it, and the pages'
+// windows still the pages' own when the sheet goes.
+TEST_F(TclPages, TheSettingsSheetShowsThePagesOwnWindows) {
+  Set("::disable", "1");
+  mrv::test::ScratchDir scratch{"mvplugin_settings_window"};
+  plat::SettingsStore store("", scratch / "user.ini");
+  winkit::Profile profile(store);
+  auto app = std::make_unique<winkit::Application>("Workbench", dialogs, profile,
+                                                   winkit::test::WidgetEnv::Get().Fonts(),
+                                                   winkit::test::WidgetEnv::Get().Metrics());
+  bench().SetWindowApplication(app.get());
+  std::string error;
+  std::unique_ptr<benchhost::CSheet> sheet =
+      benchhost::CSheet::Open(bench(), benchhost::CSheet::Kind::kSettings, error);
+  ASSERT_NE(sheet, nullptr) << error;
+  const auto Own = [&sheet](int index) { return sheet->PageAt(index)->GetPage()->GetOwnWindow(); };
+  QWidget* window = sheet->Window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  auto* tabs = window->findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->count(), 2);
+  EXPECT_EQ(tabs->tabText(0).toStdString(), "Page First");
+  EXPECT_EQ(tabs->tabText(1).toStdString(), "Page Second");
+  // The first page's script built its controls in its own window, shown in the first tab.
+  QWidget* own = Own(0);
+  ASSERT_NE(own, nullptr);
+  EXPECT_TRUE(tabs->widget(0)->isAncestorOf(own));
+  EXPECT_TRUE(own->isVisible());
+  QLabel* label = nullptr;
+  for (QLabel* candidate : own->findChildren<QLabel*>())
+    if (candidate->text() == "Options of first") label = candidate;
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->isVisible());
+  // DisableButton 1 in the build: OK is grayed and the second tab is refused.
+  QPushButton* ok = nullptr;
+  for (QPushButton* button : window->findChildren<QPushButton*>())
+    if (button->text() == "OK") ok = button;
+  ASSERT_NE(ok, nullptr);
+  EXPECT_FALSE(ok->isEnabled());
+  EXPECT_NE(sheet->Dump().find("  OK disabled\n"), std::string::npos) << sheet->Dump();
+  tabs->setCurrentIndex(1);
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_EQ(Own(1), nullptr);  // never built
+  // Enabled again, the user goes on to the second page and confirms.
+  ASSERT_EQ(EvalInBuildInterp("DisableButton 0"), 1);
+  QCoreApplication::processEvents();
+  tabs->setCurrentIndex(1);
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  ASSERT_NE(Own(1), nullptr);
+  EXPECT_TRUE(tabs->widget(1)->isAncestorOf(Own(1)));
+  const std::string dump = sheet->Dump();
+  EXPECT_NE(dump.find("*page 1 1050 \"Page Second\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("  label \"Options of second\" at "), std::string::npos) << dump;
+  EXPECT_NE(dump.find("  check box \"Verbose\" at "), std::string::npos) << dump;
+  Calls();
+  ok->click();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(Calls(), (Seq{"second validate", "first finish", "second finish"}));
+  // The pages live on with their windows, outside the sheet's, until the last reference.
+  IStdPage* first = sheet->PageAt(0);
+  first->AddRef();
+  sheet.reset();
+  EXPECT_EQ(first->GetPage()->GetOwnWindow()->parentWidget(), nullptr);
+  first->Release();
+  bench().SetWindowApplication(nullptr);
+  app.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

@@ -104,6 +104,13 @@ int CWorkbench::CommandState(int number) {
   return record.server->OnUpdateCommand(record.command);
 }
 
+std::string CWorkbench::CommandReason(int number) {
+  const int index = number - kFirstCommand;
+  if (index < 0 || index >= static_cast<int>(m_commands.size())) return std::string();
+  const CommandRecord& record = m_commands[static_cast<size_t>(index)];
+  return record.server->GetDisabledReason(record.command);
+}
+
 winkit::Menu CWorkbench::ContextMenu(const std::string& asking, IStdModel* model) {
   winkit::Menu menu;
   if (!model) return menu;
@@ -151,8 +158,11 @@ int FindEntry(const std::vector<winkit::MenuItem>& items, const std::string& pat
 void GrayEntries(CWorkbench& bench, std::vector<winkit::MenuItem>& items) {
   for (winkit::MenuItem& item : items) {
     if (item.kind == winkit::MenuItem::kPopup) GrayEntries(bench, item.items);
-    if (item.kind == winkit::MenuItem::kCommand)
-      item.grayed = item.grayed || bench.CommandState(static_cast<int>(item.id)) == 0;
+    if (item.kind != winkit::MenuItem::kCommand) continue;
+    const int number = static_cast<int>(item.id);
+    if (bench.CommandState(number) != 0) continue;
+    item.grayed = true;
+    item.tip = bench.CommandReason(number);
   }
 }
 

@@ -1,6 +1,11 @@
 #include "benchhost/scenario.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
@@ -11,7 +16,10 @@
 #include "hostcommon/models.h"
 #include "nubbase/format.h"
 #include "platform/path.h"
+#include "winkit/app.h"
 #include "winkit/dialog_driver.h"
+#include "winkit/form.h"
+#include "winkit/frame.h"
 #include "winkit/sheet.h"
 
 namespace benchhost {
@@ -118,6 +126,84 @@ int CScenarioPlayer::PlayText(const std::string& text, const std::string& folder
 
 void CScenarioPlayer::Say(const std::string& line) { out_ << line << '\n'; }
 
+namespace {
+
+// The control of that number in the active document window's forms; null for none.
+QWidget* ActiveWindowControl(winkit::Application* app, int id) {
+  winkit::MdiFrame* frame = app ? app->MainFrame() : nullptr;
+  winkit::ChildFrame* child = frame ? frame->MDIGetActive() : nullptr;
+  if (!child) return nullptr;
+  return winkit::FindFormControl(*child, id);
+}
+
+}  // namespace
+
+bool CScenarioPlayer::WindowStep(const std::vector<std::string>& words, size_t at,
+                                 winkit::Dialog* dialog, std::string& error) {
+  const std::string& action = words[at];
+  winkit::Application* app = bench_.GetWindowApplication();
+  if (!app) {
+    error = "no windows";
+    return false;
+  }
+  if (action == "activate" && !dialog) {
+    // The user clicks the document window of that title.
+    std::string titles;
+    for (QWidget* widget : app->MainFrame()->MdiArea().subWindowList()) {
+      auto* child = dynamic_cast<winkit::ChildFrame*>(widget);
+      if (!child) continue;
+      const std::string title = child->windowTitle().toStdString();
+      if (title == words[at + 1]) {
+        app->MainFrame()->MDIActivate(*child);
+        return true;
+      }
+      titles += " \"" + title + "\"";
+    }
+    error = "no window \"" + words[at + 1] + "\" (there are" + titles + ")";
+    return false;
+  }
+  const int number = std::atoi(words[at + 1].c_str());
+  if (action == "command") {
+    // As the window's menu or key sends it.
+    app->SendCommand(static_cast<uint32_t>(number));
+    return true;
+  }
+  QWidget* control = dialog ? dialog->Control(number) : ActiveWindowControl(app, number);
+  const std::string where = dialog ? "the dialog" : "the active window";
+  if (!control || !control->isVisible()) {
+    error = where + " shows no control " + words[at + 1];
+    return false;
+  }
+  if (!control->isEnabled()) {
+    error = "control " + words[at + 1] + " of " + where + " is disabled";
+    return false;
+  }
+  if (action == "click") {
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    if (!button) {
+      error = "control " + words[at + 1] + " of " + where + " is not a button";
+      return false;
+    }
+    button->click();
+    return true;
+  }
+  if (action == "type" && at + 2 < words.size()) {
+    const QString text = QString::fromStdString(words[at + 2]);
+    if (auto* edit = qobject_cast<QLineEdit*>(control); edit && !edit->isReadOnly()) {
+      edit->setText(text);
+      return true;
+    }
+    if (auto* lines = qobject_cast<QPlainTextEdit*>(control); lines && !lines->isReadOnly()) {
+      lines->setPlainText(text);
+      return true;
+    }
+    error = "control " + words[at + 1] + " of " + where + " takes no text";
+    return false;
+  }
+  error = "unknown window step \"" + action + "\"";
+  return false;
+}
+
 std::string CScenarioPlayer::Resolve(const std::string& path) const {
   return plat::path::IsAbsolute(path) ? path : plat::path::Join(folder_, path);
 }
@@ -179,7 +265,8 @@ bool CScenarioPlayer::Run(const std::vector<std::string>& words, std::string& er
   // one does not run.
   auto run = [&](int number) {
     if (bench_.CommandState(number) == 0) {
-      Say("  grayed");
+      const std::string reason = bench_.CommandReason(number);
+      Say(reason.empty() ? "  grayed" : "  grayed: " + reason);
       return;
     }
     Say("  ran: " + std::to_string(bench_.RunCommand(number)));
@@ -244,14 +331,17 @@ bool CScenarioPlayer::Run(const std::vector<std::string>& words, std::string& er
     Say("  executed: " + std::to_string(rc));
     return true;
   }
-  if (word == "properties" || word == "options") {
+  if (word == "properties" || word == "options" || word == "settings") {
     if (!needs(0, 0, "")) return false;
     if (sheet_) {
       error = "a sheet is open";
       return false;
     }
-    sheet_ = CSheet::Open(
-        bench_, word == "options" ? CSheet::Kind::kOptions : CSheet::Kind::kProperties, error);
+    sheet_ = CSheet::Open(bench_,
+                          word == "options"    ? CSheet::Kind::kOptions
+                          : word == "settings" ? CSheet::Kind::kSettings
+                                               : CSheet::Kind::kProperties,
+                          error);
     if (!sheet_) return false;
     return Run({"sheet"}, error);
   }
@@ -380,7 +470,44 @@ bool CScenarioPlayer::Run(const std::vector<std::string>& words, std::string& er
     Say("  = " + result);
     return true;
   }
+  if (word == "window") {
+    if (!needs(2, 3, " activate|click|type|command <title, control or number> [<text>]"))
+      return false;
+    return WindowStep(words, 1, nullptr, error);
+  }
   if (word == "answer") {
+    // A modal dialog played as the user plays it: its steps, then its end.
+    if (argc >= 3 && words[1] == "modal" && words[3] == "play") {
+      std::vector<std::string> steps(words.begin() + 4, words.end());
+      std::string bad;
+      for (size_t i = 0; i < steps.size(); i += steps[i] == "type" ? 3 : 2)
+        if ((steps[i] != "type" && steps[i] != "click") ||
+            i + (steps[i] == "type" ? 2 : 1) >= steps.size())
+          bad = "usage: answer modal <name> play (type <control> <text> | click <control>)...";
+      if (steps.empty() || !bad.empty()) {
+        error = bad.empty() ? "no steps to play" : bad;
+        return false;
+      }
+      winkit::Answer answer = winkit::Answer::Button(winkit::kIdOk);
+      answer.steps = [this, steps] {
+        auto* dialog = dynamic_cast<winkit::Dialog*>(QApplication::activeModalWidget());
+        std::string failed;
+        for (size_t i = 0; i < steps.size() && failed.empty();) {
+          std::vector<std::string> step(
+              steps.begin() + static_cast<std::ptrdiff_t>(i),
+              steps.begin() + static_cast<std::ptrdiff_t>(i + (steps[i] == "type" ? 3 : 2)));
+          i += step.size();
+          step.insert(step.begin(), "answer");
+          if (!WindowStep(step, 1, dialog, failed)) break;
+        }
+        if (failed.empty()) return;
+        // A step that cannot be played ends the dialog, so the scenario goes on to fail.
+        if (unexpected_.empty()) unexpected_ = failed;
+        if (dialog && dialog->isVisible()) dialog->done(winkit::kIdCancel);
+      };
+      dialogs_->Expect(winkit::QuestionKind::kModal, words[2], answer);
+      return true;
+    }
     if (!needs(2, 3, " <kind> [<name>] <answer>")) return false;
     const std::string& kind = words[1];
     if (kind == "save-all") {

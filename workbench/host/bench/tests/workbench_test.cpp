@@ -226,6 +226,13 @@ TEST(Scenario, BadLinesStopWithTheirNumber) {
       {"drop tcl:nosuchcommand on demo.wkp\n", "line 1: invalid command name \"nosuchcommand\""},
       {"drop tcl:list bogus on demo.wkp\n", "line 1: "},
       {"tcl \"error boom\"\n", "line 1: boom"},
+      {"window click 1019\n", "line 1: no windows"},
+      {"window click\n", "line 1: usage: window"},
+      {"answer modal Editor play\n", "line 1: no steps to play"},
+      {"answer modal Editor play type 1104\n", "line 1: usage: answer modal <name> play"},
+      {"answer modal Editor play wiggle 3\n", "line 1: usage: answer modal <name> play"},
+      {"answer modal Editor play click 1\n", "line 1: answers left that no dialog asked for"},
+      {"settings\n", "line 1: no active project"},
   };
   for (const Case& c : cases) {
     mrv::test::ScratchDir dir("benchhost");

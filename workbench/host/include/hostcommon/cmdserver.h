@@ -13,17 +13,26 @@
 
 class TsoCmdServer;
 
-// The enable question of one command.
+// The enable question of one command; a disabled command may say why, for the user.
 class TsoCmdUI {
  public:
   explicit TsoCmdUI(int command) : m_nID(command) {}
   int GetID() const { return m_nID; }
   void Enable(bool enable) { m_bEnabled = enable; }
+  // Disabled, with the reason shown beside the grayed entry.
+  void Disable(std::string reason) {
+    m_bEnabled = false;
+    m_reason = std::move(reason);
+  }
   bool IsEnabled() const { return m_bEnabled; }
+  // Empty while enabled or when the controller gave no reason.
+  const std::string& GetReason() const { return m_bEnabled ? kNone : m_reason; }
 
  private:
+  static inline const std::string kNone;
   int m_nID;
   bool m_bEnabled = true;
+  std::string m_reason;
 };
 
 class TsoController {
@@ -79,6 +88,7 @@ class TsoCmdServer : public TsoComponent<IStdCommandServer> {
   void AddContextMenu(winkit::Menu& menu, IStdModel* model, IStdComponent* asking) override;
   int OnCommand(int command) override;
   int OnUpdateCommand(int command) override;
+  std::string GetDisabledReason(int command) override;
 
  protected:
   // "status\ntip\nmenu text" of the command; "" by default.

@@ -126,6 +126,8 @@ class IStdCommandServer : public IStdComponent {
   virtual int OnCommand(int command) = 0;
   // The enable question: 1 enabled, 0 disabled, -1 when no controller knows the command.
   virtual int OnUpdateCommand(int command) = 0;
+  // Why a disabled command is disabled, for the grayed entry; "" when enabled or not said.
+  virtual std::string GetDisabledReason(int) { return std::string(); }
 };
 
 // A Tcl environment: an interpreter the workbench knows of.

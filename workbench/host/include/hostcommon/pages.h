@@ -12,6 +12,7 @@
 #include "hostcommon/interfaces.h"
 #include "hostcommon/models.h"
 
+class QWidget;
 class TsoPropertyPage;
 
 // A page as the workbench's sheets see it.
@@ -123,6 +124,10 @@ class TsoPropertyPage {
 
   int GetTemplateId() const { return m_nTemplateId; }
   const std::string& GetCaption() const { return m_title; }
+  // A page that makes its controls itself (a script's page) answers the window it makes them
+  // in, once it has one, for the workbench to show in the page's place; null for a page of its
+  // template's controls.
+  virtual QWidget* GetOwnWindow() const { return nullptr; }
   void SetInstance(void* instance) { m_pInstance = instance; }
   void* GetInstance() const { return m_pInstance; }
 

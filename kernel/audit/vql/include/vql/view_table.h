@@ -54,6 +54,8 @@ class ViewTableWriter {
   void Number(long value);
   void Cell(const ViewCell& cell) { cell.quoted ? Text(cell.text) : Word(cell.text); }
   void EndRow();
+  // Whole rows as a table of the same columns holds them (ReadViewTableKeepingRows), each ended.
+  void Rows(std::string_view text);
   // Writes what is left and renames the table into place; false when anything failed.
   bool Finish();
 
@@ -85,5 +87,19 @@ class ViewTableWriter {
 // Reads a view table; row cells keep their texts (quotes removed). Returns false when the file
 // cannot be opened or has no "VQL VIEW" header; a missing "COLUMNS" gives no columns.
 bool ReadViewTable(const std::string& path, ViewTable* table, std::string* error);
+
+// Reads a view table as ReadViewTable does, but for a table whose rows WriteViewTable would write
+// back as they stand: then their text goes into rows, ready for ViewTableWriter::Rows, and
+// table->rows stays empty (a large table is added to without reading its cells). Otherwise rows
+// is empty and table->rows holds the rows.
+bool ReadViewTableKeepingRows(const std::string& path, ViewTable* table, std::string* rows,
+                              std::string* error);
+
+// The cells of one row as ReadViewTableKeepingRows keeps them (its line without the line break)
+// for a table of count columns: each cell's text in the row as written, quotes included.
+void KeptRowCells(std::string_view row, std::size_t count, std::vector<std::string_view>* cells);
+
+// A kept cell's text as ReadViewTable gives it: quotes removed, doubled ones undone.
+std::string KeptCellText(std::string_view cell);
 
 }  // namespace plat::audit

@@ -69,6 +69,10 @@ class FormControls {
   std::vector<std::pair<ControlTemplate, QWidget*>> controls_;
 };
 
+// The control of that number in any form under root (forms of windows, pages and views alike):
+// the first shown one, else the first; null for none.
+QWidget* FindFormControl(const QWidget& root, int32_t id);
+
 // One line a control in the parent's tab order (the focus chain): kind, number, the text it
 // shows, its states as the widget has them, its place in pixels.
 std::string DumpControls(const QWidget& parent, const FormControls& controls);

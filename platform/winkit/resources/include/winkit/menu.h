@@ -22,6 +22,7 @@ struct MenuItem {
   bool checked = false;
   bool radio = false;
   std::vector<MenuItem> items;  // a popup's items
+  std::string tip;              // why a grayed entry is grayed; empty when not said
 
   static MenuItem Command(uint32_t id, std::string text);
   static MenuItem Separator();

@@ -8,8 +8,9 @@
 #include <vector>
 
 namespace winkit {
+class Dialog;
 class ScriptedDialogDriver;
-}
+}  // namespace winkit
 
 namespace benchhost {
 
@@ -33,6 +34,11 @@ class CScenarioPlayer {
   // One line's words; false with the reason when the line fails.
   bool Run(const std::vector<std::string>& words, std::string& error);
   std::string Resolve(const std::string& path) const;
+  // words[at]: "click <control>", "type <control> <text>" or "command <number>", played in the
+  // dialog, else in the active document window, as the user does it; "activate <title>" (not in
+  // a dialog) makes that document window the active one.
+  bool WindowStep(const std::vector<std::string>& words, size_t at, winkit::Dialog* dialog,
+                  std::string& error);
   void Say(const std::string& line);
 
   CWorkbench& bench_;

@@ -1,7 +1,9 @@
 // The workbench's sheets as a user opens them: the property sheet of the selection (the pages
-// of every property server) and the options dialog (the pages of every option server for the
-// active project). With windows, each page is a form of its dialog template in one sheet window;
-// without, the pages' windowless controls. A sheet stays open until it ends with OK or Cancel.
+// of every property server), the options dialog (the pages of every option server for the
+// active project) and the tool settings sheet (the pages of every tool for the active project).
+// With windows, each page is a form of its dialog template in one sheet window (a page that makes
+// its own controls shows its own window there); without, the pages' windowless controls. A sheet
+// stays open until it ends with OK or Cancel.
 #pragma once
 
 #include <memory>
@@ -9,6 +11,11 @@
 #include <vector>
 
 #include "hostcommon/pages.h"
+#include "hostcommon/settings.h"
+
+class QPushButton;
+class QTabWidget;
+class QWidget;
 
 namespace winkit {
 class PropertySheet;
@@ -21,7 +28,7 @@ class CPageForm;
 
 class CSheet {
  public:
-  enum class Kind { kProperties, kOptions };
+  enum class Kind { kProperties, kOptions, kSettings };
   // Null with the reason when there is nothing to show it for or no server adds a page.
   static std::unique_ptr<CSheet> Open(CWorkbench& bench, Kind kind, std::string& error);
   CSheet(const CSheet&) = delete;
@@ -42,18 +49,30 @@ class CSheet {
   // when a page refused. Cancel: 0.
   int End(bool ok);
   // The sheet's window, null without windows.
-  winkit::PropertySheet* Window() const { return window_.get(); }
+  QWidget* Window() const;
+  // The sheet's pages in order; null past the last.
+  IStdPage* PageAt(int index) const { return pages_.Item(index); }
 
  private:
   CSheet(CWorkbench& bench, Kind kind) : bench_(bench), kind_(kind) {}
   TsoPropertyPage* Shown() const;
+  // The settings sheet's window: a tab a page, OK and Cancel.
+  void MakeSettingsWindow();
+  // The shown settings page in its tab: its own window, else a form of its template.
+  void PlaceSettingsPage(int index);
+  std::string DumpOwnWindow(QWidget& window) const;
 
   CWorkbench& bench_;
   Kind kind_;
   IStdModel* model_ = nullptr;  // the selected model or the project, held
-  TsoPageList pages_;
+  // The settings sheet's logic serves the other sheets as a plain page list.
+  TsoSettingsSheet pages_;
   std::unique_ptr<winkit::PropertySheet> window_;
   std::vector<CPageForm*> forms_;  // owned by the window
+  std::unique_ptr<QWidget> settings_;
+  QTabWidget* tabs_ = nullptr;
+  QPushButton* okButton_ = nullptr;
+  bool switching_ = false;
   int shown_ = 0;
   bool ended_ = false;
 };

@@ -179,6 +179,8 @@ class CWorkbench : public IWkxHost,
   static constexpr int kFirstCommand = 50000;
   int RunCommand(int number);
   int CommandState(int number);
+  // Why its server disables it; "" when enabled, unknown or not said.
+  std::string CommandReason(int number);
   // The workbench's number of a server's command by the server's ident; 0 when none.
   int FindCommand(const std::string& server, int command) const;
   // The entries of the dynamic menu of that name (the script menu's texts), in order.

@@ -1,0 +1,110 @@
+// Table from texts to small values, for the look-ups made once per token: open addressing with
+// each entry's hash beside it and the texts copied into blocks of the table's own, so that a
+// look-up reads one slot and, when the hashes match, one text.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ctutil/text.h"
+
+template <class V>
+class ct_text_map {
+ public:
+  static size_t hash_of(std::string_view key) { return ct_text_hash{}(key); }
+  // The value of key, or none.
+  V* find(std::string_view key) { return find(key, hash_of(key)); }
+  // The same for a key whose hash_of is known (one text looked up in several tables).
+  V* find(std::string_view key, size_t hash) {
+    if (slots_.empty()) return nullptr;
+    for (size_t i = hash & mask();; i = (i + 1) & mask()) {
+      slot& s = slots_[i];
+      if (!s.key) return nullptr;
+      if (s.hash == hash && s.length == key.size() &&
+          std::memcmp(s.key, key.data(), key.size()) == 0)
+        return &s.value;
+    }
+  }
+  // Enters key with value unless it is there; the entry's value and whether it is new.
+  std::pair<V*, bool> insert(std::string_view key, V value) {
+    if ((used_ + 1) * 2 > slots_.size()) grow();
+    const size_t hash = hash_of(key);
+    size_t i = hash & mask();
+    for (;; i = (i + 1) & mask()) {
+      slot& s = slots_[i];
+      if (!s.key) break;
+      if (s.hash == hash && s.length == key.size() &&
+          std::memcmp(s.key, key.data(), key.size()) == 0)
+        return {&s.value, false};
+    }
+    slots_[i] = slot{hash, keep(key), key.size(), std::move(value)};
+    ++used_;
+    return {&slots_[i].value, true};
+  }
+  // The value of key, entered value-initialised when absent.
+  V& operator[](std::string_view key) { return *insert(key, V{}).first; }
+  size_t size() const { return used_; }
+  // routine(key, value) for every entry, in no particular order.
+  template <class F>
+  void for_each(F routine) {
+    for (slot& s : slots_)
+      if (s.key) routine(std::string_view(s.key, s.length), s.value);
+  }
+  void clear() {
+    slots_.clear();
+    blocks_.clear();
+    used_ = 0;
+    room_ = 0;
+    block_ = kFirstBlock / 2;
+  }
+
+ private:
+  struct slot {
+    size_t hash = 0;
+    const char* key = nullptr;  // none: the slot is free
+    size_t length = 0;
+    V value{};
+  };
+  static constexpr size_t kFirstBlock = 512;
+  static constexpr size_t kBlock = 64 * 1024;
+  size_t mask() const { return slots_.size() - 1; }
+  void grow() {
+    std::vector<slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 16 : old.size() * 2, slot{});
+    for (slot& s : old) {
+      if (!s.key) continue;
+      size_t i = s.hash & mask();
+      while (slots_[i].key) i = (i + 1) & mask();
+      slots_[i] = std::move(s);
+    }
+  }
+  // A lasting, terminated copy of key.
+  const char* keep(std::string_view key) {
+    const size_t need = key.size() + 1;
+    if (need > room_) {
+      // Blocks grow from small ones: most tables (a block's names) hold a few short texts.
+      block_ = std::min(kBlock, block_ * 2);
+      const size_t size = need > block_ / 4 ? need : block_;
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+      next_ = blocks_.back().get();
+      room_ = size;
+    }
+    char* p = next_;
+    std::memcpy(p, key.data(), key.size());
+    p[key.size()] = '\0';
+    next_ += need;
+    room_ -= need;
+    return p;
+  }
+  std::vector<slot> slots_;
+  size_t used_ = 0;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;
+  size_t room_ = 0;
+  size_t block_ = kFirstBlock / 2;  // the size of the last block made
+};
