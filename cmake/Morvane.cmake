@@ -29,8 +29,10 @@ endfunction()
 set(MRV_TEST_TIMEOUT 240)
 set(MRV_LONG_TEST_TIMEOUT 900)
 
-# The sanitizer build compiles the test programs' own sources at -O0: what they test is the
-# libraries (at -O1), and their GoogleTest cases compile in half the time unoptimised.
+# The sanitizer build compiles the test programs' own sources at -O0 and without debug
+# information: what they test is the libraries (at -O1, with line tables, so that a report still
+# names the line of the code under test), and their GoogleTest cases compile in half the time
+# unoptimised and in a fifth less again without the line tables of every template they instantiate.
 #
 # The test programs that link Qt's widgets share one precompiled header of GoogleTest, the standard
 # library and Qt's widgets (MRV_TEST_PCH): parsing those headers is most of such a source's
@@ -81,7 +83,7 @@ endfunction()
 # precompile.
 function(_mrv_test_level target)
   if(MRV_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0)
+    target_compile_options(${target} PRIVATE -O0 -g0)
   endif()
 endfunction()
 
@@ -143,6 +145,14 @@ function(mrv_test name)
   else()
     target_compile_options(${name} PRIVATE
       "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${MRV_TEST_PATHS_H}>")
+  endif()
+  # GCC 12 at -O3 (a plain Release build) reports impossible sizes in libstdc++'s inlined string
+  # copies of the test programs (-Wstringop-overflow, -Warray-bounds and -Wnonnull, all placed in
+  # char_traits.h and stl_algobase.h): off for the test programs on that compiler.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-stringop-overflow>
+      $<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds> $<$<COMPILE_LANGUAGE:CXX>:-Wno-nonnull>)
   endif()
   target_compile_definitions(${name} PRIVATE
     "MRV_INSTALL_DIR=::mrv::test::InstallDir()" "MRV_SOURCE_DIR=::mrv::test::SourceDir()")
@@ -272,15 +282,28 @@ endfunction()
 # object carry; a batch parses and compiles those once. The generated units include their
 # sources by paths relative to themselves, so that a unit's text is the same in every clone and
 # the compiler cache serves them all (CMake's own UNITY_BUILD writes absolute paths). A source
-# stays alone when it is generated, has compile settings of its own, is marked MRV_NO_UNITY (a
-# source property, or a target property for all of a target's sources) or is named in
-# cmake/unity_alone.txt. GCC takes every source of a unit for a header and would warn of the
-# classes they define over types of their anonymous namespaces (-Wsubobject-linkage): not in a
-# unit.
-option(MRV_UNITY "Compile each target's C++ sources in batches, one translation unit each" OFF)
+# stays alone when it is generated, has compile settings of its own or is marked MRV_NO_UNITY (a
+# source property, or a target property for all of a target's sources). cmake/unity_apart.txt
+# sets sources apart whose file-scope names clash with others of their target: alone, or in units
+# of their own (a numbered set of the target's). GCC takes every source of a unit for a header
+# and would warn of the classes they define over types of their anonymous namespaces
+# (-Wsubobject-linkage): not in a unit.
+option(MRV_UNITY "Compile each target's C++ sources in batches, one translation unit each" ON)
 set(MRV_UNITY_BATCH 8 CACHE STRING "The most sources one unity translation unit includes")
-file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/unity_alone.txt _mrv_unity_alone REGEX "^[^#]")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/unity_alone.txt)
+file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/unity_apart.txt _mrv_unity_lines REGEX "^[^#]")
+set(_mrv_unity_apart)
+set(_mrv_unity_sets)
+foreach(_line IN LISTS _mrv_unity_lines)
+  if(_line MATCHES "^([^ ]+)( +([0-9]+))? *$")
+    list(APPEND _mrv_unity_apart ${CMAKE_MATCH_1})
+    if(CMAKE_MATCH_3)
+      list(APPEND _mrv_unity_sets ${CMAKE_MATCH_3})
+    else()
+      list(APPEND _mrv_unity_sets 0)
+    endif()
+  endif()
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/unity_apart.txt)
 
 # mrv_unity_builds(): batches the sources of every target defined so far (the top CMakeLists.txt
 # calls it after the last folder).
@@ -317,63 +340,93 @@ function(_mrv_unity target)
   get_target_property(_dir ${target} SOURCE_DIR)
   get_target_property(_bin ${target} BINARY_DIR)
   get_target_property(_sources ${target} SOURCES)
-  set(_kept)
-  set(_batched)
+  # Each source's set: "" the target's first, a number one apart, "alone" none.
+  set(_sets)
+  set(_paths)
   foreach(s IN LISTS _sources)
-    if(s MATCHES "\\$<" OR NOT s MATCHES "\\.cpp$")
-      list(APPEND _kept ${s})
+    set(_set alone)
+    set(_abs -)
+    if(NOT s MATCHES "\\$<" AND s MATCHES "\\.cpp$")
+      cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${_dir} NORMALIZE OUTPUT_VARIABLE _abs)
+      cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${_abs} NORMALIZE _in_build)
+      cmake_path(IS_PREFIX CMAKE_SOURCE_DIR ${_abs} NORMALIZE _in_source)
+      if(_in_source AND NOT _in_build)
+        set(_set "")
+        foreach(p GENERATED COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
+                  MRV_NO_UNITY)
+          get_source_file_property(_v ${_abs} DIRECTORY ${_dir} ${p})
+          if(_v)
+            set(_set alone)
+          endif()
+        endforeach()
+        file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_abs})
+        list(FIND _mrv_unity_apart ${_rel} _at)
+        if(_set STREQUAL "" AND _at GREATER -1)
+          list(GET _mrv_unity_sets ${_at} _set)
+          if(_set EQUAL 0)
+            set(_set alone)
+          endif()
+        endif()
+      endif()
+    endif()
+    list(APPEND _sets "${_set}_")
+    list(APPEND _paths "${_abs}")
+  endforeach()
+  # The units take the places of their first sources among the others, so that the objects link,
+  # and their static objects (GoogleTest's test registrations among them) start, in the order the
+  # target lists its sources. A set of one source leaves it alone.
+  set(_distinct ${_sets})
+  list(REMOVE_DUPLICATES _distinct)
+  list(REMOVE_ITEM _distinct alone_)
+  foreach(k IN LISTS _distinct)
+    set(_count_${k} 0)
+    set(_index_${k} 0)
+    set(_text_${k})
+    set(_left_${k} 0)
+  endforeach()
+  foreach(k IN LISTS _sets)
+    if(NOT k STREQUAL "alone_")
+      math(EXPR _left_${k} "${_left_${k}} + 1")
+    endif()
+  endforeach()
+  foreach(k IN LISTS _distinct)
+    set(_total_${k} ${_left_${k}})
+  endforeach()
+  set(_out ${_bin}/mrv_unity)
+  set(_order)
+  set(_units)
+  set(_i 0)
+  foreach(s IN LISTS _sources)
+    list(GET _sets ${_i} k)
+    list(GET _paths ${_i} _abs)
+    math(EXPR _i "${_i} + 1")
+    if(k STREQUAL "alone_" OR _total_${k} LESS 2)
+      list(APPEND _order ${s})
       continue()
     endif()
-    cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${_dir} NORMALIZE OUTPUT_VARIABLE _abs)
-    cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${_abs} NORMALIZE _in_build)
-    cmake_path(IS_PREFIX CMAKE_SOURCE_DIR ${_abs} NORMALIZE _in_source)
-    set(_alone ${_in_build})
-    if(NOT _in_source)
-      set(_alone TRUE)
+    set(_name ${target}_${_index_${k}})
+    if(NOT k STREQUAL "_")
+      set(_name ${target}_set${k}${_index_${k}})
     endif()
-    foreach(p GENERATED COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
-              MRV_NO_UNITY)
-      get_source_file_property(_v ${_abs} DIRECTORY ${_dir} ${p})
-      if(_v)
-        set(_alone TRUE)
-      endif()
-    endforeach()
-    file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_abs})
-    if(_rel IN_LIST _mrv_unity_alone)
-      set(_alone TRUE)
+    if(_count_${k} EQUAL 0)
+      list(APPEND _order ${_out}/${_name}.cpp)
     endif()
-    if(_alone)
-      list(APPEND _kept ${s})
-    else()
-      list(APPEND _batched ${_abs})
+    file(RELATIVE_PATH _rel ${_out} ${_abs})
+    string(APPEND _text_${k} "#include \"${_rel}\"\n")
+    math(EXPR _count_${k} "${_count_${k}} + 1")
+    math(EXPR _left_${k} "${_left_${k}} - 1")
+    if(_count_${k} EQUAL MRV_UNITY_BATCH OR _left_${k} EQUAL 0)
+      _mrv_unity_write(${_out}/${_name}.cpp "${_text_${k}}")
+      list(APPEND _units ${_out}/${_name}.cpp)
+      math(EXPR _index_${k} "${_index_${k}} + 1")
+      set(_text_${k})
+      set(_count_${k} 0)
     endif()
   endforeach()
-  list(LENGTH _batched _n)
-  if(_n LESS 2)
+  if(NOT _units)
     return()
   endif()
-  set(_units)
-  set(_text)
-  set(_count 0)
-  set(_index 0)
-  set(_out ${_bin}/mrv_unity)
-  foreach(s IN LISTS _batched)
-    file(RELATIVE_PATH _rel ${_out} ${s})
-    string(APPEND _text "#include \"${_rel}\"\n")
-    math(EXPR _count "${_count} + 1")
-    if(_count EQUAL MRV_UNITY_BATCH)
-      _mrv_unity_write(${_out}/${target}_${_index}.cpp "${_text}")
-      list(APPEND _units ${_out}/${target}_${_index}.cpp)
-      math(EXPR _index "${_index} + 1")
-      set(_text)
-      set(_count 0)
-    endif()
-  endforeach()
-  if(_count GREATER 0)
-    _mrv_unity_write(${_out}/${target}_${_index}.cpp "${_text}")
-    list(APPEND _units ${_out}/${target}_${_index}.cpp)
-  endif()
-  set_property(TARGET ${target} PROPERTY SOURCES ${_kept} ${_units})
+  set_property(TARGET ${target} PROPERTY SOURCES ${_order})
   set_source_files_properties(${_units} DIRECTORY ${_dir} PROPERTIES
     COMPILE_OPTIONS -Wno-subobject-linkage)
 endfunction()

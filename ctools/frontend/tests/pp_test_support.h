@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ccfront/cpp.h"
+#include "ccfront/session.h"
 #include "ctutil/msg.h"
 #include "mrv_test/support.h"
 
@@ -28,6 +29,9 @@ class pp_fixture : public ::testing::Test {
   void SetUp() override {
     msg_reset_all();
     msg_set_exit_handler(throwing_exit);
+    // A dialect an earlier test selected (the front-end tests select "ansi") would keep its
+    // switches on.
+    cc_dialect_reset_for_tests();
     cpp_builtin_reset();
     cpp_reset_sizes();
     cpp_enable_ansi(1);

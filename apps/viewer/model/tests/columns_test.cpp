@@ -16,8 +16,6 @@
 
 namespace {
 
-std::string Utf8(const std::wstring& text) { return std::string(text.begin(), text.end()); }
-
 // Rows a to d are components with values; x is external (no values); g is a group holding e.
 //   row  file    class  line  metric      number
 //   a    one.c   K      20    5
