@@ -1,5 +1,6 @@
 // Initialisation, the run state and the engine's callback record.
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include <qa/audit.h>
@@ -321,13 +322,34 @@ bool NextToErrorTree(VTP_TreeP node) {
   return false;
 }
 
-bool HoldsErrorTree(VTP_TreeP node) {
-  if (node == nullptr) return false;
-  if (node->op == C_1_op_errortree) return true;
-  if (VTP_OperatorIsAtom(node->op)) return false;
-  for (int i = 0; i < VTP_TreeLength(node); ++i)
-    if (HoldsErrorTree(VTP_TreeDown(node, i))) return true;
-  return false;
+std::unordered_set<VTP_TreeP> NearErrorTrees(VTP_TreeP tree) {
+  std::unordered_set<VTP_TreeP> near, holders;
+  // Each pending node with its depth; path holds the nodes from the root down to the last one
+  // taken.
+  std::vector<std::pair<VTP_TreeP, std::size_t>> pending;
+  std::vector<VTP_TreeP> path;
+  if (tree != nullptr) pending.emplace_back(tree, 0);
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    path.resize(depth);
+    path.push_back(node);
+    // Its holders; a holder met before has its own above it.
+    if (node->op == C_1_op_errortree)
+      for (std::size_t up = path.size(); up-- > 0 && holders.insert(path[up]).second;)
+        near.insert(path[up]);
+    if (VTP_OperatorIsAtom(node->op)) continue;
+    const int n = VTP_TreeLength(node);
+    for (int i = n - 1; i >= 0; --i) {
+      VTP_TreeP kid = VTP_TreeDown(node, i);
+      if (kid == nullptr) continue;
+      pending.emplace_back(kid, depth + 1);
+      if (kid->op != C_1_op_errortree) continue;
+      if (i > 0) near.insert(VTP_TreeDown(node, i - 1));
+      if (i + 1 < n) near.insert(VTP_TreeDown(node, i + 1));
+    }
+  }
+  return near;
 }
 
 void FreeTexts(TListS* list) {

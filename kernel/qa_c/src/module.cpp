@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -236,7 +237,7 @@ namespace {
 // After a parse: the count of syntax errors when there were more than the log shows one by
 // one, and each function that holds an error tree or lies next to one, whose span and name
 // the parser may have cut or taken from a wrong place.
-void ReportDamagedFunctions(const Run& run) {
+void ReportDamagedFunctions(const Run& run, VTP_TreeP tree) {
   const ModuleState& m = run.module;
   if (AuditC_ParseErrorTotalShown(m.errors)) {
     std::string count = std::to_string(m.errors);
@@ -244,9 +245,10 @@ void ReportDamagedFunctions(const Run& run) {
   }
   if (m.errors == 0) return;
   const TListS& functions = run.contents.functionItems;
+  const std::unordered_set<VTP_TreeP> near = NearErrorTrees(tree);
   for (int i = 0; i < functions.count; ++i) {
     auto* function = static_cast<VTP_TreeP>(functions.items[i]);
-    if (!HoldsErrorTree(function) && !NextToErrorTree(function)) continue;
+    if (!near.contains(function)) continue;
     int first = 0, last = 0;
     AuditC_TreeLines(function, &first, &last);
     std::string line = std::to_string(first);
@@ -567,7 +569,7 @@ void ParseOrLoadModule(Run& run, const char* file, const char* mode, AuditC_Pars
     KeptParse reused;
     VTP_TreeP tree = ParseOrLoad(run, request, parser, reused);
     MapModule(run, tree, reused);
-    if (request.parse && !request.contents) ReportDamagedFunctions(run);
+    if (request.parse && !request.contents) ReportDamagedFunctions(run, tree);
     m.mappedTree = tree;
     m.classesMapped = auditC_Language == 1;
     Keep(&c.moduleName, file);

@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <unordered_set>
 
 #include <syn_c/c_walk.h>
 #include <treekit/vtp.h>
@@ -27,8 +28,9 @@ const char*& DataSubdirectory();
 // Whether the node's neighbour in its parent's list is an error tree: a function there may
 // have lost its end or its head to it.
 bool NextToErrorTree(VTP_TreeP node);
-// Whether the node is an error tree or holds one.
-bool HoldsErrorTree(VTP_TreeP node);
+// The nodes of the tree that are an error tree, hold one or lie next to one in their parent's
+// list: those whose span and name the parser may have cut or taken from a wrong place.
+std::unordered_set<VTP_TreeP> NearErrorTrees(VTP_TreeP tree);
 // The text of an atom ("" for a node with sons or an atom without text).
 std::string AtomText(VTP_TreeP node);
 const char* AtomChars(VTP_TreeP node);  // the same text, borrowed from the atom

@@ -417,12 +417,16 @@ TEST(Modules, SyntaxErrorMessagesStopAtTheLimit) {
   }
   // Functions that hold an error tree or lie next to one, whose spans the errors may have cut,
   // are named; the count of errors is given only beyond the limit.
-  app.File("near.c", "int g(void) { return 0; }\nint x y;\nint h(void) { return 1 +; }\nint k;\n");
+  // m holds two error trees side by side; n lies away from every error tree.
+  app.File("near.c",
+           "int g(void) { return 0; }\nint x y;\nint h(void) { return 1 +; }\nint k;\n"
+           "int m(void) { k = 1 +; k = 2 +; }\nint n(void) { return 3; }\n");
   AuditHistory_Clear();
   env->parseFile("near.c", "module");
   env->endModule();
   const std::vector<std::string> damaged = {"audit_c:FunctionParseErr " + app.path + "/near.c 1 g",
-                                            "audit_c:FunctionParseErr " + app.path + "/near.c 3 h"};
+                                            "audit_c:FunctionParseErr " + app.path + "/near.c 3 h",
+                                            "audit_c:FunctionParseErr " + app.path + "/near.c 5 m"};
   EXPECT_EQ(Messages("audit_c:FunctionParseErr"), damaged);
   EXPECT_TRUE(Messages("audit_c:TotalErr").empty());
   env->endApplication();
