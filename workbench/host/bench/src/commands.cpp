@@ -2,8 +2,12 @@
 // dynamic menus, and the routing of commands and enable questions back to their servers.
 #include <algorithm>
 
+#include "benchhost/outputbar.h"
+#include "benchhost/panebar.h"
 #include "benchhost/workbench.h"
 #include "hostcommon/component.h"
+#include "winkit/app.h"
+#include "winkit/frame.h"
 
 namespace benchhost {
 
@@ -52,7 +56,9 @@ int CWorkbench::FindCommand(const std::string& server, int command) const {
 }
 
 void CWorkbench::RegisterMenuBar(IStdCommandServer* server, const winkit::Menu& menu) {
-  if (server) m_menuBars.emplace_back(server, menu);
+  if (!server) return;
+  m_menuBars.emplace_back(server, menu);
+  ShowMenuBar();
 }
 
 int CWorkbench::RegisterToolbar(IStdCommandServer* server, const char* name, int style) {
@@ -68,7 +74,9 @@ void CWorkbench::SetToolbarButtons(int toolbar, const int* commands, int count) 
 
 void CWorkbench::RegisterAccelerators(IStdCommandServer* server,
                                       const std::vector<winkit::Accelerator>& keys) {
-  if (server) m_accelerators.emplace_back(server, keys);
+  if (!server) return;
+  m_accelerators.emplace_back(server, keys);
+  ShowMenuBar();
 }
 
 void CWorkbench::ActivateDynamicMenu(IStdCommandServer* server, const char* name, int first) {
@@ -178,9 +186,95 @@ int CWorkbench::FindMenuCommand(const winkit::Menu& menu, const std::string& pat
   return FindEntry(menu.items, path);
 }
 
-std::string CWorkbench::DumpMenuAsShown(winkit::Menu menu) {
+namespace {
+// The main frame's table of the menu bar and keys, among the application's.
+constexpr uint32_t kMenuBarResource = 1;
+// winkit's own commands start here; the extensions' numbers lie below.
+constexpr uint32_t kLastExtensionCommand = 0xDFFF;
+// The workbench's own command that extensions put in their menus: the output window shown or not.
+constexpr uint32_t kViewOutput = 48003;
+}  // namespace
+
+CWorkbench::MenuCommands::MenuCommands(CWorkbench& bench) {
+  OnCommandRange(kFirstCommand, kLastExtensionCommand, [this, &bench](winkit::Command& command) {
+    const int number = static_cast<int>(command.Id());
+    if (bench.CommandState(number) != 0) bench.RunCommand(number);
+    // Not now: the bar's menus are rebuilt, and the one that sent this is still in its signal.
+    QMetaObject::invokeMethod(
+        &guard, [&bench] { bench.ShowMenuBar(); }, Qt::QueuedConnection);
+  });
+  OnUpdateRange(kFirstCommand, kLastExtensionCommand, [&bench](winkit::CmdUI& ui) {
+    ui.Enable(bench.CommandState(static_cast<int>(ui.Id())) != 0);
+  });
+  OnCommand(kViewOutput, [&bench](winkit::Command&) {
+    if (COutputBar* bar = bench.m_outputBar) bar->Frame().ShowControlBar(*bar, !bar->isVisible());
+  });
+  OnUpdate(kViewOutput, [&bench](winkit::CmdUI& ui) {
+    ui.Enable(bench.m_outputBar != nullptr);
+    ui.SetCheck(bench.m_outputBar && bench.m_outputBar->isVisible() ? 1 : 0);
+  });
+}
+
+void CWorkbench::SetWindowApplication(winkit::Application* app) {
+  if (m_windows && m_menuCommands) {
+    // The commands go with this workbench: so does the bar.
+    m_windows->Menus().AddMenu(kMenuBarResource, {});
+    m_windows->Menus().AddAccelerators(kMenuBarResource, {});
+    if (m_windows->MainFrame()) m_windows->MainFrame()->LoadFrame(kMenuBarResource);
+    m_windows->RemoveCommandTarget(*m_menuCommands);
+  }
+  delete m_outputBar.data();
+  delete m_paneBar.data();
+  m_shownPanes.clear();
+  m_menuCommands.reset();
+  m_shownMenuBar.clear();
+  m_windows = app;
+  if (!app) return;
+  m_menuCommands = std::make_unique<MenuCommands>(*this);
+  app->AddCommandTarget(*m_menuCommands);
+  ShowMenuBar();
+  if (!app->MainFrame()) return;
+  m_outputBar = new COutputBar(*app->MainFrame());
+  for (size_t tab = 0; tab < m_tabs.size(); ++tab) {
+    m_outputBar->AddTab(m_tabs[tab].title);
+    for (const std::string& line : m_tabs[tab].lines)
+      m_outputBar->AddLine(static_cast<int>(tab), line);
+  }
+  m_outputBar->ShowTab(m_front);
+  m_paneBar = new CPaneBar(*app->MainFrame());
+  m_paneBar->onContextMenu = [this](int pane, uint64_t model, QPoint global) {
+    ShowContextMenu(pane, reinterpret_cast<IStdModel*>(model), global);
+  };
+  ShowPanes();
+}
+
+void CWorkbench::ShowMenuBar() {
+  if (!m_windows || !m_windows->MainFrame()) return;
+  winkit::Menu bar;
+  for (const auto& entry : m_menuBars)
+    bar.items.insert(bar.items.end(), entry.second.items.begin(), entry.second.items.end());
+  bar = AsShown(std::move(bar));
+  std::vector<winkit::Accelerator> keys;
+  std::string shown = winkit::DumpMenu(bar);
+  for (const auto& entry : m_accelerators)
+    for (const winkit::Accelerator& key : entry.second) {
+      keys.push_back(key);
+      shown += key.keys + " " + std::to_string(key.command) + "\n";
+    }
+  if (shown == m_shownMenuBar) return;
+  m_shownMenuBar = shown;
+  m_windows->Menus().AddMenu(kMenuBarResource, std::move(bar));
+  m_windows->Menus().AddAccelerators(kMenuBarResource, std::move(keys));
+  m_windows->MainFrame()->LoadFrame(kMenuBarResource);
+}
+
+winkit::Menu CWorkbench::AsShown(winkit::Menu menu) {
   GrayEntries(*this, menu.items);
-  return winkit::DumpMenu(menu);
+  return menu;
+}
+
+std::string CWorkbench::DumpMenuAsShown(winkit::Menu menu) {
+  return winkit::DumpMenu(AsShown(std::move(menu)));
 }
 
 void CWorkbench::ForgetCommands() {

@@ -109,6 +109,8 @@ int CScenarioPlayer::PlayText(const std::string& text, const std::string& folder
     Say("> " + line);
     std::string error;
     const bool ok = Run(words, error);
+    bench_.ShowMenuBar();
+    bench_.ShowPanes();
     for (const std::string& event : bench_.TakeEvents()) Say("  " + event);
     if (ok && !unexpected_.empty()) error = unexpected_;
     if (!ok || !error.empty()) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdarg>
 
+#include "benchhost/outputbar.h"
+#include "benchhost/panebar.h"
 #include "hostcommon/extension.h"
 #include "hostcommon/launcher.h"
 #include "hostcommon/trees.h"
@@ -16,6 +18,8 @@
 #include "platform/format.h"
 #include "platform/path.h"
 #include "tclbridge/tclbridge.h"
+#include "winkit/app.h"
+#include "winkit/frame.h"
 
 namespace benchhost {
 
@@ -133,6 +137,7 @@ CWorkbench::~CWorkbench() {
     server.server->Release();
   }
   m_tclServers.clear();
+  SetWindowApplication(nullptr);
   ForgetCommands();
   std::vector<IStdComponent*> components;
   components.swap(m_components);
@@ -384,6 +389,67 @@ void CWorkbench::DumpPanes(std::string& out) const {
   }
 }
 
+namespace {
+
+CPaneBar::Item ItemOf(const TsoTreeObserver& observer) {
+  CPaneBar::Item item{Narrow(observer.GetText()),
+                      reinterpret_cast<uint64_t>(const_cast<TsoTreeObserver&>(observer).GetModel()),
+                      {}};
+  for (const TsoTreeObserver* child : observer.GetChildren())
+    item.children.push_back(ItemOf(*child));
+  return item;
+}
+
+bool Shows(const TsoTreeObserver& observer, IStdModel* model) {
+  if (const_cast<TsoTreeObserver&>(observer).GetModel() == model) return true;
+  for (const TsoTreeObserver* child : observer.GetChildren())
+    if (Shows(*child, model)) return true;
+  return false;
+}
+
+}  // namespace
+
+// The browser panes in order, as DumpPanes lists them.
+void CWorkbench::ShowPanes() {
+  if (!m_paneBar) return;
+  std::string shown;
+  DumpPanes(shown);
+  if (shown == m_shownPanes) return;
+  m_shownPanes = shown;
+  std::vector<CPaneBar::Pane> panes;
+  for (IStdComponent* pane : m_panes) {
+    void* face = nullptr;
+    if (pane->QueryInterface(IID_IStdBrowserServer, &face) != S_OK || !face) continue;
+    auto* browser = static_cast<IStdBrowserServer*>(face);
+    panes.push_back({browser->GetTitle(), {}});
+    browser->Release();
+    for (const PaneTree& tree : m_trees)
+      if (tree.pane == pane)
+        if (auto* top = dynamic_cast<TsoTreeObserver*>(tree.root))
+          panes.back().tops.push_back(ItemOf(*top));
+  }
+  m_paneBar->Show(panes);
+}
+
+void CWorkbench::ShowContextMenu(int index, IStdModel* model, QPoint global) {
+  IStdComponent* pane = nullptr;
+  int browsers = 0;
+  for (IStdComponent* candidate : m_panes) {
+    void* face = nullptr;
+    if (candidate->QueryInterface(IID_IStdBrowserServer, &face) != S_OK || !face) continue;
+    static_cast<IStdBrowserServer*>(face)->Release();
+    if (browsers++ == index) pane = candidate;
+  }
+  if (!pane || !m_windows || !m_windows->MainFrame()) return;
+  bool shown = false;
+  for (const PaneTree& tree : m_trees)
+    if (auto* top = dynamic_cast<TsoTreeObserver*>(tree.root); tree.pane == pane && top)
+      shown = shown || Shows(*top, model);
+  if (!shown) return;
+  const winkit::Menu menu = AsShown(ContextMenu(pane->GetIdent(), model));
+  if (!menu.items.empty()) m_windows->MainFrame()->TrackPopupMenu(menu.items, global);
+}
+
 PrjModel* CWorkbench::FindModel(const std::string& path) const {
   for (const std::unique_ptr<OpenProjectRecord>& record : m_open) {
     const std::string name = Narrow(record->model->GetName());
@@ -553,11 +619,11 @@ int CWorkbench::SaveAllDocuments(int how) {
 // ---- output window
 
 void CWorkbench::WriteTab(int tab, const char* text) {
-  Tab& target = tab >= 1 && tab <= static_cast<int>(m_tabs.size())
-                    ? m_tabs[static_cast<size_t>(tab - 1)]
-                    : Front();
+  const int index = tab >= 1 && tab <= static_cast<int>(m_tabs.size()) ? tab - 1 : m_front;
+  Tab& target = m_tabs[static_cast<size_t>(index)];
   for (std::string& line : Lines(text)) {
     Event(target.name + ": " + line);
+    if (m_outputBar) m_outputBar->AddLine(index, line);
     target.lines.push_back(std::move(line));
   }
 }
@@ -573,6 +639,7 @@ void CWorkbench::Print(int flags, const char* format, ...) {
 int CWorkbench::AddTab(const char* name, const char* title, int) {
   if (const int found = FindTab(name)) return found;
   m_tabs.push_back({name ? name : "", title ? title : "", {}});
+  if (m_outputBar) m_outputBar->AddTab(m_tabs.back().title);
   return static_cast<int>(m_tabs.size());
 }
 
@@ -583,12 +650,17 @@ int CWorkbench::FindTab(const char* name) {
 }
 
 void CWorkbench::ActivateTab(int tab) {
-  if (tab >= 1 && tab <= static_cast<int>(m_tabs.size())) m_front = tab - 1;
+  if (tab < 1 || tab > static_cast<int>(m_tabs.size())) return;
+  m_front = tab - 1;
+  if (m_outputBar) m_outputBar->ShowTab(m_front);
 }
 
 void CWorkbench::SelectTab(int tab) { ActivateTab(tab); }
 
-void CWorkbench::Clear() { Front().lines.clear(); }
+void CWorkbench::Clear() {
+  Front().lines.clear();
+  if (m_outputBar) m_outputBar->ClearTab(m_front);
+}
 
 // ---- images
 

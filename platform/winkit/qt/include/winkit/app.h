@@ -83,6 +83,8 @@ class Application : public CommandTarget {
   MdiFrame* MainFrame() const { return mainFrame_.get(); }
   // Targets offered what the application does not handle, in the order added.
   void AddCommandTarget(CommandTarget& target) { extraTargets_.push_back(&target); }
+  // A target that goes before the application does.
+  void RemoveCommandTarget(CommandTarget& target) { std::erase(extraTargets_, &target); }
 
   // String table: the text of a command id ("prompt\ntip"). A program with a string table of its
   // own looks there first.

@@ -8,13 +8,20 @@
 #include <string>
 #include <vector>
 
+#include <QObject>
+#include <QPointer>
+
 #include "hostcommon/ateler.h"
 #include "hostcommon/commands.h"
 #include "hostcommon/project.h"
+#include "winkit/command.h"
 
 class CProjectBase;
 
 namespace benchhost {
+
+class COutputBar;
+class CPaneBar;
 
 // The kinds the workbench asks every extension's data server for, in this order.
 const std::vector<std::wstring>& DataServerKinds();
@@ -73,9 +80,15 @@ class CWorkbench : public IWkxHost,
   int Touch(const std::u16string& path);
   void SetSaveAnswer(int answer) { m_saveAnswer = answer; }
   void SetDialogDriver(winkit::DialogDriver* driver) { m_dialogs = driver; }
-  // The application (with its MDI main frame) in which extensions open their document windows;
-  // null: none. The caller keeps it alive while it is set.
-  void SetWindowApplication(winkit::Application* app) { m_windows = app; }
+  // The application (with its MDI main frame) in which extensions open their document windows
+  // and whose main frame shows the menu bars and the output window; null: none. The caller keeps it
+  // alive while it is set.
+  void SetWindowApplication(winkit::Application* app);
+  // The main frame's menu bar (the registered bars one after the other, their keys bound) shown
+  // again when what it would show changed: entries grayed with their servers' reasons as tips.
+  void ShowMenuBar();
+  // The project pane's trees shown again when the panes' observers show something else.
+  void ShowPanes();
 
   // What the services did since the last call (output lines, saves, panes, Tcl errors), one line
   // each.
@@ -275,6 +288,18 @@ class CWorkbench : public IWkxHost,
   std::string m_installDir;
   winkit::DialogDriver* m_dialogs = nullptr;
   winkit::Application* m_windows = nullptr;
+  // Runs the menu bar's and keys' commands as the `menu` word does; refreshes after one ran.
+  class MenuCommands;
+  std::unique_ptr<MenuCommands> m_menuCommands;
+  std::string m_shownMenuBar;
+  // The output tabs as the main frame shows them; it goes with the frame or with the workbench.
+  QPointer<COutputBar> m_outputBar;
+  QPointer<CPaneBar> m_paneBar;
+  std::string m_shownPanes;
+  // The pane's context menu for the model its tree shows, when a tree still shows it.
+  void ShowContextMenu(int pane, IStdModel* model, QPoint global);
+  // The menu with the entries their servers disable grayed, their reasons as tips.
+  winkit::Menu AsShown(winkit::Menu menu);
   IWkxHost* m_previousHost = nullptr;
   Tcl_Interp* m_interp = nullptr;
   std::unique_ptr<HostEnv> m_env;
@@ -311,6 +336,13 @@ class CWorkbench : public IWkxHost,
   std::vector<std::string> m_events;
   int m_saveAnswer = 1;
   long m_idleCount = 0;
+};
+
+class CWorkbench::MenuCommands : public winkit::CommandTarget {
+ public:
+  explicit MenuCommands(CWorkbench& bench);
+  // The refreshes posted after a command die with it.
+  QObject guard;
 };
 
 }  // namespace benchhost
