@@ -788,12 +788,11 @@ int lex_scan() {
 const char* lex_text() { return g_text.c_str(); }
 cc_token_value* lex_value() { return &g_value; }
 
-cc_token_value lex_take_value() {
-  cc_token_value v = g_value;
+void lex_take_value(cc_token_value* into) {
+  *into = g_value;
   g_value.text = g_value.operand = nullptr;
   g_value.cond_text = g_value.cond_text_expanded = nullptr;
   g_value.name_list = nullptr;
-  return v;
 }
 
 int lex_at_end() { return g_at_end; }

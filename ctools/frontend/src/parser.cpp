@@ -82,7 +82,7 @@ void cc_driver_start_recovery(cc_token_value* error_value) { *error_value = cc_t
 int ccyylex() {
   int code = lex_scan();
   extern cc_token_value ccyylval;
-  ccyylval = lex_take_value();
+  lex_take_value(&ccyylval);
   return code <= 0 ? 0 : code;
 }
 

@@ -11,8 +11,8 @@ const char* lex_text();
 // The current token's value record. Its owned fields belong to the lexer until taken; the next
 // lex_scan frees what was not taken.
 cc_token_value* lex_value();
-// Moves the current value record out (the caller owns its fields).
-cc_token_value lex_take_value();
+// Moves the current value record into *into (the caller owns its fields), without a temporary.
+void lex_take_value(cc_token_value* into);
 // Set once the scanner has met the end of input.
 int lex_at_end();
 // The last identifier read (the scope operations without a name use it).

@@ -33,12 +33,18 @@ void cc_cond_release(cond_node* tree);
 // by one record only (freed by cc_value_release); texts and name lists are the file's (see
 // cc_keep_text); the rest are plain values or borrowed pointers.
 struct cc_token_value {
-  int saved_typedef;  // mid-rule points around parameter lists and struct bodies
-  int saved_declare;
-  const char* text;     // identifier, type name, compound-assignment or "=" text
-  const char* operand;  // number, character constant or string text
+  // Pointers first, then the 4-byte fields, then the flags: no padding between them, as the
+  // parser's stack copies the record several times per token.
+  const char* text;               // identifier, type name, compound-assignment or "=" text
+  const char* operand;            // number, character constant or string text
+  cond_node* cond_text;           // decision text as written
+  cond_node* cond_text_expanded;  // and as expanded
+  cc_name_node* name_list;
+  // The rules checker's model fields.
+  const char* model_file;
+  void* model;
+  int model_line;
   int operand_prefix;
-  int in_source;  // 1: written in the source, 0: from a macro expansion
   int line;
   float paths;
   int inst_start;
@@ -46,16 +52,12 @@ struct cc_token_value {
   int returns;
   int case_entries;
   int jumps;
-  cond_node* cond_text;           // decision text as written
-  cond_node* cond_text_expanded;  // and as expanded
-  cc_name_node* name_list;
-  int use_expanded;
-  int stmt_macro;
   int keyword_attribute;
-  // The rules checker's model fields.
-  const char* model_file;
-  int model_line;
-  void* model;
+  bool saved_typedef;  // mid-rule points around parameter lists and struct bodies
+  bool saved_declare;
+  bool in_source;  // written in the source, not from a macro expansion
+  bool use_expanded;
+  bool stmt_macro;
 };
 
 // Frees the decision trees and clears every pointer field.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -16,7 +17,26 @@
 template <class V>
 class ct_text_map {
  public:
-  static size_t hash_of(std::string_view key) { return ct_text_hash{}(key); }
+  // Keys are mostly short names: eight bytes per multiply, then a mix that reaches the low bits
+  // the slot index takes.
+  static size_t hash_of(std::string_view key) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(key.data());
+    size_t n = key.size();
+    uint64_t h = n * 0x9E3779B97F4A7C15ull;
+    for (; n >= 8; p += 8, n -= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+      h ^= h >> 31;
+    }
+    uint64_t w = 0;
+    for (size_t k = 0; k < n; ++k) w |= uint64_t{p[k]} << (8 * k);
+    h = (h ^ w) * 0x94D049BB133111EBull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    return static_cast<size_t>(h);
+  }
   // The value of key, or none.
   V* find(std::string_view key) { return find(key, hash_of(key)); }
   // The same for a key whose hash_of is known (one text looked up in several tables).
