@@ -13,7 +13,8 @@
 #      <stem>.inst.c lies in the data directory, to be built with the probe run time; these
 #      steps build the module test too;
 #   2. one mrv_norms_c step over all of them with the shipped rule set
-#      (mrv_norms_c/rules/default.rst), writing the violation table <project stem>.chk there;
+#      (mrv_norms_c/rules/default.rst), writing the violation table <project stem>.chk there
+#      (and an empty table of accepted violations, <project stem>.drg, where there is none);
 #      the files are named in its command file sources.lst of the data directory; a file name
 #      holding a double quote cannot be written there, and the step then ends ko with that
 #      reason instead of leaving the file's violations out.
@@ -179,6 +180,18 @@ proc build::plan {} {
     set stem [file rootname [file tail [tclapi::get $project pathname]]]
     lappend steps [list rule [file join $tools mrv_norms_c] $list \
         [file join $::ScriptsDirectory mrv_norms_c rules default.rst] [file join $dir $stem.chk]]
+    # The results read the accepted violations from <stem>.drg beside the violations, and report
+    # the file missing otherwise; no tool writes it, so an empty table stands for none. A table
+    # the user keeps there stays as it is.
+    set derogations [file join $dir $stem.drg]
+    if {![file exists $derogations]} {
+        set out [open $derogations w]
+        chan puts $out "VQL VIEW\nAPPLICATION string \"\"\nDATE string\
+            \"[clock format [clock seconds] -format {%Y.%m.%d %H:%M:%S}]\"\nCOLUMNS 5"
+        chan puts $out "module\tcomponent\tline\trulename\tviolation"
+        chan puts $out "string\tstring\tinteger\tstring\tstring\nDATA"
+        close $out
+    }
     return ""
 }
 

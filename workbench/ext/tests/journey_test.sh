@@ -94,6 +94,8 @@ fail() { echo "$1"; cat "$work/out.txt"; exit 1; }
   fail "mrv_c steps in the Build tab"
 grep -qxF "  Build: Analyzing: $work/legacy.c..." "$work/out.txt" || fail "no analyzer line"
 [ "$(grep -cxF '  Build: build ok' "$work/out.txt")" = 1 ] || fail "no end of the build"
+# The built project loads without a missing file (the empty table of accepted violations).
+! grep -qF '.drg: Error(1021)' "$work/out.txt" || fail "loading the built project reports its accepted violations missing"
 # Only the first open asked (a second question would have stopped the scenario).
 grep -qx 'prop 1 0 "@MRV_BUILDER:VERSION" "620"' "$work/demo.wkp" || fail "no builder version"
 
