@@ -186,10 +186,8 @@ proc build::plan {} {
     set derogations [file join $dir $stem.drg]
     if {![file exists $derogations]} {
         set out [open $derogations w]
-        chan puts $out "VQL VIEW\nAPPLICATION string \"\"\nDATE string\
-            \"[clock format [clock seconds] -format {%Y.%m.%d %H:%M:%S}]\"\nCOLUMNS 5"
-        chan puts $out "module\tcomponent\tline\trulename\tviolation"
-        chan puts $out "string\tstring\tinteger\tstring\tstring\nDATA"
+        puts $out [join [list "VQL VIEW" "COLUMNS 5" "module\tcomponent\tline\trulename\tviolation" \
+            "string\tstring\tinteger\tstring\tstring" DATA] "\n"]
         close $out
     }
     return ""

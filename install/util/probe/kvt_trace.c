@@ -270,7 +270,9 @@ static int kvt_trace_start(void) {
   return kvt_state == 1;
 }
 
-static inline int kvt_trace_open(void) { return kvt_state == 1 || (kvt_state == 0 && kvt_trace_start()); }
+static inline int kvt_trace_open(void) {
+  return kvt_state == 1 || (kvt_state == 0 && kvt_trace_start());
+}
 
 void kvt_trace_entry(const char* component, const char* date) {
   int locked = kvt_lock();
