@@ -74,6 +74,51 @@ proc kvt_java_source {} {
     if {[regexp {\mpackage\s+([\w$.\s]+);} $out -> package]} {
         set kvt_java(package) [regsub -all {\s} $package ""]
     }
+    # The blocks, in the order they open: {open close kind name}, kind "type" for the body of a
+    # class or interface, "other" for an enum's, an annotation type's and any other block.
+    set blocks {}
+    set open {}
+    foreach brace [regexp -all -indices -inline {[{}]} $out] {
+        set at [lindex $brace 0]
+        if {[string index $out $at] eq "\{"} {
+            # The block's head: from the end of what stands before it (no max(): the
+            # interpreter runs without Tcl's library).
+            set from 0
+            foreach stop [list ";" "\{" "\}"] {
+                set p [string last $stop $out [expr {$at - 1}]]
+                if {$p + 1 > $from} { set from [expr {$p + 1}] }
+            }
+            set kind other
+            set name ""
+            if {[regexp {(?:^|[^.\w$])(@?\s*)(class|interface|enum)\s+([\w$]+)[^;{}]*$} \
+                     [string range $out $from [expr {$at - 1}]] -> at_sign keyword name] &&
+                $keyword ne "enum" && [string trim $at_sign] eq ""} {
+                set kind type
+            }
+            lappend open [llength $blocks]
+            lappend blocks [list $at [string length $out] $kind $name]
+        } elseif {[llength $open]} {
+            lset blocks [lindex $open end] 1 $at
+            set open [lrange $open 0 end-1]
+        }
+    }
+    set kvt_java(blocks) $blocks
+}
+
+# The classes that hold the block opening at offset brace, outermost first; empty when a block
+# other than a class's or an interface's body holds it (a method, an anonymous or local class,
+# an enum), whose methods the project does not list.
+proc kvt_java_classes {brace} {
+    global kvt_java
+    set classes {}
+    foreach block $kvt_java(blocks) {
+        lassign $block open close kind name
+        if {$open >= $brace} break
+        if {$close < $brace} continue
+        if {$kind ne "type"} { return "" }
+        lappend classes $name
+    }
+    return $classes
 }
 
 # The signature of the method head whose body opens with the '{' at offset brace of the blanked
@@ -132,7 +177,7 @@ proc kvt_java_type {parameter} {
     # Annotations (with their arguments) and modifiers are no part of it.
     regsub -all {@\s*[\w$.]+\s*(\([^()]*\))?} $parameter " " parameter
     regsub -all {\mfinal\M} $parameter " " parameter
-    while {[regsub -all {<[^<>]*>} $parameter "" parameter]} {}
+    while {[regsub -all {<[^<>]*>} $parameter " " parameter]} {}
     set parameter [string trim $parameter]
     if {![regexp {^(.*?)\s*[\w$]+\s*((?:\[\s*\]\s*)*)$} $parameter -> type dims]} {
         return [regsub -all {\s} $parameter ""]
@@ -142,7 +187,8 @@ proc kvt_java_type {parameter} {
 }
 
 # The project's name of the method name whose '{' is on line, in the classes scope ("A::B"); the
-# k-th method of that name whose body opens on that line for its k-th call.
+# k-th method of that name whose body opens on that line for its k-th call. Empty for a method
+# the project does not list.
 proc kvt_java_name {name line scope} {
     global kvt_java
     kvt_java_source
@@ -158,22 +204,38 @@ proc kvt_java_name {name line scope} {
         for {set b [string first "\{" $kvt_java(text) $start]} {$b >= 0 && $b < $end} \
             {set b [string first "\{" $kvt_java(text) [expr {$b + 1}]]} {
             set head [kvt_java_head $kvt_java(text) $b $name]
-            if {$head ne ""} { lappend found $head }
+            if {$head ne ""} { lappend found [list $b $head] }
         }
-        if {$k < [llength $found]} { set signature [lindex $found $k] }
     }
-    set parts [split [string map {:: \x01} $scope] \x01]
+    if {$k < [llength $found]} {
+        # The classes as the source nests them: mvprobe's scope leaves interfaces out.
+        lassign [lindex $found $k] brace signature
+        set parts [kvt_java_classes $brace]
+        if {$parts eq ""} { return "" }
+    } else {
+        # A generic class is named without its type parameters.
+        set parts [lmap part [split [string map {:: \x01} $scope] \x01] {
+            regsub {\s*<.*$} $part ""
+        }]
+    }
     if {$kvt_java(package) ne ""} { set parts [linsert $parts 0 $kvt_java(package)] }
     return [join [concat $parts [list $signature]] .]
 }
 
-# The project's number of a DDP of the current Java method: its control graph has no branch for
-# a synchronized block, so the numbers after one come down by one.
+# The project's number of a DDP of the current Java method. Its control graph has no branch for
+# a synchronized block, so the numbers after one come down by one; and a loop's exit comes
+# before its body there, so the two numbers the loop takes change places (kind: "Body" or
+# "Exit" for a loop's, empty for any other).
 set kvt_java_unnumbered {}
-proc kvt_java_ddp {ddp} {
+proc kvt_java_ddp {ddp {kind ""}} {
     set below 0
     foreach n $::kvt_java_unnumbered { if {$n < $ddp} { incr below } }
-    return [expr {$ddp - $below}]
+    set ddp [expr {$ddp - $below}]
+    switch -- $kind {
+        Body { incr ddp }
+        Exit { incr ddp -1 }
+    }
+    return $ddp
 }
 
 # A C or Java string literal of a text.
@@ -182,10 +244,10 @@ proc kvt_literal {text} {
 }
 
 # The call that records a DDP of the current component (without the closing semicolon).
-proc kvt_probe {ddp} {
+proc kvt_probe {ddp {kind ""}} {
     if {[kvt_component] eq ""} { return "" }
     set name [kvt_literal [kvt_component]]
-    if {$::Language == 2} { return "kvt.KvtTrace.ddp($name, [kvt_java_ddp $ddp])" }
+    if {$::Language == 2} { return "kvt.KvtTrace.ddp($name, [kvt_java_ddp $ddp $kind])" }
     return "kvt_trace_ddp($name, $ddp)"
 }
 
@@ -215,6 +277,10 @@ proc FunctionBeginning {name line scope indent} {
             return ""
         }
         set name [kvt_java_name $name $line $scope]
+        if {$name eq ""} {
+            lappend ::kvt_components ""
+            return ""
+        }
         set ::kvt_java_unnumbered {}
     } elseif {$scope ne ""} {
         set name "${scope}::$name"
@@ -239,7 +305,11 @@ proc Condition {line kind other first second condition} {
     if {[kvt_component] eq ""} { return $condition }
     set name [kvt_literal [kvt_component]]
     if {$::Language == 2} {
-        return "kvt.KvtTrace.cond($name, [kvt_java_ddp $first], [kvt_java_ddp $second], ($condition))"
+        # A loop's condition holds while the body runs.
+        set loop [expr {$kind in {While For-Loop Repeat}}]
+        set first [kvt_java_ddp $first [expr {$loop ? "Body" : ""}]]
+        set second [kvt_java_ddp $second [expr {$loop ? "Exit" : ""}]]
+        return "kvt.KvtTrace.cond($name, $first, $second, ($condition))"
     }
     return "kvt_trace_cond($name, $first, $second, ($condition) ? 1 : 0)"
 }
@@ -253,7 +323,9 @@ proc Exception {line kind path text} {
     return "[kvt_probe $path];"
 }
 # The probes in and after a wrapped loop: Java's for-each and C++'s range-based for.
-proc JavaFor15Ddp {line kind path text} { return [kvt_probe $path] }
+proc JavaFor15Ddp {line kind path text} {
+    return [kvt_probe $path [dict get {For-Loop Body End-For-Loop Exit} $kind]]
+}
 proc SwitchBeginning {depth} { return "" }
 
 # Static-results records are not kept by these hooks.

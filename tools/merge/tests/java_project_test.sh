@@ -50,12 +50,15 @@ want=$(awk 'BEGIN { n["V"] = 1; n["A"] = 2; n["1"] = 2; n["X"] = 2 }
 $got
 against
 $want"
-# Every method that ran, by the project's name; settle's branches counted as its graph has them.
-expected='shop.Till.Line.price%28List,int[]%29 1 2 1
+# Every method that ran, by the project's name, its DDPs numbered as its graph has them: price's
+# for-each and turns' do loop left once (2) after two and after two more turns (3), settle's if
+# taken once each way (2 and 3).
+expected='shop.Till.Line.price%28List,int[]%29 1 1 2
 shop.Till.add%28String%29 1
-shop.Till.add%28int%29 1
+shop.Till.add%28int%29 2
 shop.Till.main%28String[]%29 1
-shop.Till.settle%28int%29 2 1 1'
+shop.Till.settle%28int%29 2 1 1
+shop.Till.turns%28int%29 1 1 2'
 [ "$got" = "$expected" ] || mrv_fail "figures:
 $got"
 mrv_verdict

@@ -15,6 +15,20 @@ public class Till {
 
   void add(int v) { total += v; } void add(String v) { total += v.length(); }
 
+  // Nor are an enum's.
+  enum Coin {
+    PENNY;
+    int cents() { return 1; }
+  }
+
+  static int turns(int n) {
+    int i = 0;
+    do {
+      i++;
+    } while (i < n);
+    return i;
+  }
+
   // The synchronized block is no branch of the project's graph: the if's branches are 2 and 3.
   synchronized int settle(int limit) {
     synchronized (this) {
@@ -36,7 +50,8 @@ public class Till {
     };
     r.run();
     till.add("abc");
+    till.add(Coin.PENNY.cents());
     int n = new Line().price(java.util.Arrays.asList("a"), new int[] {1, 2});
-    System.out.println(n + " " + till.settle(100) + " " + till.settle(3));
+    System.out.println(n + " " + till.settle(100) + " " + till.settle(3) + " " + turns(3));
   }
 }
