@@ -15,9 +15,9 @@ proc kvt_component {} { return [lindex $::kvt_components end] }
 # (p.Outer.Inner.size(java.util.List,int[],String[])): the parameters' types as written, without
 # type arguments, names and modifiers; a varargs parameter as its element type; brackets after a
 # parameter's name or after the list count as the type's. mvprobe hands a hook the method's name,
-# the line of its '{' and its classes, so the rest is read back from the source. Methods of
-# anonymous and local classes and static initialisers are no components of the project: they
-# get no probes.
+# the line of its '{' and its classes (interfaces left out), so the rest is read back from the
+# source. Methods of anonymous, local and enum classes and static initialisers are no components
+# of the project: they get no probes.
 
 # The source with comments and literals blanked (line ends kept), the offset of each line and
 # the package; read once, when the first method of the file needs it (each file has an
