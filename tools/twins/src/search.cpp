@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "flat_set.h"
@@ -425,16 +426,45 @@ class PairExtender {
     int start1 = 0;
     int start2 = 0;
     int length = 0;
+    // The remembered run it grew on, and which of the run's outcomes it is: the whole run (as
+    // far as the overlap rule lets it grow), a tile, or another.
+    std::uint32_t run = kNone;
+    int tile = kOther;
+    int distance = 0;
+  };
+  static constexpr int kWhole = -1;
+  static constexpr int kOther = -2;
+
+  // Below every start, so that no start falls in the tile that follows it.
+  static constexpr int kNoTile = std::numeric_limits<int>::min() / 2;
+
+  // The last run one partner slot met: the next member asking in that slot mostly lies on the
+  // same run of the same diagonal, which then needs no lookup.
+  struct RunCache {
+    int file1 = -1;
+    int file2 = 0;
+    int delta = 0;
+    int start = 0;
+    int length = 0;
+    std::uint32_t run = kNone;
+    int tile = kNoTile;  // start of the last tile found on it
+    int tileNumber = 0;  // and its number on the run
   };
 
   // With `tiled`, a pair of one file that the overlap rule stops short of its run's start is
   // moved back to the run's start by a whole number of its distance: the pairs of one long
   // repeated stretch then grow into its few tiles instead of one piece per window.
-  Result Extend(int file1, int s1, int file2, int s2, int n, bool tiled) {
+  Result Extend(int file1, int s1, int file2, int s2, int n, bool tiled, RunCache& cache) {
     const bool same = file1 == file2;
     const int d = s1 > s2 ? s1 - s2 : s2 - s1;
     if (same && d <= n) return {};
-    const auto [runStart, runLength] = RunAround(file1, s1, file2, s2);
+    if (cache.file1 != file1 || cache.file2 != file2 || cache.delta != s2 - s1 ||
+        s1 < cache.start || s1 >= cache.start + cache.length) {
+      const Found found = RunAround(file1, s1, file2, s2);
+      cache = {file1, file2, s2 - s1, found.start, found.length, found.run, kNoTile, 0};
+    }
+    const int runStart = cache.start;
+    const int runLength = cache.length;
     const int back = s1 - runStart;
     const int forward = runStart + runLength - s1;
     // In one file the two copies may grow until they touch, never overlap.
@@ -442,11 +472,40 @@ class PairExtender {
     int length = steps + forward;
     if (same) length = std::min(length, d);
     int start1 = s1 - steps;
+    int tile = steps == back ? kWhole : kOther;
     if (tiled && same && steps < back && s2 > s1) {
-      start1 = runStart + (start1 - runStart) / d * d;
+      // The tile of the last asker of this run mostly holds this one's start too.
+      if (start1 < cache.tile || start1 >= cache.tile + d) {
+        cache.tileNumber = (start1 - runStart) / d;
+        cache.tile = runStart + cache.tileNumber * d;
+      }
+      start1 = cache.tile;
       length = std::min(d, runStart + runLength - start1);
+      tile = cache.tileNumber;
     }
-    return {true, start1, start1 + (s2 - s1), length};
+    return {true, start1, start1 + (s2 - s1), length, cache.run, tile, d};
+  }
+
+  // Whether the outcome was marked: a run's whole outcome and its tiles are each one outcome,
+  // whichever member of whichever group grows into them.
+  bool Known(const Result& r) const {
+    if (r.run == kNone || r.tile == kOther) return false;
+    const Run& run = runs_[r.run];
+    if (r.tile == kWhole) return run.wholeKnown;
+    return run.tileBits != kNone && tileBits_[run.tileBits + static_cast<std::size_t>(r.tile)];
+  }
+  void MarkKnown(const Result& r) {
+    if (r.run == kNone || r.tile == kOther) return;
+    Run& run = runs_[r.run];
+    if (r.tile == kWhole) {
+      run.wholeKnown = true;
+      return;
+    }
+    if (run.tileBits == kNone) {
+      run.tileBits = static_cast<std::uint32_t>(tileBits_.size());
+      tileBits_.resize(tileBits_.size() + static_cast<std::size_t>(run.length / r.distance) + 1);
+    }
+    tileBits_[run.tileBits + static_cast<std::size_t>(r.tile)] = true;
   }
 
  private:
@@ -473,16 +532,23 @@ class PairExtender {
     int start;
     int length;
     std::uint32_t next;  // next run of the same diagonal
+    bool wholeKnown = false;
+    std::uint32_t tileBits = kNone;  // first of its bits in tileBits_
+  };
+  struct Found {
+    int start;
+    int length;
+    std::uint32_t run;  // kNone when not remembered
   };
 
   // The maximal run of equal elements on the diagonal s2 - s1 that holds position s1.
-  std::pair<int, int> RunAround(int file1, int s1, int file2, int s2) {
+  Found RunAround(int file1, int s1, int file2, int s2) {
     const int delta = s2 - s1;
     const Diagonal key{file1, file2, delta};
     if (const Diagonal* found = diagonals_.Lookup(key)) {
       for (std::uint32_t r = found->firstRun; r != kNone; r = runs_[r].next) {
         if (runs_[r].start <= s1 && s1 < runs_[r].start + runs_[r].length) {
-          return {runs_[r].start, runs_[r].length};
+          return {runs_[r].start, runs_[r].length, r};
         }
       }
     }
@@ -498,13 +564,15 @@ class PairExtender {
       Diagonal& diagonal = diagonals_.Emplace(key);
       runs_.push_back({x, y - x, diagonal.firstRun});
       diagonal.firstRun = static_cast<std::uint32_t>(runs_.size() - 1);
+      return {x, y - x, diagonal.firstRun};
     }
-    return {x, y - x};
+    return {x, y - x, kNone};
   }
 
   const FileList& files_;
   FlatSet<Diagonal> diagonals_;
   std::vector<Run> runs_;
+  std::vector<bool> tileBits_;
 };
 
 }  // namespace
@@ -530,58 +598,75 @@ class PartnerPicker {
  public:
   explicit PartnerPicker(const SequenceTable& table) : table_(table) {}
 
+  struct Place {
+    int file;
+    int start;
+  };
+
   void NewBucket() { groups_.clear(); }
 
   // The partners of s, whose later members of group `group` are [later, end) and whose whole
   // group starts at `begin`. Returns whether the group was cut down.
   bool Pick(std::uint32_t group, const std::uint32_t* begin, const Sequence& s,
-            const std::uint32_t* later, const std::uint32_t* end, std::vector<std::uint32_t>& out) {
+            const std::uint32_t* later, const std::uint32_t* end, std::vector<Place>& out) {
     out.clear();
     // The group's size decides, so that its last members do not pair with all others either.
     if (end - begin <= kAllPairsGroup + 1) {
-      out.assign(later, end);
+      for (const std::uint32_t* q = later; q != end; ++q) {
+        const Sequence& t = table_.At(*q);
+        out.push_back({t.file, t.start});
+      }
       return false;
     }
-    const std::uint32_t* near = later + std::min(kNearPartners, end - later);
-    out.assign(later, near);
     if (groups_.size() <= group) groups_.resize(group + 1);
     Group& g = groups_[group];
-    if (g.fileStarts.empty()) {
+    // The members' places side by side: the cursors walk them member after member.
+    if (g.places.empty()) {
       for (const std::uint32_t* at = begin; at != end; ++at) {
-        if (at == begin || table_.At(*at).file != table_.At(at[-1]).file)
-          g.fileStarts.push_back(at);
+        const Sequence& t = table_.At(*at);
+        if (at == begin || t.file != g.places.back().file) {
+          g.fileStarts.push_back(static_cast<std::uint32_t>(at - begin));
+        }
+        g.places.push_back({t.file, t.start});
       }
-      g.fileStarts.push_back(end);
+      g.fileStarts.push_back(static_cast<std::uint32_t>(end - begin));
       g.cursor.resize(g.fileStarts.size());
       g.epoch.assign(g.fileStarts.size(), 0);
     }
+    const auto first = static_cast<std::size_t>(later - begin);
+    const std::size_t size = g.places.size();
+    const std::size_t near =
+        first + std::min(static_cast<std::size_t>(kNearPartners), size - first);
+    out.assign(g.places.begin() + static_cast<std::ptrdiff_t>(first),
+               g.places.begin() + static_cast<std::ptrdiff_t>(near));
     if (s.file != g.file || s.start < g.start) ++g.current;
     g.file = s.file;
     g.start = s.start;
-    if (near == end) return true;
+    if (near == size) return true;
     // The file that holds `near`, then the files after it.
     std::size_t k = static_cast<std::size_t>(
         std::upper_bound(g.fileStarts.begin(), g.fileStarts.end() - 1, near) -
         g.fileStarts.begin() - 1);
     for (int files = 0; k + 1 < g.fileStarts.size() && files < kOtherFiles; ++files, ++k) {
-      const std::uint32_t* hi = g.fileStarts[k + 1];
+      const std::uint32_t hi = g.fileStarts[k + 1];
       if (g.epoch[k] != g.current) {
         g.epoch[k] = g.current;
         g.cursor[k] = g.fileStarts[k];
       }
-      const std::uint32_t*& c = g.cursor[k];
-      while (c != hi && table_.At(*c).start < s.start) ++c;
-      const std::uint32_t* aligned = files == 0 ? std::max(c, near) : c;
-      out.push_back(aligned != hi ? *aligned : *(hi - 1));
+      std::uint32_t& c = g.cursor[k];
+      while (c != hi && g.places[c].start < s.start) ++c;
+      const std::size_t aligned = files == 0 ? std::max<std::size_t>(c, near) : c;
+      out.push_back(g.places[aligned != hi ? aligned : hi - 1]);
     }
     return true;
   }
 
  private:
   struct Group {
-    std::vector<const std::uint32_t*> fileStarts;  // each file's first member, then the end
-    std::vector<const std::uint32_t*> cursor;      // per file
-    std::vector<std::uint32_t> epoch;              // per file: the cursor is of this asker
+    std::vector<Place> places;              // group order
+    std::vector<std::uint32_t> fileStarts;  // each file's first member, then the group's size
+    std::vector<std::uint32_t> cursor;      // per file
+    std::vector<std::uint32_t> epoch;       // per file: the cursor is of this asker
     std::uint32_t current = 0;
     int file = -1;
     int start = -1;
@@ -637,8 +722,12 @@ SequenceTable Extend(const SequenceTable& table, const Console& console) {
   BucketGroups groups;
   Ticker ticker;
   long long visited = 0;
-  std::vector<std::uint32_t> partners;
+  std::vector<PartnerPicker::Place> partners;
   PartnerPicker picker(table);
+  // Per partner slot, its last run and its last outcome (one known to `outcomes`): in a group of
+  // one repeated shape, member after member meets the same ones.
+  std::vector<PairExtender::RunCache> runCaches;
+  std::vector<Outcome> lastOutcomes;
   for (std::uint32_t b = 0; b < SequenceTable::kBucketCount; ++b) {
     if (table.Count(b) <= 1) continue;
     groups.Load(table, b);
@@ -647,16 +736,26 @@ SequenceTable Extend(const SequenceTable& table, const Console& console) {
       const Sequence& s = table.At(groups.Id(p));
       const bool cut = picker.Pick(groups.GroupOf(p), groups.GroupBegin(p), s, groups.LaterBegin(p),
                                    groups.GroupEnd(p), partners);
-      for (const std::uint32_t q : partners) {
-        const Sequence& s2 = table.At(q);
+      if (runCaches.size() < partners.size()) {
+        runCaches.resize(partners.size());
+        lastOutcomes.resize(partners.size());
+      }
+      for (std::size_t slot = 0; slot < partners.size(); ++slot) {
+        const PartnerPicker::Place s2 = partners[slot];
+        // Extending has no effect but on caches, so a pair is grown before it is asked whether
+        // it was grown already: the slot's last outcome answers most of them without a lookup.
+        const auto r =
+            extender.Extend(s.file, s.start, s2.file, s2.start, s.length, cut, runCaches[slot]);
+        if (!r.accepted) continue;
+        // Many windows of one duplicated region grow into the same pair: filed once is enough.
+        const Outcome outcome{{s.file, r.start1, s2.file, r.start2, r.length}};
+        if (lastOutcomes[slot] == outcome || extender.Known(r)) continue;
         if (pairStarts[at(s.file, s.start)] &&
             extendedPairs.Contains({{s.file, s2.file, s.start, s.length}})) {
           continue;
         }
-        const auto r = extender.Extend(s.file, s.start, s2.file, s2.start, s.length, cut);
-        if (!r.accepted) continue;
-        // Many windows of one duplicated region grow into the same pair: filed once is enough.
-        const Outcome outcome{{s.file, r.start1, s2.file, r.start2, r.length}};
+        lastOutcomes[slot] = outcome;
+        extender.MarkKnown(r);
         Outcome& last = recent[outcome.Hash() & (recent.size() - 1)];
         if (last == outcome) continue;
         last = outcome;
