@@ -39,38 +39,18 @@ class Ticker {
 }  // namespace
 
 struct SequenceTable::State {
-  // One entry per class of equal sequences: the high half of its mixed content hash, which also
-  // places it (its top bits are the slot), and the first sequence of the class, whose number also
-  // names the class. Dropped once the table is read, and made again should more sequences come.
-  struct ClassSlot {
-    std::uint32_t tag = 0;
-    std::uint32_t first = kNone;
-  };
   static constexpr std::uint32_t kNone = 0xffffffffu;
 
-  std::vector<ClassSlot> classes;
-  int slotBits = 0;  // classes.size() is 1 << slotBits
-  std::size_t classCount = 0;
-  bool classesDropped = false;
-
+  // What tells equal sequences from others in a bucket: the high half of the mixed content hash.
   static std::uint32_t Tag(std::uint64_t hash) {
     return static_cast<std::uint32_t>(MixBits(hash) >> 32);
   }
-  std::size_t SlotOf(std::uint32_t tag) const { return tag >> (32 - slotBits); }
-  void MakeSlots(int bits) {
-    std::vector<ClassSlot> old(std::size_t{1} << bits);
-    old.swap(classes);
-    slotBits = bits;
-    const std::size_t mask = classes.size() - 1;
-    for (const auto& slot : old) {
-      if (slot.first == kNone) continue;
-      std::size_t i = SlotOf(slot.tag);
-      while (classes[i].first != kNone) i = (i + 1) & mask;
-      classes[i] = slot;
-    }
-  }
-  std::vector<std::uint32_t> classOf;   // per sequence
-  std::vector<std::uint32_t> bucketOf;  // per sequence
+  // Per sequence until the table is laid out, then dropped (made again from the sequences should
+  // more come): classes are told apart bucket by bucket, in a table the size of the bucket, not in
+  // one the size of the whole table.
+  std::vector<std::uint32_t> tagOf;
+  std::vector<std::uint32_t> bucketOf;
+  bool dropped = false;
 
   // Places need a set only once additions stop coming in increasing file and start order, as
   // they do while files are parsed one after the other.
@@ -120,42 +100,61 @@ void SequenceTable::Settle() const {
   std::vector<std::uint32_t> cursor(s.bucketStart.begin(), s.bucketStart.end() - 1);
   s.order.resize(n);
   for (std::uint32_t id = 0; id < n; ++id) s.order[cursor[s.bucketOf[id]]++] = id;
-  std::vector<int> groupOfClass(n, 0);  // a class lies in one bucket
+  std::vector<std::uint32_t>().swap(cursor);
+  std::vector<std::uint32_t>().swap(s.bucketOf);
+  // A class is its tag and first sequence; a bucket uses twice its size of slots, emptied after.
+  struct ClassSlot {
+    std::uint32_t tag;
+    std::uint32_t first;
+    int group;
+  };
+  std::vector<ClassSlot> slots;
+  auto equal = [&](const Sequence& a, const Sequence& b) {
+    return a.length == b.length && std::memcmp(files_->files[a.file].bytes.data() + a.start,
+                                               files_->files[b.file].bytes.data() + b.start,
+                                               static_cast<std::size_t>(a.length)) == 0;
+  };
   for (std::uint32_t b = 0; b < kBucketCount; ++b) {
+    const std::uint32_t begin = s.bucketStart[b];
+    const std::uint32_t end = s.bucketStart[b + 1];
+    if (end - begin == 1) sequences_[s.order[begin]].group = 1;
+    if (end - begin <= 1) continue;
+    std::size_t size = 4;
+    while (size < 2 * static_cast<std::size_t>(end - begin)) size *= 2;
+    if (slots.size() < size) slots.assign(size, {0, State::kNone, 0});
+    const std::size_t mask = size - 1;
     int last = 0;
-    for (std::uint32_t i = s.bucketStart[b]; i < s.bucketStart[b + 1]; ++i) {
+    for (std::uint32_t i = begin; i < end; ++i) {
       const std::uint32_t id = s.order[i];
-      int& group = groupOfClass[s.classOf[id]];
-      if (group == 0) group = ++last;
-      sequences_[id].group = group;
+      const std::uint32_t tag = s.tagOf[id];
+      std::size_t k = tag & mask;
+      while (slots[k].first != State::kNone &&
+             !(slots[k].tag == tag && equal(sequences_[slots[k].first], sequences_[id]))) {
+        k = (k + 1) & mask;
+      }
+      if (slots[k].first == State::kNone) slots[k] = {tag, id, ++last};
+      sequences_[id].group = slots[k].group;
     }
+    std::fill(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(size),
+              ClassSlot{0, State::kNone, 0});
   }
+  std::vector<std::uint32_t>().swap(s.tagOf);
+  s.dropped = true;
   s.settled = true;
   settled_ = true;
-  std::vector<State::ClassSlot>().swap(s.classes);
-  s.classesDropped = s.classCount > 0;
 }
 
 void SequenceTable::Reserve(std::size_t sequences) {
   State& s = *state_;
   sequences_.reserve(sequences);
-  s.classOf.reserve(sequences);
+  s.tagOf.reserve(sequences);
   s.bucketOf.reserve(sequences);
-  // The same load limit as Add: classes stay under three quarters of the slots.
-  int bits = 10;
-  while ((std::size_t{1} << bits) * 3 < (sequences + 1) * 4) ++bits;
-  if (s.classCount == 0 && bits > s.slotBits) s.MakeSlots(bits);
 }
 
 std::uint64_t SequenceTable::ContentHash(const unsigned char* bytes, int length) {
   std::uint64_t hash = 0;
   for (int i = 0; i < length; ++i) hash = hash * kHashBase + bytes[i];
   return hash;
-}
-
-void SequenceTable::Prefetch(std::uint64_t hash) const {
-  const State& s = *state_;
-  if (!s.classes.empty()) __builtin_prefetch(&s.classes[s.SlotOf(State::Tag(hash))]);
 }
 
 bool SequenceTable::Add(int file, int start, int length) {
@@ -183,45 +182,17 @@ bool SequenceTable::Add(int file, int start, int length, std::uint64_t hash) {
     s.lastStart = start;
   }
 
-  const unsigned char* bytes = files_->files[file].bytes.data() + start;
-  if (s.classesDropped) {
-    // Read once and added to again: the classes are placed anew from their first sequences.
-    s.classesDropped = false;
-    int bits = 10;
-    while ((std::size_t{1} << bits) * 3 < (s.classCount + 1) * 4) ++bits;
-    s.MakeSlots(bits);
-    const std::size_t m = s.classes.size() - 1;
-    for (std::uint32_t id = 0; id < sequences_.size(); ++id) {
-      if (s.classOf[id] != id) continue;
-      const Sequence& q = sequences_[id];
-      const std::uint32_t t =
-          State::Tag(ContentHash(files_->files[q.file].bytes.data() + q.start, q.length));
-      std::size_t k = s.SlotOf(t);
-      while (s.classes[k].first != State::kNone) k = (k + 1) & m;
-      s.classes[k] = {t, id};
+  if (s.dropped) {
+    // Read once and added to again: what the layout dropped is made again.
+    s.dropped = false;
+    for (const Sequence& q : sequences_) {
+      const unsigned char* at = files_->files[q.file].bytes.data() + q.start;
+      s.tagOf.push_back(State::Tag(ContentHash(at, q.length)));
+      s.bucketOf.push_back(BucketOf(at, q.length));
     }
   }
-  if ((s.classCount + 1) * 4 > s.classes.size() * 3)
-    s.MakeSlots(s.classes.empty() ? 10 : s.slotBits + 1);
-  const std::size_t mask = s.classes.size() - 1;
-  const std::uint32_t tag = State::Tag(hash);
-  std::size_t i = s.SlotOf(tag);
-  auto equal = [&](std::uint32_t other) {
-    const Sequence& o = sequences_[other];
-    return o.length == length && std::memcmp(files_->files[o.file].bytes.data() + o.start, bytes,
-                                             static_cast<std::size_t>(length)) == 0;
-  };
-  while (s.classes[i].first != State::kNone &&
-         !(s.classes[i].tag == tag && equal(s.classes[i].first))) {
-    i = (i + 1) & mask;
-  }
-  const auto id = static_cast<std::uint32_t>(sequences_.size());
-  if (s.classes[i].first == State::kNone) {
-    s.classes[i] = {tag, id};
-    ++s.classCount;
-  }
-  s.classOf.push_back(s.classes[i].first);
-  s.bucketOf.push_back(BucketOf(bytes, length));
+  s.tagOf.push_back(State::Tag(hash));
+  s.bucketOf.push_back(BucketOf(files_->files[file].bytes.data() + start, length));
   sequences_.push_back({file, start, length, 0});
   s.settled = false;
   settled_ = false;
@@ -276,7 +247,8 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
                                static_cast<std::size_t>(end));
   };
   auto nextOfKind = [&](int from, int kind) {
-    while (from < n && file.sequence[from].kind != kind) ++from;
+    const auto byte = static_cast<unsigned char>(kind + kKindByteBase);
+    while (from < n && file.bytes[from] != byte) ++from;
     return from;
   };
 
@@ -311,16 +283,16 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
     int end = 0;
     for (int start = 0; start < n;) {
       for (; from < start; ++from) {
-        if (from + 1 <= end) --counts[file.sequence[from + 1].level];
+        if (from + 1 <= end) --counts[file.levels[from + 1]];
       }
       if (end <= start) end = start;
-      if (file.sequence[start].level > 1) {
+      if (file.levels[start] > 1) {
         ++start;
         continue;
       }
       if (end == start || !satisfied(counts)) {
         while (++end < n) {
-          ++counts[file.sequence[end].level];
+          ++counts[file.levels[end]];
           if (satisfied(counts)) break;
         }
       }
@@ -329,8 +301,7 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
       windows.push_back({start, end - start + 1});
       start = settings.fastDraft ? end + 1 : start + 1;
     }
-    // Hashed from the file's prefix sums and filed a few windows behind the hint, so that each
-    // lookup finds its table slot loaded.
+    // Hashed from the file's prefix sums.
     const unsigned char* bytes = file.bytes.data();
     std::vector<std::uint64_t> prefix(static_cast<std::size_t>(n) + 1, 0);
     for (int i = 0; i < n; ++i) prefix[i + 1] = prefix[i] * SequenceTable::kHashBase + bytes[i];
@@ -341,12 +312,8 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
       }
       return prefix[w.first + w.second] - prefix[w.first] * power[w.second];
     };
-    constexpr std::size_t kAhead = 8;
-    std::vector<std::uint64_t> hashes(windows.size());
-    for (std::size_t w = 0; w < windows.size(); ++w) hashes[w] = hashOf(windows[w]);
-    for (std::size_t w = 0; w < windows.size(); ++w) {
-      if (w + kAhead < windows.size()) table.Prefetch(hashes[w + kAhead]);
-      table.Add(file.number, windows[w].first, windows[w].second, hashes[w]);
+    for (const auto& w : windows) {
+      table.Add(file.number, w.first, w.second, hashOf(w));
       ++count;
     }
   }
