@@ -41,15 +41,18 @@ class Ticker {
 struct SequenceTable::State {
   static constexpr std::uint32_t kNone = 0xffffffffu;
 
-  // What tells equal sequences from others in a bucket: the high half of the mixed content hash.
-  static std::uint32_t Tag(std::uint64_t hash) {
-    return static_cast<std::uint32_t>(MixBits(hash) >> 32);
-  }
   // Per sequence until the table is laid out, then dropped (made again from the sequences should
-  // more come): classes are told apart bucket by bucket, in a table the size of the bucket, not in
-  // one the size of the whole table.
-  std::vector<std::uint32_t> tagOf;
-  std::vector<std::uint32_t> bucketOf;
+  // more come): its bucket (17 bits) and a tag of 15 bits of its mixed content hash, which tells
+  // most unequal sequences of a bucket apart before their bytes are compared. Classes are told
+  // apart bucket by bucket, in a table the size of the bucket, not in one the size of the table.
+  static constexpr int kTagBits = 15;
+  static_assert(kBucketCount <= (1u << (32 - kTagBits)));
+  static std::uint32_t Key(std::uint32_t bucket, std::uint64_t hash) {
+    return bucket << kTagBits | static_cast<std::uint32_t>(MixBits(hash) >> (64 - kTagBits));
+  }
+  static std::uint32_t BucketOfKey(std::uint32_t key) { return key >> kTagBits; }
+  static std::uint32_t TagOfKey(std::uint32_t key) { return key & ((1u << kTagBits) - 1); }
+  std::vector<std::uint32_t> keyOf;
   bool dropped = false;
 
   // Places need a set only once additions stop coming in increasing file and start order, as
@@ -95,13 +98,14 @@ void SequenceTable::Settle() const {
   if (s.settled) return;
   const auto n = static_cast<std::uint32_t>(sequences_.size());
   s.bucketStart.assign(kBucketCount + 1, 0);
-  for (std::uint32_t id = 0; id < n; ++id) ++s.bucketStart[s.bucketOf[id] + 1];
+  for (std::uint32_t id = 0; id < n; ++id) ++s.bucketStart[State::BucketOfKey(s.keyOf[id]) + 1];
   for (std::uint32_t b = 0; b < kBucketCount; ++b) s.bucketStart[b + 1] += s.bucketStart[b];
-  std::vector<std::uint32_t> cursor(s.bucketStart.begin(), s.bucketStart.end() - 1);
+  // Each bucket's start serves as its cursor and is then moved back from the next one's.
   s.order.resize(n);
-  for (std::uint32_t id = 0; id < n; ++id) s.order[cursor[s.bucketOf[id]]++] = id;
-  std::vector<std::uint32_t>().swap(cursor);
-  std::vector<std::uint32_t>().swap(s.bucketOf);
+  for (std::uint32_t id = 0; id < n; ++id)
+    s.order[s.bucketStart[State::BucketOfKey(s.keyOf[id])]++] = id;
+  for (std::uint32_t b = kBucketCount; b > 0; --b) s.bucketStart[b] = s.bucketStart[b - 1];
+  s.bucketStart[0] = 0;
   // A class is its tag and first sequence; a bucket uses twice its size of slots, emptied after.
   struct ClassSlot {
     std::uint32_t tag;
@@ -126,7 +130,7 @@ void SequenceTable::Settle() const {
     int last = 0;
     for (std::uint32_t i = begin; i < end; ++i) {
       const std::uint32_t id = s.order[i];
-      const std::uint32_t tag = s.tagOf[id];
+      const std::uint32_t tag = State::TagOfKey(s.keyOf[id]);
       std::size_t k = tag & mask;
       while (slots[k].first != State::kNone &&
              !(slots[k].tag == tag && equal(sequences_[slots[k].first], sequences_[id]))) {
@@ -138,7 +142,7 @@ void SequenceTable::Settle() const {
     std::fill(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(size),
               ClassSlot{0, State::kNone, 0});
   }
-  std::vector<std::uint32_t>().swap(s.tagOf);
+  std::vector<std::uint32_t>().swap(s.keyOf);
   s.dropped = true;
   s.settled = true;
   settled_ = true;
@@ -147,8 +151,7 @@ void SequenceTable::Settle() const {
 void SequenceTable::Reserve(std::size_t sequences) {
   State& s = *state_;
   sequences_.reserve(sequences);
-  s.tagOf.reserve(sequences);
-  s.bucketOf.reserve(sequences);
+  s.keyOf.reserve(sequences);
 }
 
 std::uint64_t SequenceTable::ContentHash(const unsigned char* bytes, int length) {
@@ -187,12 +190,10 @@ bool SequenceTable::Add(int file, int start, int length, std::uint64_t hash) {
     s.dropped = false;
     for (const Sequence& q : sequences_) {
       const unsigned char* at = files_->files[q.file].bytes.data() + q.start;
-      s.tagOf.push_back(State::Tag(ContentHash(at, q.length)));
-      s.bucketOf.push_back(BucketOf(at, q.length));
+      s.keyOf.push_back(State::Key(BucketOf(at, q.length), ContentHash(at, q.length)));
     }
   }
-  s.tagOf.push_back(State::Tag(hash));
-  s.bucketOf.push_back(BucketOf(files_->files[file].bytes.data() + start, length));
+  s.keyOf.push_back(State::Key(BucketOf(files_->files[file].bytes.data() + start, length), hash));
   sequences_.push_back({file, start, length, 0});
   s.settled = false;
   settled_ = false;
@@ -655,9 +656,8 @@ SequenceTable Extend(const SequenceTable& table, const Console& console) {
 
   PairExtender extender(table.Files());
   FlatSet<PairKey> extendedPairs;
-  FlatSet<Outcome> outcomes;
-  // The two sets are far larger than the caches and mostly asked in vain or again: one bit per
-  // element says whether an extended pair starts there, and the last outcomes are remembered.
+  // The set is far larger than the caches and mostly asked in vain: one bit per element says
+  // whether an extended pair starts there.
   const FileList& files = table.Files();
   std::vector<std::size_t> firstElement(files.files.size() + 1, 0);
   for (std::size_t f = 0; f < files.files.size(); ++f) {
@@ -667,7 +667,6 @@ SequenceTable Extend(const SequenceTable& table, const Console& console) {
   auto at = [&](int file, int start) {
     return firstElement[file] + static_cast<std::size_t>(start);
   };
-  std::vector<Outcome> recent(4096);
   // Long outcomes are hashed from their file's prefix sums, made when first needed.
   constexpr int kDirectHash = 64;
   std::vector<std::vector<std::uint64_t>> prefix(files.files.size());
@@ -691,8 +690,9 @@ SequenceTable Extend(const SequenceTable& table, const Console& console) {
   long long visited = 0;
   std::vector<PartnerPicker::Place> partners;
   PartnerPicker picker(table);
-  // Per partner slot, its last run and its last outcome (one known to `outcomes`): in a group of
-  // one repeated shape, member after member meets the same ones.
+  // Per partner slot, its last run and its last outcome (one filed): in a group of one repeated
+  // shape, member after member meets the same ones. An outcome filed again changes nothing (its
+  // two places and its pair are there): these and the runs' marks only spare the lookups.
   std::vector<PairExtender::RunCache> runCaches;
   std::vector<Outcome> lastOutcomes;
   for (std::uint32_t b = 0; b < SequenceTable::kBucketCount; ++b) {
@@ -723,10 +723,6 @@ SequenceTable Extend(const SequenceTable& table, const Console& console) {
         }
         lastOutcomes[slot] = outcome;
         extender.MarkKnown(r);
-        Outcome& last = recent[outcome.Hash() & (recent.size() - 1)];
-        if (last == outcome) continue;
-        last = outcome;
-        if (!outcomes.Insert(outcome)) continue;
         // The two copies are equal: one hash serves both.
         const std::uint64_t hash = hashOf(s.file, r.start1, r.length);
         extended.Add(s.file, r.start1, r.length, hash);
