@@ -3,6 +3,7 @@
 // loop, up to File > Exit and a second start on the workspace saved on the way.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <filesystem>
@@ -47,6 +49,7 @@ constexpr uint32_t kCmdSaveAs = 57604;
 constexpr uint32_t kCmdDomainWindow = 32774;
 constexpr uint32_t kCmdSplit = 57653;
 constexpr uint32_t kCmdHelpIndex = 57666;
+constexpr uint32_t kCmdComponentList = 32811;
 constexpr uint32_t kCmdAverageKiviat = 32813;
 constexpr uint32_t kCmdCriterionDistribution = 32815;
 constexpr uint32_t kToolbars[] = {59392, 59425, 59426, 59430};
@@ -115,6 +118,31 @@ void ExpectToolbarsWhole(winkit::MdiFrame& frame) {
       EXPECT_FALSE(button->icon().isNull()) << id << " " << button->text().toStdString();
     }
   }
+}
+
+// Every labelled button of the Control Center's pages, each page's tab chosen in turn, shows its
+// text whole: its width holds the text by the font's metrics with the mark or frame the style
+// draws around it, and the Control Center holds the button.
+void ExpectPageButtonsWhole(const QWidget& center) {
+  auto* tabs = center.findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  int buttons = 0;
+  for (int tab = 0; tab < tabs->count(); ++tab) {
+    tabs->setCurrentIndex(tab);
+    Pump();
+    for (const QAbstractButton* button : center.findChildren<QAbstractButton*>()) {
+      if (button->text().isEmpty() || !button->isVisible()) continue;
+      ++buttons;
+      EXPECT_GE(button->width(), button->sizeHint().width())
+          << tabs->tabText(tab).toStdString() << ": " << button->text().toStdString();
+      EXPECT_TRUE(
+          center.rect().contains(QRect(button->mapTo(&center, QPoint(0, 0)), button->size())))
+          << tabs->tabText(tab).toStdString() << ": " << button->text().toStdString() << " cut off";
+    }
+  }
+  tabs->setCurrentIndex(0);
+  Pump();
+  EXPECT_GT(buttons, tabs->count());
 }
 
 // A floating bar leaves a window's title bar, where its buttons are, uncovered.
@@ -297,6 +325,13 @@ TEST_F(FrameJourney, AUserReadsArrangesPrintsSavesAndExits) {
   dialogs_.Expect(winkit::QuestionKind::kSaveFile, "Print to File", winkit::Answer::Path(graphPdf));
   EXPECT_TRUE(Choose(frame, winkit::kIdFilePrint));
   EXPECT_EQ(mrv::test::ReadFile(graphPdf).substr(0, 5), "%PDF-");
+
+  // The Control Center's pages of the list and of the graph show their buttons' texts whole.
+  for (const uint32_t view : {kCmdComponentList, mvshell::CMrvChildFrame::kCommandCallGraph}) {
+    EXPECT_TRUE(Choose(frame, view));
+    Pump();
+    ExpectPageButtonsWhole(*center);
+  }
 
   // The Selector bar shows the quality item of the view whole: each list's current name fits its
   // text field by the font's metrics, and every toolbar button still shows.
