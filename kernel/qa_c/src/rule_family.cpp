@@ -468,6 +468,11 @@ std::size_t& ConcurrentFloor() {
   return floor;
 }
 
+bool ConcurrentModule(VTP_TreeP tree) {
+  static const unsigned cores = std::thread::hardware_concurrency();
+  return cores >= 2 && tree != nullptr && Large(tree);
+}
+
 RuleRecord* DeclareGroupRule(const char* name, RuleGroup* group,
                              AuditStandard_ParameterF parameter) {
   return Declare(new RuleRecord{}, name, nullptr, group, parameter);
