@@ -281,6 +281,7 @@ void DependanciesFile(const Run& run, MemBufS* path, const char* module) {
 }
 
 void EndModule(Run& run) {
+  JoinChecksAhead();
   AuditC_ContentsS& c = run.contents;
   std::string module = c.moduleName != nullptr ? c.moduleName : "";
   if (c.moduleName != nullptr) {
@@ -556,6 +557,7 @@ void ParseOrLoadModule(Run& run, const char* file, const char* mode, AuditC_Pars
   ModuleRequest request;
   request.file = file;
   request.contents = mode != nullptr && std::string(mode) == "contents";
+  bool started = false;  // the module pass made the module current: its checks may start
   Exception_Frame frame;
   try {
     if (!ResolveModule(run, request)) return;
@@ -574,6 +576,7 @@ void ParseOrLoadModule(Run& run, const char* file, const char* mode, AuditC_Pars
     m.classesMapped = auditC_Language == 1;
     Keep(&c.moduleName, file);
     c.fileTime = request.time;
+    started = mode != nullptr && std::string(mode) == "module";
   } catch (const Exception_Unwind& unwind) {
     frame.Catch(unwind);
     // Only these two carry a path; the kernel's other input exceptions carry their input.
@@ -583,6 +586,7 @@ void ParseOrLoadModule(Run& run, const char* file, const char* mode, AuditC_Pars
       History("audit_c:OpenFileError", {file});
     Exception_Reraise();
   }
+  if (started) StartChecksAhead(c.tree);
 }
 
 }  // namespace qa_c

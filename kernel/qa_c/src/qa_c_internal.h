@@ -56,6 +56,16 @@ int MapModuleFunctions(VTP_TreeP tree, C_DescentF fn, void* client);
 // known; null for a node of any other tree. The answers go with the module.
 int* ModulePlainStructKind(VTP_TreeP node);
 
+// In a large module, starts the worker threads of the concurrent rules (see
+// DeclareConcurrentRule in rule_family.h) before the module's metrics are computed, so that they
+// overlap them too: a metric only reads the tree, as these rules do, and the names both make on
+// first use are made first. The first check of a rule joins them. Nothing starts when the first
+// selected rule is of another kind (its check could not join them) or a selected metric is a user's
+// (its script is not bound to read only).
+void StartChecksAhead(VTP_TreeP tree);
+// Joins the threads StartChecksAhead started when no check did: before the module's tree and
+// rules are freed.
+void JoinChecksAhead();
 // VTP_TreeGetCoord read inline (the rules ask it of most nodes): the node's two ends, or false,
 // the positions untouched, for a node without coordinates.
 inline bool TreeCoords(VTP_TreeP node, CIO_PositionS* start, CIO_PositionS* end) {

@@ -110,29 +110,47 @@ std::vector<std::uint64_t> Lanes(const RuleGroup* group, std::uint64_t concurren
 // threads, while this thread makes the shared walks (or their parts) the other rules still need,
 // so that they overlap: a walk that raises here is left to its members' own checks, which make it
 // again and raise as before. The threads are joined before the reports, gathered in lists of their
-// own, join the kernel's.
-void CheckConcurrently(VTP_TreeP tree) {
+// own, join the kernel's. The threads may start before the module's metrics are computed, so that
+// they overlap those too (see StartChecksAhead).
+struct Job {
+  std::vector<std::pair<RuleGroup*, std::uint64_t>> walks;  // shared walks for these members
+  std::vector<RuleRecord*> own;                             // rules of their own walks
+  std::vector<RuleRecord*> reporting;                       // the members and rules
+  std::vector<std::vector<VTP_TreeP>> found;                // by reporting rule
+  void Add(RuleGroup* group, std::uint64_t members) {
+    walks.emplace_back(group, members);
+    for (std::size_t k = 0; k < group->members.size(); ++k)
+      if (Among(members, k)) reporting.push_back(group->members[k]);
+  }
+  void Run(VTP_TreeP root) const {
+    for (auto [group, members] : walks) group->threadWalk(group, root, members);
+    for (RuleRecord* rule : own) rule->walk(rule, root);
+  }
+};
+
+// The worker threads of the current module while they run.
+struct Started {
+  VTP_TreeP tree = nullptr;  // null: none
+  std::vector<Job> jobs;
+  std::vector<RuleGroup*> groups;  // this thread's walks
+  std::vector<std::jthread> threads;
+  std::size_t started = 0;  // the jobs that have threads: the first ones
+};
+
+Started& Workers() {
+  static Started workers;
+  return workers;
+}
+
+// Starts the worker threads of a large module (none when nothing is left for them).
+void StartConcurrently(VTP_TreeP tree) {
   static const unsigned cores = std::thread::hardware_concurrency();
-  if (cores < 2 || !Large(tree)) return;
-  struct Job {
-    std::vector<std::pair<RuleGroup*, std::uint64_t>> walks;  // shared walks for these members
-    std::vector<RuleRecord*> own;                             // rules of their own walks
-    std::vector<RuleRecord*> reporting;                       // the members and rules
-    std::vector<std::vector<VTP_TreeP>> found;                // by reporting rule
-    void Add(RuleGroup* group, std::uint64_t members) {
-      walks.emplace_back(group, members);
-      for (std::size_t k = 0; k < group->members.size(); ++k)
-        if (Among(members, k)) reporting.push_back(group->members[k]);
-    }
-    void Run(VTP_TreeP root) const {
-      for (auto [group, members] : walks) group->threadWalk(group, root, members);
-      for (RuleRecord* rule : own) rule->walk(rule, root);
-    }
-  };
+  Started& s = Workers();
+  if (s.tree != nullptr || cores < 2 || !Large(tree)) return;
   // The concurrent rules of their own share one thread, the light shared walks another: together
   // they took longer than any lane of the visit walk.
-  std::vector<Job> jobs(2);              // the lanes follow: no reference into it is kept
-  std::vector<RuleGroup*> seen, groups;  // groups: this thread's walks
+  std::vector<Job> jobs(2);  // the lanes follow: no reference into it is kept
+  std::vector<RuleGroup*> seen, groups;
   for (int i = 0; i < audit_Standards.count; ++i) {
     RuleRecord* rule = Pending(audit_Standards.items[i]);
     if (rule == nullptr) continue;
@@ -151,7 +169,6 @@ void CheckConcurrently(VTP_TreeP tree) {
                             ? ~std::uint64_t{0}
                             : (std::uint64_t{1} << group->members.size()) - 1;
     if (concurrent != 0) {
-      group->only = ~concurrent;
       if (group->light) {
         jobs[1].Add(group, concurrent);
       } else {
@@ -173,6 +190,7 @@ void CheckConcurrently(VTP_TreeP tree) {
   for (Job& job : jobs) {
     for (RuleRecord* rule : job.own) rule->computed = 1;
     for (auto [group, members] : job.walks) {
+      group->only &= ~members;
       group->walked = true;
       if (group->walk == WalkVisitRules) MakeCalls(group, tree);
     }
@@ -185,21 +203,29 @@ void CheckConcurrently(VTP_TreeP tree) {
       member->found = &job.found[k];
     }
   }
-  {
-    std::vector<std::jthread> threads;
-    threads.reserve(jobs.size());
-    std::size_t started = 0;
-    try {
-      for (; started < jobs.size(); ++started)
-        threads.emplace_back([job = &jobs[started], tree] { job->Run(tree); });
-    } catch (const std::system_error&) {
-      // No more threads to be had: the rest walk here.
-    }
-    for (RuleGroup* group : groups)
-      if (!Exception_Protect([&] { WalkGroup(group, tree); }, [] {})) group->walked = false;
-    for (; started < jobs.size(); ++started) jobs[started].Run(tree);
+  s.tree = tree;
+  s.jobs = std::move(jobs);
+  s.groups = std::move(groups);
+  s.threads.reserve(s.jobs.size());
+  try {
+    for (; s.started < s.jobs.size(); ++s.started)
+      s.threads.emplace_back([job = &s.jobs[s.started], tree] { job->Run(tree); });
+  } catch (const std::system_error&) {
+    // No more threads to be had: the rest walk on this thread when they are joined.
   }
-  for (Job& job : jobs) {
+}
+
+// Makes this thread's shared walks when asked (the module's first check), the jobs that got no
+// thread, joins the threads and hands what they found to their rules.
+void JoinConcurrently(bool walkHere) {
+  Started& s = Workers();
+  if (s.tree == nullptr) return;
+  if (walkHere)
+    for (RuleGroup* group : s.groups)
+      if (!Exception_Protect([&] { WalkGroup(group, s.tree); }, [] {})) group->walked = false;
+  for (; s.started < s.jobs.size(); ++s.started) s.jobs[s.started].Run(s.tree);
+  s.threads.clear();  // joins them
+  for (Job& job : s.jobs) {
     for (auto [group, members] : job.walks) group->only = ~std::uint64_t{0};
     for (std::size_t k = 0; k < job.reporting.size(); ++k) {
       RuleRecord* member = job.reporting[k];
@@ -210,6 +236,13 @@ void CheckConcurrently(VTP_TreeP tree) {
         for (VTP_TreeP node : job.found[k]) TList_Append(&member->violations, node);
     }
   }
+  s = Started{};
+}
+
+void CheckConcurrently(VTP_TreeP tree) {
+  if (Workers().tree != tree) JoinConcurrently(false);
+  StartConcurrently(tree);
+  JoinConcurrently(true);
 }
 
 // Every rule's check: the first call in a module walks the tree, later calls add nothing, so
@@ -468,6 +501,24 @@ std::size_t& ConcurrentFloor() {
   static std::size_t floor = 64 * 1024;
   return floor;
 }
+
+void StartChecksAhead(VTP_TreeP tree) {
+  if (tree == nullptr) return;
+  for (int i = 0; i < audit_Metrics.count; ++i) {
+    auto* metric = static_cast<AuditMetricS*>(audit_Metrics.items[i]);
+    if (metric->selected && metric->tclPart != nullptr) return;
+  }
+  for (int i = 0; i < audit_Standards.count; ++i) {
+    auto* standard = static_cast<AuditStandardS*>(audit_Standards.items[i]);
+    if (standard->selected && standard->check != nullptr) {
+      if (standard->check != Check) return;
+      break;
+    }
+  }
+  StartConcurrently(tree);
+}
+
+void JoinChecksAhead() { JoinConcurrently(false); }
 
 bool ConcurrentModule(VTP_TreeP tree) {
   static const unsigned cores = std::thread::hardware_concurrency();

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include <mrv_test/support.h>
 #include <qa/audit.h>
 #include <qa_c/qa_c.h>
 #include <vmcore/exception.h>
@@ -274,6 +275,159 @@ TEST_F(ConcurrentRules, SplitWalksReportWhatOneThreadReports) {
     EXPECT_EQ(threaded[i], alone[i]) << selected[i].rule;
     EXPECT_EQ(again[i], alone[i]) << selected[i].rule;
   }
+}
+
+// What the engine makes of a module: every selected metric's values over the items of its
+// level (texts as texts), then every selected rule's reports.
+struct ModuleResults {
+  std::vector<std::string> values;
+  std::vector<std::vector<std::pair<int, unsigned>>> reports;
+  bool operator==(const ModuleResults&) const = default;
+};
+
+// Makes the module current, computes the selected metrics and checks the selected rules in the
+// engine's order, reads them and ends the module. `startedAhead`: whether a rule of its own
+// concurrent walk had been made by the time the module was current, before any check.
+ModuleResults RunModule(const char* file, bool* startedAhead, AuditStandardS* ownWalk) {
+  audit_EnvironmentS* env = audit_Environment;
+  env->parseFile(file, "module");
+  *startedAhead = ownWalk->computed != 0;
+  auto selected = [](const TListS& list) {
+    std::vector<void*> records;
+    for (int i = 0; i < list.count; ++i)
+      if (static_cast<AuditMetricS*>(list.items[i])->selected) records.push_back(list.items[i]);
+    return records;
+  };
+  std::vector<void*> metrics = selected(audit_Metrics);
+  std::vector<void*> standards;
+  for (int i = 0; i < audit_Standards.count; ++i)
+    if (static_cast<AuditStandardS*>(audit_Standards.items[i])->selected)
+      standards.push_back(audit_Standards.items[i]);
+  ModuleResults r;
+  for (void* record : metrics) {
+    auto* m = static_cast<AuditMetricS*>(record);
+    if (!Exception_Protect([&] { m->compute(m); }, [] {})) r.values.push_back("compute failed");
+  }
+  for (void* record : standards) {
+    auto* s = static_cast<AuditStandardS*>(record);
+    bool checked = Exception_Protect([&] { s->check(s); }, [] {});
+    auto* items = reinterpret_cast<VTP_TreeP*>(s->violations.items);
+    r.reports.push_back(Places({items, items + s->violations.count}));
+    if (!checked) r.reports.back().emplace_back(-1, 0);
+  }
+  for (void* record : metrics) {
+    auto* m = static_cast<AuditMetricS*>(record);
+    if (m->level == auditC_applicationLevel) continue;  // they add up over the modules
+    TListS* items = env->levelItems(m->level);
+    for (int i = 0; items != nullptr && i < items->count; ++i) {
+      Audit_Word word = m->value(m, items->items[i]);
+      const char* text = reinterpret_cast<const char*>(word);
+      r.values.push_back(std::string(m->name) + " " +
+                         (m->valueType != query_StringType ? std::to_string(word)
+                          : text != nullptr                ? text
+                                                           : "(null)"));
+    }
+  }
+  env->endModule();
+  return r;
+}
+
+// A module of classes and functions that most rules and metrics report on or count.
+std::string ClassesAndFunctions() {
+  std::string text;
+  for (int i = 0; i < 40; ++i) {
+    std::string n = std::to_string(i);
+    text += "struct Plain" + n + " { int a; };\n" + "class C" + n + " : public Plain" + n +
+            " {\n public:\n  inline virtual void f();\n  int g(int p) { return p ? q.r.s : 0; }\n"
+            " private:\n  int q;\n};\n" +
+            "/* a function */\nint* h" + n +
+            "(int p, ...) {\n  int x;\n  int y = x + p;\n  switch (p) { case 1: y++; }\n"
+            "  g(y = p);\n  g((char) p);\n  for (;;) { break; }\n  int local = y;\n"
+            "  return &local;\n}\n";
+  }
+  return text;
+}
+
+// The rule threads a large module's parse starts run beside the metric computations: every
+// metric and rule makes what it makes on one thread, after a module that ended unchecked too.
+// They do not start where a check or a computation could not share the module with them.
+TEST_F(ConcurrentRules, ChecksStartedAtTheParseMakeWhatOneThreadMakes) {
+  mrv::test::ScratchDir app("mrv_qa_c_app"), data("mrv_qa_c_data");
+  app.Write("m.cpp", ClassesAndFunctions());
+  Load("USERMETRIC functions one \"proc value item { return 1 }\"\n");
+  AuditMetricS* user = AuditMetric_FromName(auditC_functionLevel, "one", nullptr);
+  ASSERT_NE(user, nullptr);
+  AuditStandardS* varinit = AuditStandard_FromName("varinit", nullptr);
+  AuditStandardS* nonleafabs = AuditStandard_FromName("nonleafabs", nullptr);
+  ASSERT_NE(varinit, nullptr);
+  ASSERT_NE(nonleafabs, nullptr);
+  // Every metric and rule of the library, as a driver selects them all; the selections of
+  // earlier tests come back after.
+  std::vector<std::pair<int*, int>> before;
+  for (const TListS* list : {&audit_Metrics, &audit_Standards})
+    for (int i = 0; i < list->count; ++i) {
+      int* flag = &static_cast<AuditMetricS*>(list->items[i])->selected;
+      before.emplace_back(flag, *flag);
+    }
+  for (int i = 0; i < audit_Metrics.count; ++i) {
+    auto* m = static_cast<AuditMetricS*>(audit_Metrics.items[i]);
+    m->selected = m->tclPart == nullptr;
+  }
+  for (int i = 0; i < audit_Standards.count; ++i)
+    static_cast<AuditStandardS*>(audit_Standards.items[i])->selected = 1;
+  nonleafabs->selected = 0;
+  audit_Environment->setApplication(app.Path().c_str(), data.Path().c_str(), "*.cpp", nullptr,
+                                    nullptr);
+
+  bool ahead = false;
+  qa_c::ConcurrentFloor() = std::numeric_limits<std::size_t>::max();
+  ModuleResults alone = RunModule("m.cpp", &ahead, varinit);
+  EXPECT_FALSE(ahead);
+  qa_c::ConcurrentFloor() = 0;
+  ModuleResults threaded = RunModule("m.cpp", &ahead, varinit);
+  EXPECT_TRUE(ahead);
+  audit_Environment->parseFile("m.cpp", "module");
+  audit_Environment->endModule();
+  ModuleResults again = RunModule("m.cpp", &ahead, varinit);
+  EXPECT_TRUE(ahead);
+  EXPECT_FALSE(alone.values.empty());
+  EXPECT_GT(alone.reports.size(), 40u);
+  for (const ModuleResults* r : {&threaded, &again}) {
+    ASSERT_EQ(r->values.size(), alone.values.size());
+    for (std::size_t i = 0; i < alone.values.size(); ++i) EXPECT_EQ(r->values[i], alone.values[i]);
+    ASSERT_EQ(r->reports.size(), alone.reports.size());
+    for (std::size_t i = 0; i < alone.reports.size(); ++i)
+      EXPECT_EQ(r->reports[i], alone.reports[i]) << "rule " << i;
+  }
+
+  // A first rule whose check is its own, a user's metric: the rules wait for their checks.
+  struct Case {
+    const char* what;
+    AuditStandardS* standard;
+    AuditMetricS* metric;
+  };
+  for (const Case& c :
+       {Case{"nonleafabs first", nonleafabs, nullptr}, Case{"a user metric", nullptr, user}}) {
+    // The rules declared before the first one are left out.
+    std::vector<int> selected;
+    for (int i = 0, first = 1; i < audit_Standards.count; ++i) {
+      auto* s = static_cast<AuditStandardS*>(audit_Standards.items[i]);
+      selected.push_back(s->selected);
+      first = first && s != c.standard;
+      if (c.standard != nullptr) s->selected = !first;
+    }
+    if (c.metric != nullptr) c.metric->selected = 1;
+    ModuleResults lazily = RunModule("m.cpp", &ahead, varinit);
+    EXPECT_FALSE(ahead) << c.what;
+    EXPECT_FALSE(lazily.reports.empty()) << c.what;
+    for (int i = 0; i < audit_Standards.count; ++i)
+      static_cast<AuditStandardS*>(audit_Standards.items[i])->selected = selected[i];
+    if (c.metric != nullptr) c.metric->selected = 0;
+  }
+  audit_Environment->endApplication();
+  for (auto [flag, value] : before) *flag = value;
+  for (int i = audit_Metrics.count; i-- > 0;)
+    if (audit_Metrics.items[i] == user) TList_Remove(&audit_Metrics, i);
 }
 
 // A small module pays for no thread: the concurrent rules run in their own checks.
