@@ -102,10 +102,10 @@ void cc_results_end_file(const char* sta_name, const char* cb_name, const char* 
   if (s.store) {
     if (cb_name && cc_front().cb) bc_write_report(s.store, cb_name);
     if (sta_name) cc_write_archive(s.store, sta_name, date ? date : "", source);
-    sta_close(s.store);
+    sta_close(s.store, !s.run.last_source);
   }
   s.store = nullptr;
-  occ_tables_free(s);
+  if (!s.run.last_source) occ_tables_free(s);
 }
 
 void cc_component_begin(cc_session& s, const char* name, int first_line) {

@@ -146,10 +146,8 @@ void cc_analyse_file(const char* source, const char* sta_name, const char* cb_na
   while (lex_scan() != -1) {}
 
   if (cc_front().inst) inst_close_output(s);
-  if (cc_front().mtr)
-    mtr_write_and_clear(s, mtr_name);
-  else
-    metric_defs_clear(s);
+  if (cc_front().mtr) mtr_write(s, mtr_name);
+  if (!run().last_source) metric_defs_clear(s);
   const std::optional<std::string> cb = path_expand_vars(cb_name, MSG_ERROR);
   const std::optional<std::string> sta = path_expand_vars(sta_name, MSG_ERROR);
   std::string date = cc_file_date(current, cc_front().nodate);
@@ -163,7 +161,10 @@ void cc_run() {
   bool header = !cc_front().batch && cc_source_count() > 1;
   if (header) fputs("\nMorvane analyzing:\n", stdout);
   cc_rewind_sources();
+  // A command list runs on after its lines' last sources.
+  int left = cc_front().list_mode ? -1 : cc_source_count();
   while (const char* source = cc_next_source()) {
+    run().last_source = --left == 0;
     std::string src = source;
     if (cc_front().batch) printf("Analyzing: %s...\n", src.c_str());
     const std::string sta = cc_current_sta_file();

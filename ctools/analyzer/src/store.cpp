@@ -241,15 +241,16 @@ sta_store* sta_open(const char* version, const char* language, const char* archi
   return store;
 }
 
-void sta_close(sta_store* store) {
+void sta_close(sta_store* store, bool free_memory) {
   if (!store) return;
   if (!store->open.empty()) msg_report(MSG_ERROR, "Mishandled modules.");
+  for (const std::string* name : {&store->mcdc_components, &store->mcdc_decisions})
+    if (!name->empty()) file_remove_utf8(name->c_str());
+  if (!free_memory) return;
   if (store->callee_free)
     for (auto& comp : store->components)
       for (auto& call : comp->calls)
         if (call.callee) store->callee_free(call.callee);
-  for (const std::string* name : {&store->mcdc_components, &store->mcdc_decisions})
-    if (!name->empty()) file_remove_utf8(name->c_str());
   delete store;
 }
 

@@ -78,8 +78,9 @@ enum { STA_KIND_FUNCTION = 3, STA_KIND_CLASS = 4 };
 sta_store* sta_open(const char* version, const char* language, const char* archive_name,
                     const char* version_text, sta_name_fn naming, sta_callee_free_fn callee_free,
                     sta_callee_compare_fn callee_compare);
-// Frees the store; components still open are reported as "Mishandled modules.".
-void sta_close(sta_store* store);
+// Frees the store; components still open are reported as "Mishandled modules.". Without
+// free_memory its memory is left to the end of the process, the rest done as ever.
+void sta_close(sta_store* store, bool free_memory = true);
 int sta_new_format(const sta_store* store);
 
 // 1 when the entry was created (it becomes current), 0 when one of that kind and name exists.
