@@ -220,19 +220,13 @@ void append_value(std::string& out, float value) {
   out += '"';
 }
 
-// The metric file is written as it is made: sections of records, each record a brace list of
-// fields, each field a quoted text or identity. The text goes to the file in pieces, so that a
-// large source's file is never held whole; without a file it is made and dropped.
+// The metric file is written as it is made (in pieces): sections of records, each record a brace
+// list of fields, each field a quoted text or identity.
 class mtr_writer {
  public:
-  mtr_writer(std::string& out, FILE* file) : out_(out), file_(file) {}
+  explicit mtr_writer(file_pieces& pieces) : pieces_(pieces), out_(pieces.text()) {}
   // Writes what is held; false once a write failed.
-  bool flush() {
-    if (file_ && !out_.empty() && std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size())
-      ok_ = false;
-    out_.clear();
-    return ok_;
-  }
+  bool flush() { return pieces_.write(); }
   void begin_section(const char* name) {
     out_ += name;
     out_ += " ::= {\n";
@@ -250,7 +244,7 @@ class mtr_writer {
   }
   void end_record() {
     out_ += '}';
-    if (out_.size() >= kPiece) flush();
+    pieces_.write_full();
   }
   // A field written as it stands (already quoted, or a list).
   mtr_writer& raw(std::string_view text) {
@@ -278,10 +272,8 @@ class mtr_writer {
   void separate() {
     if (fields_++ > 0) out_ += ',';
   }
-  static constexpr size_t kPiece = 64 * 1024;
+  file_pieces& pieces_;
   std::string& out_;
-  FILE* file_;
-  bool ok_ = true;
   int records_ = 0;
   int fields_ = 0;
 };
@@ -311,9 +303,11 @@ std::string schema_text(const mtr_descriptor* table, int count) {
 // Changes: hands out identities for the names not yet seen (run-wide).
 // Returns: whether every write succeeded (an empty table gives the schema alone).
 bool write_file_text(cc_session& session, FILE* stream) {
-  std::string out = "Entities_Definitions DEFINITIONS ::= BEGIN\n";
+  file_pieces pieces(stream);
+  std::string& out = pieces.text();
+  out = "Entities_Definitions DEFINITIONS ::= BEGIN\n";
   out += schema_text(kDescriptors, static_cast<int>(std::size(kDescriptors)));
-  mtr_writer w(out, stream);
+  mtr_writer w(pieces);
   // Identities are handed out in the order the fields are written.
   long component = fixed(session, "COMPONENT");
   long file = fixed(session, "FILE");

@@ -1,11 +1,13 @@
 // The results store of one source and the static results archive.
 #include "analyzer/store.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -88,33 +90,50 @@ sta_component* need_current(const sta_store* store) {
   return store->current;
 }
 
-// Text of a plain archive line: a line feed or carriage return would break the line structure
-// and the archive has no escape for them.
-std::string plain(const std::string& text) {
-  std::string out = text;
-  for (char& c : out)
-    if (c == '\n' || c == '\r') c = '?';
-  return out;
+// Appends the text of a plain archive line: a line feed or carriage return would break the line
+// structure and the archive has no escape for them.
+void append_plain(std::string& out, std::string_view text) {
+  const size_t from = out.size();
+  out.append(text);
+  for (size_t i = from; i < out.size(); ++i)
+    if (out[i] == '\n' || out[i] == '\r') out[i] = '?';
 }
 
-// A text longer than 109 characters is cut into pieces of 109, each followed by a backslash and
-// a line feed; the remainder stays for the caller to end.
-std::string cut_long(const std::string& text) {
-  if (text.size() <= kPiece) return text;
-  std::string out;
-  size_t full = (text.size() - 1) / kPiece;
-  for (size_t i = 0; i < full; ++i) {
-    out.append(text, i * kPiece, kPiece);
-    out += "\\\n";
+// Appends a text cut, when longer than 109 characters, into pieces of 109, each followed by a
+// backslash and a line feed; the remainder stays for the caller to end.
+void append_cut(std::string& out, std::string_view text) {
+  if (text.size() > kPiece) {
+    const size_t full = (text.size() - 1) / kPiece;
+    for (size_t i = 0; i < full; ++i) {
+      out.append(text.substr(i * kPiece, kPiece));
+      out += "\\\n";
+    }
+    text.remove_prefix(full * kPiece);
   }
-  out.append(text, full * kPiece, std::string::npos);
-  return out;
+  out.append(text);
 }
 
-std::string padded_counter(const char* code, unsigned value) {
+void append_number(std::string& out, long value) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+void append_counter(std::string& out, const char* code, unsigned value) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%s%11u\n", code, value);
-  return buf;
+  const int n = std::snprintf(buf, sizeof buf, "%s%11u\n", code, value);
+  out.append(buf, static_cast<size_t>(n));
+}
+
+// The line number and, where it changed, the file of a control line.
+void append_place(std::string& out, int line, bool changed, const std::string& file_text) {
+  out += ";#";
+  append_number(out, line);
+  out += '.';
+  if (changed) {
+    append_plain(out, file_text);
+    out += ',';
+  }
+  out += '\n';
 }
 
 void append_control_line(std::string& out, const sta_control& c) {
@@ -123,11 +142,9 @@ void append_control_line(std::string& out, const sta_control& c) {
   out += ' ';
   for (const auto& t : c.targets) {
     out += '/';
-    out += plain(t);
+    append_plain(out, t);
   }
-  out += ";#" + std::to_string(c.line) + ".";
-  if (c.changed) out += plain(c.file_text) + ",";
-  out += '\n';
+  append_place(out, c.line, c.changed, c.file_text);
 }
 
 void write_controls(std::string& out, sta_component& comp) {
@@ -136,29 +153,32 @@ void write_controls(std::string& out, sta_component& comp) {
     bool active = false;
     int count = 0;
     int first_line = 0;
-    std::string file_text;
+    const std::string* file_text = nullptr;
     bool changed = false;
   } run;
   auto finish = [&] {
     if (!run.active) return;
-    out += "/" + std::to_string(run.count) + ";#" + std::to_string(run.first_line) + ".";
-    if (run.changed) out += plain(run.file_text) + ",";
-    out += '\n';
+    out += '/';
+    append_number(out, run.count);
+    append_place(out, run.first_line, run.changed, *run.file_text);
     run.active = false;
     run.count = 0;
   };
   for (auto& rec : comp.controls) {
     sta_control& c = *rec;
-    if (run.active && (!c.marks.empty() || c.type != STA_RIEN || c.file_text != run.file_text))
+    if (run.active && (!c.marks.empty() || c.type != STA_RIEN || c.file_text != *run.file_text))
       finish();
-    for (const auto& m : c.marks) out += "!" + plain(m);
+    for (const auto& m : c.marks) {
+      out += '!';
+      append_plain(out, m);
+    }
     if (c.type == STA_RIEN) {
       if (!run.active) {
         ++counter;
         out += ":RIEN ";
         run.active = true;
         run.first_line = c.line;
-        run.file_text = c.file_text;
+        run.file_text = &c.file_text;
         run.changed = c.changed;
       }
       ++run.count;
@@ -172,23 +192,34 @@ void write_controls(std::string& out, sta_component& comp) {
 }
 
 void write_calls(std::string& out, const sta_store* store, const sta_component& comp) {
+  std::string line;
   for (const auto& call : comp.calls) {
-    std::string line;
-    if (call.callee && store->naming) {
-      line = plain(store->naming(call.callee));
-    } else {
+    line.clear();
+    if (call.callee && store->naming)
+      append_plain(line, store->naming(call.callee));
+    else
       line = "**";
-    }
     for (const auto& site : call.sites) {
       line += ' ';
-      line += std::to_string(site.control ? site.control->written_line : 0);
+      append_number(line, site.control ? site.control->written_line : 0);
       line += '#';
-      line += std::to_string(site.line);
+      append_number(line, site.line);
       line += ',';
     }
-    out += cut_long(line);
+    append_cut(out, line);
     out += '\n';
   }
+}
+
+// A component's name line of the archive.
+void append_name_line(std::string& out, std::string& scratch, const std::string& name,
+                      const std::string& date_text) {
+  scratch.clear();
+  append_plain(scratch, name);
+  append_cut(out, scratch);
+  out += ' ';
+  out += date_text;
+  out += '\n';
 }
 
 // The whole text of a file (empty when it cannot be read).
@@ -487,35 +518,47 @@ void sta_set_mcdc_files(sta_store* store, std::string component_table, std::stri
 int cc_write_archive(sta_store* store, const char* archive_name, const std::string& date_text,
                      const char* source) {
   if (!store) return -1;
-  std::string out;
+  FILE* f = file_open_checked(archive_name, "w", MSG_ERROR);
+  if (!f) return -1;
+  // Written as it is made; a failed write takes back what was written.
+  file_pieces pieces(f);
+  std::string& out = pieces.text();
+  std::string scratch;
   out += "<archive " + store->version + ">\n";
   out += "*NA*\n" + store->archive_name + "\n";
   out += ".EF.\n" + store->language + "\n";
   out += "*CV*\n" + store->version_text + "\n";
   out += "*CM*\n" + store->version_text + "\n";
-  for (auto it = store->components.rbegin(); it != store->components.rend(); ++it)
-    if ((*it)->kind == STA_KIND_FUNCTION)
-      out += cut_long(plain((*it)->name)) + " " + date_text + "\n";
+  for (auto it = store->components.rbegin(); it != store->components.rend(); ++it) {
+    if ((*it)->kind == STA_KIND_FUNCTION) append_name_line(out, scratch, (*it)->name, date_text);
+    pieces.write_full();
+  }
   bool any_section = false;
   for (auto& comp : store->components) {
     any_section = true;
     out += "*MO*\n";
-    out += cut_long(plain(comp->name)) + " " + date_text + "\n";
-    out += ".EM.\n" + store->language + "\n";
+    append_name_line(out, scratch, comp->name, date_text);
+    out += ".EM.\n";
+    out += store->language;
+    out += '\n';
     out += ".DT.\n";
-    out += padded_counter("INST", comp->counters[STA_COUNT_STATEMENTS]);
-    out += padded_counter("COMM", comp->counters[STA_COUNT_COMMENTS]);
-    out += padded_counter("OOPN", comp->counters[STA_COUNT_OPERANDS]);
-    out += padded_counter("OPEN", comp->counters[STA_COUNT_DISTINCT_OPERANDS]);
-    out += padded_counter("OOPT", comp->counters[STA_COUNT_OPERATORS]);
-    out += padded_counter("OPET", comp->counters[STA_COUNT_DISTINCT_OPERATORS]);
+    append_counter(out, "INST", comp->counters[STA_COUNT_STATEMENTS]);
+    append_counter(out, "COMM", comp->counters[STA_COUNT_COMMENTS]);
+    append_counter(out, "OOPN", comp->counters[STA_COUNT_OPERANDS]);
+    append_counter(out, "OPEN", comp->counters[STA_COUNT_DISTINCT_OPERANDS]);
+    append_counter(out, "OOPT", comp->counters[STA_COUNT_OPERATORS]);
+    append_counter(out, "OPET", comp->counters[STA_COUNT_DISTINCT_OPERATORS]);
     out += ".DC.\n";
     write_controls(out, *comp);
     out += ".DA.\n";
     write_calls(out, store, *comp);
     out += ".CD.\n";
-    for (size_t i = 0; i < comp->decisions.size(); ++i)
-      if (comp->decision_filled[i]) out += comp->decisions[i] + "\n";
+    for (size_t i = 0; i < comp->decisions.size(); ++i) {
+      if (!comp->decision_filled[i]) continue;
+      out += comp->decisions[i];
+      out += '\n';
+    }
+    pieces.write_full();
   }
   out += "*FI*\n";
   if (!store->mcdc_components.empty() || !store->mcdc_decisions.empty()) {
@@ -541,10 +584,7 @@ int cc_write_archive(sta_store* store, const char* archive_name, const std::stri
     }
   }
 
-  // Written whole or not at all: a failed write leaves no partial archive behind.
-  FILE* f = file_open_checked(archive_name, "w", MSG_ERROR);
-  if (!f) return -1;
-  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  bool ok = pieces.write();
   ok = (std::fclose(f) == 0) && ok;
   if (!ok) {
     msg_report_errno(MSG_ERROR, archive_name);
