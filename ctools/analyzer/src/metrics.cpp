@@ -117,15 +117,21 @@ struct mtr_file_record {
   long identity;
 };
 
+// The metric names of the source's values, each kept once with its identity, looked up once per
+// name as the file's text is made (0 before).
+using value_names = std::unordered_map<std::string, long, ct_text_hash, std::equal_to<>>;
+
+struct mtr_slot {
+  value_names::value_type* name;
+  float value;
+};
+
 struct mtr_component_record {
   std::string name;
-  std::string second_key;
   int first_line = 0;
   mtr_file_record* file = nullptr;
   long identity = 0;
-  int used = 0;
-  std::string slot_names[kSlots];
-  float slot_values[kSlots] = {};
+  std::vector<mtr_slot> slots;  // at most kSlots
 };
 
 using id_table = cc_metrics_state::id_table;
@@ -133,6 +139,7 @@ using id_table = cc_metrics_state::id_table;
 }  // namespace
 
 struct cc_metric_tables {
+  value_names names;
   std::vector<std::unique_ptr<mtr_component_record>> components;
   std::unordered_map<std::string, mtr_component_record*> by_name;
   std::vector<std::unique_ptr<mtr_file_record>> files;
@@ -364,9 +371,12 @@ bool write_file_text(cc_session& session, FILE* stream) {
 
   w.begin_section("metric_instance");
   for (auto& c : session.metrics.store->components) {
-    for (int i = 0; i < c->used; ++i) {
-      w.begin_record().id(next_identity(session)).value(c->slot_values[i]);
-      w.id(metric_id(session, c->slot_names[i])).id(c->identity).end_record();
+    for (const mtr_slot& slot : c->slots) {
+      w.begin_record().id(next_identity(session)).value(slot.value);
+      // The first use of a name hands out its identity, as a lookup per value would.
+      auto& [name, identity] = *slot.name;
+      if (identity == 0) identity = metric_id(session, name);
+      w.id(identity).id(c->identity).end_record();
     }
   }
   w.end_section();
@@ -443,15 +453,17 @@ void metric_store(cc_session& session, const char* name, float value) {
   if (!(value >= 0)) return;  // negative: not available
   if (!session.metrics.store || !session.metrics.store->current) return;
   mtr_component_record* rec = session.metrics.store->current;
-  if (rec->used >= kSlots) {
+  if (rec->slots.size() >= kSlots) {
     char text[512];
     std::snprintf(text, sizeof text, "Too many metric definitions (%d).\n Metric \"%s\" ignored.",
                   kSlots, name ? name : "");
     msg_fatal(text);
   }
-  rec->slot_names[rec->used] = name ? name : "";
-  rec->slot_values[rec->used] = value;
-  ++rec->used;
+  value_names& names = session.metrics.store->names;
+  const std::string_view text = name ? name : "";
+  auto known = names.find(text);
+  if (known == names.end()) known = names.emplace(text, 0).first;
+  rec->slots.push_back(mtr_slot{&*known, value});
 }
 
 void metric_defs_clear(cc_session& session) { session.metrics.store.reset(); }
