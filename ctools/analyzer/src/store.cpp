@@ -16,6 +16,7 @@
 #include "ccfront/component.h"
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
+#include "ctutil/text.h"
 
 namespace {
 
@@ -30,12 +31,15 @@ constexpr int kMaxType = 38;
 constexpr unsigned kCounterMax = 65535;
 constexpr size_t kPiece = 109;
 
+const std::string kNoText;
+
 }  // namespace
 
 struct sta_control {
   int type = 0;  // 0 while pending
   int line = 0;
-  std::string file_text;
+  // One of the store's file texts (sta_store::file_texts), or kNoText: equal texts are the same.
+  const std::string* file_text = &kNoText;
   bool changed = false;
   std::vector<std::string> marks;    // "!" annotations
   std::vector<std::string> targets;  // "/" annotations
@@ -77,6 +81,9 @@ struct sta_store {
   // thousands of functions is not searched component by component at each beginning and end.
   std::unordered_map<std::string, std::vector<sta_component*>> by_name;
   std::unordered_set<const sta_component*> members;
+  // The file texts of the control records, each kept once: a source's thousands of records
+  // share a few.
+  std::unordered_set<std::string, ct_text_hash, std::equal_to<>> file_texts;
   sta_component* current = nullptr;
   std::vector<sta_component*> open;  // components current when another began
   int call_walk = -1;
@@ -144,7 +151,7 @@ void append_control_line(std::string& out, const sta_control& c) {
     out += '/';
     append_plain(out, t);
   }
-  append_place(out, c.line, c.changed, c.file_text);
+  append_place(out, c.line, c.changed, *c.file_text);
 }
 
 void write_controls(std::string& out, sta_component& comp) {
@@ -166,7 +173,7 @@ void write_controls(std::string& out, sta_component& comp) {
   };
   for (auto& rec : comp.controls) {
     sta_control& c = *rec;
-    if (run.active && (!c.marks.empty() || c.type != STA_RIEN || c.file_text != *run.file_text))
+    if (run.active && (!c.marks.empty() || c.type != STA_RIEN || c.file_text != run.file_text))
       finish();
     for (const auto& m : c.marks) {
       out += '!';
@@ -178,7 +185,7 @@ void write_controls(std::string& out, sta_component& comp) {
         out += ":RIEN ";
         run.active = true;
         run.first_line = c.line;
-        run.file_text = &c.file_text;
+        run.file_text = c.file_text;
         run.changed = c.changed;
       }
       ++run.count;
@@ -372,6 +379,13 @@ unsigned sta_count_get(const sta_store* store, int n) {
 
 namespace {
 
+const std::string* kept_text(sta_store* store, std::string_view text) {
+  if (text.empty()) return &kNoText;
+  auto it = store->file_texts.find(text);
+  if (it == store->file_texts.end()) it = store->file_texts.emplace(text).first;
+  return &*it;
+}
+
 sta_control* last_record(sta_component* comp) {
   return comp->controls.empty() ? nullptr : comp->controls.back().get();
 }
@@ -401,14 +415,12 @@ void sta_control_add(sta_store* store, int type, const char* file_text, int line
   sta_component* comp = need_current(store);
   if (type < 1 || type > kMaxType) msg_fatal("Control type error.");
   sta_control* before = last_record(comp);
-  std::string previous = before ? before->file_text : std::string();
-  bool had_previous = before != nullptr;
   sta_control* rec = (before && before->type == 0) ? before : append_pending(comp);
-  std::string text = file_text ? file_text : "";
-  if (had_previous && text == previous) {
-    rec->file_text = previous;
+  const std::string_view text = file_text ? file_text : "";
+  if (before && *before->file_text == text) {
+    rec->file_text = before->file_text;
   } else {
-    rec->file_text = text;
+    rec->file_text = kept_text(store, text);
     rec->changed = true;
   }
   rec->line = line;
