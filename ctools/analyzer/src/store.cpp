@@ -527,27 +527,18 @@ void sta_set_mcdc_files(sta_store* store, std::string component_table, std::stri
   store->mcdc_decisions = std::move(decisions);
 }
 
-int cc_write_archive(sta_store* store, const char* archive_name, const std::string& date_text,
-                     const char* source) {
-  if (!store) return -1;
-  FILE* f = file_open_checked(archive_name, "w", MSG_ERROR);
-  if (!f) return -1;
-  // Written as it is made; a failed write takes back what was written.
-  file_pieces pieces(f);
-  std::string& out = pieces.text();
+std::string sta_archive_body(sta_store* store, const std::string& date_text) {
+  std::string out;
+  if (!store) return out;
   std::string scratch;
   out += "<archive " + store->version + ">\n";
   out += "*NA*\n" + store->archive_name + "\n";
   out += ".EF.\n" + store->language + "\n";
   out += "*CV*\n" + store->version_text + "\n";
   out += "*CM*\n" + store->version_text + "\n";
-  for (auto it = store->components.rbegin(); it != store->components.rend(); ++it) {
+  for (auto it = store->components.rbegin(); it != store->components.rend(); ++it)
     if ((*it)->kind == STA_KIND_FUNCTION) append_name_line(out, scratch, (*it)->name, date_text);
-    pieces.write_full();
-  }
-  bool any_section = false;
   for (auto& comp : store->components) {
-    any_section = true;
     out += "*MO*\n";
     append_name_line(out, scratch, comp->name, date_text);
     out += ".EM.\n";
@@ -570,9 +561,15 @@ int cc_write_archive(sta_store* store, const char* archive_name, const std::stri
       out += comp->decisions[i];
       out += '\n';
     }
-    pieces.write_full();
   }
   out += "*FI*\n";
+  return out;
+}
+
+int cc_write_archive(sta_store* store, const char* archive_name, const std::string& date_text,
+                     const char* source, std::optional<std::string> body) {
+  if (!store) return -1;
+  std::string out = body ? std::move(*body) : sta_archive_body(store, date_text);
   if (!store->mcdc_components.empty() || !store->mcdc_decisions.empty()) {
     out += "Entities_Definitions DEFINITIONS ::= BEGIN\n";
     out +=
@@ -585,7 +582,7 @@ int cc_write_archive(sta_store* store, const char* archive_name, const std::stri
         "mcdc_description ::= SEQUENCE OF {\n  SEQUENCE {\n    source integer,\n    component "
         "integer,\n    description string\n  }\n}\n";
     out += "source_description ::= {";
-    if (any_section) out += "\n{1, " + quoted(source) + "}";
+    if (!store->components.empty()) out += "\n{1, " + quoted(source) + "}";
     out += "\n}\n";
     out += "component_description ::= {" + slurp(store->mcdc_components) + "\n}\n";
     out += "mcdc_description ::= {" + slurp(store->mcdc_decisions) + "\n}\n";
@@ -596,7 +593,10 @@ int cc_write_archive(sta_store* store, const char* archive_name, const std::stri
     }
   }
 
-  bool ok = pieces.write();
+  // Written whole or not at all: a failed write leaves no partial archive behind.
+  FILE* f = file_open_checked(archive_name, "w", MSG_ERROR);
+  if (!f) return -1;
+  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
   ok = (std::fclose(f) == 0) && ok;
   if (!ok) {
     msg_report_errno(MSG_ERROR, archive_name);
