@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "analyzer/metrics.h"
@@ -35,15 +37,25 @@ const std::string kNoText;
 
 }  // namespace
 
-struct sta_control {
-  int type = 0;  // 0 while pending
-  int line = 0;
-  // One of the store's file texts (sta_store::file_texts), or kNoText: equal texts are the same.
-  const std::string* file_text = &kNoText;
-  bool changed = false;
+// The annotations of a control record, which few records have.
+struct sta_control_notes {
   std::vector<std::string> marks;    // "!" annotations
   std::vector<std::string> targets;  // "/" annotations
+};
+
+struct sta_control {
+  // One of the store's file texts (sta_store::file_texts), or kNoText: equal texts are the same.
+  const std::string* file_text = &kNoText;
+  std::unique_ptr<sta_control_notes> notes;  // none without annotations
+  int type = 0;                              // 0 while pending
+  int line = 0;
   int written_line = 0;
+  bool changed = false;
+
+  sta_control_notes& annotations() {
+    if (!notes) notes = std::make_unique<sta_control_notes>();
+    return *notes;
+  }
 };
 
 struct sta_call_site {
@@ -63,8 +75,8 @@ struct sta_component {
   int kind = 0;
   unsigned counters[STA_COUNTERS + 1] = {};
   bool clamped[STA_COUNTERS + 1] = {};
-  std::vector<std::unique_ptr<sta_control>> controls;
-  std::unique_ptr<sta_control> pending;  // a pending record not yet in the list
+  std::vector<sta_control*> controls;  // in the store's control_records
+  sta_control* pending = nullptr;      // a pending record not yet in the list
   std::vector<sta_call> calls;
   std::vector<std::string> decisions;  // slot 0 stays empty
   std::vector<bool> decision_filled;
@@ -84,6 +96,8 @@ struct sta_store {
   // The file texts of the control records, each kept once: a source's thousands of records
   // share a few.
   std::unordered_set<std::string, ct_text_hash, std::equal_to<>> file_texts;
+  // Every component's control records, made where they stay (call sites point at them).
+  std::deque<sta_control> control_records;
   sta_component* current = nullptr;
   std::vector<sta_component*> open;  // components current when another began
   int call_walk = -1;
@@ -147,10 +161,11 @@ void append_control_line(std::string& out, const sta_control& c) {
   out += ':';
   out += kControlNames[c.type];
   out += ' ';
-  for (const auto& t : c.targets) {
-    out += '/';
-    append_plain(out, t);
-  }
+  if (c.notes)
+    for (const auto& t : c.notes->targets) {
+      out += '/';
+      append_plain(out, t);
+    }
   append_place(out, c.line, c.changed, *c.file_text);
 }
 
@@ -171,11 +186,13 @@ void write_controls(std::string& out, sta_component& comp) {
     run.active = false;
     run.count = 0;
   };
-  for (auto& rec : comp.controls) {
+  static const std::vector<std::string> kNoMarks;
+  for (sta_control* rec : comp.controls) {
     sta_control& c = *rec;
-    if (run.active && (!c.marks.empty() || c.type != STA_RIEN || c.file_text != run.file_text))
+    const std::vector<std::string>& marks = c.notes ? c.notes->marks : kNoMarks;
+    if (run.active && (!marks.empty() || c.type != STA_RIEN || c.file_text != run.file_text))
       finish();
-    for (const auto& m : c.marks) {
+    for (const auto& m : marks) {
       out += '!';
       append_plain(out, m);
     }
@@ -387,26 +404,26 @@ const std::string* kept_text(sta_store* store, std::string_view text) {
 }
 
 sta_control* last_record(sta_component* comp) {
-  return comp->controls.empty() ? nullptr : comp->controls.back().get();
+  return comp->controls.empty() ? nullptr : comp->controls.back();
 }
 
 // The record that the next typed control will become: the untyped last record of the list, or
 // the pending record outside it (made on demand).
-sta_control* pending_record(sta_component* comp) {
+sta_control* pending_record(sta_store* store, sta_component* comp) {
   sta_control* last = last_record(comp);
   if (last && last->type == 0) return last;
   if (!comp->pending) {
-    comp->pending = std::make_unique<sta_control>();
+    comp->pending = &store->control_records.emplace_back();
     if (last) comp->pending->file_text = last->file_text;
   }
-  return comp->pending.get();
+  return comp->pending;
 }
 
 // Appends the pending record (made on demand) to the list and yields it.
-sta_control* append_pending(sta_component* comp) {
-  pending_record(comp);
-  if (comp->pending) comp->controls.push_back(std::move(comp->pending));
-  return comp->controls.back().get();
+sta_control* append_pending(sta_store* store, sta_component* comp) {
+  pending_record(store, comp);
+  if (comp->pending) comp->controls.push_back(std::exchange(comp->pending, nullptr));
+  return comp->controls.back();
 }
 
 }  // namespace
@@ -415,7 +432,7 @@ void sta_control_add(sta_store* store, int type, const char* file_text, int line
   sta_component* comp = need_current(store);
   if (type < 1 || type > kMaxType) msg_fatal("Control type error.");
   sta_control* before = last_record(comp);
-  sta_control* rec = (before && before->type == 0) ? before : append_pending(comp);
+  sta_control* rec = (before && before->type == 0) ? before : append_pending(store, comp);
   const std::string_view text = file_text ? file_text : "";
   if (before && *before->file_text == text) {
     rec->file_text = before->file_text;
@@ -430,15 +447,15 @@ void sta_control_add(sta_store* store, int type, const char* file_text, int line
 void sta_control_mark(sta_store* store, const char* text) {
   sta_component* comp = need_current(store);
   sta_control* last = last_record(comp);
-  if (!last || last->type != 0) last = append_pending(comp);
-  last->marks.emplace_back(text ? text : "");
+  if (!last || last->type != 0) last = append_pending(store, comp);
+  last->annotations().marks.emplace_back(text ? text : "");
 }
 
 void sta_control_target(sta_store* store, const char* text) {
   sta_component* comp = need_current(store);
   sta_control* last = last_record(comp);
-  if (!last) last = append_pending(comp);
-  last->targets.emplace_back(text ? text : "");
+  if (!last) last = append_pending(store, comp);
+  last->annotations().targets.emplace_back(text ? text : "");
 }
 
 int sta_control_last_type(const sta_store* store) {
@@ -468,7 +485,7 @@ void sta_call_add(sta_store* store, cc_component* callee, int line, int in_sourc
   }
   if (in_source) bump(found->in_source);
   if (store->new_format && comp->kind == STA_KIND_FUNCTION)
-    found->sites.push_back(sta_call_site{line, pending_record(comp)});
+    found->sites.push_back(sta_call_site{line, pending_record(store, comp)});
 }
 
 std::optional<std::string> sta_call_first(sta_store* store) {
