@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,12 +118,8 @@ struct mtr_file_record {
   long identity;
 };
 
-// The metric names of the source's values, each kept once with its identity, looked up once per
-// name as the file's text is made (0 before).
-using value_names = std::unordered_map<std::string, long, ct_text_hash, std::equal_to<>>;
-
 struct mtr_slot {
-  value_names::value_type* name;
+  std::uint32_t name;  // in cc_metric_tables::names
   float value;
 };
 
@@ -139,7 +136,10 @@ using id_table = cc_metrics_state::id_table;
 }  // namespace
 
 struct cc_metric_tables {
-  value_names names;
+  // The metric names of the source's values, each kept once: its identity is looked up once per
+  // name as the file's text is made, not once per value.
+  std::unordered_map<std::string, std::uint32_t, ct_text_hash, std::equal_to<>> name_numbers;
+  std::vector<std::string_view> names;  // by number, the texts of name_numbers
   std::vector<std::unique_ptr<mtr_component_record>> components;
   std::unordered_map<std::string, mtr_component_record*> by_name;
   std::vector<std::unique_ptr<mtr_file_record>> files;
@@ -370,12 +370,13 @@ bool write_file_text(cc_session& session, FILE* stream) {
   w.end_section();
 
   w.begin_section("metric_instance");
+  // The first use of a name hands out its identity, as a lookup per value would.
+  std::vector<long> name_ids(session.metrics.store->names.size(), 0);
   for (auto& c : session.metrics.store->components) {
     for (const mtr_slot& slot : c->slots) {
       w.begin_record().id(next_identity(session)).value(slot.value);
-      // The first use of a name hands out its identity, as a lookup per value would.
-      auto& [name, identity] = *slot.name;
-      if (identity == 0) identity = metric_id(session, name);
+      long& identity = name_ids[slot.name];
+      if (identity == 0) identity = metric_id(session, session.metrics.store->names[slot.name]);
       w.id(identity).id(c->identity).end_record();
     }
   }
@@ -459,11 +460,15 @@ void metric_store(cc_session& session, const char* name, float value) {
                   kSlots, name ? name : "");
     msg_fatal(text);
   }
-  value_names& names = session.metrics.store->names;
+  cc_metric_tables& tables = *session.metrics.store;
   const std::string_view text = name ? name : "";
-  auto known = names.find(text);
-  if (known == names.end()) known = names.emplace(text, 0).first;
-  rec->slots.push_back(mtr_slot{&*known, value});
+  auto known = tables.name_numbers.find(text);
+  if (known == tables.name_numbers.end()) {
+    known =
+        tables.name_numbers.emplace(text, static_cast<std::uint32_t>(tables.names.size())).first;
+    tables.names.emplace_back(known->first);
+  }
+  rec->slots.push_back(mtr_slot{known->second, value});
 }
 
 void metric_defs_clear(cc_session& session) { session.metrics.store.reset(); }
