@@ -30,9 +30,10 @@ target=0.10
 [ -x "$twinscan" ] || { echo "no $twinscan: build the target twinscan first" >&2; exit 2; }
 # shellcheck source=lib/paired.sh
 . "$here/lib/paired.sh"
+# shellcheck source=lib/twin_corpora.sh
+. "$here/lib/twin_corpora.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/morvane
 
 (cd "$work" && mkdir npm && cd npm &&
   timeout 300 npm i -E --no-audit --no-fund --silent jscpd@5.3.2 >/dev/null 2>&1) ||
@@ -41,50 +42,16 @@ jscpd=$work/npm/node_modules/jscpd-linux-x64-gnu/bin/jscpd
 [ -x "$jscpd" ] || jscpd=$work/npm/node_modules/.bin/jscpd
 [ -x "$jscpd" ] || { echo "SKIP: jscpd not found after npm install"; exit 0; }
 
-# The torture tests, kept as a tarball of their own in the cache.
-torture() {
-  local tar=$cache/gcc-12-torture-execute.tar.gz deb
-  if [ ! -s "$tar" ]; then
-    mkdir -p "$work/gcc" "$cache" || return 1
-    (cd "$work/gcc" && timeout 300 apt-get download gcc-12-source >/dev/null 2>&1) || return 1
-    deb=$(ls "$work"/gcc/gcc-12-source_*.deb) || return 1
-    dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$work/gcc" --wildcards './usr/src/gcc-12/gcc-*.tar.*' ||
-      return 1
-    tar -x -C "$work/gcc" -f "$work"/gcc/usr/src/gcc-12/gcc-*.tar.* --wildcards \
-      '*/gcc/testsuite/gcc.c-torture/execute/*.c' || return 1
-    (cd "$work"/gcc/gcc-*/gcc/testsuite/gcc.c-torture/execute && tar -czf "$tar.$$" ./*.c) &&
-      mv -f "$tar.$$" "$tar" || return 1
-    rm -rf "$work/gcc"
-  fi
-  tar -xzf "$tar" -C "$1"
-}
-googletest() { [ -d /usr/src/googletest ] && cp -r /usr/src/googletest/. "$1/"; }
-javautil() {
-  local zip
-  zip=$("$here/../scripts/fetch-jdk-src.sh") || return 1
-  (cd "$1" && unzip -q "$zip" 'java.base/java/util/*' && mv java.base/java/util/* . && rm -rf java.base)
-}
-# Every window of these files is equal to every other of the same phase.
-shape() {
-  local n
-  for n in $(seq 0 19); do
-    awk -v n="$n" 'BEGIN { print "void f" n "(void) {"
-      for (i = 0; i < 1500; i++) printf "  total%d = (value%d + offset%d) * scale%d - bias%d;\n", i, i, i, i, i
-      print "}" }' >"$1/same$n.c"
-  done
-}
-
 printf 'jscpd 5.3.2 (one worker) and twinscan -lgr %s, %s rounds; ratios twinscan / jscpd\n' "$min" "$rounds"
 status=0
-for corpus in torture googletest javautil shape; do
+for corpus in $twin_corpora; do
   dir=$work/$corpus
-  mkdir -p "$dir" "$work/tw.$corpus" "$work/js.$corpus"
-  if ! "$corpus" "$dir" 2>/dev/null; then
+  mkdir -p "$work/tw.$corpus" "$work/js.$corpus"
+  if ! twin_corpus "$corpus" "$dir" 2>/dev/null; then
     echo "$corpus: SKIP (cannot be had)"
     continue
   fi
-  (cd "$dir" && find . -type f \( -name '*.c' -o -name '*.cc' -o -name '*.h' -o -name '*.java' \) |
-    sed 's|^\./||' | sort) >"$work/$corpus.txt"
+  twin_corpus_list "$dir" "$work/$corpus.txt"
   files=$(wc -l <"$work/$corpus.txt")
   size=$(cd "$dir" && xargs cat <"$work/$corpus.txt" | wc -lc | awk '{ printf "%d lines, %.1f MB", $1, $2 / 1e6 }')
   out=$work/$corpus.times

@@ -119,7 +119,7 @@ grep -qxF 'prop 1 0 "@MRV:STATE_audit" "error"' "$FAILING/cobol.wkp" || fail "co
 # A source of another language and an excluded one stay out of the list file.
 STUBS=$WORK/stubs
 mkdir -p "$STUBS"
-for tool in qa_cpp_scan qa_cpp_graph qa_java_scan qa_ada_scan qa_ada_probe; do
+for tool in qa_cpp_scan qa_cpp_graph qa_java_scan qa_ada_scan qa_ada_probe mvprobe; do
   printf '#!/bin/sh\necho "%s $*"\n[ "${FAIL_TOOL:-}" = %s ] && exit 2\nexit 0\n' "$tool" "$tool" \
     >"$STUBS/$tool"
   chmod +x "$STUBS/$tool"
@@ -138,7 +138,7 @@ $(echo "$props" | tr ';' '\n')" src/a.cpp src/a.h src/b.java src/c.adb src/c.ads
   printf 'prop 6 0 "@MRV:EXCLUDED" "true"\n' >>"$LANGS/$name.wkp"
   rm -rf "$D" "$LANGS/t"
   "$MVBUILD" "$LANGS/$name.wkp" >"$WORK/out" 2>&1 || { fail "$name: status $?"; cat "$WORK/out"; }
-  got=$(grep '^qa_' "$D/build.log")
+  got=$(grep '^qa_\|^mvprobe ' "$D/build.log")
   [ "$got" = "$(printf '%b' "$expected")" ] || fail "$name: tool lines
 $got"
   grep -qxF 'prop 1 0 "@MRV:STATE" "ok"' "$LANGS/$name.wkp" || fail "$name: STATE"
@@ -146,6 +146,7 @@ done <<TABLE
 cpp|cpp||qa_cpp_scan -a $D -d $D -l $D/sources.tab -adt -rc -ctrl\nqa_cpp_graph -a $D -d $D -l $D/sources.tab -t call
 cppsel|cpp|SELECTION sel.cfg;PARSER_CONFIG my.conf|qa_cpp_scan -a $D -d $D -l $D/sources.tab -m $LANGS/sel.cfg -ctrl -p $LANGS/my.conf\nqa_cpp_graph -a $D -d $D -l $D/sources.tab -t call -p $LANGS/my.conf
 java|java||qa_java_scan -a $D -d $D -l $D/sources.tab -adt -rc -ctrl
+javatest|java|MODULES test;TEST_DIR t|qa_java_scan -a $D -d $D -l $D/sources.tab -adt -rc -ctrl\nmvprobe $LANGS/src/b.java -lang Java -o $LANGS/t -suffix "" -batch
 ada|ada||qa_ada_scan -a $D -d $D -l $D/sources.tab -adt -rc -ctrl
 adatest|ada|MODULES test;TEST_DIR t|qa_ada_scan -a $D -d $D -l $D/sources.tab -adt -rc -ctrl -mcdc\nqa_ada_probe -a $D -d $D -l $D/sources.tab -t $LANGS/t
 TABLE

@@ -76,6 +76,7 @@ void Parser::ResetParserState() {
   directRead_ = false;
   aliasExpansionEnabled_ = true;
   previousStatementKeyword_ = false;
+  lastSignificant_ = 0;
   ifs_.clear();
   whiles_.clear();
   fors_.clear();
@@ -214,6 +215,7 @@ int Parser::InstrumentFile() {
     if (status) return status;
     if (token == TK_IDENT) lastIdentifier_ = text;
     previousStatementKeyword_ = IsStatementKeyword(token);
+    if (token != TK_WHITE) lastSignificant_ = token;
     directRead_ = true;
     token = ReadToken(text);
     directRead_ = false;
@@ -263,7 +265,9 @@ int Parser::HandleToken(int token, const std::string& text) {
     case '~':
     case TK_ELSE:
       if (java && token == TK_IDENT && text == "new") return NewExpression(text);
-      if (!inFunction_ && !text.empty() && IsNameStart(text[0]))
+      // An annotation's name, qualified or not, followed by its arguments is no method head.
+      if (!inFunction_ && !text.empty() && IsNameStart(text[0]) &&
+          !(java && (lastSignificant_ == '@' || lastSignificant_ == '.')))
         return FunctionCandidate(token, text);
       Write(text);
       return 0;

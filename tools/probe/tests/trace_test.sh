@@ -268,7 +268,7 @@ if command -v javac >/dev/null && command -v java >/dev/null; then
       # The test's own date is the merge's.
       grep -v '^TEST ' "$t.dyn" >"$t.cmp"
     done
-    grep -q '::' "$2.trc.cmp" && cmp -s "$2.trc.cmp" "$2.named.trc.cmp" ||
+    grep -q ' app\.' "$2.trc.cmp" && cmp -s "$2.trc.cmp" "$2.named.trc.cmp" ||
       { fail "$1: the merged archives differ"; diff "$2.trc.cmp" "$2.named.trc.cmp" | head -20; }
   }
   mkdir -p j/app
@@ -344,15 +344,21 @@ J
     case "$(cat trace3)" in *'#') ;; *) fail "Calc.java: no end record" ;; esac
     [ "$(head -2 trace3 | tr '\n' ' ')" = "V 20 " ] || fail "Calc.java: no version record"
     probes trace3 | sort -u >taken
-    # Both for-each loops entered and left, the if inside taken both ways, the synchronized
-    # block, the handler, the first case group; the default never runs. A loop left by its
-    # return still reports its entry, and an empty one its end.
-    for p in 'Base::Base 1' 'Calc::Calc 1' 'Calc::add 1' 'Calc::anonymous_Runnable::run 1' \
-      'Calc::sum 2' 'Calc::sum 3' 'Calc::sum 4' 'Calc::sum 5' 'Calc::sum 6' 'Calc::sum 7' \
-      'Calc::first 2' 'Calc::first 3' 'Calc::guarded 2' 'Calc::parse 1' 'Calc::parse 2' 'Calc::main 2'; do
+    # Methods go by the Java project's names (package, classes, signature). Both for-each loops
+    # entered and left, the if inside taken both ways, the handler, the first case group; the
+    # default never runs. A loop left by its return still reports its entry, and an empty one
+    # its end. The synchronized block takes no number, the anonymous class's method no probe:
+    # the project has neither.
+    for p in 'app.Base.Base(int) 1' 'app.Calc.Calc(int) 1' 'app.Calc.add(int) 1' \
+      'app.Calc.sum(List) 2' 'app.Calc.sum(List) 3' 'app.Calc.sum(List) 4' 'app.Calc.sum(List) 5' \
+      'app.Calc.sum(List) 6' 'app.Calc.sum(List) 7' 'app.Calc.first(List) 2' 'app.Calc.first(List) 3' \
+      'app.Calc.guarded(int) 1' 'app.Calc.parse(String) 1' 'app.Calc.parse(String) 2' \
+      'app.Calc.main(String[]) 2'; do
       grep -qxF "$p" taken || fail "Calc.java: no probe $p"
     done
-    grep -qxF 'Calc::main 3' taken && fail "Calc.java: the default branch reported as taken"
+    grep -qxF 'app.Calc.main(String[]) 3' taken && fail "Calc.java: the default branch reported as taken"
+    grep -qF 'app.Calc.guarded(int) 2' taken && fail "Calc.java: the synchronized block numbered"
+    grep -qF 'anonymous' taken && fail "Calc.java: the anonymous class's method probed"
     java_merged Calc trace3
     # Four threads at once, many times the buffer: every record whole, none lost.
     cat >j/app/Spin.java <<'J'
@@ -380,8 +386,8 @@ J
       KVTTMP=$WORK/trace4 java -cp j/classes app.Spin >spin.out
       [ "$(sort -u spin.out)" = 2000 ] || fail "Spin.java: output $(sort -u spin.out | head -1)"
       [ "$(wc -c <trace4)" -gt 200000 ] || fail "Spin.java: a trace of $(wc -c <trace4) bytes"
-      [ "$(probes trace4 | grep '^Spin::work' | sort | uniq -c | awk '{ printf "%s %s %s,", $1, $2, $3 }')" = \
-        "24000 Spin::work 1,8000 Spin::work 2,16000 Spin::work 3," ] ||
+      [ "$(probes trace4 | grep '^app\.Spin\.work(int)' | sort | uniq -c | awk '{ printf "%s %s %s,", $1, $2, $3 }')" = \
+        "24000 app.Spin.work(int) 1,8000 app.Spin.work(int) 2,16000 app.Spin.work(int) 3," ] ||
         { fail "Spin.java: counts"; probes trace4 | sort | uniq -c; }
       java_merged Spin trace4
     else

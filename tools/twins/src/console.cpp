@@ -39,13 +39,17 @@ std::streamsize OutputFile::Buffer::xsputn(const char* s, std::streamsize n) {
   return failed_ ? 0 : n;
 }
 
-OutputFile::OutputFile(const std::string& path, const Console& console)
+OutputFile::OutputFile(const std::string& path, const Console& console, Report report)
     : path_(path),
       console_(console),
       replacer_(std::make_unique<plat::FileReplacer>(path)),
       buffer_(*replacer_),
       text_(&buffer_) {
-  if (!replacer_->IsOpen()) ReportSystemError(console, path, replacer_->Error());
+  if (report == Report::kAtOnce) ReportNotOpen();
+}
+
+void OutputFile::ReportNotOpen() const {
+  if (!replacer_->IsOpen()) ReportSystemError(console_, path_, replacer_->Error());
 }
 
 OutputFile::~OutputFile() = default;

@@ -250,7 +250,21 @@ int RunState::Main(std::span<const std::string> args) {
   files = &list;
   SequenceTable table(list);
 
+  // The results script is made now and gets each file's description as soon as its sequence is
+  // built, so that the places of its elements need not be held to the end; whether it could be
+  // made is told where the script's turn comes.
+  OutputFile script(OutputPath(options, *options.outScript), con, OutputFile::Report::kLater);
+  if (script.IsOpen()) WriteDescriptionsHead(script.Stream(), languages, list.files.size());
+  // Lines of elements serve the comparison of files and the differences.
+  const bool keepPlaces = options.similarFiles || languages.SimilarFiles() || options.diff != 0;
+  auto describe = [&](int k) {
+    SourceFile& f = list.files[static_cast<std::size_t>(k)];
+    if (script.IsOpen()) WriteFileDescription(script.Stream(), k, f);
+    if (!keepPlaces) std::vector<SequenceElement>().swap(f.sequence);
+  };
+
   if (options.usesave) {
+    for (int k = 0; k < static_cast<int>(list.files.size()); ++k) describe(k);
     if (ref == nullptr && searchSettings.minLength > 0) {
       ReserveCandidates(table, list, searchSettings);
       for (SourceFile& f : list.files) AddCandidates(table, f, languages, searchSettings);
@@ -289,6 +303,7 @@ int RunState::Main(std::span<const std::string> args) {
         filesRead += read ? 1 : 0;
         release(f);
       }
+      describe(i);
     }
     // Candidates are filed once all files are read, in the same order, so that the table can be
     // sized once.
@@ -310,18 +325,16 @@ int RunState::Main(std::span<const std::string> args) {
   }
   const SequenceTable& results = extended ? *extended : table;
 
-  {
-    lastSets = options.ref ? ReferenceMatches(list) : FormSets(results);
-    OutputFile script(OutputPath(options, *options.outScript), con);
-    if (script.IsOpen()) {
-      WriteResultsScript(script.Stream(), languages, list, lastSets, options.ref.has_value());
-      if (script.Close())
-        resultsWritten = complete || filesRead > 0;
-      else
-        complete = false;
-    } else {
+  lastSets = options.ref ? ReferenceMatches(list) : FormSets(results);
+  if (script.IsOpen()) {
+    WriteResultSets(script.Stream(), lastSets, options.ref.has_value());
+    if (script.Close())
+      resultsWritten = complete || filesRead > 0;
+    else
       complete = false;
-    }
+  } else {
+    script.ReportNotOpen();
+    complete = false;
   }
 
   if (options.similarFiles || languages.SimilarFiles()) {

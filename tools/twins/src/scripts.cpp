@@ -94,34 +94,32 @@ void WriteList(ScriptOut& os, std::string_view name, int file, const SourceFile&
 
 }  // namespace
 
-void WriteDescriptions(ScriptOut& os, const LanguageSet& languages, const FileList& files) {
+void WriteDescriptionsHead(ScriptOut& os, const LanguageSet& languages, std::size_t fileCount) {
   const auto& kinds = languages.Kinds();
   os << "set ::dupliNbTokens " << kinds.size() << '\n';
   for (auto it = kinds.rbegin(); it != kinds.rend(); ++it) {
     os << "set ::dupliToken(" << it->number << ") " << TclQuoted(it->name) << '\n';
   }
-  os << "set ::dupliNbFiles " << files.files.size() << '\n';
+  os << "set ::dupliNbFiles " << fileCount << '\n';
+}
+
+void WriteFileDescription(ScriptOut& os, int k, const SourceFile& f) {
+  os << "set ::dupliFilePath(" << k << ") " << TclQuoted(f.path) << '\n';
+  os << "set ::dupliFileLength(" << k << ") \"" << f.linesRead << "\"\n";
+  WriteList(os, "dupliFileSequences", k, f, [](const SequenceElement& e) { return e.kind; });
+  WriteList(os, "dupliFileSequencesLines", k, f, [](const SequenceElement& e) { return e.line; });
+  WriteList(os, "dupliFileSequencesColumns", k, f,
+            [](const SequenceElement& e) { return e.column; });
+}
+
+void WriteDescriptions(ScriptOut& os, const LanguageSet& languages, const FileList& files) {
+  WriteDescriptionsHead(os, languages, files.files.size());
   for (std::size_t n = 0; n < files.files.size(); ++n) {
-    const SourceFile& f = files.files[n];
-    const int k = static_cast<int>(n);
-    os << "set ::dupliFilePath(" << k << ") " << TclQuoted(f.path) << '\n';
-    os << "set ::dupliFileLength(" << k << ") \"" << f.linesRead << "\"\n";
-    WriteList(os, "dupliFileSequences", k, f, [](const SequenceElement& e) { return e.kind; });
-    WriteList(os, "dupliFileSequencesLines", k, f, [](const SequenceElement& e) { return e.line; });
-    WriteList(os, "dupliFileSequencesColumns", k, f,
-              [](const SequenceElement& e) { return e.column; });
+    WriteFileDescription(os, static_cast<int>(n), files.files[n]);
   }
 }
 
-void WriteDescriptions(std::ostream& stream, const LanguageSet& languages, const FileList& files) {
-  ScriptOut os(stream);
-  WriteDescriptions(os, languages, files);
-}
-
-void WriteResultsScript(std::ostream& stream, const LanguageSet& languages, const FileList& files,
-                        const ResultSets& sets, bool referenceMode) {
-  ScriptOut os(stream);
-  WriteDescriptions(os, languages, files);
+void WriteResultSets(ScriptOut& os, const ResultSets& sets, bool referenceMode) {
   os << "if { [info exists ::ONLYDESCRIPTIONS] } {\nunset ::ONLYDESCRIPTIONS\nreturn\n}\n";
   if (referenceMode && sets.sets.empty()) {
     os << "set ::nbDupliRules 0\n";
@@ -140,6 +138,34 @@ void WriteResultsScript(std::ostream& stream, const LanguageSet& languages, cons
     os << "set ::dupliNb(" << s << ") " << set.members.size() << '\n';
   }
   os << "set ::nbDupliRules " << s << '\n';
+}
+
+void WriteDescriptions(std::ostream& stream, const LanguageSet& languages, const FileList& files) {
+  ScriptOut os(stream);
+  WriteDescriptions(os, languages, files);
+}
+
+void WriteDescriptionsHead(std::ostream& stream, const LanguageSet& languages,
+                           std::size_t fileCount) {
+  ScriptOut os(stream);
+  WriteDescriptionsHead(os, languages, fileCount);
+}
+
+void WriteFileDescription(std::ostream& stream, int k, const SourceFile& f) {
+  ScriptOut os(stream);
+  WriteFileDescription(os, k, f);
+}
+
+void WriteResultSets(std::ostream& stream, const ResultSets& sets, bool referenceMode) {
+  ScriptOut os(stream);
+  WriteResultSets(os, sets, referenceMode);
+}
+
+void WriteResultsScript(std::ostream& stream, const LanguageSet& languages, const FileList& files,
+                        const ResultSets& sets, bool referenceMode) {
+  ScriptOut os(stream);
+  WriteDescriptions(os, languages, files);
+  WriteResultSets(os, sets, referenceMode);
 }
 
 void WriteComparisonHead(std::ostream& stream, const FileList& files) {

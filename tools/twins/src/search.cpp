@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "flat_set.h"
@@ -38,38 +39,21 @@ class Ticker {
 }  // namespace
 
 struct SequenceTable::State {
-  // One entry per class of equal sequences: the high half of its mixed content hash, which also
-  // places it (its top bits are the slot), and the first sequence of the class, whose number also
-  // names the class. Dropped once the table is read, and made again should more sequences come.
-  struct ClassSlot {
-    std::uint32_t tag = 0;
-    std::uint32_t first = kNone;
-  };
   static constexpr std::uint32_t kNone = 0xffffffffu;
 
-  std::vector<ClassSlot> classes;
-  int slotBits = 0;  // classes.size() is 1 << slotBits
-  std::size_t classCount = 0;
-  bool classesDropped = false;
-
-  static std::uint32_t Tag(std::uint64_t hash) {
-    return static_cast<std::uint32_t>(MixBits(hash) >> 32);
+  // Per sequence until the table is laid out, then dropped (made again from the sequences should
+  // more come): its bucket (17 bits) and a tag of 15 bits of its mixed content hash, which tells
+  // most unequal sequences of a bucket apart before their bytes are compared. Classes are told
+  // apart bucket by bucket, in a table the size of the bucket, not in one the size of the table.
+  static constexpr int kTagBits = 15;
+  static_assert(kBucketCount <= (1u << (32 - kTagBits)));
+  static std::uint32_t Key(std::uint32_t bucket, std::uint64_t hash) {
+    return bucket << kTagBits | static_cast<std::uint32_t>(MixBits(hash) >> (64 - kTagBits));
   }
-  std::size_t SlotOf(std::uint32_t tag) const { return tag >> (32 - slotBits); }
-  void MakeSlots(int bits) {
-    std::vector<ClassSlot> old(std::size_t{1} << bits);
-    old.swap(classes);
-    slotBits = bits;
-    const std::size_t mask = classes.size() - 1;
-    for (const auto& slot : old) {
-      if (slot.first == kNone) continue;
-      std::size_t i = SlotOf(slot.tag);
-      while (classes[i].first != kNone) i = (i + 1) & mask;
-      classes[i] = slot;
-    }
-  }
-  std::vector<std::uint32_t> classOf;   // per sequence
-  std::vector<std::uint32_t> bucketOf;  // per sequence
+  static std::uint32_t BucketOfKey(std::uint32_t key) { return key >> kTagBits; }
+  static std::uint32_t TagOfKey(std::uint32_t key) { return key & ((1u << kTagBits) - 1); }
+  std::vector<std::uint32_t> keyOf;
+  bool dropped = false;
 
   // Places need a set only once additions stop coming in increasing file and start order, as
   // they do while files are parsed one after the other.
@@ -114,47 +98,66 @@ void SequenceTable::Settle() const {
   if (s.settled) return;
   const auto n = static_cast<std::uint32_t>(sequences_.size());
   s.bucketStart.assign(kBucketCount + 1, 0);
-  for (std::uint32_t id = 0; id < n; ++id) ++s.bucketStart[s.bucketOf[id] + 1];
+  for (std::uint32_t id = 0; id < n; ++id) ++s.bucketStart[State::BucketOfKey(s.keyOf[id]) + 1];
   for (std::uint32_t b = 0; b < kBucketCount; ++b) s.bucketStart[b + 1] += s.bucketStart[b];
-  std::vector<std::uint32_t> cursor(s.bucketStart.begin(), s.bucketStart.end() - 1);
+  // Each bucket's start serves as its cursor and is then moved back from the next one's.
   s.order.resize(n);
-  for (std::uint32_t id = 0; id < n; ++id) s.order[cursor[s.bucketOf[id]]++] = id;
-  std::vector<int> groupOfClass(n, 0);  // a class lies in one bucket
+  for (std::uint32_t id = 0; id < n; ++id)
+    s.order[s.bucketStart[State::BucketOfKey(s.keyOf[id])]++] = id;
+  for (std::uint32_t b = kBucketCount; b > 0; --b) s.bucketStart[b] = s.bucketStart[b - 1];
+  s.bucketStart[0] = 0;
+  // A class is its tag and first sequence; a bucket uses twice its size of slots, emptied after.
+  struct ClassSlot {
+    std::uint32_t tag;
+    std::uint32_t first;
+    int group;
+  };
+  std::vector<ClassSlot> slots;
+  auto equal = [&](const Sequence& a, const Sequence& b) {
+    return a.length == b.length && std::memcmp(files_->files[a.file].bytes.data() + a.start,
+                                               files_->files[b.file].bytes.data() + b.start,
+                                               static_cast<std::size_t>(a.length)) == 0;
+  };
   for (std::uint32_t b = 0; b < kBucketCount; ++b) {
+    const std::uint32_t begin = s.bucketStart[b];
+    const std::uint32_t end = s.bucketStart[b + 1];
+    if (end - begin == 1) sequences_[s.order[begin]].group = 1;
+    if (end - begin <= 1) continue;
+    std::size_t size = 4;
+    while (size < 2 * static_cast<std::size_t>(end - begin)) size *= 2;
+    if (slots.size() < size) slots.assign(size, {0, State::kNone, 0});
+    const std::size_t mask = size - 1;
     int last = 0;
-    for (std::uint32_t i = s.bucketStart[b]; i < s.bucketStart[b + 1]; ++i) {
+    for (std::uint32_t i = begin; i < end; ++i) {
       const std::uint32_t id = s.order[i];
-      int& group = groupOfClass[s.classOf[id]];
-      if (group == 0) group = ++last;
-      sequences_[id].group = group;
+      const std::uint32_t tag = State::TagOfKey(s.keyOf[id]);
+      std::size_t k = tag & mask;
+      while (slots[k].first != State::kNone &&
+             !(slots[k].tag == tag && equal(sequences_[slots[k].first], sequences_[id]))) {
+        k = (k + 1) & mask;
+      }
+      if (slots[k].first == State::kNone) slots[k] = {tag, id, ++last};
+      sequences_[id].group = slots[k].group;
     }
+    std::fill(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(size),
+              ClassSlot{0, State::kNone, 0});
   }
+  std::vector<std::uint32_t>().swap(s.keyOf);
+  s.dropped = true;
   s.settled = true;
   settled_ = true;
-  std::vector<State::ClassSlot>().swap(s.classes);
-  s.classesDropped = s.classCount > 0;
 }
 
 void SequenceTable::Reserve(std::size_t sequences) {
   State& s = *state_;
   sequences_.reserve(sequences);
-  s.classOf.reserve(sequences);
-  s.bucketOf.reserve(sequences);
-  // The same load limit as Add: classes stay under three quarters of the slots.
-  int bits = 10;
-  while ((std::size_t{1} << bits) * 3 < (sequences + 1) * 4) ++bits;
-  if (s.classCount == 0 && bits > s.slotBits) s.MakeSlots(bits);
+  s.keyOf.reserve(sequences);
 }
 
 std::uint64_t SequenceTable::ContentHash(const unsigned char* bytes, int length) {
   std::uint64_t hash = 0;
   for (int i = 0; i < length; ++i) hash = hash * kHashBase + bytes[i];
   return hash;
-}
-
-void SequenceTable::Prefetch(std::uint64_t hash) const {
-  const State& s = *state_;
-  if (!s.classes.empty()) __builtin_prefetch(&s.classes[s.SlotOf(State::Tag(hash))]);
 }
 
 bool SequenceTable::Add(int file, int start, int length) {
@@ -182,45 +185,15 @@ bool SequenceTable::Add(int file, int start, int length, std::uint64_t hash) {
     s.lastStart = start;
   }
 
-  const unsigned char* bytes = files_->files[file].bytes.data() + start;
-  if (s.classesDropped) {
-    // Read once and added to again: the classes are placed anew from their first sequences.
-    s.classesDropped = false;
-    int bits = 10;
-    while ((std::size_t{1} << bits) * 3 < (s.classCount + 1) * 4) ++bits;
-    s.MakeSlots(bits);
-    const std::size_t m = s.classes.size() - 1;
-    for (std::uint32_t id = 0; id < sequences_.size(); ++id) {
-      if (s.classOf[id] != id) continue;
-      const Sequence& q = sequences_[id];
-      const std::uint32_t t =
-          State::Tag(ContentHash(files_->files[q.file].bytes.data() + q.start, q.length));
-      std::size_t k = s.SlotOf(t);
-      while (s.classes[k].first != State::kNone) k = (k + 1) & m;
-      s.classes[k] = {t, id};
+  if (s.dropped) {
+    // Read once and added to again: what the layout dropped is made again.
+    s.dropped = false;
+    for (const Sequence& q : sequences_) {
+      const unsigned char* at = files_->files[q.file].bytes.data() + q.start;
+      s.keyOf.push_back(State::Key(BucketOf(at, q.length), ContentHash(at, q.length)));
     }
   }
-  if ((s.classCount + 1) * 4 > s.classes.size() * 3)
-    s.MakeSlots(s.classes.empty() ? 10 : s.slotBits + 1);
-  const std::size_t mask = s.classes.size() - 1;
-  const std::uint32_t tag = State::Tag(hash);
-  std::size_t i = s.SlotOf(tag);
-  auto equal = [&](std::uint32_t other) {
-    const Sequence& o = sequences_[other];
-    return o.length == length && std::memcmp(files_->files[o.file].bytes.data() + o.start, bytes,
-                                             static_cast<std::size_t>(length)) == 0;
-  };
-  while (s.classes[i].first != State::kNone &&
-         !(s.classes[i].tag == tag && equal(s.classes[i].first))) {
-    i = (i + 1) & mask;
-  }
-  const auto id = static_cast<std::uint32_t>(sequences_.size());
-  if (s.classes[i].first == State::kNone) {
-    s.classes[i] = {tag, id};
-    ++s.classCount;
-  }
-  s.classOf.push_back(s.classes[i].first);
-  s.bucketOf.push_back(BucketOf(bytes, length));
+  s.keyOf.push_back(State::Key(BucketOf(files_->files[file].bytes.data() + start, length), hash));
   sequences_.push_back({file, start, length, 0});
   s.settled = false;
   settled_ = false;
@@ -275,7 +248,8 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
                                static_cast<std::size_t>(end));
   };
   auto nextOfKind = [&](int from, int kind) {
-    while (from < n && file.sequence[from].kind != kind) ++from;
+    const auto byte = static_cast<unsigned char>(kind + kKindByteBase);
+    while (from < n && file.bytes[from] != byte) ++from;
     return from;
   };
 
@@ -310,16 +284,16 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
     int end = 0;
     for (int start = 0; start < n;) {
       for (; from < start; ++from) {
-        if (from + 1 <= end) --counts[file.sequence[from + 1].level];
+        if (from + 1 <= end) --counts[file.levels[from + 1]];
       }
       if (end <= start) end = start;
-      if (file.sequence[start].level > 1) {
+      if (file.levels[start] > 1) {
         ++start;
         continue;
       }
       if (end == start || !satisfied(counts)) {
         while (++end < n) {
-          ++counts[file.sequence[end].level];
+          ++counts[file.levels[end]];
           if (satisfied(counts)) break;
         }
       }
@@ -328,8 +302,7 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
       windows.push_back({start, end - start + 1});
       start = settings.fastDraft ? end + 1 : start + 1;
     }
-    // Hashed from the file's prefix sums and filed a few windows behind the hint, so that each
-    // lookup finds its table slot loaded.
+    // Hashed from the file's prefix sums.
     const unsigned char* bytes = file.bytes.data();
     std::vector<std::uint64_t> prefix(static_cast<std::size_t>(n) + 1, 0);
     for (int i = 0; i < n; ++i) prefix[i + 1] = prefix[i] * SequenceTable::kHashBase + bytes[i];
@@ -340,12 +313,8 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
       }
       return prefix[w.first + w.second] - prefix[w.first] * power[w.second];
     };
-    constexpr std::size_t kAhead = 8;
-    std::vector<std::uint64_t> hashes(windows.size());
-    for (std::size_t w = 0; w < windows.size(); ++w) hashes[w] = hashOf(windows[w]);
-    for (std::size_t w = 0; w < windows.size(); ++w) {
-      if (w + kAhead < windows.size()) table.Prefetch(hashes[w + kAhead]);
-      table.Add(file.number, windows[w].first, windows[w].second, hashes[w]);
+    for (const auto& w : windows) {
+      table.Add(file.number, w.first, w.second, hashOf(w));
       ++count;
     }
   }
@@ -425,16 +394,45 @@ class PairExtender {
     int start1 = 0;
     int start2 = 0;
     int length = 0;
+    // The remembered run it grew on, and which of the run's outcomes it is: the whole run (as
+    // far as the overlap rule lets it grow), a tile, or another.
+    std::uint32_t run = kNone;
+    int tile = kOther;
+    int distance = 0;
+  };
+  static constexpr int kWhole = -1;
+  static constexpr int kOther = -2;
+
+  // Below every start, so that no start falls in the tile that follows it.
+  static constexpr int kNoTile = std::numeric_limits<int>::min() / 2;
+
+  // The last run one partner slot met: the next member asking in that slot mostly lies on the
+  // same run of the same diagonal, which then needs no lookup.
+  struct RunCache {
+    int file1 = -1;
+    int file2 = 0;
+    int delta = 0;
+    int start = 0;
+    int length = 0;
+    std::uint32_t run = kNone;
+    int tile = kNoTile;  // start of the last tile found on it
+    int tileNumber = 0;  // and its number on the run
   };
 
   // With `tiled`, a pair of one file that the overlap rule stops short of its run's start is
   // moved back to the run's start by a whole number of its distance: the pairs of one long
   // repeated stretch then grow into its few tiles instead of one piece per window.
-  Result Extend(int file1, int s1, int file2, int s2, int n, bool tiled) {
+  Result Extend(int file1, int s1, int file2, int s2, int n, bool tiled, RunCache& cache) {
     const bool same = file1 == file2;
     const int d = s1 > s2 ? s1 - s2 : s2 - s1;
     if (same && d <= n) return {};
-    const auto [runStart, runLength] = RunAround(file1, s1, file2, s2);
+    if (cache.file1 != file1 || cache.file2 != file2 || cache.delta != s2 - s1 ||
+        s1 < cache.start || s1 >= cache.start + cache.length) {
+      const Found found = RunAround(file1, s1, file2, s2);
+      cache = {file1, file2, s2 - s1, found.start, found.length, found.run, kNoTile, 0};
+    }
+    const int runStart = cache.start;
+    const int runLength = cache.length;
     const int back = s1 - runStart;
     const int forward = runStart + runLength - s1;
     // In one file the two copies may grow until they touch, never overlap.
@@ -442,11 +440,40 @@ class PairExtender {
     int length = steps + forward;
     if (same) length = std::min(length, d);
     int start1 = s1 - steps;
+    int tile = steps == back ? kWhole : kOther;
     if (tiled && same && steps < back && s2 > s1) {
-      start1 = runStart + (start1 - runStart) / d * d;
+      // The tile of the last asker of this run mostly holds this one's start too.
+      if (start1 < cache.tile || start1 >= cache.tile + d) {
+        cache.tileNumber = (start1 - runStart) / d;
+        cache.tile = runStart + cache.tileNumber * d;
+      }
+      start1 = cache.tile;
       length = std::min(d, runStart + runLength - start1);
+      tile = cache.tileNumber;
     }
-    return {true, start1, start1 + (s2 - s1), length};
+    return {true, start1, start1 + (s2 - s1), length, cache.run, tile, d};
+  }
+
+  // Whether the outcome was marked: a run's whole outcome and its tiles are each one outcome,
+  // whichever member of whichever group grows into them.
+  bool Known(const Result& r) const {
+    if (r.run == kNone || r.tile == kOther) return false;
+    const Run& run = runs_[r.run];
+    if (r.tile == kWhole) return run.wholeKnown;
+    return run.tileBits != kNone && tileBits_[run.tileBits + static_cast<std::size_t>(r.tile)];
+  }
+  void MarkKnown(const Result& r) {
+    if (r.run == kNone || r.tile == kOther) return;
+    Run& run = runs_[r.run];
+    if (r.tile == kWhole) {
+      run.wholeKnown = true;
+      return;
+    }
+    if (run.tileBits == kNone) {
+      run.tileBits = static_cast<std::uint32_t>(tileBits_.size());
+      tileBits_.resize(tileBits_.size() + static_cast<std::size_t>(run.length / r.distance) + 1);
+    }
+    tileBits_[run.tileBits + static_cast<std::size_t>(r.tile)] = true;
   }
 
  private:
@@ -473,16 +500,23 @@ class PairExtender {
     int start;
     int length;
     std::uint32_t next;  // next run of the same diagonal
+    bool wholeKnown = false;
+    std::uint32_t tileBits = kNone;  // first of its bits in tileBits_
+  };
+  struct Found {
+    int start;
+    int length;
+    std::uint32_t run;  // kNone when not remembered
   };
 
   // The maximal run of equal elements on the diagonal s2 - s1 that holds position s1.
-  std::pair<int, int> RunAround(int file1, int s1, int file2, int s2) {
+  Found RunAround(int file1, int s1, int file2, int s2) {
     const int delta = s2 - s1;
     const Diagonal key{file1, file2, delta};
     if (const Diagonal* found = diagonals_.Lookup(key)) {
       for (std::uint32_t r = found->firstRun; r != kNone; r = runs_[r].next) {
         if (runs_[r].start <= s1 && s1 < runs_[r].start + runs_[r].length) {
-          return {runs_[r].start, runs_[r].length};
+          return {runs_[r].start, runs_[r].length, r};
         }
       }
     }
@@ -498,13 +532,15 @@ class PairExtender {
       Diagonal& diagonal = diagonals_.Emplace(key);
       runs_.push_back({x, y - x, diagonal.firstRun});
       diagonal.firstRun = static_cast<std::uint32_t>(runs_.size() - 1);
+      return {x, y - x, diagonal.firstRun};
     }
-    return {x, y - x};
+    return {x, y - x, kNone};
   }
 
   const FileList& files_;
   FlatSet<Diagonal> diagonals_;
   std::vector<Run> runs_;
+  std::vector<bool> tileBits_;
 };
 
 }  // namespace
@@ -530,58 +566,75 @@ class PartnerPicker {
  public:
   explicit PartnerPicker(const SequenceTable& table) : table_(table) {}
 
+  struct Place {
+    int file;
+    int start;
+  };
+
   void NewBucket() { groups_.clear(); }
 
   // The partners of s, whose later members of group `group` are [later, end) and whose whole
   // group starts at `begin`. Returns whether the group was cut down.
   bool Pick(std::uint32_t group, const std::uint32_t* begin, const Sequence& s,
-            const std::uint32_t* later, const std::uint32_t* end, std::vector<std::uint32_t>& out) {
+            const std::uint32_t* later, const std::uint32_t* end, std::vector<Place>& out) {
     out.clear();
     // The group's size decides, so that its last members do not pair with all others either.
     if (end - begin <= kAllPairsGroup + 1) {
-      out.assign(later, end);
+      for (const std::uint32_t* q = later; q != end; ++q) {
+        const Sequence& t = table_.At(*q);
+        out.push_back({t.file, t.start});
+      }
       return false;
     }
-    const std::uint32_t* near = later + std::min(kNearPartners, end - later);
-    out.assign(later, near);
     if (groups_.size() <= group) groups_.resize(group + 1);
     Group& g = groups_[group];
-    if (g.fileStarts.empty()) {
+    // The members' places side by side: the cursors walk them member after member.
+    if (g.places.empty()) {
       for (const std::uint32_t* at = begin; at != end; ++at) {
-        if (at == begin || table_.At(*at).file != table_.At(at[-1]).file)
-          g.fileStarts.push_back(at);
+        const Sequence& t = table_.At(*at);
+        if (at == begin || t.file != g.places.back().file) {
+          g.fileStarts.push_back(static_cast<std::uint32_t>(at - begin));
+        }
+        g.places.push_back({t.file, t.start});
       }
-      g.fileStarts.push_back(end);
+      g.fileStarts.push_back(static_cast<std::uint32_t>(end - begin));
       g.cursor.resize(g.fileStarts.size());
       g.epoch.assign(g.fileStarts.size(), 0);
     }
+    const auto first = static_cast<std::size_t>(later - begin);
+    const std::size_t size = g.places.size();
+    const std::size_t near =
+        first + std::min(static_cast<std::size_t>(kNearPartners), size - first);
+    out.assign(g.places.begin() + static_cast<std::ptrdiff_t>(first),
+               g.places.begin() + static_cast<std::ptrdiff_t>(near));
     if (s.file != g.file || s.start < g.start) ++g.current;
     g.file = s.file;
     g.start = s.start;
-    if (near == end) return true;
+    if (near == size) return true;
     // The file that holds `near`, then the files after it.
     std::size_t k = static_cast<std::size_t>(
         std::upper_bound(g.fileStarts.begin(), g.fileStarts.end() - 1, near) -
         g.fileStarts.begin() - 1);
     for (int files = 0; k + 1 < g.fileStarts.size() && files < kOtherFiles; ++files, ++k) {
-      const std::uint32_t* hi = g.fileStarts[k + 1];
+      const std::uint32_t hi = g.fileStarts[k + 1];
       if (g.epoch[k] != g.current) {
         g.epoch[k] = g.current;
         g.cursor[k] = g.fileStarts[k];
       }
-      const std::uint32_t*& c = g.cursor[k];
-      while (c != hi && table_.At(*c).start < s.start) ++c;
-      const std::uint32_t* aligned = files == 0 ? std::max(c, near) : c;
-      out.push_back(aligned != hi ? *aligned : *(hi - 1));
+      std::uint32_t& c = g.cursor[k];
+      while (c != hi && g.places[c].start < s.start) ++c;
+      const std::size_t aligned = files == 0 ? std::max<std::size_t>(c, near) : c;
+      out.push_back(g.places[aligned != hi ? aligned : hi - 1]);
     }
     return true;
   }
 
  private:
   struct Group {
-    std::vector<const std::uint32_t*> fileStarts;  // each file's first member, then the end
-    std::vector<const std::uint32_t*> cursor;      // per file
-    std::vector<std::uint32_t> epoch;              // per file: the cursor is of this asker
+    std::vector<Place> places;              // group order
+    std::vector<std::uint32_t> fileStarts;  // each file's first member, then the group's size
+    std::vector<std::uint32_t> cursor;      // per file
+    std::vector<std::uint32_t> epoch;       // per file: the cursor is of this asker
     std::uint32_t current = 0;
     int file = -1;
     int start = -1;
@@ -603,9 +656,8 @@ SequenceTable Extend(const SequenceTable& table, const Console& console) {
 
   PairExtender extender(table.Files());
   FlatSet<PairKey> extendedPairs;
-  FlatSet<Outcome> outcomes;
-  // The two sets are far larger than the caches and mostly asked in vain or again: one bit per
-  // element says whether an extended pair starts there, and the last outcomes are remembered.
+  // The set is far larger than the caches and mostly asked in vain: one bit per element says
+  // whether an extended pair starts there.
   const FileList& files = table.Files();
   std::vector<std::size_t> firstElement(files.files.size() + 1, 0);
   for (std::size_t f = 0; f < files.files.size(); ++f) {
@@ -615,7 +667,6 @@ SequenceTable Extend(const SequenceTable& table, const Console& console) {
   auto at = [&](int file, int start) {
     return firstElement[file] + static_cast<std::size_t>(start);
   };
-  std::vector<Outcome> recent(4096);
   // Long outcomes are hashed from their file's prefix sums, made when first needed.
   constexpr int kDirectHash = 64;
   std::vector<std::vector<std::uint64_t>> prefix(files.files.size());
@@ -637,8 +688,13 @@ SequenceTable Extend(const SequenceTable& table, const Console& console) {
   BucketGroups groups;
   Ticker ticker;
   long long visited = 0;
-  std::vector<std::uint32_t> partners;
+  std::vector<PartnerPicker::Place> partners;
   PartnerPicker picker(table);
+  // Per partner slot, its last run and its last outcome (one filed): in a group of one repeated
+  // shape, member after member meets the same ones. An outcome filed again changes nothing (its
+  // two places and its pair are there): these and the runs' marks only spare the lookups.
+  std::vector<PairExtender::RunCache> runCaches;
+  std::vector<Outcome> lastOutcomes;
   for (std::uint32_t b = 0; b < SequenceTable::kBucketCount; ++b) {
     if (table.Count(b) <= 1) continue;
     groups.Load(table, b);
@@ -647,20 +703,26 @@ SequenceTable Extend(const SequenceTable& table, const Console& console) {
       const Sequence& s = table.At(groups.Id(p));
       const bool cut = picker.Pick(groups.GroupOf(p), groups.GroupBegin(p), s, groups.LaterBegin(p),
                                    groups.GroupEnd(p), partners);
-      for (const std::uint32_t q : partners) {
-        const Sequence& s2 = table.At(q);
+      if (runCaches.size() < partners.size()) {
+        runCaches.resize(partners.size());
+        lastOutcomes.resize(partners.size());
+      }
+      for (std::size_t slot = 0; slot < partners.size(); ++slot) {
+        const PartnerPicker::Place s2 = partners[slot];
+        // Extending has no effect but on caches, so a pair is grown before it is asked whether
+        // it was grown already: the slot's last outcome answers most of them without a lookup.
+        const auto r =
+            extender.Extend(s.file, s.start, s2.file, s2.start, s.length, cut, runCaches[slot]);
+        if (!r.accepted) continue;
+        // Many windows of one duplicated region grow into the same pair: filed once is enough.
+        const Outcome outcome{{s.file, r.start1, s2.file, r.start2, r.length}};
+        if (lastOutcomes[slot] == outcome || extender.Known(r)) continue;
         if (pairStarts[at(s.file, s.start)] &&
             extendedPairs.Contains({{s.file, s2.file, s.start, s.length}})) {
           continue;
         }
-        const auto r = extender.Extend(s.file, s.start, s2.file, s2.start, s.length, cut);
-        if (!r.accepted) continue;
-        // Many windows of one duplicated region grow into the same pair: filed once is enough.
-        const Outcome outcome{{s.file, r.start1, s2.file, r.start2, r.length}};
-        Outcome& last = recent[outcome.Hash() & (recent.size() - 1)];
-        if (last == outcome) continue;
-        last = outcome;
-        if (!outcomes.Insert(outcome)) continue;
+        lastOutcomes[slot] = outcome;
+        extender.MarkKnown(r);
         // The two copies are equal: one hash serves both.
         const std::uint64_t hash = hashOf(s.file, r.start1, r.length);
         extended.Add(s.file, r.start1, r.length, hash);

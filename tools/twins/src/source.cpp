@@ -200,9 +200,10 @@ class SequenceBuilder {
   void Append(int kind, const TokenOccurrence& at) {
     ++count_;
     if (counting_) return;
-    file_.sequence.push_back({static_cast<std::uint16_t>(kind),
-                              static_cast<std::uint8_t>(kinds_[kind].level), at.line, at.column});
+    const auto level = static_cast<std::uint8_t>(kinds_[kind].level);
+    file_.sequence.push_back({static_cast<std::uint16_t>(kind), level, at.line, at.column});
     file_.bytes.push_back(static_cast<unsigned char>(kind + kKindByteBase));
+    file_.levels.push_back(level);
   }
 
   void Emit(const TokenOccurrence& o) {
@@ -216,6 +217,7 @@ class SequenceBuilder {
       count_ -= file_.sequence.size() - first;
       file_.sequence.resize(first);
       file_.bytes.resize(first);
+      file_.levels.resize(first);
     }
   }
 
@@ -274,7 +276,7 @@ class SequenceBuilder {
 bool PassesLevelMinimums(const SourceFile& file, int precision, std::size_t first,
                          std::size_t end) {
   std::array<std::size_t, kMaxTokenLevel + 1> counts{};
-  for (std::size_t i = first; i < end; ++i) ++counts[file.sequence[i].level];
+  for (std::size_t i = first; i < end; ++i) ++counts[file.levels[i]];
   const int top = std::min(precision, kMaxTokenLevel);
   for (int level = 1; level <= top; ++level) {
     if (static_cast<long long>(counts[level]) < file.language->minCount[level]) return false;
@@ -286,10 +288,12 @@ void BuildSequence(SourceFile& file, const LanguageSet& languages,
                    const SequenceSettings& settings) {
   file.sequence.clear();
   file.bytes.clear();
+  file.levels.clear();
   if (file.language == nullptr || languages.IncrKind() < 0) return;
   const std::size_t size = SequenceBuilder(file, languages, settings, true).Run();
   file.sequence.reserve(size);
   file.bytes.reserve(size);
+  file.levels.reserve(size);
   SequenceBuilder(file, languages, settings, false).Run();
 }
 

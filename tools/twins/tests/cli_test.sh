@@ -57,6 +57,36 @@ got=$(tcl_eval out/_temp_.tcl '' 'puts "$::dupliNbFiles $::nbDupliRules $::dupli
 [ "$got" = "3 1 2" ] || fail "missing source: results $got"
 grep -q '^Duplications result available ' out/_temp_.end || fail "missing source: end marker"
 
+# A results script that cannot be made is told after the sources are read, as before its
+# descriptions went out while they were read.
+fresh
+printf 'one.m\ngone.m\nthree.m\n' >files.txt
+[ "$(run "$MINI" files.txt -outDir out -silent -outScript nowhere/r.tcl)" = 1 ] ||
+  fail "unmade script: status"
+[ "$(grep -c 'No such file or directory' stderr)" = 2 ] &&
+  head -1 stderr | grep -q 'gone.m:' && tail -1 stderr | grep -q 'out/nowhere/r.tcl:' ||
+  { fail "unmade script: messages"; cat stderr; }
+grep -qx 'Errors when searching results' out/_temp_.end || fail "unmade script: end marker"
+
+# Each file's description is written as soon as its sequence is built, and the places of its
+# elements are then dropped unless a later stage reads them: the script is the same when they are
+# kept (-similarFiles, -diff), also from caches, and the reference (read first) is described in
+# its place in the list.
+fresh
+mkdir save
+run "$MINI" files.txt -outDir out -silent -save save >/dev/null
+mv out/_temp_.tcl plain.tcl
+run "$MINI" files.txt -outDir out -silent -similarFiles -diff 40 >/dev/null
+cmp -s plain.tcl out/_temp_.tcl || fail "script differs when places are kept"
+descriptions() { sed '/^if { \[info exists ::ONLYDESCRIPTIONS\] }/q' "$1"; }
+run "$MINI" files.txt -outDir out -silent -ref two.m >/dev/null
+[ "$(descriptions out/_temp_.tcl)" = "$(descriptions plain.tcl)" ] ||
+  fail "-ref: descriptions differ"
+run "$MINI" files.txt -outDir out -silent -usesave save >/dev/null
+mv out/_temp_.tcl cached.tcl
+run "$MINI" files.txt -outDir out -silent -usesave save -similarFiles >/dev/null
+cmp -s cached.tcl out/_temp_.tcl || fail "-usesave: script differs when places are kept"
+
 # One source of ten that cannot be read (a folder): the nine are searched, the one named.
 fresh
 : >files.txt

@@ -142,6 +142,44 @@ TEST(DuplicateSearch, GroupsOfABucketFollowFirstAppearance) {
   EXPECT_EQ(Dump(FormSets(table)), "9: 2@0 0@0\n9: 3@0 1@0\n");
 }
 
+TEST(DuplicateSearch, ManyClassesOfOneBucket) {
+  // 3,125 sequences that differ only in their last five tokens share bucket 0, far more than the
+  // tags of the bucket's classes tell apart: equal ones still share a group and unequal ones do
+  // not. The second file holds them in the reverse order.
+  constexpr int kTails = 3125;
+  constexpr int kLength = 13;
+  auto text = [&](bool reversed) {
+    std::string t;
+    for (int i = 0; i < kTails; ++i) {
+      int tail = reversed ? kTails - 1 - i : i;
+      t += "a a a a a a a a";
+      for (int d = 0; d < 5; ++d, tail /= 5)
+        t += std::string(" ") + static_cast<char>('a' + tail % 5);
+      t += ' ';
+    }
+    return t;
+  };
+  Files f(0, false, kLength);
+  f.Add(text(false));
+  f.Add(text(true));
+  SequenceTable table(f.list);
+  for (int file = 0; file < 2; ++file) {
+    for (int i = 0; i < kTails; ++i) ASSERT_TRUE(table.Add(file, i * kLength, kLength));
+  }
+  ASSERT_EQ(table.Count(0), 2u * kTails);
+  int wrong = 0;
+  std::string first;
+  for (const std::uint32_t id : table.Bucket(0)) {
+    const Sequence& q = table.At(id);
+    const int i = q.start / kLength;
+    if (q.group != (q.file == 0 ? i : kTails - 1 - i) + 1 && wrong++ == 0) {
+      first =
+          std::to_string(q.file) + "@" + std::to_string(q.start) + "/" + std::to_string(q.group);
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "first: " << first;
+}
+
 TEST(DuplicateSearch, TheSameSequenceIsFiledOnce) {
   Files f(0, false, 3);
   f.Add("a b c a b c");

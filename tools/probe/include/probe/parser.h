@@ -253,6 +253,7 @@ class Parser : public ScannerHost {
   int tokenDepth_ = 0;       // BraceDepth and ParenDepth as they were at the current token
   int tokenParen_ = 0;
   bool previousStatementKeyword_ = false;
+  int lastSignificant_ = 0;  // the last token read by the main loop that is not white space
 
   std::vector<IfRecord> ifs_;
   std::vector<LoopRecord> whiles_;

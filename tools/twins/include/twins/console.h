@@ -33,12 +33,16 @@ void ReportSystemError(const Console& console, std::string_view path, int errorN
 // temporary as it is written: a results script can be far larger than the sources.
 class OutputFile {
  public:
-  OutputFile(const std::string& path, const Console& console);
+  // When the file is made before its turn in the run, its failure can be told at that turn.
+  enum class Report { kAtOnce, kLater };
+  OutputFile(const std::string& path, const Console& console, Report report = Report::kAtOnce);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
   bool IsOpen() const;
+  // Reports why the file could not be made (for Report::kLater).
+  void ReportNotOpen() const;
   std::ostream& Stream() { return text_; }
   // Writes the text and replaces the file; false, after reporting, when that fails.
   bool Close();

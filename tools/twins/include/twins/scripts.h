@@ -24,6 +24,13 @@ void WriteDescriptions(std::ostream& os, const LanguageSet& languages, const Fil
 void WriteResultsScript(std::ostream& os, const LanguageSet& languages, const FileList& files,
                         const ResultSets& sets, bool referenceMode);
 
+// The same in pieces, for a run that writes each file's description once its sequence is built:
+// the token kinds and the count of files, one file's description (file k of the list), then the
+// sets.
+void WriteDescriptionsHead(std::ostream& os, const LanguageSet& languages, std::size_t fileCount);
+void WriteFileDescription(std::ostream& os, int k, const SourceFile& f);
+void WriteResultSets(std::ostream& os, const ResultSets& sets, bool referenceMode);
+
 // "_compfile_.tcl": the paths, then one entry per couple as `CompareFiles` hands them over.
 void WriteComparisonHead(std::ostream& os, const FileList& files);
 void WriteComparison(std::ostream& os, const FileComparison& c);

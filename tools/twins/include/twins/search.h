@@ -49,9 +49,6 @@ class SequenceTable {
   // Makes room for this many sequences, so that filing them grows no table on the way.
   void Reserve(std::size_t sequences);
 
-  // A hint that a sequence of this ContentHash will be filed soon: starts loading its table slot.
-  void Prefetch(std::uint64_t hash) const;
-
   // What tells sequences apart before their bytes are compared: a polynomial over the bytes
   // (h = h * kHashBase + byte, wrapping), so that windows of one file are hashed from its prefix
   // sums in constant time each.

@@ -36,11 +36,14 @@ struct SourceFile {
   const Language* language = nullptr;
   int linesRead = 0;
   std::vector<TokenOccurrence> occurrences;
+  // The elements with their places; a run drops them once the results script has them, unless a
+  // later stage asks for lines. The search reads `bytes` and `levels` alone.
   std::vector<SequenceElement> sequence;
-  std::vector<unsigned char> bytes;  // kind number + 32 per element of `sequence`
+  std::vector<unsigned char> bytes;  // kind number + 32 per element
+  std::vector<std::uint8_t> levels;  // the kind's level per element
   int sequencesAnalysed = 0;
 
-  int Length() const { return static_cast<int>(sequence.size()); }
+  int Length() const { return static_cast<int>(bytes.size()); }
 };
 
 struct FileList {
