@@ -2,9 +2,9 @@
 # installation ships (util/probe: kvt_trace.h and kvt_trace.c for C and C++, the class kvt.KvtTrace for
 # Java), which appends a record to the file named by KVTTMP whenever the probe is reached: a
 # function's entry a "1" record (component, the source's date), every other DDP an "X" record
-# (component, DDP). A C or C++ component is named by its scope and its name, joined with "::"; a
-# Java method as the Java project names it (kvt_java_name below), so that its trace merges against
-# the project.
+# (component, DDP). A C function is named by its scope and its name, joined with "::"; a C++
+# function and a Java method as the project of its language names it (kvt_cpp_name and
+# kvt_java_name below), so that its trace merges against the project.
 
 set kvt_components {}
 
@@ -19,12 +19,12 @@ proc kvt_component {} { return [lindex $::kvt_components end] }
 # source. Methods of anonymous, local and enum classes and static initialisers are no components
 # of the project: they get no probes.
 
-# The source with comments and literals blanked (line ends kept), the offset of each line and
-# the package; read once, when the first method of the file needs it (each file has an
-# interpreter of its own).
-proc kvt_java_source {} {
-    global kvt_java
-    if {[info exists kvt_java(text)]} return
+# The source with comments and literals blanked (line ends kept) and the offset of each line,
+# into kvt_src(text) and kvt_src(starts); read once, when the first function of the file needs
+# it (each file has an interpreter of its own).
+proc kvt_source {} {
+    global kvt_src
+    if {[info exists kvt_src(text)]} return
     set text ""
     if {![catch {open $::OrigFile r} in]} {
         set text [read $in]
@@ -62,14 +62,24 @@ proc kvt_java_source {} {
         set at [expr {$end + 1}]
     }
     append out [string range $text $at end]
-    set kvt_java(text) $out
+    set kvt_src(text) $out
     set starts {}
     set offset 0
     foreach l [split $out "\n"] {
         lappend starts $offset
         incr offset [expr {[string length $l] + 1}]
     }
-    set kvt_java(starts) $starts
+    set kvt_src(starts) $starts
+}
+
+# The package and the blocks of a Java source, beside its blanked text.
+proc kvt_java_source {} {
+    global kvt_java kvt_src
+    if {[info exists kvt_java(text)]} return
+    kvt_source
+    set out $kvt_src(text)
+    set kvt_java(text) $out
+    set kvt_java(starts) $kvt_src(starts)
     set kvt_java(package) ""
     if {[regexp {\mpackage\s+([\w$.\s]+);} $out -> package]} {
         set kvt_java(package) [regsub -all {\s} $package ""]
@@ -222,12 +232,182 @@ proc kvt_java_name {name line scope} {
     return [join [concat $parts [list $signature]] .]
 }
 
-# The project's number of a DDP of the current Java method. Its control graph has no branch for
-# a synchronized block, so the numbers after one come down by one; and a loop's exit comes
-# before its body there, so the two numbers the loop takes change places (kind: "Body" or
-# "Exit" for a loop's, empty for any other).
+# --- C++ names ----------------------------------------------------------------------------------
+# The C++ project names a method or a function defined in a namespace by its scope and its
+# signature (geo::Shape::Scale (int, const char*) const ), a function at file scope by its
+# signature alone, and a static one there by its source's path, "/" and its signature. The
+# signature is the unqualified name, the parameters' types in parentheses and the function's own
+# qualifiers: a type is its qualifiers (sorted, each with a blank after it), its type keywords
+# run together ("unsignedint"), the last part of its class or typedef name without template
+# arguments, then its "*" and "&"; names and default arguments are left out. mvprobe hands a hook
+# the name and the line of the '{', so the parameters are read back from the source.
+
+# The type keywords, which a parameter's type runs together.
+set kvt_cpp_keywords {void char short int long float double signed unsigned bool wchar_t}
+
+# A parameter's type as the signature writes it.
+proc kvt_cpp_type {parameter} {
+    # A default argument is no part of it.
+    set depth 0
+    set n [string length $parameter]
+    for {set i 0} {$i < $n} {incr i} {
+        set c [string index $parameter $i]
+        switch -- $c {
+            "(" - "<" - "\[" { incr depth }
+            ")" - ">" - "\]" { incr depth -1 }
+            "=" {
+                if {$depth == 0} {
+                    set parameter [string range $parameter 0 [expr {$i - 1}]]
+                    break
+                }
+            }
+        }
+    }
+    while {[regsub -all {<[^<>]*>} $parameter "" parameter]} {}
+    set parameter [string trim $parameter]
+    if {$parameter eq "..."} { return "..." }
+    set qualifiers {}
+    set keywords ""
+    set names {}
+    set after ""
+    foreach token [regexp -all -inline {[A-Za-z_][\w]*(?:\s*::\s*~?[A-Za-z_]\w*)*|\*|&&?|\[[^\]]*\]} \
+                       $parameter] {
+        switch -regexp -- $token {
+            {^(const|volatile)$} {
+                if {$after eq ""} {
+                    if {$token ni $qualifiers} { lappend qualifiers $token }
+                } else {
+                    append after " $token "
+                }
+            }
+            {^(static|extern|register|inline|mutable|struct|class|union|enum|typename|auto)$} {}
+            {^\*$} - {^&&?$} { append after $token }
+            {^\[\s*\]$} { append after "*" }
+            {^\[} { append after {[]} }
+            default {
+                if {$token in $::kvt_cpp_keywords} {
+                    append keywords $token
+                } else {
+                    lappend names [lindex [split [regsub -all {\s} $token ""] :] end]
+                }
+            }
+        }
+    }
+    # With type keywords every other name is the parameter's; without them the first is the type.
+    set type [expr {$keywords ne "" ? "" : [lindex $names 0]}]
+    set out ""
+    foreach q [lsort $qualifiers] { append out "$q " }
+    return "$out$keywords$type$after"
+}
+
+# The function's own qualifiers after its parameter list, as the signature ends with them.
+proc kvt_cpp_qualifiers {tail} {
+    set words {}
+    foreach word [regexp -all -inline {\m(?:const|volatile)\M} [lindex [split $tail ":"] 0]] {
+        if {$word ni $words} { lappend words $word }
+    }
+    if {![llength $words]} { return "" }
+    set out " "
+    foreach word [lsort $words] { append out "$word " }
+    return $out
+}
+
+# {signature static} of the function head whose body opens with the '{' at offset brace of the
+# blanked source, when its name's last part is base; empty otherwise. The head's ')' is the last
+# one before the '{' that closes the list after the name, so that a constructor's initialisers
+# and a tail's qualifiers stand between them.
+proc kvt_cpp_head {text brace base} {
+    set want [regsub -all {\s} $base ""]
+    set close $brace
+    for {set tries 0} {$tries < 64} {incr tries} {
+        set close [string last ")" $text [expr {$close - 1}]]
+        if {$close < 0} { return "" }
+        set depth 0
+        for {set open $close} {$open >= 0} {incr open -1} {
+            switch -- [string index $text $open] {
+                ")" { incr depth }
+                "(" { if {[incr depth -1] == 0} break }
+            }
+        }
+        if {$open < 0} { return "" }
+        set tail [string range $text [expr {$close + 1}] [expr {$brace - 1}]]
+        if {![regexp {^\s*((const|volatile|noexcept|override|final|throw\s*\([^()]*\))\s*)*(:.*)?$} \
+                  $tail]} {
+            continue
+        }
+        set before [string range $text [expr {$open > 200 ? $open - 200 : 0}] [expr {$open - 1}]]
+        set operator [string match "operator*" $want]
+        # An operator's symbols may stand apart from its keyword.
+        set before [expr {$operator ? [regsub -all {\s} $before ""] : [string trimright $before]}]
+        if {[string range $before end-[expr {[string length $want] - 1}] end] ne $want} { continue }
+        if {!$operator && [regexp {[\w~]} [string index $before end-[string length $want]]]} {
+            continue
+        }
+        break
+    }
+    if {$tries >= 64} { return "" }
+    # The name as the signature writes it: a template name with "<>", an operator with a blank.
+    set display $want
+    if {[regexp {^operator(.*)$} $want -> symbol]} {
+        set display "operator $symbol"
+    } elseif {[regexp {^([~\w]+)<} $want -> plain]} {
+        set display "$plain<>"
+    }
+    set types {}
+    foreach parameter [kvt_java_split [string range $text [expr {$open + 1}] [expr {$close - 1}]]] {
+        lappend types [kvt_cpp_type $parameter]
+    }
+    set signature "$display ([join $types {, }])[kvt_cpp_qualifiers $tail]"
+    # "static" among the words since the declaration before it ended.
+    set from 0
+    foreach stop [list ";" "\{" "\}"] {
+        set p [string last $stop $text [expr {$open - 1}]]
+        if {$p + 1 > $from} { set from [expr {$p + 1}] }
+    }
+    set static [regexp {\mstatic\M} [string range $text $from [expr {$open - 1}]]]
+    return [list $signature $static]
+}
+
+# The project's name of the function name (as mvprobe read it, perhaps qualified) whose '{' is
+# on line, in the scope of the enclosing namespaces and classes ("A::B"); the k-th function of
+# that name whose body opens on that line for its k-th call. Without a head read back, the name
+# mvprobe gave.
+proc kvt_cpp_name {name line scope} {
+    global kvt_src kvt_cpp
+    kvt_source
+    set parts [split [string map {:: \x01} $name] \x01]
+    set base [string trim [lindex $parts end]]
+    set outer [lmap part [lrange $parts 0 end-1] { regsub {\s*<.*$} [string trim $part] "" }]
+    set scopes [lmap part [split [string map {:: \x01} $scope] \x01] { regsub {\s*<.*$} $part "" }]
+    set scopes [lsearch -all -inline -not -exact [concat $scopes $outer] ""]
+    set key $line,$name
+    set k [expr {[info exists kvt_cpp(taken,$key)] ? $kvt_cpp(taken,$key) : 0}]
+    set kvt_cpp(taken,$key) [expr {$k + 1}]
+    set found {}
+    set start [lindex $kvt_src(starts) [expr {$line - 1}]]
+    if {$start ne ""} {
+        set end [string first "\n" $kvt_src(text) $start]
+        if {$end < 0} { set end [string length $kvt_src(text)] }
+        for {set b [string first "\{" $kvt_src(text) $start]} {$b >= 0 && $b < $end} \
+            {set b [string first "\{" $kvt_src(text) [expr {$b + 1}]]} {
+            set head [kvt_cpp_head $kvt_src(text) $b $base]
+            if {$head ne ""} { lappend found $head }
+        }
+    }
+    if {$k >= [llength $found]} { return [join [concat $scopes [list $base]] ::] }
+    lassign [lindex $found $k] signature static
+    if {[llength $scopes]} { return "[join $scopes ::]::$signature" }
+    if {$static} { return "$::OrigFile/$signature" }
+    return $signature
+}
+
+# The project's number of a DDP of the current C++ function or Java method. A loop's exit comes
+# before its body in their control graphs, so the two numbers the loop takes change places
+# (kind: "Body" or "Exit" for a loop's, empty for any other); a Java control graph has no branch
+# for a synchronized block, so the numbers after one come down by one.
 set kvt_java_unnumbered {}
-proc kvt_java_ddp {ddp {kind ""}} {
+proc kvt_ddp {ddp {kind ""}} {
+    if {$::Language == 0} { return $ddp }
     set below 0
     foreach n $::kvt_java_unnumbered { if {$n < $ddp} { incr below } }
     set ddp [expr {$ddp - $below}]
@@ -247,8 +427,8 @@ proc kvt_literal {text} {
 proc kvt_probe {ddp {kind ""}} {
     if {[kvt_component] eq ""} { return "" }
     set name [kvt_literal [kvt_component]]
-    if {$::Language == 2} { return "kvt.KvtTrace.ddp($name, [kvt_java_ddp $ddp $kind])" }
-    return "kvt_trace_ddp($name, $ddp)"
+    if {$::Language == 2} { return "kvt.KvtTrace.ddp($name, [kvt_ddp $ddp $kind])" }
+    return "kvt_trace_ddp($name, [kvt_ddp $ddp $kind])"
 }
 
 # The entry of the current component, dated as the source file is.
@@ -259,21 +439,22 @@ proc kvt_entry {} {
     return "kvt_trace_entry($name, $date)"
 }
 
-# The static results of a Java test build: the archive <stem>.sta of each source in the folder
-# that MRV_STA_DIR names (the build action sets it to the data directory, where the loading of the
-# module test asks for it). It lists no component: the hooks probe only methods the project
-# lists, whose components and control graphs come from the analyzer, and a module section for one
-# of them would be loaded again as a duplicate. Written whole or not at all.
+# The static results of a C++ or Java test build: the archive <stem>.sta of each source in the
+# folder that MRV_STA_DIR names (the build action sets it to the data directory, where the
+# loading of the module test asks for it). It lists no component: the hooks name only functions
+# the project lists, whose components and control graphs come from the analyzer, and a module
+# section for one of them would be loaded again as a duplicate. Written whole or not at all.
 proc kvt_write_archive {} {
-    if {$::Language != 2 || ![info exists ::env(MRV_STA_DIR)] || $::env(MRV_STA_DIR) eq ""} {
+    if {$::Language == 0 || ![info exists ::env(MRV_STA_DIR)] || $::env(MRV_STA_DIR) eq ""} {
         return
     }
+    set language [expr {$::Language == 1 ? "C++" : "Java"}]
     set path [file join $::env(MRV_STA_DIR) [file rootname [file tail $::OrigFile]].sta]
     set temp $path.part
     if {[catch {
         set out [open $temp w]
-        puts $out [join {{<archive V3.0>} *NA* SOURCE .EF. LANG/Java *CV* CURRENT_VERSION
-            *CM* CURRENT_VERSION *FI*} "\n"]
+        puts $out [join [list {<archive V3.0>} *NA* SOURCE .EF. LANG/$language *CV* \
+            CURRENT_VERSION *CM* CURRENT_VERSION *FI*] "\n"]
         close $out
         file rename -force $temp $path
     } message]} {
@@ -306,6 +487,8 @@ proc FunctionBeginning {name line scope indent} {
             return ""
         }
         set ::kvt_java_unnumbered {}
+    } elseif {$::Language == 1} {
+        set name [kvt_cpp_name $name $line $scope]
     } elseif {$scope ne ""} {
         set name "${scope}::$name"
     }
@@ -328,13 +511,11 @@ proc Condition {line kind other first second condition} {
     set condition [string map [list \\\{ \{ \\\} \}] $condition]
     if {[kvt_component] eq ""} { return $condition }
     set name [kvt_literal [kvt_component]]
-    if {$::Language == 2} {
-        # A loop's condition holds while the body runs.
-        set loop [expr {$kind in {While For-Loop Repeat}}]
-        set first [kvt_java_ddp $first [expr {$loop ? "Body" : ""}]]
-        set second [kvt_java_ddp $second [expr {$loop ? "Exit" : ""}]]
-        return "kvt.KvtTrace.cond($name, $first, $second, ($condition))"
-    }
+    # A loop's condition holds while the body runs.
+    set loop [expr {$kind in {While For-Loop Repeat}}]
+    set first [kvt_ddp $first [expr {$loop ? "Body" : ""}]]
+    set second [kvt_ddp $second [expr {$loop ? "Exit" : ""}]]
+    if {$::Language == 2} { return "kvt.KvtTrace.cond($name, $first, $second, ($condition))" }
     return "kvt_trace_cond($name, $first, $second, ($condition) ? 1 : 0)"
 }
 

@@ -32,27 +32,29 @@
 #      modules audit and rule;
 #   2. for cpp, qa_cpp_graph -t call: the call graph functions_call.graph (module audit);
 #   3. for ada with the module "test" active, qa_ada_probe: the instrumented sources in the
-#      test directory (module test); for java with the module "test" active, mvprobe with the
-#      installation's hooks: the instrumented copies there under the sources' own names (one
-#      folder: sources of one name in two packages overwrite each other), to be compiled with
-#      the probe run time's class kvt.KvtTrace, and the static results archive <stem>.sta of
-#      each source in the data directory, which the hooks write there (module test).
+#      test directory (module test); for cpp and java with the module "test" active, mvprobe
+#      with the installation's hooks: the instrumented copies there under the sources' own names
+#      (one folder: sources of one name in two folders overwrite each other; a C++ copy's
+#      quoted includes so find the instrumented headers), to be compiled with the probe run
+#      time (kvt_trace.c for C++, the class kvt.KvtTrace for Java), and the static results
+#      archive <stem>.sta of each source in the data directory, which the hooks write there
+#      (module test).
 # Each step is started from the previous one's "exec::finished", never by waiting. The end of a
 # step with "cancel" or a non-zero code ends the run as ko.
 #
 # Read from the project (tool MRV):
 #   DATA_DIR    the data directory (relative: to the project file's folder); made when missing
 #   LANGUAGE    c, cpp, java or ada; another language is not built
-#   MODULES     the active modules: "test" adds the C instrumentation and the Ada and Java
-#               test builds
+#   MODULES     the active modules: "test" adds the C instrumentation and the C++, Ada and
+#               Java test builds
 #   DIALECT     the dialect mrv_c reads the sources in (its -dial option); empty: its default
 #   SELECTION   for cpp, java and ada, the analyzer's selection file (relative: to the project
 #               file's folder); empty: every metric and rule
 #   PARSER_CONFIG  for cpp, the parser configuration of qa_cpp_scan and qa_cpp_graph (their -p
 #               option; relative: to the project file's folder); empty: their default
-#   TEST_DIR    for ada and java with the module "test" active, the folder of the instrumented
-#               sources
-#               (relative: to the project file's folder); made when missing; required
+#   TEST_DIR    for cpp, ada and java with the module "test" active, the folder of the
+#               instrumented sources (relative: to the project file's folder); made when
+#               missing; required
 #   TOOLS_DIR   the folder of the tools; empty: BinDirectory
 # Written at the end:
 #   BUILD_LOG      the log file, build.log in the data directory: the steps' command lines and
@@ -243,7 +245,7 @@ proc build::plan_analyzer {language dir home tools} {
     if {$language eq "cpp"} {
         lappend steps [list audit [file join $tools qa_cpp_graph] {*}$common -t call {*}$config]
     }
-    if {$language in {ada java} && $test} {
+    if {$test} {
         dict set modules test ok
         set target [build::project_path TEST_DIR $home]
         if {$target eq ""} { return "no test directory (MRV TEST_DIR)" }
@@ -251,11 +253,13 @@ proc build::plan_analyzer {language dir home tools} {
         if {$language eq "ada"} {
             lappend steps [list test [file join $tools qa_ada_probe] {*}$common -t $target]
         } elseif {[llength $paths]} {
-            # javac wants a public class in a file of its name: the copies keep the names
-            # (mvprobe takes the suffix without its quotes). The hooks write each source's
-            # static results archive into the data directory.
+            # javac wants a public class in a file of its name, and a C++ copy includes the
+            # copies of its headers: the copies keep the names (mvprobe takes the suffix
+            # without its quotes). The hooks write each source's static results archive into
+            # the data directory.
             set ::env(MRV_STA_DIR) $dir
-            lappend steps [list test [file join $tools mvprobe] {*}$paths -lang Java -o $target \
+            set lang [dict get {cpp C++ java Java} $language]
+            lappend steps [list test [file join $tools mvprobe] {*}$paths -lang $lang -o $target \
                 -suffix {""} -batch]
         }
     }

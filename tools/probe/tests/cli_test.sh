@@ -137,7 +137,8 @@ st=$(run a.c -tcl "$HOOKS" -batch)
 fresh
 st=$(env -u MRV_UTIL "$INSTALL/bin/mvprobe" a.c -batch 2>err >out; echo $?)
 [ "$st" = 0 ] || { fail "default hooks: exit status $st"; cat out err; }
-grep -q 'kvt_trace_entry("a", "[0-9/:-]*");' a.inst.c || fail "default hooks not used: $(cat a.inst.c)"
+# Read as C++, the default, the function is named by its signature.
+grep -qF 'kvt_trace_entry("a (void)", "' a.inst.c || fail "default hooks not used: $(cat a.inst.c)"
 
 # The sample project with nothing but its files: the installation's three defaults are named and
 # all of them are read, and the copies compile against the trace run time.

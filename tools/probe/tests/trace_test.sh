@@ -40,13 +40,14 @@ main
 twice
 01/02/26-03:04:05
 #'
+# A C++ function is named by its scope and signature, as the C++ project names it.
 expected_cpp='V
 20
 1
-main
+main ()
 01/02/26-03:04:05
 1
-calc::Adder::add
+calc::Adder::add (int, int) const 
 01/02/26-03:04:05
 #'
 
@@ -124,7 +125,8 @@ if "$INSTALL/bin/mvprobe" range.cpp -lang C++ -batch >out 2>err &&
   KVTTMP=$WORK/trace_range ./range_inst >inst.out
   ./range_orig >orig.out
   cmp -s orig.out inst.out || fail "range.cpp: the instrumented program's output differs"
-  [ "$(probes trace_range | sort -u | tr '\n' ,)" = "first 1,first 2,first 3,main 1,sum 1,sum 2,sum 3,sum 4,sum 5,sum 6,sum 7," ] ||
+  # A static function is named after its source's path; the names here without their signatures.
+  [ "$(probes trace_range | sed -E 's|^range\.cpp/||; s/ \(.*\) / /' | sort -u | tr '\n' ,)" = "first 1,first 2,first 3,main 1,sum 1,sum 2,sum 3,sum 4,sum 5,sum 6,sum 7," ] ||
     { fail "range.cpp: trace"; probes trace_range; }
 else
   fail "range.cpp: instrumented or built"
@@ -446,8 +448,12 @@ ran_names() {
       echo "$name"
     done
 }
-# Names in a trace, written as ran_names writes them.
-trace_names() { probes "$1" | sed -e 's/ [0-9]*$//' -e 's/^:://' -e 's/^TEST_F$/TEST/' | sort -u; }
+# Names in a trace, written as ran_names writes them: without the C++ signature and the source
+# path a static function is named after.
+trace_names() {
+  probes "$1" | sed -e 's/ [0-9]*$//' -e 's/ (.*$//' -e 's|^.*\.[a-z]*/||' -e 's/^:://' \
+    -e 's/^TEST_F$/TEST/' | sort -u
+}
 
 # label, cyg log, original program, trace, sources: every function that ran has probes.
 check_names() {

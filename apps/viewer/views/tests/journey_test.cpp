@@ -1,6 +1,7 @@
 // The viewer as a user reads it, on a shown main frame over the examples/ project: every name of
-// the component table whole, the pseudo-code window painting its lines in its default mode, a
-// viewer left alone that does nothing, and the dialogs whose labels name their controls.
+// the component table whole, the pseudo-code window painting its lines in its default mode, the
+// control graph window's numbered boxes, a viewer left alone that does nothing, and the dialogs
+// whose labels name their controls.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +28,7 @@
 #include "mvviews/pseudo_code_view.h"
 #include "real_code_session.h"
 #include "winkit/form.h"
+#include "winkit/recording.h"
 
 namespace mvshell_test {
 namespace {
@@ -162,6 +165,61 @@ TEST_F(ShownViewer, NamesAreWholeThePseudoCodeIsPaintedAndTheIdleViewerRests) {
   const double used = ProcessorSeconds() - before;
   EXPECT_EQ(paints.count, 0);
   EXPECT_LT(used, 0.05 * wall) << used << " s of processor time in " << wall << " s";
+  graph->OnCloseDocument();
+}
+
+// The control graph window of a real function, numbered by source lines: stretched to the window
+// as it opens, its nodes come out square once "Retain Proportions" is on, and each box shows its
+// number in pixels of its own.
+TEST_F(ShownViewer, ControlGraphNodesAreSquareWhenProportionsAreKept) {
+  CFunction* function = env->GetCurrentProject()->FindFunction(L"checksum");
+  ASSERT_NE(function, nullptr);
+  mvshell::CMrvDocument* workspace = env->GetWorkspaceDocuments().front();
+  workspace->AttachSubject(workspace->GetWorkspace()->FindElementByName(function->GetName(), L""));
+  auto* graph = dynamic_cast<mvviews::CIntStructDocument*>(
+      app_->GetTemplate(mvshell::kTemplateInternalStructure)
+          ->OpenDocumentFile(std::string(mvviews::kComponentDocumentPath), true));
+  ASSERT_NE(graph, nullptr);
+  auto* view = dynamic_cast<mvviews::CCompControlGraphView*>(graph->Views().front());
+  ASSERT_NE(view, nullptr);
+  winkit::ChildFrame* child = view->GetParentFrame();
+  child->showMaximized();
+  Pump();
+  winkit::Command lines(mvviews::CCompControlGraphView::kCmdSourceLines);
+  ASSERT_TRUE(child->RouteCommand(lines));
+  Pump();
+  const auto deviceRect = [view](const mvshell::CGraphShape& shape) {
+    static const winkit::FixedFontMetrics kMetrics;
+    winkit::RecordingDC dc(view->ClientInfo(), kMetrics);
+    view->OnPrepareDC(dc, nullptr);
+    const winkit::Rect r = dc.LPtoDP(shape.GetRect());
+    return QRect(QPoint(std::min(r.left, r.right), std::min(r.top, r.bottom)),
+                 QPoint(std::max(r.left, r.right), std::max(r.top, r.bottom)));
+  };
+  ASSERT_GT(view->GetShapes().size(), 3u);
+  // As the window opens the drawing fills it both ways: a tall graph's boxes are wide bars.
+  const QRect stretched = deviceRect(*view->GetShapes().front());
+  EXPECT_GT(stretched.width(), 4 * stretched.height());
+  frame_->grab().save(QString::fromStdString(Artifact("control_graph_stretched.png")), "PNG");
+
+  winkit::Command keep(2001);
+  ASSERT_TRUE(child->RouteCommand(keep));
+  Pump();
+  const QImage shown = view->grab().toImage();
+  shown.save(QString::fromStdString(Artifact("control_graph_kept.png")), "PNG");
+  for (const auto& shape : view->GetShapes()) {
+    const QRect box = deviceRect(*shape);
+    SCOPED_TRACE(shape->GetLabel() + " at " + std::to_string(box.x()) + "," +
+                 std::to_string(box.y()));
+    EXPECT_LE(std::abs(box.width() - box.height()), 1);
+    if (shape->GetLabel().empty() || shape->GetLabel() == "/") continue;
+    // The number: dark pixels strictly inside the frame.
+    int dark = 0;
+    for (int y = box.top() + 2; y < box.bottom() - 1; ++y)
+      for (int x = box.left() + 2; x < box.right() - 1; ++x)
+        if (qGray(shown.pixel(x, y)) < 128) ++dark;
+    EXPECT_GT(dark, 0);
+  }
   graph->OnCloseDocument();
 }
 

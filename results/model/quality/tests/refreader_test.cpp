@@ -422,7 +422,9 @@ TEST_F(RefReader, LongFormulaReadsInLinearTime) {
   std::printf("10,000 terms %.3f s, 100,000 terms %.3f s, ratio %.1f\n", small, large,
               large / small);
   EXPECT_LT(large / small, 30.0);
-  EXPECT_LT(large, 1.0);
+  // The ratio tells linear from quadratic; the bound only catches a hang, with room for a loaded
+  // machine under the sanitizers.
+  EXPECT_LT(large, 5.0);
 }
 
 TEST_F(RefReader, GoldenFileReadsBackAndSavesStably) {

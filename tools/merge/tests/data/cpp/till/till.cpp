@@ -1,0 +1,44 @@
+// A till: methods in and out of their class, overloads, a const method, an operator, a
+// namespace function with a default argument, a static function and a switch without default.
+#include "till.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace shop {
+
+int Round(int cents, unsigned int step) {
+  int rest = cents % static_cast<int>(step);
+  if (rest * 2 >= static_cast<int>(step)) return cents - rest + static_cast<int>(step);
+  return cents - rest;
+}
+
+void Till::Add(const char* code, int count) {
+  for (int i = 0; i < count; i++) {
+    if (std::strcmp(code, "tea") == 0)
+      Add(120);
+    else
+      Add(250);
+  }
+}
+
+}  // namespace shop
+
+static int settle(shop::Till& till, int paid) {
+  int due = shop::Round(till.Total());
+  switch (paid > due ? 1 : paid == due ? 0 : -1) {
+    case 1: return paid - due;
+    case 0: return 0;
+  }
+  return -1;
+}
+
+int main() {
+  shop::Till till;
+  till.Add("tea", 2);
+  till.Add("cake", 1);
+  till.Add(3);
+  shop::Till other;
+  std::printf("%d %d %d\n", till.Total(), settle(till, 1000), till == other ? 1 : 0);
+  return 0;
+}
