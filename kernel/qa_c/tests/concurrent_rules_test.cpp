@@ -426,8 +426,7 @@ TEST_F(ConcurrentRules, ChecksStartedAtTheParseMakeWhatOneThreadMakes) {
   }
   audit_Environment->endApplication();
   for (auto [flag, value] : before) *flag = value;
-  for (int i = audit_Metrics.count; i-- > 0;)
-    if (audit_Metrics.items[i] == user) TList_Remove(&audit_Metrics, i);
+  user->selected = 0;  // declared for the process, as a selection file's would be
 }
 
 // A small module pays for no thread: the concurrent rules run in their own checks.
