@@ -22,8 +22,10 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 const Lexeme* Language::FindExact(std::string_view text) const {
   // Most identifiers are no lexeme: a lexeme of their first byte and length is rarely there.
   if (text.empty() ||
-      (text.size() < 64 &&
-       (lengthsByFirstByte[static_cast<unsigned char>(text[0])] >> text.size() & 1) == 0)) {
+      (text.size() < 64 && ((lengthsByFirstByte[static_cast<unsigned char>(text[0])] &
+                             lengthsByLastByte[static_cast<unsigned char>(text.back())]) >>
+                                text.size() &
+                            1) == 0)) {
     return nullptr;
   }
   auto it = exact.find(text);
@@ -33,7 +35,7 @@ const Lexeme* Language::FindExact(std::string_view text) const {
 const Lexeme* Language::FindPrefixAt(std::string_view line, std::size_t at) const {
   for (int index : byFirstByte[static_cast<unsigned char>(line[at])]) {
     const Lexeme& lexeme = lexemes[index];
-    if (line.compare(at, lexeme.text.size(), lexeme.text) == 0) return &lexeme;
+    if (TextAt(line, at, lexeme.text)) return &lexeme;
   }
   return nullptr;
 }
@@ -41,10 +43,12 @@ const Lexeme* Language::FindPrefixAt(std::string_view line, std::size_t at) cons
 void Language::Finish() {
   for (auto& list : byFirstByte) list.clear();
   lengthsByFirstByte.fill(0);
+  lengthsByLastByte.fill(0);
   for (const Lexeme& lexeme : lexemes) {
     const std::size_t n = lexeme.text.size();
-    lengthsByFirstByte[static_cast<unsigned char>(lexeme.text[0])] |=
-        n < 64 ? std::uint64_t{1} << n : 0;
+    const std::uint64_t bit = n < 64 ? std::uint64_t{1} << n : 0;
+    lengthsByFirstByte[static_cast<unsigned char>(lexeme.text[0])] |= bit;
+    lengthsByLastByte[static_cast<unsigned char>(lexeme.text.back())] |= bit;
   }
   // Most recently defined first: that is the order in which lexemes are tried.
   for (int i = static_cast<int>(lexemes.size()) - 1; i >= 0; --i) {

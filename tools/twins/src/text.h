@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,13 @@ void ForEachLine(std::string_view text, Fn&& fn) {
     if (!fn(line.substr(0, keep), static_cast<int>(line.size() - keep))) return;
     pos = end;
   }
+}
+
+// Whether `word` stands in `line` at `at` (at most the line's size); what line.compare(at,
+// word.size(), word) == 0 tells, without the call per character of the tokenizer's walk.
+inline bool TextAt(std::string_view line, std::size_t at, std::string_view word) {
+  return word.size() <= line.size() - at &&
+         (word.empty() || std::memcmp(line.data() + at, word.data(), word.size()) == 0);
 }
 
 // Leading decimal integer as atoi reads it (blanks, sign, digits; 0 when there are none),

@@ -64,6 +64,7 @@ struct Language {
   // Per first byte, bit n set when a lexeme of n bytes begins with it; lexemes of 64 bytes or
   // more are always looked up.
   std::array<std::uint64_t, 256> lengthsByFirstByte{};
+  std::array<std::uint64_t, 256> lengthsByLastByte{};  // the same by last byte
 
   const Lexeme* FindExact(std::string_view text) const;
   // The first lexeme in list order whose text starts at `at` in `line`.

@@ -28,7 +28,6 @@ struct Sequence {
   int file = 0;
   int start = 0;
   int length = 0;
-  int group = 0;  // equal sequences of a bucket share it
 };
 
 class SequenceTable {
@@ -68,6 +67,9 @@ class SequenceTable {
   }
   // The sequences of a bucket in the order they were added.
   std::span<const std::uint32_t> Bucket(std::uint32_t bucket) const;
+  // Their group numbers, side by side with Bucket(bucket): equal sequences of a bucket share one,
+  // numbered from 1 in order of first appearance.
+  std::span<const std::uint32_t> Groups(std::uint32_t bucket) const;
   std::uint32_t Count(std::uint32_t bucket) const {
     return static_cast<std::uint32_t>(Bucket(bucket).size());
   }
