@@ -78,7 +78,8 @@ SequenceTable& SequenceTable::operator=(SequenceTable&&) noexcept = default;
 std::uint32_t SequenceTable::BucketOf(const unsigned char* bytes, int length) {
   std::uint32_t hash = 0;
   const int n = std::min(length, 8);
-  for (int i = 0; i < n; ++i) {
+  // Multiplied by 256 four times more, a byte leaves 32 bits: only the last four count.
+  for (int i = std::max(0, n - 4); i < n; ++i) {
     const int b = static_cast<signed char>(bytes[i]);
     hash = hash * 256u + static_cast<std::uint32_t>(b - kKindByteBase);
   }
