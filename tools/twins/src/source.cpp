@@ -212,8 +212,6 @@ class SequenceBuilder {
       LevelMode(level);
     } else if (tokenLevel) {
       TokenLevelMode();
-    } else {
-      for (const TokenOccurrence& o : file_.occurrences) Emit(o);
     }
     return count_;
   }
@@ -312,6 +310,34 @@ void BuildSequence(SourceFile& file, const LanguageSet& languages,
   file.bytes.clear();
   file.levels.clear();
   if (file.language == nullptr || languages.IncrKind() < 0) return;
+  // Without levels or token-level marks (SequenceBuilder's modes), the elements are every
+  // occurrence of a level within the precision, in order: sized once and written in place.
+  const bool plain = (settings.referenceMode || file.language->level <= 0) &&
+                     (settings.referenceMode || !file.language->tokenLevel);
+  if (plain) {
+    const std::vector<TokenKind>& kinds = languages.Kinds();
+    std::array<std::uint8_t, kMaxTokenKinds> levels{};
+    std::array<bool, kMaxTokenKinds> kept{};
+    for (const TokenKind& k : kinds) {
+      levels[k.number] = static_cast<std::uint8_t>(k.level);
+      kept[k.number] = k.level <= settings.precision;
+    }
+    std::size_t size = 0;
+    for (const TokenOccurrence& o : file.occurrences) size += kept[o.kind] ? 1 : 0;
+    file.sequence.resize(size);
+    file.bytes.resize(size);
+    file.levels.resize(size);
+    std::size_t i = 0;
+    for (const TokenOccurrence& o : file.occurrences) {
+      if (!kept[o.kind]) continue;
+      const std::uint8_t level = levels[o.kind];
+      file.sequence[i] = {o.kind, level, o.line, o.column};
+      file.bytes[i] = static_cast<unsigned char>(o.kind + kKindByteBase);
+      file.levels[i] = level;
+      ++i;
+    }
+    return;
+  }
   const std::size_t size = SequenceBuilder(file, languages, settings, true).Run();
   file.sequence.reserve(size);
   file.bytes.reserve(size);
