@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,8 +31,12 @@ void ForEachLine(std::string_view text, Fn&& fn) {
 // Whether `word` stands in `line` at `at` (at most the line's size); what line.compare(at,
 // word.size(), word) == 0 tells, without the call per character of the tokenizer's walk.
 inline bool TextAt(std::string_view line, std::size_t at, std::string_view word) {
-  return word.size() <= line.size() - at &&
-         (word.empty() || std::memcmp(line.data() + at, word.data(), word.size()) == 0);
+  if (word.size() > line.size() - at) return false;
+  // Lexemes and delimiters are a few bytes: a loop costs less than a call.
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (line[at + i] != word[i]) return false;
+  }
+  return true;
 }
 
 // Leading decimal integer as atoi reads it (blanks, sign, digits; 0 when there are none),

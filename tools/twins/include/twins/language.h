@@ -65,6 +65,8 @@ struct Language {
   // more are always looked up.
   std::array<std::uint64_t, 256> lengthsByFirstByte{};
   std::array<std::uint64_t, 256> lengthsByLastByte{};  // the same by last byte
+  // `exact` laid out for the tokenizer: open addressing over a power of two, lexeme index + 1 or 0.
+  std::vector<std::uint32_t> exactSlots;
 
   const Lexeme* FindExact(std::string_view text) const;
   // The first lexeme in list order whose text starts at `at` in `line`.
