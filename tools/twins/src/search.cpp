@@ -162,6 +162,7 @@ void SequenceTable::Settle() const {
   s.dropped = true;
   s.settled = true;
   settled_ = true;
+  bucketStart_ = s.bucketStart.data();
 }
 
 void SequenceTable::Reserve(std::size_t sequences) {

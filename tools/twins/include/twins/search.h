@@ -70,8 +70,10 @@ class SequenceTable {
   // Their group numbers, side by side with Bucket(bucket): equal sequences of a bucket share one,
   // numbered from 1 in order of first appearance.
   std::span<const std::uint32_t> Groups(std::uint32_t bucket) const;
+  // Asked of every bucket in turn, so answered here.
   std::uint32_t Count(std::uint32_t bucket) const {
-    return static_cast<std::uint32_t>(Bucket(bucket).size());
+    if (!settled_) Settle();
+    return bucketStart_[bucket + 1] - bucketStart_[bucket];
   }
   const FileList& Files() const { return *files_; }
 
@@ -82,6 +84,7 @@ class SequenceTable {
   const FileList* files_;
   mutable std::vector<Sequence> sequences_;
   mutable bool settled_ = false;
+  mutable const std::uint32_t* bucketStart_ = nullptr;  // the layout's, once settled
   std::unique_ptr<State> state_;
 };
 
