@@ -296,6 +296,7 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
     // elements), so the end only moves forward: counts holds the levels of the elements after
     // `from` up to `end`.
     std::vector<std::pair<int, int>> windows;  // start and length
+    windows.reserve(static_cast<std::size_t>(n));
     std::array<int, kMaxTokenLevel + 1> counts{};
     int from = 0;
     int end = 0;
