@@ -259,8 +259,32 @@ proc kvt_entry {} {
     return "kvt_trace_entry($name, $date)"
 }
 
+# The static results of a Java test build: the archive <stem>.sta of each source in the folder
+# that MRV_STA_DIR names (the build action sets it to the data directory, where the loading of the
+# module test asks for it). It lists no component: the hooks probe only methods the project
+# lists, whose components and control graphs come from the analyzer, and a module section for one
+# of them would be loaded again as a duplicate. Written whole or not at all.
+proc kvt_write_archive {} {
+    if {$::Language != 2 || ![info exists ::env(MRV_STA_DIR)] || $::env(MRV_STA_DIR) eq ""} {
+        return
+    }
+    set path [file join $::env(MRV_STA_DIR) [file rootname [file tail $::OrigFile]].sta]
+    set temp $path.part
+    if {[catch {
+        set out [open $temp w]
+        puts $out [join {{<archive V3.0>} *NA* SOURCE .EF. LANG/Java *CV* CURRENT_VERSION
+            *CM* CURRENT_VERSION *FI*} "\n"]
+        close $out
+        file rename -force $temp $path
+    } message]} {
+        catch {close $out}
+        file delete -force $temp
+        error "cannot write the static results $path: $message"
+    }
+}
+
 proc FileBeforeOpen {} {}
-proc FileAfterClose {} {}
+proc FileAfterClose {} { kvt_write_archive }
 
 proc FileBeginning {} {
     if {$::Language == 2} { return "/* instrumented for the trace run time kvt.KvtTrace */" }
@@ -328,6 +352,6 @@ proc JavaFor15Ddp {line kind path text} {
 }
 proc SwitchBeginning {depth} { return "" }
 
-# Static-results records are not kept by these hooks.
+# Static-results records are not kept by these hooks (see kvt_write_archive).
 proc AddStaDDP {path kind line text} { return "" }
 proc AddStaPseudocode {word} { return "" }

@@ -35,7 +35,8 @@
 #      test directory (module test); for java with the module "test" active, mvprobe with the
 #      installation's hooks: the instrumented copies there under the sources' own names (one
 #      folder: sources of one name in two packages overwrite each other), to be compiled with
-#      the probe run time's class kvt.KvtTrace (module test).
+#      the probe run time's class kvt.KvtTrace, and the static results archive <stem>.sta of
+#      each source in the data directory, which the hooks write there (module test).
 # Each step is started from the previous one's "exec::finished", never by waiting. The end of a
 # step with "cancel" or a non-zero code ends the run as ko.
 #
@@ -251,7 +252,9 @@ proc build::plan_analyzer {language dir home tools} {
             lappend steps [list test [file join $tools qa_ada_probe] {*}$common -t $target]
         } elseif {[llength $paths]} {
             # javac wants a public class in a file of its name: the copies keep the names
-            # (mvprobe takes the suffix without its quotes).
+            # (mvprobe takes the suffix without its quotes). The hooks write each source's
+            # static results archive into the data directory.
+            set ::env(MRV_STA_DIR) $dir
             lappend steps [list test [file join $tools mvprobe] {*}$paths -lang Java -o $target \
                 -suffix {""} -batch]
         }
@@ -295,6 +298,7 @@ proc build::finish {state} {
     variable log
     variable logPath
     variable modules
+    unset -nocomplain ::env(MRV_STA_DIR)
     set states $modules
     set index 0
     foreach step $steps {

@@ -4,7 +4,10 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -48,11 +51,11 @@ struct HalsFamily {
   int inBodyN1[2] = {0, 0};  // current, default
   int inBodyN2[2] = {0, 0};
   OpSet calls{}, optional{}, structure{}, ignored{}, lists{}, keywords{}, literals{}, tokens{};
-  qa_c::OperatorMasks masks;  // the sets an operator belongs to
+  qa_c::OperatorMasks masks;  // the sets an operator belongs to, for this thread's walks
 };
 
-unsigned Mask(HalsFamily& f, VTP_TreeP node) {
-  return f.masks.Of(node, [&f](VTP_OperatorP op) {
+unsigned Mask(const HalsFamily& f, qa_c::OperatorMasks& masks, VTP_TreeP node) {
+  return masks.Of(node, [&f](VTP_OperatorP op) {
     const std::pair<const OpSet*, std::uint8_t> sets[] = {
         {&f.calls, kCalls},       {&f.optional, kOptional}, {&f.structure, kStructure},
         {&f.ignored, kIgnored},   {&f.lists, kLists},       {&f.keywords, kKeywords},
@@ -148,7 +151,8 @@ void FillLists(HalsFamily& f) {
 }
 
 struct Walker {
-  HalsFamily& f;
+  const HalsFamily& f;
+  qa_c::OperatorMasks& masks;
   AuditHals_CounterS* counter;
 
   void Sons(VTP_TreeP node, int from, int to) {
@@ -159,7 +163,7 @@ struct Walker {
   void Callee(VTP_TreeP node) {
     if (node == nullptr) return;
     if (Atom(node)) {
-      if (Is(node, C_1_op_identifier) || (Mask(f, node) & kLiterals) != 0)
+      if (Is(node, C_1_op_identifier) || (Mask(f, masks, node) & kLiterals) != 0)
         AuditHals_AddOpt(counter, AtomChars(node), 1);
       return;
     }
@@ -169,7 +173,7 @@ struct Walker {
   void Walk(VTP_TreeP node) {
     if (node == nullptr) return;
     int n = Atom(node) ? 0 : VTP_TreeLength(node);
-    unsigned in = Mask(f, node);
+    unsigned in = Mask(f, masks, node);
     if ((in & kCalls) != 0 && n >= 1) {
       Callee(VTP_TreeDown(node, 0));
       Sons(node, 1, n);
@@ -229,7 +233,7 @@ HalsRecord* AddRecord(HalsFamily& f, VTP_TreeP item) {
 int MeasureFunction(VTP_TreeP node, int, void* client) {
   auto& f = *static_cast<HalsFamily*>(client);
   HalsRecord* r = AddRecord(f, node);
-  Walker w{f, &r->counter};
+  Walker w{f, f.masks, &r->counter};
   if (f.inBodyN1[0] != 0 || f.inBodyN2[0] != 0) {
     w.Body(node);
   } else {
@@ -245,8 +249,24 @@ void Compute(AuditMetricS* record) {
   VTP_TreeP tree = auditC_contents.tree;
   if (tree == nullptr) return;
   HalsRecord* module = AddRecord(f, tree);
-  Walker{f, &module->counter}.Walk(tree);
+  // A large module's own walk runs on a worker thread beside the walks of its functions: the two
+  // take about as long, only read the tree, raise nothing and each writes its own records.
+  qa_c::OperatorMasks apartMasks;
+  std::optional<std::jthread> apart;
+  if (qa_c::ConcurrentModule(tree)) {
+    try {
+      apart.emplace([&f, &apartMasks, module, tree] {
+        Walker{f, apartMasks, &module->counter}.Walk(tree);
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: the module is walked here.
+    }
+  }
   qa_c::MapModuleFunctions(tree, MeasureFunction, &f);
+  if (apart)
+    apart->join();
+  else
+    Walker{f, f.masks, &module->counter}.Walk(tree);
 }
 
 void Release(AuditMetricS* record) {

@@ -129,8 +129,9 @@ void CheckConcurrently(VTP_TreeP tree) {
       for (RuleRecord* rule : own) rule->walk(rule, root);
     }
   };
-  // The concurrent rules of their own and the light shared walks share one thread.
-  std::vector<Job> jobs(1);
+  // The concurrent rules of their own share one thread, the light shared walks another: together
+  // they took longer than any lane of the visit walk.
+  std::vector<Job> jobs(2);              // the lanes follow: no reference into it is kept
   std::vector<RuleGroup*> seen, groups;  // groups: this thread's walks
   for (int i = 0; i < audit_Standards.count; ++i) {
     RuleRecord* rule = Pending(audit_Standards.items[i]);
@@ -138,8 +139,8 @@ void CheckConcurrently(VTP_TreeP tree) {
     RuleGroup* group = rule->group;
     if (group == nullptr) {
       if (MayRunApart(rule) && rule->startWalk == nullptr) {
-        jobs.front().own.push_back(rule);
-        jobs.front().reporting.push_back(rule);
+        jobs[0].own.push_back(rule);
+        jobs[0].reporting.push_back(rule);
       }
       continue;
     }
@@ -152,14 +153,14 @@ void CheckConcurrently(VTP_TreeP tree) {
     if (concurrent != 0) {
       group->only = ~concurrent;
       if (group->light) {
-        jobs.front().Add(group, concurrent);
+        jobs[1].Add(group, concurrent);
       } else {
         for (std::uint64_t lane : Lanes(group, concurrent)) jobs.emplace_back().Add(group, lane);
       }
     }
     if (concurrent != all) groups.push_back(group);
   }
-  if (jobs.front().reporting.empty()) jobs.erase(jobs.begin());
+  std::erase_if(jobs, [](const Job& job) { return job.reporting.empty(); });
   if (jobs.empty()) return;
   // What the walks read and make on first use is made here, not in a walk: the operator facts
   // that names are read through, the spellings of operator functions (made at the first name
@@ -466,6 +467,11 @@ std::size_t& ConcurrentFloor() {
   // About 1,500 lines of code: a walk of fewer nodes takes less than starting a thread.
   static std::size_t floor = 64 * 1024;
   return floor;
+}
+
+bool ConcurrentModule(VTP_TreeP tree) {
+  static const unsigned cores = std::thread::hardware_concurrency();
+  return cores >= 2 && tree != nullptr && Large(tree);
 }
 
 RuleRecord* DeclareGroupRule(const char* name, RuleGroup* group,

@@ -132,6 +132,9 @@ RuleRecord* DeclareConcurrentRule(const char* name, RuleWalkF walk,
 // The least source size, in bytes, of a module whose concurrent rules get threads: below it a
 // thread costs more than it saves. Tests move it to compare the two ways.
 std::size_t& ConcurrentFloor();
+// Whether a module reaches that size on a machine of more than one core: the test a family's
+// metric walks pass before they share a module between threads.
+bool ConcurrentModule(VTP_TreeP tree);
 // What every rule's free does (a rule with more to release calls it from its own).
 void FreeRule(AuditStandardS* record);
 // The rule behind a standard record declared through this family; null for any other record.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cstddef>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include <qa_c/qa_c.h>
 
 #include "parsed.h"
+#include "rule_family.h"
 
 namespace {
 
@@ -123,6 +126,43 @@ TEST(Halstead, EachFunctionOfALargeModuleHasItsOwnCounts) {
     lines->release(lines);
     auditC_contents.tree = nullptr;
   }
+}
+
+// A large module's own walk runs on a worker thread beside its functions' walks: every measure of
+// the module and of each function, class members among them, is the one a single thread makes.
+TEST(Halstead, ThreadedModuleWalkCountsWhatOneThreadCounts) {
+  AuditC_Init_Cxx();
+  std::string text = "enum E { A, B = 2 };\nstruct S { int m(int x) { return x * B; } };\n";
+  for (int i = 0; i < 80; ++i)
+    text += "int f" + std::to_string(i) + "(int a, char* s) {\n  if (a > " + std::to_string(i) +
+            ") a = g(s, \"t" + std::to_string(i % 7) + "\", 'c');\n  return a + " +
+            std::to_string(i % 5) + ";\n}\n";
+  Parsed p(text);
+  ASSERT_NE(p.tree, nullptr);
+  auditC_contents.tree = p.tree;
+  std::vector<VTP_TreeP> functions = p.All(C_1_op_fndef);
+  ASSERT_EQ(functions.size(), 81u);
+  const std::size_t floor = qa_c::ConcurrentFloor();
+  auto measure = [&](std::size_t atLeast) {
+    qa_c::ConcurrentFloor() = atLeast;
+    std::vector<Audit_Word> values;
+    for (int i = 0; i < auditHals_nbrMetrics; ++i) {
+      AuditMetricS* md = AuditMetric_FromName(0, auditHals_names_md[i], nullptr);
+      AuditMetricS* m = AuditMetric_FromName(auditC_functionLevel, auditHals_names[i], nullptr);
+      if (i == 0) md->compute(md);
+      values.push_back(md->value(md, p.tree));
+      for (VTP_TreeP f : functions) values.push_back(m->value(m, f));
+    }
+    AuditMetricS* any = AuditMetric_FromName(0, auditHals_names_md[0], nullptr);
+    any->release(any);
+    return values;
+  };
+  std::vector<Audit_Word> alone = measure(std::numeric_limits<std::size_t>::max());
+  std::vector<Audit_Word> threaded = measure(0);
+  qa_c::ConcurrentFloor() = floor;
+  auditC_contents.tree = nullptr;
+  EXPECT_EQ(threaded, alone);
+  EXPECT_GT(alone[0], Audit_Word{0});
 }
 
 TEST(Halstead, UnmeasuredItemIsZero) {

@@ -97,7 +97,8 @@ VTP_AtomP IntegerFromText(const char* text) {
   return FromInt(std::atoi(text != nullptr ? text : "0"));
 }
 const char* IntegerToText(VTP_AtomP value) {
-  static char buffer[48];  // shared by every call
+  // The text lasts until the thread's next call: metric walks of one module run on threads.
+  thread_local char buffer[48];
   std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(AsInt(value)));
   return buffer;
 }

@@ -16,6 +16,11 @@ TEST_DIR inst" src/shop/Till.java
 "$INSTALL/bin/mvbuild" "$P/shop.wkp" >"$WORK/build.out" 2>&1 || mrv_fail "mvbuild: $(tail -5 "$WORK/build.out")"
 grep -qxF 'prop 1 0 "@MRV:STATE_test" "ok"' "$P/shop.wkp" || mrv_fail "STATE_test: $(grep STATE "$P/shop.wkp")"
 [ -f "$P/inst/Till.java" ] || { mrv_fail "no instrumented copy"; mrv_verdict; }
+# The test module's archive, where the loading asks for it: the methods are the analyzer's.
+[ "$(head -1 "$P/data/Till.sta" 2>/dev/null)" = "<archive V3.0>" ] &&
+  [ "$(tail -3 "$P/data/Till.sta")" = "$(printf '*CM*\nCURRENT_VERSION\n*FI*')" ] ||
+  mrv_fail "the static results archive: $(cat "$P/data/Till.sta" 2>&1)"
+[ -z "$(ls "$P/data" | grep '\.part$')" ] || mrv_fail "a partial archive is left"
 
 javac -d "$P/orig" "$P/src/shop/Till.java" &&
   javac -d "$P/classes" "$INSTALL/util/probe/kvt/KvtTrace.java" "$P/inst/Till.java" ||

@@ -202,6 +202,11 @@ bool PropertyPageSheet::Create(winkit::MdiFrame& frame, uint32_t captionId, uint
   bar_->setWidget(this);
   bar_->setWindowTitle(QString::fromStdString(caption));
   adjustSize();
+  // The size is fixed here, with the first page: it holds the largest page, whose tab comes later.
+  QSize largest;
+  for (const auto& [id, page] : pages_) largest = largest.expandedTo(page->minimumSize());
+  if (const PropertyPageBase* first = FindPage(PropertyPage_Window::kTemplate))
+    resize(size() + (largest - first->minimumSize()).expandedTo(QSize(0, 0)));
   const QMargins borders = bar_->contentsMargins();
   bar_->SetFixedBarSize(size().grownBy(borders));
   move(0, 0);

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>
 #include <utility>
@@ -353,6 +355,25 @@ void CControlPalette::BuildTree() {
   const UpdatesLock lock(*this);
   const std::unique_ptr<CIterator<CDomainElement*>> tops(workspace->NewTopElementIterator());
   while (tops && tops->HasNext()) AddElements(tops->Next(), winkit::kTreeRoot);
+  FitWidthToTree();
+}
+
+void CControlPalette::FitWidthToTree() {
+  if (!Stacked()) return;
+  winkit::TreeCtrl& tree = tree_->Tree();
+  // The vertical scroll bar is counted whether it shows or not: a width that fits only without
+  // it would lose the names' ends as soon as the list outgrows the bar.
+  tree.resizeColumnToContents(0);
+  const int treeWidth = tree.header()->sectionSize(0) + 2 * tree.frameWidth() +
+                        tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &tree);
+  // The tree's margins in the bar (LayoutControls), and the bar's own frame around the form.
+  const int needed = std::min(treeWidth + 20 + std::max(0, width() - form_->width()),
+                              static_cast<int>(kLimits.maxWidth));
+  if (Side() == winkit::DockSide::kFloating) {
+    if (needed > FloatingSize().width()) SetFloatingSize(QSize(needed, FloatingSize().height()));
+  } else if (needed > DockedWidth()) {
+    SetDockedSize(needed);
+  }
 }
 
 void CControlPalette::AddElements(CDomainElement* element, winkit::TreeItem parent) {

@@ -11,6 +11,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -118,6 +120,13 @@ uint32_t CViewerToolBar::OnToolHitTest(QPoint pos) const {
 
 // ---- Selector bar
 
+namespace {
+
+// Room around a list's text inside its field.
+constexpr int kTextPadding = 4;
+
+}  // namespace
+
 CSelectorBar::CSelectorBar(winkit::MdiFrame& frame, const std::string& title, int height)
     : winkit::DialogBar(frame, kBarSelector, title,
                         new winkit::FormView(frame.App(), winkit::LoadTemplate(kDialog))),
@@ -195,7 +204,37 @@ void CSelectorBar::FillFor(const CSelectorNode* node) {
       items->setEnabled(false);
     }
   }
+  FitLists();
   reacting_ = saved;
+}
+
+void CSelectorBar::FitLists() {
+  QComboBox* items = ItemList();
+  QComboBox* categories = CategoryList();
+  if (!items || !categories) return;
+  const int gap = categories->x() - items->geometry().right() - 1;
+  const int margin = form_->width() - categories->geometry().right() - 1;
+  bool grown = false;
+  for (QComboBox* list : {items, categories}) {
+    // Measured here: a list that adjusts itself to its contents would also shrink.
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                      QStyle::SC_ComboBoxEditField, list);
+    int widest = 0;
+    for (int row = 0; row < list->count(); ++row)
+      widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->itemText(row)));
+    if (const int wanted = widest + kTextPadding + list->width() - field.width();
+        wanted > list->width()) {
+      list->resize(wanted, list->height());
+      grown = true;
+    }
+  }
+  if (!grown) return;
+  categories->move(items->geometry().right() + 1 + gap, categories->y());
+  form_->setMinimumWidth(categories->geometry().right() + 1 + margin);
+  form_->resize(form_->minimumWidth(), form_->height());
+  Frame().FitBarRows();
 }
 
 void CSelectorBar::SelectFor(const CSelectorNode* node) {
@@ -366,15 +405,18 @@ void CMrvMainFrame::showEvent(QShowEvent* event) {
   placedControlCenter_ = true;
   // Once the bars are laid out: a floating Control Center standing over the menu bar or the
   // toolbars (where it is made, the screen's corner) goes to the top right of the client area.
-  // A place of the user's below them stays.
+  // A place of the user's below them stays. Either way the windows opened with the frame keep
+  // their title bars, and with them their buttons, clear of it.
   QTimer::singleShot(0, this, [this] {
     winkit::ControlBar* bar = FindControlBar(kBarControlCenter);
     if (!bar || !bar->isFloating()) return;
     const QRect client(MdiArea().mapToGlobal(QPoint(0, 0)), MdiArea().size());
-    if (bar->frameGeometry().top() >= client.top()) return;
-    // move() places the window's frame, title included.
-    const int width = bar->frameGeometry().width();
-    bar->move(std::max(client.left(), client.left() + client.width() - width), client.top());
+    if (bar->frameGeometry().top() < client.top()) {
+      // move() places the window's frame, title included.
+      const int width = bar->frameGeometry().width();
+      bar->move(std::max(client.left(), client.left() + client.width() - width), client.top());
+    }
+    KeepTitleBarsClearOf(*bar);
   });
 }
 

@@ -3,13 +3,18 @@
 // loop, up to File > Exit and a second start on the workspace saved on the way.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <filesystem>
@@ -44,6 +49,9 @@ constexpr uint32_t kCmdSaveAs = 57604;
 constexpr uint32_t kCmdDomainWindow = 32774;
 constexpr uint32_t kCmdSplit = 57653;
 constexpr uint32_t kCmdHelpIndex = 57666;
+constexpr uint32_t kCmdComponentList = 32811;
+constexpr uint32_t kCmdAverageKiviat = 32813;
+constexpr uint32_t kCmdCriterionDistribution = 32815;
 constexpr uint32_t kToolbars[] = {59392, 59425, 59426, 59430};
 
 // An outside program run without output.
@@ -97,6 +105,56 @@ void ExpectFills(const QWidget& control, const QWidget& content, int marginX, in
   EXPECT_LE(control.geometry().bottom(), content.height());
 }
 
+// Every toolbar button shows its picture and none has gone into an overflow menu.
+void ExpectToolbarsWhole(winkit::MdiFrame& frame) {
+  for (const uint32_t id : kToolbars) {
+    auto* bar = dynamic_cast<winkit::ToolBar*>(frame.FindControlBar(id));
+    ASSERT_NE(bar, nullptr) << id;
+    for (QAction* button : bar->Tools().actions()) {
+      if (button->isSeparator()) continue;
+      QWidget* shown = bar->Tools().widgetForAction(button);
+      ASSERT_NE(shown, nullptr) << id << " " << button->text().toStdString();
+      EXPECT_TRUE(shown->isVisible()) << id << " " << button->text().toStdString();
+      EXPECT_FALSE(button->icon().isNull()) << id << " " << button->text().toStdString();
+    }
+  }
+}
+
+// Every labelled button of the Control Center's pages, each page's tab chosen in turn, shows its
+// text whole: its width holds the text by the font's metrics with the mark or frame the style
+// draws around it, and the Control Center holds the button.
+void ExpectPageButtonsWhole(const QWidget& center) {
+  auto* tabs = center.findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  int buttons = 0;
+  for (int tab = 0; tab < tabs->count(); ++tab) {
+    tabs->setCurrentIndex(tab);
+    Pump();
+    for (const QAbstractButton* button : center.findChildren<QAbstractButton*>()) {
+      if (button->text().isEmpty() || !button->isVisible()) continue;
+      ++buttons;
+      EXPECT_GE(button->width(), button->sizeHint().width())
+          << tabs->tabText(tab).toStdString() << ": " << button->text().toStdString();
+      EXPECT_TRUE(
+          center.rect().contains(QRect(button->mapTo(&center, QPoint(0, 0)), button->size())))
+          << tabs->tabText(tab).toStdString() << ": " << button->text().toStdString() << " cut off";
+    }
+  }
+  tabs->setCurrentIndex(0);
+  Pump();
+  EXPECT_GT(buttons, tabs->count());
+}
+
+// A floating bar leaves a window's title bar, where its buttons are, uncovered.
+void ExpectTitleFree(const QMdiSubWindow* window, const QWidget& bar) {
+  ASSERT_NE(window, nullptr);
+  const int height = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+  const QRect title(window->mapToGlobal(QPoint(0, 0)), QSize(window->width(), height));
+  EXPECT_FALSE(bar.frameGeometry().intersects(title))
+      << window->windowTitle().toStdString() << ": title " << title.left() << ".." << title.right()
+      << ", the bar from " << bar.frameGeometry().left();
+}
+
 // Paints a view as its window does and checks every clipped label on the way: one wider than its
 // box starts at the box's left edge, any other fits the box.
 class LabelCheckingDC : public winkit::QtDC {
@@ -138,8 +196,9 @@ class FrameJourney : public ExamplesSession {
     EXPECT_EQ(app_->InitInstance(args), mvshell::StartResult::kRunning);
     auto* frame = dynamic_cast<mvshell::CMrvMainFrame*>(app_->MainFrame());
     EXPECT_NE(frame, nullptr);
-    frame->showNormal();
+    // Sized first, as a window opens at its size: the windows opened with it are placed in it.
     frame->resize(1600, 1000);
+    frame->showNormal();
     app_->EnableIdleProcessing();
     Pump();
     return *frame;
@@ -184,19 +243,10 @@ TEST_F(FrameJourney, AUserReadsArrangesPrintsSavesAndExits) {
   ASSERT_NE(center, nullptr);
   EXPECT_TRUE(center->isFloating());
   EXPECT_GE(center->frameGeometry().top(), frame.MdiArea().mapToGlobal(QPoint(0, 0)).y());
+  // It leaves the workspace window's title bar, with its buttons, free.
+  ExpectTitleFree(frame.MdiArea().activeSubWindow(), *center);
 
-  // Every toolbar button shows its picture and none has gone into an overflow menu.
-  for (const uint32_t id : kToolbars) {
-    auto* bar = dynamic_cast<winkit::ToolBar*>(frame.FindControlBar(id));
-    ASSERT_NE(bar, nullptr) << id;
-    for (QAction* button : bar->Tools().actions()) {
-      if (button->isSeparator()) continue;
-      QWidget* shown = bar->Tools().widgetForAction(button);
-      ASSERT_NE(shown, nullptr) << id << " " << button->text().toStdString();
-      EXPECT_TRUE(shown->isVisible()) << id << " " << button->text().toStdString();
-      EXPECT_FALSE(button->icon().isNull()) << id << " " << button->text().toStdString();
-    }
-  }
+  ExpectToolbarsWhole(frame);
 
   // The palette's tree and the Messages list fill their docked bars, also once the palette has
   // been dragged wider by its edge.
@@ -206,6 +256,15 @@ TEST_F(FrameJourney, AUserReadsArrangesPrintsSavesAndExits) {
   const QWidget& tree = palette->ElementTree().Tree();
   EXPECT_GT(palette->ElementTree().Tree().topLevelItemCount(), 0);
   ExpectFills(tree, paletteContent, 20, 45);
+  // Every name shows whole without scrolling sideways: indentation, mark and text by the font's
+  // metrics end inside the tree.
+  const winkit::TreeCtrl& widget = palette->ElementTree().Tree();
+  for (int row = 0; row < widget.topLevelItemCount(); ++row) {
+    QTreeWidgetItem* item = widget.topLevelItem(row);
+    const int ends = widget.visualItemRect(item).left() + widget.iconSize().width() +
+                     widget.fontMetrics().horizontalAdvance(item->text(0));
+    EXPECT_LE(ends, widget.viewport()->width()) << item->text(0).toStdString();
+  }
   const int before = paletteContent.width();
   const QPoint edge(paletteContent.width() - 3, paletteContent.height() / 2);
   Drag(paletteContent, edge, edge + QPoint(150, 0));
@@ -267,8 +326,40 @@ TEST_F(FrameJourney, AUserReadsArrangesPrintsSavesAndExits) {
   EXPECT_TRUE(Choose(frame, winkit::kIdFilePrint));
   EXPECT_EQ(mrv::test::ReadFile(graphPdf).substr(0, 5), "%PDF-");
 
+  // The Control Center's pages of the list and of the graph show their buttons' texts whole.
+  for (const uint32_t view : {kCmdComponentList, mvshell::CMrvChildFrame::kCommandCallGraph}) {
+    EXPECT_TRUE(Choose(frame, view));
+    Pump();
+    ExpectPageButtonsWhole(*center);
+  }
+
+  // The Selector bar shows the quality item of the view whole: each list's current name fits its
+  // text field by the font's metrics, and every toolbar button still shows.
+  for (const uint32_t view : {kCmdAverageKiviat, kCmdCriterionDistribution}) {
+    EXPECT_TRUE(Choose(frame, view));
+    Pump();
+    mvshell::CSelectorBar* selector = frame.GetSelectorBar();
+    ASSERT_NE(selector, nullptr);
+    int shown = 0;
+    for (const QComboBox* list : {selector->ItemList(), selector->CategoryList()}) {
+      ASSERT_NE(list, nullptr);
+      if (list->currentText().isEmpty()) continue;
+      ++shown;
+      QStyleOptionComboBox option;
+      option.initFrom(list);
+      const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                        QStyle::SC_ComboBoxEditField, list);
+      EXPECT_LE(list->fontMetrics().horizontalAdvance(list->currentText()), field.width())
+          << view << " " << list->currentText().toStdString();
+      EXPECT_LE(list->geometry().right(), selector->widget()->width());
+    }
+    EXPECT_GT(shown, 0) << view;
+    ExpectToolbarsWhole(frame);
+  }
+
   // A second window on the workspace; cascade, tile, split.
   EXPECT_TRUE(Choose(frame, kCmdDomainWindow));
+  ExpectTitleFree(frame.MdiArea().activeSubWindow(), *center);
   const QList<QMdiSubWindow*> windows = frame.MdiArea().subWindowList();
   ASSERT_EQ(windows.size(), 2);
   EXPECT_TRUE(Choose(frame, winkit::kIdWindowCascade));

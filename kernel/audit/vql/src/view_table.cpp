@@ -10,9 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace plat::audit {
 
@@ -155,6 +159,66 @@ void AppendQuoted(std::string& out, std::string_view text) {
 // What the writer holds before it writes; a table's rows go out in pieces of about this size.
 constexpr std::size_t kWriteChunk = 1 << 16;
 
+// The most of a table that is read: what a device or a pipe gives without end stops there.
+constexpr std::size_t kMaxTableBytes = std::size_t{1} << 30;
+
+// Whether a cell's text, written as it stands, is one the reader keeps: one token, the whole of
+// it, that is written back as it stands (a quoted text without carriage return, a word, a
+// number, a character of its own).
+bool CellAsWritten(std::string_view cell) {
+  Lexer lexer(cell);
+  const Token token = lexer.Next();
+  if (token.kind == Token::kEnd || token.start != 0 || lexer.Position() != cell.size())
+    return false;
+  if (token.kind == Token::kText && cell.find('\r') != std::string_view::npos) return false;
+  if (token.kind == Token::kOther && (cell.size() != 1 || cell[0] == '"')) return false;
+  return true;
+}
+
+// The table a writer kept (ViewTableWriter::KeepText), known by its file's identity when it was
+// put in place: a file renamed over it, written to or touched since is another one.
+struct KeptTable {
+  std::string head, rows;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+};
+std::mutex keptMutex;
+std::optional<KeptTable> kept;
+
+bool SameFile(const struct stat& now, const KeptTable& table) {
+  return now.st_dev == table.device && now.st_ino == table.inode && now.st_size == table.size &&
+         now.st_mtim.tv_sec == table.modified.tv_sec &&
+         now.st_mtim.tv_nsec == table.modified.tv_nsec;
+}
+
+void Keep(const std::string& path, std::string head, std::string rows) {
+  struct stat now {};
+  const std::size_t size = head.size() + rows.size();
+  // A text the reader would refuse is not kept: it is read, and refused, as before.
+  const bool keep = ::stat(path.c_str(), &now) == 0 && S_ISREG(now.st_mode) &&
+                    static_cast<std::size_t>(now.st_size) == size && size <= kMaxTableBytes &&
+                    head.find('\0') == std::string::npos && rows.find('\0') == std::string::npos;
+  std::lock_guard<std::mutex> lock(keptMutex);
+  kept.reset();
+  if (keep)
+    kept = KeptTable{std::move(head), std::move(rows), now.st_dev,
+                     now.st_ino,      now.st_size,     now.st_mtim};
+}
+
+// The kept header and rows of the table at path, taken, when the file is still the one written.
+bool TakeKept(const std::string& path, std::string* head, std::string* rows) {
+  std::lock_guard<std::mutex> lock(keptMutex);
+  if (!kept) return false;
+  struct stat now {};
+  if (::stat(path.c_str(), &now) != 0 || !SameFile(now, *kept)) return false;
+  *head = std::move(kept->head);
+  *rows = std::move(kept->rows);
+  kept.reset();
+  return true;
+}
+
 }  // namespace
 
 std::string QuoteText(std::string_view text) {
@@ -164,7 +228,8 @@ std::string QuoteText(std::string_view text) {
   return out;
 }
 
-ViewTableWriter::ViewTableWriter(const std::string& path, const ViewTable& header) : out_(path) {
+ViewTableWriter::ViewTableWriter(const std::string& path, const ViewTable& header)
+    : out_(path), columns_(header.columns.size()) {
   if (!out_.IsOpen()) {
     failed_ = true;
     return;
@@ -204,13 +269,25 @@ void ViewTableWriter::Put(std::string_view text) {
 
 void ViewTableWriter::Text(std::string_view text) {
   Separate();
+  ++cells_;
   char* at = Room(2 * text.size() + 2);
   used_ += static_cast<std::size_t>(PutQuoted(at, text) - at);
+}
+
+void ViewTableWriter::Rows(std::string&& text) {
+  if (!keepText_ || !rows_.empty() || used_ != headHeld_) {
+    Rows(std::string_view(text));
+    return;
+  }
+  Flush();
+  if (!failed_ && !out_.Write(text)) failed_ = true;
+  rows_ = std::move(text);
 }
 
 void ViewTableWriter::Rows(std::string_view text) {
   if (text.size() >= kWriteChunk) {
     Flush();
+    if (keepText_) rows_ += text;
     if (!failed_ && !out_.Write(text)) failed_ = true;
     return;
   }
@@ -220,6 +297,8 @@ void ViewTableWriter::Rows(std::string_view text) {
 
 void ViewTableWriter::Word(std::string_view text) {
   Separate();
+  ++cells_;
+  if (keepText_ && rowsAsWritten_ && !CellAsWritten(text)) rowsAsWritten_ = false;
   Put(text);
 }
 
@@ -229,6 +308,7 @@ void ViewTableWriter::Number(long value) {
   char* p = at;
   if (rowStarted_) *p++ = '\t';
   rowStarted_ = true;
+  ++cells_;
   p = std::to_chars(p, at + 2 + std::numeric_limits<long>::digits10 + 1, value).ptr;
   used_ += static_cast<std::size_t>(p - at);
 }
@@ -237,13 +317,26 @@ void ViewTableWriter::EndRow() {
   *Room(1) = '\n';
   ++used_;
   rowStarted_ = false;
+  if (cells_ != columns_) rowsAsWritten_ = false;
+  cells_ = 0;
   if (used_ >= kWriteChunk) Flush();
 }
 
 void ViewTableWriter::Flush() {
+  if (keepText_) rows_.append(buffer_.data() + headHeld_, used_ - headHeld_);
+  headHeld_ = 0;
   if (!failed_ && used_ != 0 && !out_.Write(std::string_view(buffer_.data(), used_)))
     failed_ = true;
+  flushed_ = flushed_ || used_ != 0;
   used_ = 0;
+}
+
+void ViewTableWriter::KeepText() {
+  if (keepText_ || flushed_ || rowStarted_ || !out_.IsOpen()) return;
+  // Nothing but the header is held yet.
+  keepText_ = true;
+  head_.assign(buffer_.data(), used_);
+  headHeld_ = used_;
 }
 
 bool ViewTableWriter::Finish() {
@@ -254,6 +347,10 @@ bool ViewTableWriter::Finish() {
     failed_ = true;
     return false;
   }
+  if (keepText_ && rowsAsWritten_ && !rowStarted_)
+    Keep(out_.Target(), std::move(head_), std::move(rows_));
+  head_ = {};
+  rows_ = {};
   return true;
 }
 
@@ -268,9 +365,6 @@ bool WriteViewTable(const std::string& path, const ViewTable& table) {
 
 namespace {
 
-// The most of a table that is read: what a device or a pipe gives without end stops there.
-constexpr std::size_t kMaxTableBytes = std::size_t{1} << 30;
-
 // The whole text of a table. A NUL byte is no part of any table: the file is something else.
 bool ReadTableText(const std::string& path, std::string* text, std::string* error) {
   std::ifstream in(path, std::ios::binary);
@@ -281,8 +375,12 @@ bool ReadTableText(const std::string& path, std::string* text, std::string* erro
   // Read in place: a file's size says how much room to take; a device or a pipe grows it.
   std::error_code unknown;
   const std::uintmax_t expected = std::filesystem::file_size(path, unknown);
-  if (!unknown)
-    text->reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(expected, kMaxTableBytes)) + 1);
+  // An eighth more, untouched unless used: rows kept of a large table may be added to in place
+  // (ViewTableWriter::Rows).
+  if (!unknown) {
+    const auto size = static_cast<std::size_t>(std::min<std::uintmax_t>(expected, kMaxTableBytes));
+    text->reserve(size + size / 8 + 1);
+  }
   constexpr std::size_t kPiece = 1 << 16;
   for (;;) {
     const std::size_t held = text->size();
@@ -336,8 +434,10 @@ bool RowsAsWritten(std::string_view text, std::size_t at, long count) {
 
 bool ReadTable(const std::string& path, ViewTable* table, std::string* rows, std::string* error) {
   if (rows != nullptr) rows->clear();
-  std::string text;
-  if (!ReadTableText(path, &text, error)) return false;
+  std::string text, keptRows;
+  // A kept table's rows are as written: only its header is read.
+  const bool asWritten = rows != nullptr && TakeKept(path, &text, &keptRows);
+  if (!asWritten && !ReadTableText(path, &text, error)) return false;
   Lexer lexer(text);
   *table = ViewTable();
   bool header = false;
@@ -379,6 +479,10 @@ bool ReadTable(const std::string& path, ViewTable* table, std::string* rows, std
   }
   if (count == 0) return true;
   // The rows begin on the line after DATA's.
+  if (asWritten) {
+    *rows = std::move(keptRows);
+    return true;
+  }
   if (rows != nullptr && lexer.Position() < text.size() && text[lexer.Position()] == '\n' &&
       RowsAsWritten(text, lexer.Position() + 1, count)) {
     text.erase(0, lexer.Position() + 1);  // in place: a large table is not held twice

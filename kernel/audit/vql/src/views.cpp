@@ -236,7 +236,8 @@ VQL_ValueU Append(VQL_ExprP* arguments) {
   }
   if (made && added == 0) return ToValue(std::string("0"));  // no empty table is made
   plat::audit::ViewTableWriter out(*output, into);
-  out.Rows(kept);
+  out.KeepText();  // a table added to is often read again
+  out.Rows(std::move(kept));
   for (const auto& row : into.rows) {
     for (const ViewCell& cell : row) out.Cell(cell);
     out.EndRow();

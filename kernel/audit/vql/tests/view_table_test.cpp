@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -216,6 +217,81 @@ TEST_F(ViewTables, RowsAreKeptOnlyWhenWrittenAlike) {
     }
     ASSERT_TRUE(out.Finish());
     EXPECT_EQ(Read(keptPath), Read(wholePath)) << c.rows;
+  }
+}
+
+// A table whose text its writer kept reads as the same bytes read from a file: header, cells and
+// whether the rows are kept, once taken from memory and then from the file; another table read
+// between leaves it kept, and a table changed since it was written reads as it now is.
+TEST_F(ViewTables, KeptTextReadsAsTheFileReads) {
+  using plat::audit::ReadViewTableKeepingRows;
+  struct Cell {
+    char kind;  // 't' text, 'n' number, 'w' word, '.' end of row
+    const char* text;
+  };
+  const struct {
+    const char* rows;  // handed to Rows first
+    std::vector<Cell> cells;
+    bool kept;
+  } cases[] = {
+      {"", {{'t', "a.c"}, {'n', "3"}, {'t', "say \"hi\""}, {'.', ""}}, true},
+      {"\"k.c\"\t1\t\"x\"\n", {{'w', "\"b.c\""}, {'n', "-1"}, {'w', "word"}, {'.', ""}}, true},
+      {"", {{'t', "a.c"}, {'n', "3"}, {'t', "x\ry\nz"}, {'.', ""}}, true},
+      {"", {{'t', "a.c"}, {'w', ""}, {'t', "x"}, {'.', ""}}, false},     // an empty word
+      {"", {{'t', "a.c"}, {'w', "a b"}, {'t', "x"}, {'.', ""}}, false},  // two words in one
+      {"", {{'t', "a.c"}, {'n', "3"}, {'.', ""}}, false},                // a row cut short
+      {"", {{'t', "a.c"}, {'n', "3"}, {'t', "x"}}, false},               // a row not ended
+  };
+  const std::string path = (dir_ / "t.dat").string();
+  const std::string copy = (dir_ / "copy.dat").string();
+  auto read = [](const std::string& from) {
+    ViewTable table;
+    std::string kept, error;
+    EXPECT_TRUE(ReadViewTableKeepingRows(from, &table, &kept, &error)) << error;
+    std::vector<std::string> cells = {table.date, table.application, kept};
+    for (const auto& column : table.columns) cells.push_back(column.name + ":" + column.type);
+    for (const auto& row : table.rows)
+      for (const ViewCell& cell : row) cells.push_back((cell.quoted ? "q:" : "w:") + cell.text);
+    return std::pair{cells, !kept.empty() || table.rows.empty()};
+  };
+  for (const auto& c : cases) {
+    ViewTableWriter out(path, Header());
+    out.KeepText();
+    out.Rows(std::string(c.rows));
+    for (const Cell& cell : c.cells) {
+      if (cell.kind == 't') out.Text(cell.text);
+      if (cell.kind == 'n') out.Number(std::stol(cell.text));
+      if (cell.kind == 'w') out.Word(cell.text);
+      if (cell.kind == '.') out.EndRow();
+    }
+    ASSERT_TRUE(out.Finish());
+    fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
+    const auto fromFile = read(copy);  // another table: this one stays kept
+    EXPECT_EQ(fromFile.second, c.kept) << c.rows;
+    EXPECT_EQ(read(path), fromFile) << c.rows;
+    EXPECT_EQ(read(path), fromFile) << c.rows;  // taken once, then read from the file
+  }
+  // Changed since it was written: renamed over, or added to in place.
+  for (bool inPlace : {false, true}) {
+    ViewTableWriter out(path, Header());
+    out.KeepText();
+    out.Text("a.c");
+    out.Number(1);
+    out.Text("x");
+    out.EndRow();
+    ASSERT_TRUE(out.Finish());
+    const std::string more = "\"b.c\"\t2\t\"y\"\n";
+    if (inPlace) {
+      std::ofstream(path, std::ios::binary | std::ios::app) << more;
+    } else {
+      const std::string text = Read(path) + more;
+      std::ofstream(copy, std::ios::binary) << text;
+      fs::rename(copy, path);
+    }
+    ViewTable table;
+    std::string kept, error;
+    ASSERT_TRUE(ReadViewTableKeepingRows(path, &table, &kept, &error)) << error;
+    EXPECT_EQ(kept, "\"a.c\"\t1\t\"x\"\n" + more) << inPlace;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QLayout>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -161,6 +162,30 @@ void MdiFrame::PlaceNewChild(ChildFrame& frame, int index) {
   const int at = step * (index % (steps + 1));
   frame.setGeometry(at, at, std::max(room.width() - step * steps, 100),
                     std::max(room.height() - step * steps, 60));
+  for (const QPointer<ControlBar>& bar : bars_)
+    if (bar && bar->isFloating() && bar->isVisible()) ClearTitleBar(frame, *bar);
+}
+
+void MdiFrame::KeepTitleBarsClearOf(const ControlBar& bar) {
+  if (!bar.isFloating() || !bar.isVisible()) return;
+  for (QMdiSubWindow* child : area_->subWindowList())
+    if (!child->isHidden() && !child->isMinimized() && !child->isMaximized())
+      ClearTitleBar(*child, bar);
+}
+
+void MdiFrame::ClearTitleBar(QMdiSubWindow& child, const ControlBar& bar) {
+  QWidget& viewport = *area_->viewport();
+  const QRect over(viewport.mapFromGlobal(bar.frameGeometry().topLeft()),
+                   bar.frameGeometry().size());
+  const int titleHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &child) +
+                          style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+  QRect title = child.geometry();
+  title.setHeight(titleHeight);
+  if (!over.intersects(title)) return;
+  // A bar over the child's left part leaves no title worth keeping: the child stays as it is.
+  const int width = over.left() - child.x();
+  if (width < viewport.width() / 3) return;
+  child.resize(width, child.height());
 }
 
 void MdiFrame::ForgetChild(ChildFrame& frame) {

@@ -1,10 +1,13 @@
 // Run-time classes, templates, documents and views, and the route of commands and their update
 // handlers through the test application.
 #include <QEventLoop>
+#include <QLabel>
 #include <QMdiArea>
+#include <QStyle>
 #include <QTimer>
 
 #include "kit.h"
+#include "winkit/bars.h"
 
 namespace winkit::test {
 namespace {
@@ -246,6 +249,47 @@ TEST_F(TemplateTest, NewWindowsOpenStaggeredAndLarge) {
     b->OnCloseDocument();
     Pump();
   }
+}
+
+// A floating bar over the area keeps the windows' title bars, and their buttons, free: a new
+// window ends left of it, and so does an open one once the bar is moved over it; a bar over a
+// window's left part leaves the window as it is.
+TEST_F(TemplateTest, FloatingBarKeepsTitleBarsFree) {
+  auto* bar = new ControlBar(*main_, 59429, "Centre");
+  bar->setWidget(new QLabel("pages"));
+  main_->AddControlBar(*bar, DockSide::kTop);
+  QWidget& viewport = *main_->MdiArea().viewport();
+  const int titleHeight = main_->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  const auto titleOf = [&](const ChildFrame& frame) {
+    return QRect(viewport.mapToGlobal(frame.pos()), QSize(frame.width(), titleHeight));
+  };
+  const auto floatAt = [&](int x) {
+    main_->FloatControlBar(*bar, QRect(viewport.mapToGlobal(QPoint(x, 0)), QSize(200, 120)));
+    bar->show();
+    Pump();
+  };
+  const int areaWidth = viewport.width();
+
+  floatAt(areaWidth - 200);
+  Document* a = notes_->OpenDocumentFile(std::nullopt);
+  Pump();
+  ChildFrame& fa = *a->Frames().front();
+  EXPECT_FALSE(bar->frameGeometry().intersects(titleOf(fa)));
+  // Up to the bar's frame, no narrower.
+  EXPECT_EQ(fa.x() + fa.width(), viewport.mapFromGlobal(bar->frameGeometry().topLeft()).x());
+
+  fa.resize(areaWidth, fa.height());
+  floatAt(areaWidth / 2);
+  main_->KeepTitleBarsClearOf(*bar);
+  EXPECT_FALSE(bar->frameGeometry().intersects(titleOf(fa)));
+  EXPECT_GT(fa.width(), areaWidth / 3);
+
+  fa.resize(areaWidth, fa.height());
+  floatAt(fa.x() + 20);
+  main_->KeepTitleBarsClearOf(*bar);
+  EXPECT_EQ(fa.width(), areaWidth);
+  a->OnCloseDocument();
+  Pump();
 }
 
 TEST_F(TemplateTest, IdleProcessingRunsWhenTheLoopWaits) {

@@ -506,6 +506,9 @@ namespace {
 constexpr int32_t kLayoutMargin = 7;
 constexpr int32_t kLayoutGap = 3;
 constexpr int32_t kLabelLine = 8;
+// Beside its text: a check box's or radio button's mark with its gap, a button's frame.
+constexpr int32_t kMarkWidth = 12;
+constexpr int32_t kButtonFrame = 10;
 
 // A text's width in dialog units: a character is about four units wide, capitals and blanks
 // taken at their average; the mnemonic marks are not shown.
@@ -559,7 +562,7 @@ int32_t ButtonWidth(const ControlTemplate& c, int32_t width, bool besideLabel) {
   int32_t cx = 0;
   int32_t cy = 0;
   DefaultSize(c.kind, &cx, &cy);
-  return std::min(std::max(TextWidth(c.text) + 10, besideLabel ? 20 : cx), width);
+  return std::min(std::max(TextWidth(c.text) + kButtonFrame, besideLabel ? 20 : cx), width);
 }
 
 // The units of the unplaced controls, their heights at a column's width.
@@ -625,8 +628,18 @@ void LayOutControls(DialogTemplate& dialog) {
     return (dialog.width - 2 * kLayoutMargin - (columns - 1) * kLayoutGap) / columns;
   };
   // As few columns as hold the units, each unit whole in one column; more columns make the
-  // labels wrap, so the count is found again at each width.
-  const int32_t most = std::clamp<int32_t>(static_cast<int32_t>(controls.size()), 1, 8);
+  // labels wrap, so the count is found again at each width. Buttons, check boxes and radio
+  // buttons do not wrap: no more columns than leave the widest of them its text, the template
+  // growing in height instead.
+  int32_t most = std::clamp<int32_t>(static_cast<int32_t>(controls.size()), 1, 8);
+  int32_t widest = 0;
+  for (const ControlTemplate* c : controls) {
+    if (c->kind == ControlKind::kCheckBox || c->kind == ControlKind::kRadioButton)
+      widest = std::max(widest, TextWidth(c->text) + kMarkWidth);
+    else if (c->kind == ControlKind::kButton)
+      widest = std::max(widest, TextWidth(c->text) + kButtonFrame);
+  }
+  while (most > 1 && widthOf(most) < widest) --most;
   int32_t columns = 1;
   std::vector<LayoutUnit> units = LayoutUnits(controls, std::max(widthOf(columns), kNarrowest));
   while (columns < most && widthOf(columns + 1) >= kNarrowest &&

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "mrv_test/support.h"
 #include "winkit/resource.h"
@@ -139,8 +140,9 @@ TEST(ResourceNotation, UnplacedControlsAreLaidOutInOrderWithinTheTemplate) {
   struct Case {
     const char* name;
     std::string text;
-    int32_t height;  // as the notation gives it
-    bool grows;      // the template is taller once laid out
+    int32_t height;      // as the notation gives it
+    bool grows;          // the template is taller once laid out
+    size_t columns = 0;  // how many the controls take (0: not checked)
   };
   const Case cases[] = {
       {"check boxes beside a placed button",
@@ -156,6 +158,11 @@ TEST(ResourceNotation, UnplacedControlsAreLaidOutInOrderWithinTheTemplate) {
       {"more buttons than the width holds",
        "dialog 5: \"x\"; child form; 60 x 40; Helv 8\n" + lines("button", 100, 12) + "end\n", 40,
        true},
+      // Three columns would cut the long text: one column, taller.
+      {"radio buttons, one with a long text",
+       "dialog 5: \"x\"; child form; 195 x 60; Helv 8\n" + lines("radio button", 100, 6) +
+           "  radio button 200 \"Component Distribution per &Criteria\"\nend\n",
+       60, true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,6 +171,11 @@ TEST(ResourceNotation, UnplacedControlsAreLaidOutInOrderWithinTheTemplate) {
       EXPECT_GT(dlg.height, c.height);
     } else {
       EXPECT_EQ(dlg.height, c.height);
+    }
+    std::set<int32_t> lefts;
+    for (const ControlTemplate& k : dlg.controls) lefts.insert(k.x);
+    if (c.columns) {
+      EXPECT_EQ(lefts.size(), c.columns);
     }
     for (size_t i = 0; i < dlg.controls.size(); ++i) {
       const ControlTemplate& k = dlg.controls[i];

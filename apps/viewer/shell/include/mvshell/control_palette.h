@@ -152,6 +152,9 @@ class CControlPalette : public winkit::SizingBar, public winkit::CommandTarget {
   void OnActivated(CViewerNotification* record);
   void ClearAll();
   void BuildTree();
+  // A stacked bar grows, up to its largest size, until the tree shows its widest name whole; it
+  // never shrinks, so that a width the user gave it stays while it is enough.
+  void FitWidthToTree();
   void AddElements(CDomainElement* element, winkit::TreeItem parent);
   // The item Next (forward) or Previous goes to, kTreeRoot for none.
   winkit::TreeItem FindTarget(bool forward) const;

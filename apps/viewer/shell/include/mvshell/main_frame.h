@@ -73,6 +73,9 @@ class CSelectorBar : public winkit::DialogBar {
   // The lists for node: the categories, and the node's siblings (or its children at the top).
   void FillFor(const CSelectorNode* node);
   void SelectFor(const CSelectorNode* node);
+  // Each list grows until its longest name shows whole, the second moved along, the bar with
+  // them; lists never shrink, so that the bars beside them do not jump from view to view.
+  void FitLists();
   void OnItemChosen();
   void OnCategoryChosen();
   CViewContext* ActiveContext() const;

@@ -56,6 +56,14 @@ class ViewTableWriter {
   void EndRow();
   // Whole rows as a table of the same columns holds them (ReadViewTableKeepingRows), each ended.
   void Rows(std::string_view text);
+  // The same; the first rows of a table whose text is kept are taken over rather than copied.
+  void Rows(std::string&& text);
+  // Called before any row: once in place, the table's rows stay in memory for the next
+  // ReadViewTableKeepingRows of the file in this process, which then neither reads nor lexes
+  // them again (the summary step adds to a large table and reads it again). Kept only when every
+  // row is as that reader keeps rows; one table is kept at a time, and a change of the file since
+  // lets it go.
+  void KeepText();
   // Writes what is left and renames the table into place; false when anything failed.
   bool Finish();
 
@@ -82,6 +90,15 @@ class ViewTableWriter {
   std::size_t used_ = 0;
   bool rowStarted_ = false;
   bool failed_ = false;
+  // What KeepText keeps: the header and the rows written, and whether each row has the header's
+  // cells, each as the reader keeps rows.
+  bool flushed_ = false;
+  bool keepText_ = false;
+  bool rowsAsWritten_ = true;
+  std::size_t columns_ = 0;
+  std::size_t cells_ = 0;     // of the row being written
+  std::size_t headHeld_ = 0;  // the header's bytes still in buffer_
+  std::string head_, rows_;
 };
 
 // Reads a view table; row cells keep their texts (quotes removed). Returns false when the file

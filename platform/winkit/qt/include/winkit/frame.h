@@ -92,6 +92,10 @@ class MdiFrame : public QMainWindow, public CommandTarget {
   void AddChild(ChildFrame& frame, bool makeVisible);
   // A child going away.
   void ForgetChild(ChildFrame& frame);
+  // A floating bar that stands over the area takes its room off the title bars under it: each
+  // child it covers there ends left of it (unless that leaves under a third of the area). New
+  // children are placed so; a bar the frame moves over the area later is cleared by this call.
+  void KeepTitleBarsClearOf(const ControlBar& bar);
   void MDICascade();
   // Tiled one above the other (horizontal) or side by side (vertical); each takes an equal share
   // of the area. Minimised children stay as they are.
@@ -176,6 +180,7 @@ class MdiFrame : public QMainWindow, public CommandTarget {
   void InstallBarCommands();
   void InstallWindowCommands();
   void PlaceNewChild(ChildFrame& frame, int index);
+  void ClearTitleBar(QMdiSubWindow& child, const ControlBar& bar);
   // A bar docked, moved or shown: the rows are fitted again after the layout.
   void RefitBarRowsLater();
   std::string BarStateKey(const std::string& prefix) const;
