@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <optional>
 #include <string>
 
 #include "analyzer/actions.h"
@@ -97,15 +99,17 @@ void cc_results_begin_file(const char* source) {
 }
 
 void cc_results_end_file(const char* sta_name, const char* cb_name, const char* date,
-                         const char* source) {
+                         const char* source, std::future<std::string> archive_body) {
   cc_session& s = cc_default_session();
   if (s.store) {
     if (cb_name && cc_front().cb) bc_write_report(s.store, cb_name);
-    if (sta_name) cc_write_archive(s.store, sta_name, date ? date : "", source);
-    sta_close(s.store);
+    std::optional<std::string> body;
+    if (archive_body.valid()) body = archive_body.get();
+    if (sta_name) cc_write_archive(s.store, sta_name, date ? date : "", source, std::move(body));
+    sta_close(s.store, !s.run.last_source);
   }
   s.store = nullptr;
-  occ_tables_free(s);
+  if (!s.run.last_source) occ_tables_free(s);
 }
 
 void cc_component_begin(cc_session& s, const char* name, int first_line) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,15 +118,17 @@ struct mtr_file_record {
   long identity;
 };
 
+struct mtr_slot {
+  std::uint32_t name;  // in cc_metric_tables::names
+  float value;
+};
+
 struct mtr_component_record {
   std::string name;
-  std::string second_key;
   int first_line = 0;
   mtr_file_record* file = nullptr;
   long identity = 0;
-  int used = 0;
-  std::string slot_names[kSlots];
-  float slot_values[kSlots] = {};
+  std::vector<mtr_slot> slots;  // at most kSlots
 };
 
 using id_table = cc_metrics_state::id_table;
@@ -133,6 +136,10 @@ using id_table = cc_metrics_state::id_table;
 }  // namespace
 
 struct cc_metric_tables {
+  // The metric names of the source's values, each kept once: its identity is looked up once per
+  // name as the file's text is made, not once per value.
+  std::unordered_map<std::string, std::uint32_t, ct_text_hash, std::equal_to<>> name_numbers;
+  std::vector<std::string_view> names;  // by number, the texts of name_numbers
   std::vector<std::unique_ptr<mtr_component_record>> components;
   std::unordered_map<std::string, mtr_component_record*> by_name;
   std::vector<std::unique_ptr<mtr_file_record>> files;
@@ -220,19 +227,13 @@ void append_value(std::string& out, float value) {
   out += '"';
 }
 
-// The metric file is written as it is made: sections of records, each record a brace list of
-// fields, each field a quoted text or identity. The text goes to the file in pieces, so that a
-// large source's file is never held whole; without a file it is made and dropped.
+// The metric file is written as it is made (in pieces): sections of records, each record a brace
+// list of fields, each field a quoted text or identity.
 class mtr_writer {
  public:
-  mtr_writer(std::string& out, FILE* file) : out_(out), file_(file) {}
+  explicit mtr_writer(file_pieces& pieces) : pieces_(pieces), out_(pieces.text()) {}
   // Writes what is held; false once a write failed.
-  bool flush() {
-    if (file_ && !out_.empty() && std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size())
-      ok_ = false;
-    out_.clear();
-    return ok_;
-  }
+  bool flush() { return pieces_.write(); }
   void begin_section(const char* name) {
     out_ += name;
     out_ += " ::= {\n";
@@ -250,7 +251,7 @@ class mtr_writer {
   }
   void end_record() {
     out_ += '}';
-    if (out_.size() >= kPiece) flush();
+    pieces_.write_full();
   }
   // A field written as it stands (already quoted, or a list).
   mtr_writer& raw(std::string_view text) {
@@ -278,10 +279,8 @@ class mtr_writer {
   void separate() {
     if (fields_++ > 0) out_ += ',';
   }
-  static constexpr size_t kPiece = 64 * 1024;
+  file_pieces& pieces_;
   std::string& out_;
-  FILE* file_;
-  bool ok_ = true;
   int records_ = 0;
   int fields_ = 0;
 };
@@ -311,9 +310,11 @@ std::string schema_text(const mtr_descriptor* table, int count) {
 // Changes: hands out identities for the names not yet seen (run-wide).
 // Returns: whether every write succeeded (an empty table gives the schema alone).
 bool write_file_text(cc_session& session, FILE* stream) {
-  std::string out = "Entities_Definitions DEFINITIONS ::= BEGIN\n";
+  file_pieces pieces(stream);
+  std::string& out = pieces.text();
+  out = "Entities_Definitions DEFINITIONS ::= BEGIN\n";
   out += schema_text(kDescriptors, static_cast<int>(std::size(kDescriptors)));
-  mtr_writer w(out, stream);
+  mtr_writer w(pieces);
   // Identities are handed out in the order the fields are written.
   long component = fixed(session, "COMPONENT");
   long file = fixed(session, "FILE");
@@ -369,10 +370,14 @@ bool write_file_text(cc_session& session, FILE* stream) {
   w.end_section();
 
   w.begin_section("metric_instance");
+  // The first use of a name hands out its identity, as a lookup per value would.
+  std::vector<long> name_ids(session.metrics.store->names.size(), 0);
   for (auto& c : session.metrics.store->components) {
-    for (int i = 0; i < c->used; ++i) {
-      w.begin_record().id(next_identity(session)).value(c->slot_values[i]);
-      w.id(metric_id(session, c->slot_names[i])).id(c->identity).end_record();
+    for (const mtr_slot& slot : c->slots) {
+      w.begin_record().id(next_identity(session)).value(slot.value);
+      long& identity = name_ids[slot.name];
+      if (identity == 0) identity = metric_id(session, session.metrics.store->names[slot.name]);
+      w.id(identity).id(c->identity).end_record();
     }
   }
   w.end_section();
@@ -449,32 +454,42 @@ void metric_store(cc_session& session, const char* name, float value) {
   if (!(value >= 0)) return;  // negative: not available
   if (!session.metrics.store || !session.metrics.store->current) return;
   mtr_component_record* rec = session.metrics.store->current;
-  if (rec->used >= kSlots) {
+  if (rec->slots.size() >= kSlots) {
     char text[512];
     std::snprintf(text, sizeof text, "Too many metric definitions (%d).\n Metric \"%s\" ignored.",
                   kSlots, name ? name : "");
     msg_fatal(text);
   }
-  rec->slot_names[rec->used] = name ? name : "";
-  rec->slot_values[rec->used] = value;
-  ++rec->used;
+  cc_metric_tables& tables = *session.metrics.store;
+  const std::string_view text = name ? name : "";
+  auto known = tables.name_numbers.find(text);
+  if (known == tables.name_numbers.end()) {
+    known =
+        tables.name_numbers.emplace(text, static_cast<std::uint32_t>(tables.names.size())).first;
+    tables.names.emplace_back(known->first);
+  }
+  rec->slots.push_back(mtr_slot{known->second, value});
 }
 
 void metric_defs_clear(cc_session& session) { session.metrics.store.reset(); }
 
-void mtr_write_and_clear(cc_session& session, const char* file_name) {
+void mtr_write(cc_session& session, const char* file_name) {
   if (!session.metrics.store) metric_defs_init(session, nullptr);
   FILE* f = file_open_checked(file_name, "w", MSG_ERROR);
   // Identities are handed out while the text is made, as the records are written: also when
   // the file cannot be had.
   bool ok = write_file_text(session, f);
-  metric_defs_clear(session);
   if (!f) return;
   ok = (std::fclose(f) == 0) && ok;
   if (!ok) {
     msg_report_errno(MSG_ERROR, file_name);
     file_remove_regular_utf8(file_name);
   }
+}
+
+void mtr_write_and_clear(cc_session& session, const char* file_name) {
+  mtr_write(session, file_name);
+  metric_defs_clear(session);
 }
 
 void mtr_reset_run(cc_session& session) {

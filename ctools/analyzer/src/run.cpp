@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "analyzer/actions.h"
@@ -91,6 +93,19 @@ void exit_removing_outputs(int status) {
   _exit(status);
 }
 
+// The archive's text, made on a second processor while the metric file is written: from the
+// parse's end to the archive nothing else uses the store, but for the basic counts report. None
+// (made when the archive is written) with that report, or when no thread can be had.
+std::future<std::string> archive_body_beside(cc_session& s, const std::string& date) {
+  if (!s.store || cc_front().cb) return {};
+  try {
+    return std::async(std::launch::async,
+                      [store = s.store, &date] { return sta_archive_body(store, date); });
+  } catch (const std::system_error&) {
+    return {};
+  }
+}
+
 }  // namespace
 
 char* cc_read_line(char* buffer, int size, FILE* stream) {
@@ -146,15 +161,14 @@ void cc_analyse_file(const char* source, const char* sta_name, const char* cb_na
   while (lex_scan() != -1) {}
 
   if (cc_front().inst) inst_close_output(s);
-  if (cc_front().mtr)
-    mtr_write_and_clear(s, mtr_name);
-  else
-    metric_defs_clear(s);
+  const std::string date = cc_file_date(current, cc_front().nodate);
+  std::future<std::string> archive_body = archive_body_beside(s, date);
+  if (cc_front().mtr) mtr_write(s, mtr_name);
+  if (!run().last_source) metric_defs_clear(s);
   const std::optional<std::string> cb = path_expand_vars(cb_name, MSG_ERROR);
   const std::optional<std::string> sta = path_expand_vars(sta_name, MSG_ERROR);
-  std::string date = cc_file_date(current, cc_front().nodate);
   cc_results_end_file(sta ? sta->c_str() : nullptr, cb ? cb->c_str() : nullptr, date.c_str(),
-                      current);
+                      current, std::move(archive_body));
   cc_source_close(run().analysed, true);
 }
 
@@ -163,7 +177,10 @@ void cc_run() {
   bool header = !cc_front().batch && cc_source_count() > 1;
   if (header) fputs("\nMorvane analyzing:\n", stdout);
   cc_rewind_sources();
+  // A command list runs on after its lines' last sources.
+  int left = cc_front().list_mode ? -1 : cc_source_count();
   while (const char* source = cc_next_source()) {
+    run().last_source = --left == 0;
     std::string src = source;
     if (cc_front().batch) printf("Analyzing: %s...\n", src.c_str());
     const std::string sta = cc_current_sta_file();

@@ -1,19 +1,24 @@
 // The results store of one source and the static results archive.
 #include "analyzer/store.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "analyzer/metrics.h"
 #include "ccfront/component.h"
 #include "ctutil/files.h"
 #include "ctutil/msg.h"
+#include "ctutil/text.h"
 
 namespace {
 
@@ -28,16 +33,29 @@ constexpr int kMaxType = 38;
 constexpr unsigned kCounterMax = 65535;
 constexpr size_t kPiece = 109;
 
+const std::string kNoText;
+
 }  // namespace
 
-struct sta_control {
-  int type = 0;  // 0 while pending
-  int line = 0;
-  std::string file_text;
-  bool changed = false;
+// The annotations of a control record, which few records have.
+struct sta_control_notes {
   std::vector<std::string> marks;    // "!" annotations
   std::vector<std::string> targets;  // "/" annotations
+};
+
+struct sta_control {
+  // One of the store's file texts (sta_store::file_texts), or kNoText: equal texts are the same.
+  const std::string* file_text = &kNoText;
+  std::unique_ptr<sta_control_notes> notes;  // none without annotations
+  int type = 0;                              // 0 while pending
+  int line = 0;
   int written_line = 0;
+  bool changed = false;
+
+  sta_control_notes& annotations() {
+    if (!notes) notes = std::make_unique<sta_control_notes>();
+    return *notes;
+  }
 };
 
 struct sta_call_site {
@@ -57,8 +75,8 @@ struct sta_component {
   int kind = 0;
   unsigned counters[STA_COUNTERS + 1] = {};
   bool clamped[STA_COUNTERS + 1] = {};
-  std::vector<std::unique_ptr<sta_control>> controls;
-  std::unique_ptr<sta_control> pending;  // a pending record not yet in the list
+  std::vector<sta_control*> controls;  // in the store's control_records
+  sta_control* pending = nullptr;      // a pending record not yet in the list
   std::vector<sta_call> calls;
   std::vector<std::string> decisions;  // slot 0 stays empty
   std::vector<bool> decision_filled;
@@ -75,6 +93,11 @@ struct sta_store {
   // thousands of functions is not searched component by component at each beginning and end.
   std::unordered_map<std::string, std::vector<sta_component*>> by_name;
   std::unordered_set<const sta_component*> members;
+  // The file texts of the control records, each kept once: a source's thousands of records
+  // share a few.
+  std::unordered_set<std::string, ct_text_hash, std::equal_to<>> file_texts;
+  // Every component's control records, made where they stay (call sites point at them).
+  std::deque<sta_control> control_records;
   sta_component* current = nullptr;
   std::vector<sta_component*> open;  // components current when another began
   int call_walk = -1;
@@ -88,46 +111,62 @@ sta_component* need_current(const sta_store* store) {
   return store->current;
 }
 
-// Text of a plain archive line: a line feed or carriage return would break the line structure
-// and the archive has no escape for them.
-std::string plain(const std::string& text) {
-  std::string out = text;
-  for (char& c : out)
-    if (c == '\n' || c == '\r') c = '?';
-  return out;
+// Appends the text of a plain archive line: a line feed or carriage return would break the line
+// structure and the archive has no escape for them.
+void append_plain(std::string& out, std::string_view text) {
+  const size_t from = out.size();
+  out.append(text);
+  for (size_t i = from; i < out.size(); ++i)
+    if (out[i] == '\n' || out[i] == '\r') out[i] = '?';
 }
 
-// A text longer than 109 characters is cut into pieces of 109, each followed by a backslash and
-// a line feed; the remainder stays for the caller to end.
-std::string cut_long(const std::string& text) {
-  if (text.size() <= kPiece) return text;
-  std::string out;
-  size_t full = (text.size() - 1) / kPiece;
-  for (size_t i = 0; i < full; ++i) {
-    out.append(text, i * kPiece, kPiece);
-    out += "\\\n";
+// Appends a text cut, when longer than 109 characters, into pieces of 109, each followed by a
+// backslash and a line feed; the remainder stays for the caller to end.
+void append_cut(std::string& out, std::string_view text) {
+  if (text.size() > kPiece) {
+    const size_t full = (text.size() - 1) / kPiece;
+    for (size_t i = 0; i < full; ++i) {
+      out.append(text.substr(i * kPiece, kPiece));
+      out += "\\\n";
+    }
+    text.remove_prefix(full * kPiece);
   }
-  out.append(text, full * kPiece, std::string::npos);
-  return out;
+  out.append(text);
 }
 
-std::string padded_counter(const char* code, unsigned value) {
+void append_number(std::string& out, long value) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+void append_counter(std::string& out, const char* code, unsigned value) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%s%11u\n", code, value);
-  return buf;
+  const int n = std::snprintf(buf, sizeof buf, "%s%11u\n", code, value);
+  out.append(buf, static_cast<size_t>(n));
+}
+
+// The line number and, where it changed, the file of a control line.
+void append_place(std::string& out, int line, bool changed, const std::string& file_text) {
+  out += ";#";
+  append_number(out, line);
+  out += '.';
+  if (changed) {
+    append_plain(out, file_text);
+    out += ',';
+  }
+  out += '\n';
 }
 
 void append_control_line(std::string& out, const sta_control& c) {
   out += ':';
   out += kControlNames[c.type];
   out += ' ';
-  for (const auto& t : c.targets) {
-    out += '/';
-    out += plain(t);
-  }
-  out += ";#" + std::to_string(c.line) + ".";
-  if (c.changed) out += plain(c.file_text) + ",";
-  out += '\n';
+  if (c.notes)
+    for (const auto& t : c.notes->targets) {
+      out += '/';
+      append_plain(out, t);
+    }
+  append_place(out, c.line, c.changed, *c.file_text);
 }
 
 void write_controls(std::string& out, sta_component& comp) {
@@ -136,22 +175,27 @@ void write_controls(std::string& out, sta_component& comp) {
     bool active = false;
     int count = 0;
     int first_line = 0;
-    std::string file_text;
+    const std::string* file_text = nullptr;
     bool changed = false;
   } run;
   auto finish = [&] {
     if (!run.active) return;
-    out += "/" + std::to_string(run.count) + ";#" + std::to_string(run.first_line) + ".";
-    if (run.changed) out += plain(run.file_text) + ",";
-    out += '\n';
+    out += '/';
+    append_number(out, run.count);
+    append_place(out, run.first_line, run.changed, *run.file_text);
     run.active = false;
     run.count = 0;
   };
-  for (auto& rec : comp.controls) {
+  static const std::vector<std::string> kNoMarks;
+  for (sta_control* rec : comp.controls) {
     sta_control& c = *rec;
-    if (run.active && (!c.marks.empty() || c.type != STA_RIEN || c.file_text != run.file_text))
+    const std::vector<std::string>& marks = c.notes ? c.notes->marks : kNoMarks;
+    if (run.active && (!marks.empty() || c.type != STA_RIEN || c.file_text != run.file_text))
       finish();
-    for (const auto& m : c.marks) out += "!" + plain(m);
+    for (const auto& m : marks) {
+      out += '!';
+      append_plain(out, m);
+    }
     if (c.type == STA_RIEN) {
       if (!run.active) {
         ++counter;
@@ -172,23 +216,34 @@ void write_controls(std::string& out, sta_component& comp) {
 }
 
 void write_calls(std::string& out, const sta_store* store, const sta_component& comp) {
+  std::string line;
   for (const auto& call : comp.calls) {
-    std::string line;
-    if (call.callee && store->naming) {
-      line = plain(store->naming(call.callee));
-    } else {
+    line.clear();
+    if (call.callee && store->naming)
+      append_plain(line, store->naming(call.callee));
+    else
       line = "**";
-    }
     for (const auto& site : call.sites) {
       line += ' ';
-      line += std::to_string(site.control ? site.control->written_line : 0);
+      append_number(line, site.control ? site.control->written_line : 0);
       line += '#';
-      line += std::to_string(site.line);
+      append_number(line, site.line);
       line += ',';
     }
-    out += cut_long(line);
+    append_cut(out, line);
     out += '\n';
   }
+}
+
+// A component's name line of the archive.
+void append_name_line(std::string& out, std::string& scratch, const std::string& name,
+                      const std::string& date_text) {
+  scratch.clear();
+  append_plain(scratch, name);
+  append_cut(out, scratch);
+  out += ' ';
+  out += date_text;
+  out += '\n';
 }
 
 // The whole text of a file (empty when it cannot be read).
@@ -241,15 +296,16 @@ sta_store* sta_open(const char* version, const char* language, const char* archi
   return store;
 }
 
-void sta_close(sta_store* store) {
+void sta_close(sta_store* store, bool free_memory) {
   if (!store) return;
   if (!store->open.empty()) msg_report(MSG_ERROR, "Mishandled modules.");
+  for (const std::string* name : {&store->mcdc_components, &store->mcdc_decisions})
+    if (!name->empty()) file_remove_utf8(name->c_str());
+  if (!free_memory) return;
   if (store->callee_free)
     for (auto& comp : store->components)
       for (auto& call : comp->calls)
         if (call.callee) store->callee_free(call.callee);
-  for (const std::string* name : {&store->mcdc_components, &store->mcdc_decisions})
-    if (!name->empty()) file_remove_utf8(name->c_str());
   delete store;
 }
 
@@ -340,27 +396,34 @@ unsigned sta_count_get(const sta_store* store, int n) {
 
 namespace {
 
+const std::string* kept_text(sta_store* store, std::string_view text) {
+  if (text.empty()) return &kNoText;
+  auto it = store->file_texts.find(text);
+  if (it == store->file_texts.end()) it = store->file_texts.emplace(text).first;
+  return &*it;
+}
+
 sta_control* last_record(sta_component* comp) {
-  return comp->controls.empty() ? nullptr : comp->controls.back().get();
+  return comp->controls.empty() ? nullptr : comp->controls.back();
 }
 
 // The record that the next typed control will become: the untyped last record of the list, or
 // the pending record outside it (made on demand).
-sta_control* pending_record(sta_component* comp) {
+sta_control* pending_record(sta_store* store, sta_component* comp) {
   sta_control* last = last_record(comp);
   if (last && last->type == 0) return last;
   if (!comp->pending) {
-    comp->pending = std::make_unique<sta_control>();
+    comp->pending = &store->control_records.emplace_back();
     if (last) comp->pending->file_text = last->file_text;
   }
-  return comp->pending.get();
+  return comp->pending;
 }
 
 // Appends the pending record (made on demand) to the list and yields it.
-sta_control* append_pending(sta_component* comp) {
-  pending_record(comp);
-  if (comp->pending) comp->controls.push_back(std::move(comp->pending));
-  return comp->controls.back().get();
+sta_control* append_pending(sta_store* store, sta_component* comp) {
+  pending_record(store, comp);
+  if (comp->pending) comp->controls.push_back(std::exchange(comp->pending, nullptr));
+  return comp->controls.back();
 }
 
 }  // namespace
@@ -369,14 +432,12 @@ void sta_control_add(sta_store* store, int type, const char* file_text, int line
   sta_component* comp = need_current(store);
   if (type < 1 || type > kMaxType) msg_fatal("Control type error.");
   sta_control* before = last_record(comp);
-  std::string previous = before ? before->file_text : std::string();
-  bool had_previous = before != nullptr;
-  sta_control* rec = (before && before->type == 0) ? before : append_pending(comp);
-  std::string text = file_text ? file_text : "";
-  if (had_previous && text == previous) {
-    rec->file_text = previous;
+  sta_control* rec = (before && before->type == 0) ? before : append_pending(store, comp);
+  const std::string_view text = file_text ? file_text : "";
+  if (before && *before->file_text == text) {
+    rec->file_text = before->file_text;
   } else {
-    rec->file_text = text;
+    rec->file_text = kept_text(store, text);
     rec->changed = true;
   }
   rec->line = line;
@@ -386,15 +447,15 @@ void sta_control_add(sta_store* store, int type, const char* file_text, int line
 void sta_control_mark(sta_store* store, const char* text) {
   sta_component* comp = need_current(store);
   sta_control* last = last_record(comp);
-  if (!last || last->type != 0) last = append_pending(comp);
-  last->marks.emplace_back(text ? text : "");
+  if (!last || last->type != 0) last = append_pending(store, comp);
+  last->annotations().marks.emplace_back(text ? text : "");
 }
 
 void sta_control_target(sta_store* store, const char* text) {
   sta_component* comp = need_current(store);
   sta_control* last = last_record(comp);
-  if (!last) last = append_pending(comp);
-  last->targets.emplace_back(text ? text : "");
+  if (!last) last = append_pending(store, comp);
+  last->annotations().targets.emplace_back(text ? text : "");
 }
 
 int sta_control_last_type(const sta_store* store) {
@@ -424,7 +485,7 @@ void sta_call_add(sta_store* store, cc_component* callee, int line, int in_sourc
   }
   if (in_source) bump(found->in_source);
   if (store->new_format && comp->kind == STA_KIND_FUNCTION)
-    found->sites.push_back(sta_call_site{line, pending_record(comp)});
+    found->sites.push_back(sta_call_site{line, pending_record(store, comp)});
 }
 
 std::optional<std::string> sta_call_first(sta_store* store) {
@@ -483,40 +544,49 @@ void sta_set_mcdc_files(sta_store* store, std::string component_table, std::stri
   store->mcdc_decisions = std::move(decisions);
 }
 
-int cc_write_archive(sta_store* store, const char* archive_name, const std::string& date_text,
-                     const char* source) {
-  if (!store) return -1;
+std::string sta_archive_body(sta_store* store, const std::string& date_text) {
   std::string out;
+  if (!store) return out;
+  std::string scratch;
   out += "<archive " + store->version + ">\n";
   out += "*NA*\n" + store->archive_name + "\n";
   out += ".EF.\n" + store->language + "\n";
   out += "*CV*\n" + store->version_text + "\n";
   out += "*CM*\n" + store->version_text + "\n";
   for (auto it = store->components.rbegin(); it != store->components.rend(); ++it)
-    if ((*it)->kind == STA_KIND_FUNCTION)
-      out += cut_long(plain((*it)->name)) + " " + date_text + "\n";
-  bool any_section = false;
+    if ((*it)->kind == STA_KIND_FUNCTION) append_name_line(out, scratch, (*it)->name, date_text);
   for (auto& comp : store->components) {
-    any_section = true;
     out += "*MO*\n";
-    out += cut_long(plain(comp->name)) + " " + date_text + "\n";
-    out += ".EM.\n" + store->language + "\n";
+    append_name_line(out, scratch, comp->name, date_text);
+    out += ".EM.\n";
+    out += store->language;
+    out += '\n';
     out += ".DT.\n";
-    out += padded_counter("INST", comp->counters[STA_COUNT_STATEMENTS]);
-    out += padded_counter("COMM", comp->counters[STA_COUNT_COMMENTS]);
-    out += padded_counter("OOPN", comp->counters[STA_COUNT_OPERANDS]);
-    out += padded_counter("OPEN", comp->counters[STA_COUNT_DISTINCT_OPERANDS]);
-    out += padded_counter("OOPT", comp->counters[STA_COUNT_OPERATORS]);
-    out += padded_counter("OPET", comp->counters[STA_COUNT_DISTINCT_OPERATORS]);
+    append_counter(out, "INST", comp->counters[STA_COUNT_STATEMENTS]);
+    append_counter(out, "COMM", comp->counters[STA_COUNT_COMMENTS]);
+    append_counter(out, "OOPN", comp->counters[STA_COUNT_OPERANDS]);
+    append_counter(out, "OPEN", comp->counters[STA_COUNT_DISTINCT_OPERANDS]);
+    append_counter(out, "OOPT", comp->counters[STA_COUNT_OPERATORS]);
+    append_counter(out, "OPET", comp->counters[STA_COUNT_DISTINCT_OPERATORS]);
     out += ".DC.\n";
     write_controls(out, *comp);
     out += ".DA.\n";
     write_calls(out, store, *comp);
     out += ".CD.\n";
-    for (size_t i = 0; i < comp->decisions.size(); ++i)
-      if (comp->decision_filled[i]) out += comp->decisions[i] + "\n";
+    for (size_t i = 0; i < comp->decisions.size(); ++i) {
+      if (!comp->decision_filled[i]) continue;
+      out += comp->decisions[i];
+      out += '\n';
+    }
   }
   out += "*FI*\n";
+  return out;
+}
+
+int cc_write_archive(sta_store* store, const char* archive_name, const std::string& date_text,
+                     const char* source, std::optional<std::string> body) {
+  if (!store) return -1;
+  std::string out = body ? std::move(*body) : sta_archive_body(store, date_text);
   if (!store->mcdc_components.empty() || !store->mcdc_decisions.empty()) {
     out += "Entities_Definitions DEFINITIONS ::= BEGIN\n";
     out +=
@@ -529,7 +599,7 @@ int cc_write_archive(sta_store* store, const char* archive_name, const std::stri
         "mcdc_description ::= SEQUENCE OF {\n  SEQUENCE {\n    source integer,\n    component "
         "integer,\n    description string\n  }\n}\n";
     out += "source_description ::= {";
-    if (any_section) out += "\n{1, " + quoted(source) + "}";
+    if (!store->components.empty()) out += "\n{1, " + quoted(source) + "}";
     out += "\n}\n";
     out += "component_description ::= {" + slurp(store->mcdc_components) + "\n}\n";
     out += "mcdc_description ::= {" + slurp(store->mcdc_decisions) + "\n}\n";

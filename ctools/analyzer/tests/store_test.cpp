@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 
@@ -262,6 +263,37 @@ TEST_F(StoreTest, McdcSourceDescriptionIsQuoted) {
   sta_component_end(store_);
   EXPECT_NE(write("dir\\a\"b.c").find("source_description ::= {\n{1, \"dir\\\\a\\\"b.c\"}\n}\n"),
             std::string::npos);
+}
+
+// The archive's text made beforehand on another thread, as mrv_c makes it beside the metric
+// file, writes the archive that is made at the write: call sites numbered, trailer appended.
+TEST_F(StoreTest, BodyMadeOnAnotherThreadWritesTheSameArchive) {
+  open();
+  const char* src = "m.c";
+  sta_component_begin(store_, "f", STA_KIND_FUNCTION, src, 1);
+  cc_component callee{};
+  callee.name = "g";
+  sta_control_add(store_, STA_RIEN, src, 2);
+  sta_call_add(store_, &callee, 3, 1);
+  sta_control_add(store_, STA_RIEN, "other.h", 3);
+  sta_control_add(store_, STA_FIN, src, 4);
+  sta_component_end(store_);
+  const std::string comps = dir_ + "/comps";
+  const std::string name = dir_ + "/b.sta";
+  std::ofstream(comps) << "\n{1, \"f\"}";
+  sta_set_mcdc_files(store_, comps, "");
+  const std::string made_at_write = write();
+  std::ofstream(comps) << "\n{1, \"f\"}";
+  sta_set_mcdc_files(store_, comps, "");
+  std::future<std::string> body =
+      std::async(std::launch::async, [store = store_] { return sta_archive_body(store, "d"); });
+  ASSERT_EQ(cc_write_archive(store_, name.c_str(), "d", "main.c", body.get()), 0);
+  std::string expected = made_at_write;
+  for (size_t at = 0; (at = expected.find("mm/dd/yy-hh:mm:ss", at)) != std::string::npos;)
+    expected.replace(at, 17, "d");
+  EXPECT_EQ(ReadFile(name), expected);
+  EXPECT_NE(expected.find("g 3#3,\n"), std::string::npos);
+  EXPECT_NE(expected.find("component_description ::= {\n{1, \"f\"}\n}\n"), std::string::npos);
 }
 
 TEST_F(StoreTest, ControlNamesTable) {

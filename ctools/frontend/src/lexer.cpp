@@ -61,6 +61,17 @@ bool is_ident_char(int c) {
   if (c >= 0 && c < 128) return kAsciiIdentChars[static_cast<size_t>(c)];
   return std::isalnum(c) || c == '_' || c == '$' || c == '@';
 }
+bool is_alpha(int c) {
+  if (c >= 0 && c < 128) return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return std::isalpha(c) != 0;
+}
+// The first characters that scan_operator reads an operator from; a NUL character goes there too.
+constexpr std::array<bool, 256> kOperatorStarts = [] {
+  std::array<bool, 256> starts{};
+  for (const char* p = "!%&*+-/:<=>^|"; *p; ++p) starts[static_cast<unsigned char>(*p)] = true;
+  starts[0] = true;
+  return starts;
+}();
 bool is_blank(int c) {
   return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r' || c == '\b' || c == 5 ||
          c == 2;
@@ -135,7 +146,7 @@ void handle_hash_line() {
   int c;
   do c = lex_getc();
   while (c == ' ' || c == '\t');
-  if (std::isalpha(c) || c == '_') {
+  if (is_alpha(c) || c == '_') {
     std::string word;
     while (is_ident_char(c)) {
       word.push_back(static_cast<char>(c));
@@ -404,7 +415,7 @@ int scan_number(int c) {
   }
   if (bad) source_error("invalid floating constant");
   // Suffix letters; anything else alphanumeric inside the number is reported but kept.
-  if (std::isalpha(c) || c == '_') {
+  if (is_alpha(c) || c == '_') {
     bool suffix =
         c == 'L' || c == 'U' || c == 'l' || c == 'u' || (is_float && (c == 'f' || c == 'F'));
     if (!suffix) source_error("nondigits in number");
@@ -506,7 +517,7 @@ bool carry(const std::string& word) {
     };
     skip_blanks();
     if (word.rfind("__asm", 0) == 0) {
-      while (std::isalpha(c) || c == '_') {
+      while (is_alpha(c) || c == '_') {
         std::string q;
         while (is_ident_char(c)) {
           q.push_back(static_cast<char>(c));
@@ -763,13 +774,13 @@ int scan_once() {
     inst_text("@");
     return 0;
   }
-  if (std::isalpha(c) || c == '_' || c == '$' || c == '@') {
+  if (is_alpha(c) || c == '_' || c == '$' || c == '@') {
     g_text.clear();
     int code = scan_identifier(c, not_expanded);
     if (code == 0) return 0;
     return finish(code);
   }
-  if (std::strchr("!%&*+-/:<=>^|", c)) return finish(scan_operator(c));
+  if (kOperatorStarts[static_cast<unsigned char>(c)]) return finish(scan_operator(c));
   return finish(c);
 }
 

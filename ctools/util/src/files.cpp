@@ -164,6 +164,13 @@ FILE* file_open_checked(const char* name, const char* mode, int kind) {
   return f;
 }
 
+bool file_pieces::write() {
+  if (file_ && !text_.empty() && std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size())
+    ok_ = false;
+  text_.clear();
+  return ok_;
+}
+
 int file_readable(const char* name) {
   if (!name || !*name || is_directory(name)) return 0;
   FILE* f = fopen(name, "r");

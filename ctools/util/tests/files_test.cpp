@@ -167,6 +167,45 @@ TEST_F(Files, OpenRegularRefusesOtherKinds) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("not a regular file"), std::string::npos);
 }
 
+// Text made in pieces reaches the file whole and in order; what is below a piece waits for the
+// last write; a failed write is reported then and at every later write.
+TEST_F(Files, PiecesReachTheFileWholeOrFail) {
+  const std::string path = (dir / "pieces.txt").string();
+  FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::string expected;
+  {
+    file_pieces pieces(f);
+    for (int i = 0; i < 20000; ++i) {
+      const std::string line = std::to_string(i) + "\n";
+      pieces.text() += line;
+      expected += line;
+      pieces.write_full();
+    }
+    EXPECT_LT(pieces.text().size(), expected.size());  // earlier pieces already written
+    EXPECT_TRUE(pieces.write());
+    EXPECT_TRUE(pieces.text().empty());
+  }
+  ASSERT_EQ(std::fclose(f), 0);
+  std::ifstream in(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), expected);
+
+  // Without a file the text is dropped.
+  file_pieces dropped(nullptr);
+  dropped.text() = "x";
+  EXPECT_TRUE(dropped.write());
+  EXPECT_TRUE(dropped.text().empty());
+
+  FILE* full = std::fopen("/dev/full", "w");
+  if (!full) GTEST_SKIP() << "no /dev/full";
+  std::setvbuf(full, nullptr, _IONBF, 0);
+  file_pieces failing(full);
+  failing.text() = "x";
+  EXPECT_FALSE(failing.write());
+  EXPECT_FALSE(failing.write());
+  std::fclose(full);
+}
+
 // ---------------------------------------------------------------- dependency file
 
 // The entry points drive the platform's writer (its quoting and failures: platform/tests): the

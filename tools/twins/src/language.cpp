@@ -17,23 +17,39 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
+std::size_t ExactHash(std::string_view text) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
 }  // namespace
 
 const Lexeme* Language::FindExact(std::string_view text) const {
   // Most identifiers are no lexeme: a lexeme of their first byte and length is rarely there.
   if (text.empty() ||
-      (text.size() < 64 &&
-       (lengthsByFirstByte[static_cast<unsigned char>(text[0])] >> text.size() & 1) == 0)) {
+      (text.size() < 64 && ((lengthsByFirstByte[static_cast<unsigned char>(text[0])] &
+                             lengthsByLastByte[static_cast<unsigned char>(text.back())]) >>
+                                text.size() &
+                            1) == 0)) {
     return nullptr;
   }
-  auto it = exact.find(text);
-  return it == exact.end() ? nullptr : &lexemes[it->second];
+  if (exactSlots.empty()) {  // not laid out yet
+    auto it = exact.find(text);
+    return it == exact.end() ? nullptr : &lexemes[it->second];
+  }
+  const std::size_t mask = exactSlots.size() - 1;
+  for (std::size_t i = ExactHash(text) & mask; exactSlots[i] != 0; i = (i + 1) & mask) {
+    const Lexeme& lexeme = lexemes[exactSlots[i] - 1];
+    if (lexeme.text == text) return &lexeme;
+  }
+  return nullptr;
 }
 
 const Lexeme* Language::FindPrefixAt(std::string_view line, std::size_t at) const {
   for (int index : byFirstByte[static_cast<unsigned char>(line[at])]) {
     const Lexeme& lexeme = lexemes[index];
-    if (line.compare(at, lexeme.text.size(), lexeme.text) == 0) return &lexeme;
+    if (TextAt(line, at, lexeme.text)) return &lexeme;
   }
   return nullptr;
 }
@@ -41,10 +57,20 @@ const Lexeme* Language::FindPrefixAt(std::string_view line, std::size_t at) cons
 void Language::Finish() {
   for (auto& list : byFirstByte) list.clear();
   lengthsByFirstByte.fill(0);
+  lengthsByLastByte.fill(0);
   for (const Lexeme& lexeme : lexemes) {
     const std::size_t n = lexeme.text.size();
-    lengthsByFirstByte[static_cast<unsigned char>(lexeme.text[0])] |=
-        n < 64 ? std::uint64_t{1} << n : 0;
+    const std::uint64_t bit = n < 64 ? std::uint64_t{1} << n : 0;
+    lengthsByFirstByte[static_cast<unsigned char>(lexeme.text[0])] |= bit;
+    lengthsByLastByte[static_cast<unsigned char>(lexeme.text.back())] |= bit;
+  }
+  std::size_t size = 8;
+  while (size < 2 * lexemes.size()) size *= 2;
+  exactSlots.assign(size, 0);
+  for (std::size_t k = 0; k < lexemes.size(); ++k) {
+    std::size_t i = ExactHash(lexemes[k].text) & (size - 1);
+    while (exactSlots[i] != 0) i = (i + 1) & (size - 1);
+    exactSlots[i] = static_cast<std::uint32_t>(k + 1);
   }
   // Most recently defined first: that is the order in which lexemes are tried.
   for (int i = static_cast<int>(lexemes.size()) - 1; i >= 0; --i) {

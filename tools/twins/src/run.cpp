@@ -294,7 +294,7 @@ int RunState::Main(std::span<const std::string> args) {
           progress(std::to_string(nextTenth) + "% of source files parsed");
           nextTenth += 10;
         }
-      } else {
+      } else if (!con.silent) {
         progress("parsing " + f.path);
       }
       if (i != list.reference) {

@@ -29,6 +29,15 @@ class ScriptOut {
     used_ += text.size();
     return *this;
   }
+  // A literal's length is known where it is written, so that its copy needs no call.
+  template <std::size_t N>
+  ScriptOut& operator<<(const char (&text)[N]) {
+    constexpr std::size_t n = N - 1;
+    if (used_ + n > kSize) return *this << std::string_view(text, n);
+    std::memcpy(data_ + used_, text, n);
+    used_ += n;
+    return *this;
+  }
   ScriptOut& operator<<(char c) {
     if (used_ == kSize) Flush();
     data_[used_++] = c;
@@ -37,13 +46,48 @@ class ScriptOut {
   template <std::integral T>
   requires(!std::same_as<T, char>) ScriptOut& operator<<(T value) {
     if (used_ + 24 > kSize) Flush();
-    used_ =
-        static_cast<std::size_t>(std::to_chars(data_ + used_, data_ + kSize, value).ptr - data_);
+    Put(value);
     return *this;
+  }
+  // A blank, then the number.
+  template <std::integral T>
+  void Spaced(T value) {
+    if (used_ + 25 > kSize) Flush();
+    data_[used_++] = ' ';
+    Put(value);
   }
 
  private:
   static constexpr std::size_t kSize = 1 << 16;
+  // Most numbers of a script are element kinds, lines and columns of a few digits.
+  template <std::integral T>
+  void Put(T value) {
+    char* at = data_ + used_;
+    if (value >= 0 && value < 10000) {
+      const auto v = static_cast<unsigned>(value);
+      if (v < 10) {
+        *at = static_cast<char>('0' + v);
+        used_ += 1;
+      } else if (v < 100) {
+        std::memcpy(at, kPairs + 2 * v, 2);
+        used_ += 2;
+      } else if (v < 1000) {
+        *at = static_cast<char>('0' + v / 100);
+        std::memcpy(at + 1, kPairs + 2 * (v % 100), 2);
+        used_ += 3;
+      } else {
+        std::memcpy(at, kPairs + 2 * (v / 100), 2);
+        std::memcpy(at + 2, kPairs + 2 * (v % 100), 2);
+        used_ += 4;
+      }
+      return;
+    }
+    used_ = static_cast<std::size_t>(std::to_chars(at, data_ + kSize, value).ptr - data_);
+  }
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   void Flush() {
     os_.write(data_, static_cast<std::streamsize>(used_));
     used_ = 0;
@@ -84,10 +128,13 @@ namespace {
 template <typename Field>
 void WriteList(ScriptOut& os, std::string_view name, int file, const SourceFile& f, Field field) {
   os << "set ::" << name << '(' << file << ") {}";
-  int i = 0;
+  int left = 0;  // elements until the next line
   for (const SequenceElement& e : f.sequence) {
-    if (i++ % 30 == 0) os << "\nlappend ::" << name << '(' << file << ')';
-    os << ' ' << field(e);
+    if (left-- == 0) {
+      os << "\nlappend ::" << name << '(' << file << ')';
+      left = 29;
+    }
+    os.Spaced(field(e));
   }
   os << '\n';
 }

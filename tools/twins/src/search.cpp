@@ -66,6 +66,7 @@ struct SequenceTable::State {
   bool settled = false;
   std::vector<std::uint32_t> bucketStart;  // kBucketCount + 1 offsets into order
   std::vector<std::uint32_t> order;        // sequence numbers, bucket by bucket
+  std::vector<std::uint32_t> groupAt;      // side by side with order
 };
 
 SequenceTable::SequenceTable(const FileList& files)
@@ -77,7 +78,8 @@ SequenceTable& SequenceTable::operator=(SequenceTable&&) noexcept = default;
 std::uint32_t SequenceTable::BucketOf(const unsigned char* bytes, int length) {
   std::uint32_t hash = 0;
   const int n = std::min(length, 8);
-  for (int i = 0; i < n; ++i) {
+  // Multiplied by 256 four times more, a byte leaves 32 bits: only the last four count.
+  for (int i = std::max(0, n - 4); i < n; ++i) {
     const int b = static_cast<signed char>(bytes[i]);
     hash = hash * 256u + static_cast<std::uint32_t>(b - kKindByteBase);
   }
@@ -91,6 +93,13 @@ std::span<const std::uint32_t> SequenceTable::Bucket(std::uint32_t bucket) const
           s.bucketStart[bucket + 1] - s.bucketStart[bucket]};
 }
 
+std::span<const std::uint32_t> SequenceTable::Groups(std::uint32_t bucket) const {
+  Settle();
+  const State& s = *state_;
+  return {s.groupAt.data() + s.bucketStart[bucket],
+          s.bucketStart[bucket + 1] - s.bucketStart[bucket]};
+}
+
 // Orders the sequences by bucket, keeping the order of addition within a bucket, and numbers the
 // classes of each bucket from 1 in order of first appearance.
 void SequenceTable::Settle() const {
@@ -100,17 +109,25 @@ void SequenceTable::Settle() const {
   s.bucketStart.assign(kBucketCount + 1, 0);
   for (std::uint32_t id = 0; id < n; ++id) ++s.bucketStart[State::BucketOfKey(s.keyOf[id]) + 1];
   for (std::uint32_t b = 0; b < kBucketCount; ++b) s.bucketStart[b + 1] += s.bucketStart[b];
-  // Each bucket's start serves as its cursor and is then moved back from the next one's.
+  // Each bucket's start serves as its cursor and is then moved back from the next one's. The
+  // tags go beside the sequence numbers, where the group numbers then come, so that the classes
+  // are told apart reading in bucket order rather than at random.
   s.order.resize(n);
-  for (std::uint32_t id = 0; id < n; ++id)
-    s.order[s.bucketStart[State::BucketOfKey(s.keyOf[id])]++] = id;
+  s.groupAt.resize(n);
+  for (std::uint32_t id = 0; id < n; ++id) {
+    const std::uint32_t key = s.keyOf[id];
+    const std::uint32_t at = s.bucketStart[State::BucketOfKey(key)]++;
+    s.order[at] = id;
+    s.groupAt[at] = State::TagOfKey(key);
+  }
+  std::vector<std::uint32_t>().swap(s.keyOf);
   for (std::uint32_t b = kBucketCount; b > 0; --b) s.bucketStart[b] = s.bucketStart[b - 1];
   s.bucketStart[0] = 0;
   // A class is its tag and first sequence; a bucket uses twice its size of slots, emptied after.
   struct ClassSlot {
     std::uint32_t tag;
     std::uint32_t first;
-    int group;
+    std::uint32_t group;
   };
   std::vector<ClassSlot> slots;
   auto equal = [&](const Sequence& a, const Sequence& b) {
@@ -121,31 +138,31 @@ void SequenceTable::Settle() const {
   for (std::uint32_t b = 0; b < kBucketCount; ++b) {
     const std::uint32_t begin = s.bucketStart[b];
     const std::uint32_t end = s.bucketStart[b + 1];
-    if (end - begin == 1) sequences_[s.order[begin]].group = 1;
+    if (end - begin == 1) s.groupAt[begin] = 1;
     if (end - begin <= 1) continue;
     std::size_t size = 4;
     while (size < 2 * static_cast<std::size_t>(end - begin)) size *= 2;
     if (slots.size() < size) slots.assign(size, {0, State::kNone, 0});
     const std::size_t mask = size - 1;
-    int last = 0;
+    std::uint32_t last = 0;
     for (std::uint32_t i = begin; i < end; ++i) {
       const std::uint32_t id = s.order[i];
-      const std::uint32_t tag = State::TagOfKey(s.keyOf[id]);
+      const std::uint32_t tag = s.groupAt[i];
       std::size_t k = tag & mask;
       while (slots[k].first != State::kNone &&
              !(slots[k].tag == tag && equal(sequences_[slots[k].first], sequences_[id]))) {
         k = (k + 1) & mask;
       }
       if (slots[k].first == State::kNone) slots[k] = {tag, id, ++last};
-      sequences_[id].group = slots[k].group;
+      s.groupAt[i] = slots[k].group;
     }
     std::fill(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(size),
               ClassSlot{0, State::kNone, 0});
   }
-  std::vector<std::uint32_t>().swap(s.keyOf);
   s.dropped = true;
   s.settled = true;
   settled_ = true;
+  bucketStart_ = s.bucketStart.data();
 }
 
 void SequenceTable::Reserve(std::size_t sequences) {
@@ -194,7 +211,7 @@ bool SequenceTable::Add(int file, int start, int length, std::uint64_t hash) {
     }
   }
   s.keyOf.push_back(State::Key(BucketOf(files_->files[file].bytes.data() + start, length), hash));
-  sequences_.push_back({file, start, length, 0});
+  sequences_.push_back({file, start, length});
   s.settled = false;
   settled_ = false;
   return true;
@@ -279,6 +296,7 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
     // elements), so the end only moves forward: counts holds the levels of the elements after
     // `from` up to `end`.
     std::vector<std::pair<int, int>> windows;  // start and length
+    windows.reserve(static_cast<std::size_t>(n));
     std::array<int, kMaxTokenLevel + 1> counts{};
     int from = 0;
     int end = 0;
@@ -329,21 +347,19 @@ namespace {
 class BucketGroups {
  public:
   void Load(const SequenceTable& table, std::uint32_t bucket) {
-    ids_.clear();
-    int maxGroup = 0;
-    for (std::uint32_t id : table.Bucket(bucket)) {
-      ids_.push_back(id);
-      maxGroup = std::max(maxGroup, table.At(id).group);
-    }
+    const std::span<const std::uint32_t> ids = table.Bucket(bucket);
+    const std::span<const std::uint32_t> groups = table.Groups(bucket);
+    ids_.assign(ids.begin(), ids.end());
+    groupOf_.assign(groups.begin(), groups.end());
+    const std::uint32_t maxGroup =
+        groupOf_.empty() ? 0 : *std::max_element(groupOf_.begin(), groupOf_.end());
     counts_.assign(static_cast<std::size_t>(maxGroup) + 1, 0);
-    for (std::uint32_t id : ids_) ++counts_[table.At(id).group];
+    for (std::uint32_t g : groupOf_) ++counts_[g];
     cursor_.assign(counts_.size(), kUnplaced);
     order_.resize(ids_.size());
     rank_.resize(ids_.size());
-    groupOf_.resize(ids_.size());
     std::uint32_t next = 0;
-    for (std::size_t p = 0; p < ids_.size(); ++p) {
-      const int g = table.At(ids_[p]).group;
+    for (std::uint32_t g : groupOf_) {
       if (cursor_[g] == kUnplaced) {
         cursor_[g] = next;
         next += counts_[g];
@@ -351,9 +367,8 @@ class BucketGroups {
     }
     starts_ = cursor_;
     for (std::size_t p = 0; p < ids_.size(); ++p) {
-      const int g = table.At(ids_[p]).group;
+      const std::uint32_t g = groupOf_[p];
       rank_[p] = cursor_[g];
-      groupOf_[p] = static_cast<std::uint32_t>(g);
       order_[cursor_[g]++] = ids_[p];
     }
   }

@@ -49,14 +49,22 @@ class Tokenizer {
     while (col < n) {
       while (col < n && IsBlank(line[col])) ++col;
       if (col >= n) break;
-      if (!escape.empty() && line.compare(col, escape.size(), escape) == 0) {
+      if (region_ != nullptr) {
+        // Where neither the escape nor the closing text begins, nothing happens but a step on.
+        const std::size_t stop = NextStop(col);
+        if (stop != col) {
+          col = stop;
+          continue;
+        }
+      }
+      if (!escape.empty() && line[col] == escape[0] && TextAt(line, col, escape)) {
         if (col + escape.size() >= n) break;
         col += escape.size() + 1;
         continue;
       }
       if (region_ != nullptr) {
         const std::string& close = region_->close;
-        if (line.compare(col, close.size(), close) == 0) {
+        if (TextAt(line, col, close)) {
           col += close.size();
           region_ = nullptr;
         } else {
@@ -104,9 +112,19 @@ class Tokenizer {
  private:
   const Delimiter* FirstOpener(const std::vector<Delimiter>& list, std::size_t col) const {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-      if (line_.compare(col, it->open.size(), it->open) == 0) return &*it;
+      if (TextAt(line_, col, it->open)) return &*it;
     }
     return nullptr;
+  }
+
+  // The first column from `col` on where the escape or the open region's closing text begins.
+  std::size_t NextStop(std::size_t col) const {
+    const std::string& escape = language_.escape;
+    const char close = region_->close[0];
+    const char stop = escape.empty() ? close : escape[0];
+    const std::size_t n = line_.size();
+    while (col < n && line_[col] != close && line_[col] != stop) ++col;
+    return col;
   }
 
   // Returns the column where scanning goes on.
@@ -127,10 +145,14 @@ class Tokenizer {
   // character-by-character walk does: a quote written \" does not end a string.
   std::size_t FindClose(const std::string& close, std::size_t from) const {
     const std::string& escape = language_.escape;
-    for (std::size_t pos = from; pos < line_.size();) {
-      if (!escape.empty() && line_.compare(pos, escape.size(), escape) == 0) {
+    const char stop = escape.empty() ? close[0] : escape[0];
+    const std::size_t n = line_.size();
+    for (std::size_t pos = from; pos < n;) {
+      if (line_[pos] != close[0] && line_[pos] != stop) {
+        ++pos;
+      } else if (!escape.empty() && TextAt(line_, pos, escape)) {
         pos += escape.size() + 1;
-      } else if (line_.compare(pos, close.size(), close) == 0) {
+      } else if (TextAt(line_, pos, close)) {
         return pos;
       } else {
         ++pos;
@@ -190,8 +212,6 @@ class SequenceBuilder {
       LevelMode(level);
     } else if (tokenLevel) {
       TokenLevelMode();
-    } else {
-      for (const TokenOccurrence& o : file_.occurrences) Emit(o);
     }
     return count_;
   }
@@ -290,6 +310,34 @@ void BuildSequence(SourceFile& file, const LanguageSet& languages,
   file.bytes.clear();
   file.levels.clear();
   if (file.language == nullptr || languages.IncrKind() < 0) return;
+  // Without levels or token-level marks (SequenceBuilder's modes), the elements are every
+  // occurrence of a level within the precision, in order: sized once and written in place.
+  const bool plain = (settings.referenceMode || file.language->level <= 0) &&
+                     (settings.referenceMode || !file.language->tokenLevel);
+  if (plain) {
+    const std::vector<TokenKind>& kinds = languages.Kinds();
+    std::array<std::uint8_t, kMaxTokenKinds> levels{};
+    std::array<bool, kMaxTokenKinds> kept{};
+    for (const TokenKind& k : kinds) {
+      levels[k.number] = static_cast<std::uint8_t>(k.level);
+      kept[k.number] = k.level <= settings.precision;
+    }
+    std::size_t size = 0;
+    for (const TokenOccurrence& o : file.occurrences) size += kept[o.kind] ? 1 : 0;
+    file.sequence.resize(size);
+    file.bytes.resize(size);
+    file.levels.resize(size);
+    std::size_t i = 0;
+    for (const TokenOccurrence& o : file.occurrences) {
+      if (!kept[o.kind]) continue;
+      const std::uint8_t level = levels[o.kind];
+      file.sequence[i] = {o.kind, level, o.line, o.column};
+      file.bytes[i] = static_cast<unsigned char>(o.kind + kKindByteBase);
+      file.levels[i] = level;
+      ++i;
+    }
+    return;
+  }
   const std::size_t size = SequenceBuilder(file, languages, settings, true).Run();
   file.sequence.reserve(size);
   file.bytes.reserve(size);

@@ -28,6 +28,17 @@ void ForEachLine(std::string_view text, Fn&& fn) {
   }
 }
 
+// Whether `word` stands in `line` at `at` (at most the line's size); what line.compare(at,
+// word.size(), word) == 0 tells, without the call per character of the tokenizer's walk.
+inline bool TextAt(std::string_view line, std::size_t at, std::string_view word) {
+  if (word.size() > line.size() - at) return false;
+  // Lexemes and delimiters are a few bytes: a loop costs less than a call.
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (line[at + i] != word[i]) return false;
+  }
+  return true;
+}
+
 // Leading decimal integer as atoi reads it (blanks, sign, digits; 0 when there are none),
 // saturated to the int range.
 int ParseDecimal(std::string_view text);

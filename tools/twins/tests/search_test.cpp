@@ -169,12 +169,14 @@ TEST(DuplicateSearch, ManyClassesOfOneBucket) {
   ASSERT_EQ(table.Count(0), 2u * kTails);
   int wrong = 0;
   std::string first;
-  for (const std::uint32_t id : table.Bucket(0)) {
-    const Sequence& q = table.At(id);
+  const auto ids = table.Bucket(0);
+  const auto groups = table.Groups(0);
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    const Sequence& q = table.At(ids[k]);
     const int i = q.start / kLength;
-    if (q.group != (q.file == 0 ? i : kTails - 1 - i) + 1 && wrong++ == 0) {
-      first =
-          std::to_string(q.file) + "@" + std::to_string(q.start) + "/" + std::to_string(q.group);
+    const auto group = static_cast<int>(groups[k]);
+    if (group != (q.file == 0 ? i : kTails - 1 - i) + 1 && wrong++ == 0) {
+      first = std::to_string(q.file) + "@" + std::to_string(q.start) + "/" + std::to_string(group);
     }
   }
   EXPECT_EQ(wrong, 0) << "first: " << first;

@@ -91,9 +91,11 @@ inline std::string Dump(const SequenceTable& table) {
   for (std::uint32_t b = 0; b < SequenceTable::kBucketCount; ++b) {
     if (table.Count(b) == 0) continue;
     out << b << ':';
-    for (std::uint32_t id : table.Bucket(b)) {
-      const Sequence& s = table.At(id);
-      out << ' ' << s.file << '@' << s.start << '+' << s.length << '/' << s.group;
+    const auto ids = table.Bucket(b);
+    const auto groups = table.Groups(b);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      const Sequence& s = table.At(ids[i]);
+      out << ' ' << s.file << '@' << s.start << '+' << s.length << '/' << groups[i];
     }
     out << '\n';
   }

@@ -19,6 +19,8 @@ void metric_store(cc_session& session, const char* name, float value);
 // Writes the metric file and frees the store (freed also when the file cannot be written).
 void mtr_write_and_clear(const char* file_name);
 void mtr_write_and_clear(cc_session& session, const char* file_name);
+// Writes the metric file and keeps the store.
+void mtr_write(cc_session& session, const char* file_name);
 void metric_defs_clear();
 void metric_defs_clear(cc_session& session);
 

@@ -146,6 +146,9 @@ struct cc_run_state {
   int long_line_size = 0;
   // The outputs of the source being analysed: a failed analysis leaves none of them behind.
   std::vector<std::string> outputs;
+  // The source being analysed is the process's last: its tables are left to the end of the
+  // process instead of being freed record by record.
+  bool last_source = false;
 };
 
 // ---------------------------------------------------------------- action dispatch

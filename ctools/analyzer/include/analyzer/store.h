@@ -3,6 +3,7 @@
 // it once the parse is over.
 #pragma once
 
+#include <future>
 #include <optional>
 #include <string>
 
@@ -78,8 +79,9 @@ enum { STA_KIND_FUNCTION = 3, STA_KIND_CLASS = 4 };
 sta_store* sta_open(const char* version, const char* language, const char* archive_name,
                     const char* version_text, sta_name_fn naming, sta_callee_free_fn callee_free,
                     sta_callee_compare_fn callee_compare);
-// Frees the store; components still open are reported as "Mishandled modules.".
-void sta_close(sta_store* store);
+// Frees the store; components still open are reported as "Mishandled modules.". Without
+// free_memory its memory is left to the end of the process, the rest done as ever.
+void sta_close(sta_store* store, bool free_memory = true);
 int sta_new_format(const sta_store* store);
 
 // 1 when the entry was created (it becomes current), 0 when one of that kind and name exists.
@@ -126,9 +128,14 @@ void sta_decision_line(sta_store* store, int number, std::string text);
 // them; an empty name is no file.
 void sta_set_mcdc_files(sta_store* store, std::string component_table, std::string decisions);
 
-// Writes the archive to archive_name (whole or not at all). 0 written, -1 not.
+// The archive's text up to its MC/DC trailer, of the store as it stands. It reads the store alone
+// (and numbers its control records as the archive counts them), so it may be made on another
+// thread while nothing else uses the store.
+std::string sta_archive_body(sta_store* store, const std::string& date);
+// Writes the archive to archive_name (whole or not at all): body is sta_archive_body's text, made
+// here when none is given. 0 written, -1 not.
 int cc_write_archive(sta_store* store, const char* archive_name, const std::string& date,
-                     const char* source);
+                     const char* source, std::optional<std::string> body = std::nullopt);
 
 // ---------------------------------------------------------------- the analyzer's current store
 // The store of the source being analysed is the session's (analyzer/session.h: none outside
@@ -137,7 +144,7 @@ int cc_write_archive(sta_store* store, const char* archive_name, const std::stri
 const char* cc_store_source();
 // Per source: the store (and the occurrence tables) are made before the session begins; at the
 // end the basic counts report and the archive are written and the store is closed. Names may be
-// none (nothing written).
+// none (nothing written). archive_body, when valid, yields sta_archive_body's text of the store.
 void cc_results_begin_file(const char* source);
 void cc_results_end_file(const char* sta_name, const char* cb_name, const char* date,
-                         const char* source);
+                         const char* source, std::future<std::string> archive_body = {});

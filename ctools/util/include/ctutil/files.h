@@ -38,6 +38,26 @@ void cc_free_argv(char** argv);
 // undefined.
 std::optional<std::string> path_expand_vars(const char* path, int kind);
 FILE* file_open_checked(const char* name, const char* mode, int kind);
+
+// Text that goes to a file in pieces as it is made, so that a large output is never held whole;
+// without a file the text is made and dropped.
+class file_pieces {
+ public:
+  explicit file_pieces(FILE* file) : file_(file) {}
+  std::string& text() { return text_; }
+  // Writes what is held once it has grown to a piece.
+  void write_full() {
+    if (text_.size() >= kPiece) write();
+  }
+  // Writes what is held; false once a write failed.
+  bool write();
+
+ private:
+  static constexpr size_t kPiece = 64 * 1024;
+  FILE* file_;
+  std::string text_;
+  bool ok_ = true;
+};
 int file_readable(const char* name);
 int file_kind(const char* path);  // 1 directory, 2 readable file, 0 otherwise
 const char* file_is_directory(const char* path);

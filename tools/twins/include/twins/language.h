@@ -64,6 +64,9 @@ struct Language {
   // Per first byte, bit n set when a lexeme of n bytes begins with it; lexemes of 64 bytes or
   // more are always looked up.
   std::array<std::uint64_t, 256> lengthsByFirstByte{};
+  std::array<std::uint64_t, 256> lengthsByLastByte{};  // the same by last byte
+  // `exact` laid out for the tokenizer: open addressing over a power of two, lexeme index + 1 or 0.
+  std::vector<std::uint32_t> exactSlots;
 
   const Lexeme* FindExact(std::string_view text) const;
   // The first lexeme in list order whose text starts at `at` in `line`.

@@ -28,7 +28,6 @@ struct Sequence {
   int file = 0;
   int start = 0;
   int length = 0;
-  int group = 0;  // equal sequences of a bucket share it
 };
 
 class SequenceTable {
@@ -68,8 +67,13 @@ class SequenceTable {
   }
   // The sequences of a bucket in the order they were added.
   std::span<const std::uint32_t> Bucket(std::uint32_t bucket) const;
+  // Their group numbers, side by side with Bucket(bucket): equal sequences of a bucket share one,
+  // numbered from 1 in order of first appearance.
+  std::span<const std::uint32_t> Groups(std::uint32_t bucket) const;
+  // Asked of every bucket in turn, so answered here.
   std::uint32_t Count(std::uint32_t bucket) const {
-    return static_cast<std::uint32_t>(Bucket(bucket).size());
+    if (!settled_) Settle();
+    return bucketStart_[bucket + 1] - bucketStart_[bucket];
   }
   const FileList& Files() const { return *files_; }
 
@@ -80,6 +84,7 @@ class SequenceTable {
   const FileList* files_;
   mutable std::vector<Sequence> sequences_;
   mutable bool settled_ = false;
+  mutable const std::uint32_t* bucketStart_ = nullptr;  // the layout's, once settled
   std::unique_ptr<State> state_;
 };
 
