@@ -4,7 +4,8 @@
 # function's entry a "1" record (component, the source's date), every other DDP an "X" record
 # (component, DDP). A C function is named by its scope and its name, joined with "::"; a C++
 # function and a Java method as the project of its language names it (kvt_cpp_name and
-# kvt_java_name below), so that its trace merges against the project.
+# kvt_java_name below), so that its trace merges against the project, and its DDPs are numbered
+# as the project's control graph numbers them (kvt_ddp).
 
 set kvt_components {}
 
@@ -207,6 +208,7 @@ proc kvt_java_name {name line scope} {
     set kvt_java(taken,$key) [expr {$k + 1}]
     set signature $name
     set start [lindex $kvt_java(starts) [expr {$line - 1}]]
+    set ::kvt_brace $start
     if {$start ne ""} {
         set end [string first "\n" $kvt_java(text) $start]
         if {$end < 0} { set end [string length $kvt_java(text)] }
@@ -220,6 +222,7 @@ proc kvt_java_name {name line scope} {
     if {$k < [llength $found]} {
         # The classes as the source nests them: mvprobe's scope leaves interfaces out.
         lassign [lindex $found $k] brace signature
+        set ::kvt_brace $brace
         set parts [kvt_java_classes $brace]
         if {$parts eq ""} { return "" }
     } else {
@@ -385,37 +388,160 @@ proc kvt_cpp_name {name line scope} {
     set kvt_cpp(taken,$key) [expr {$k + 1}]
     set found {}
     set start [lindex $kvt_src(starts) [expr {$line - 1}]]
+    set ::kvt_brace $start
     if {$start ne ""} {
         set end [string first "\n" $kvt_src(text) $start]
         if {$end < 0} { set end [string length $kvt_src(text)] }
         for {set b [string first "\{" $kvt_src(text) $start]} {$b >= 0 && $b < $end} \
             {set b [string first "\{" $kvt_src(text) [expr {$b + 1}]]} {
             set head [kvt_cpp_head $kvt_src(text) $b $base]
-            if {$head ne ""} { lappend found $head }
+            if {$head ne ""} { lappend found [list $b {*}$head] }
         }
     }
     if {$k >= [llength $found]} { return [join [concat $scopes [list $base]] ::] }
-    lassign [lindex $found $k] signature static
+    lassign [lindex $found $k] ::kvt_brace signature static
     if {[llength $scopes]} { return "[join $scopes ::]::$signature" }
     if {$static} { return "$::OrigFile/$signature" }
     return $signature
 }
 
-# The project's number of a DDP of the current C++ function or Java method. A loop's exit comes
-# before its body in their control graphs, so the two numbers the loop takes change places
-# (kind: "Body" or "Exit" for a loop's, empty for any other); a Java control graph has no branch
-# for a synchronized block, so the numbers after one come down by one.
-set kvt_java_unnumbered {}
-proc kvt_ddp {ddp {kind ""}} {
-    if {$::Language == 0} { return $ddp }
-    set below 0
-    foreach n $::kvt_java_unnumbered { if {$n < $ddp} { incr below } }
-    set ddp [expr {$ddp - $below}]
-    switch -- $kind {
-        Body { incr ddp }
-        Exit { incr ddp -1 }
+# The project's control graph of the source, read once from <stem>.cgr beside the static results
+# (the analysis writes it before the test step): kvt_cgr(functions), a list of {start end nodes}
+# with the offsets of each function and its nodes {kind mark line}, a mark being the number of
+# the branch the node prints, one below its DDP.
+proc kvt_cgr_read {} {
+    global kvt_cgr
+    if {[info exists kvt_cgr(functions)]} return
+    set kvt_cgr(functions) {}
+    if {![info exists ::env(MRV_STA_DIR)] || $::env(MRV_STA_DIR) eq "" ||
+        [catch {open [file join $::env(MRV_STA_DIR) [file tail $::OrigFile].cgr] r} in]} {
+        return
     }
-    return $ddp
+    set function {}
+    while {[gets $in l] >= 0} {
+        if {[regexp {^FUNCTION ".*" (\d+) (\d+)$} $l -> from to]} {
+            set function [list $from $to {}]
+        } elseif {[llength $function] &&
+                  [regexp {^\d+ (\w+) (-?\d+) ".*" (\d+)$} $l -> kind mark at]} {
+            lset function 2 [concat [lindex $function 2] [list [list $kind $mark $at]]]
+        } elseif {[llength $function] && $l eq "END FUNCTION"} {
+            lappend kvt_cgr(functions) $function
+            set function {}
+        }
+    }
+    close $in
+}
+
+# Takes the nodes of the innermost graph function that holds the body opening at offset brace,
+# on line, for the component that begins (at its level of nesting); none when the graph lacks
+# it. The lines guard against offsets counted otherwise (a source with CR LF line ends).
+proc kvt_graph_begin {brace line} {
+    global kvt_cgr kvt_fn
+    kvt_cgr_read
+    set level [expr {[llength $::kvt_components] + 1}]
+    set kvt_fn($level,nodes) {}
+    set kvt_fn($level,found) 0
+    set kvt_fn($level,top) {1 1}
+    array unset kvt_fn $level,raw,*
+    array unset kvt_fn $level,taken,*
+    set best -1
+    if {$brace eq ""} return
+    foreach function $kvt_cgr(functions) {
+        lassign $function from to nodes
+        set first [lindex $nodes 0 2]
+        set last 0
+        foreach node $nodes { if {[lindex $node 2] > $last} { set last [lindex $node 2] } }
+        if {$from <= $brace && $brace <= $to && $from > $best && $first ne "" &&
+            $first <= $line && $line <= $last} {
+            set best $from
+            set kvt_fn($level,nodes) $nodes
+            set kvt_fn($level,found) 1
+        }
+    }
+}
+
+# The mark of the first node not yet taken of a kind on a line of the current graph function
+# (nodes of one kind on one line come in source order in both numberings); -1 when none.
+proc kvt_graph_node {kind line} {
+    global kvt_fn
+    set level [llength $::kvt_components]
+    set i 0
+    foreach node $kvt_fn($level,nodes) {
+        lassign $node k mark at
+        if {$k eq $kind && $at == $line && ![info exists kvt_fn($level,taken,$i)]} {
+            set kvt_fn($level,taken,$i) 1
+            return $mark
+        }
+        incr i
+    }
+    return -1
+}
+
+# The project's numbers of the DDPs that mvprobe numbered raws (one or two) for a decision of a
+# kind on a line. mvprobe numbers a do loop at its while and a try block not at all, the graph
+# each at its head, so the numbers are those of the graph's node on that line: an if's branches
+# follow its mark, a loop's exit comes before its body (a do's at its end node, on the while's
+# line), a case, a catch and a for-each's body take their node's. A decision without its node
+# keeps the distance between the two numberings that the one before it left. Without a graph,
+# the loops' numbers change places and a Java synchronized block, no branch of the graph, is
+# left out.
+set kvt_java_unnumbered {}
+proc kvt_ddp {line kind raws} {
+    global kvt_fn
+    set level [llength $::kvt_components]
+    if {$::Language == 0} { return $raws }
+    if {!$kvt_fn($level,found)} {
+        set roles {}
+        dict for {k r} {While {1 -1} For-Loop {1 -1} Repeat {1 -1} End-For-Loop -1} {
+            if {$k eq $kind} { set roles $r }
+        }
+        set out {}
+        foreach ddp $raws role [lrange $roles 0 [llength $raws]-1] {
+            foreach n $::kvt_java_unnumbered { if {$n < $ddp} { incr ddp -1 } }
+            lappend out [expr {$ddp + ($role eq "" ? 0 : $role)}]
+        }
+        return $out
+    }
+    set mark -1
+    switch -- $kind {
+        If {
+            set mark [kvt_graph_node IF $line]
+            if {$mark >= 0} { set out [list [expr {$mark + 1}] [expr {$mark + 2}]] }
+        }
+        While - For-Loop {
+            set mark [kvt_graph_node FOR $line]
+            if {$mark >= 0} { set out [lrange [list [expr {$mark + 1}] $mark] 0 [llength $raws]-1] }
+        }
+        Repeat {
+            set mark [kvt_graph_node ENDDO $line]
+            if {$mark >= 0} { set out [list [expr {$mark + 2}] [expr {$mark + 1}]] }
+        }
+        Case - Else-Case {
+            set mark [kvt_graph_node CASE $line]
+            if {$mark >= 0} { set out [list [expr {$mark + 1}]] }
+        }
+        Exception {
+            set mark [kvt_graph_node CATCH $line]
+            if {$mark >= 0} { set out [list [expr {$mark + 1}]] }
+        }
+        End-For-Loop {
+            set body [expr {[lindex $raws 0] - 1}]
+            if {[info exists kvt_fn($level,raw,$body)]} {
+                set mark 0
+                set out [list [expr {$kvt_fn($level,raw,$body) - 1}]]
+            }
+        }
+        Synchronized { set out {} }
+    }
+    lassign $kvt_fn($level,top) raw graph
+    if {$mark < 0 && $kind ne "Synchronized"} {
+        set out [lmap ddp $raws { expr {$ddp + $graph - $raw} }]
+    }
+    foreach ddp $raws { if {$ddp > $raw} { set raw $ddp } }
+    foreach ddp $out { if {$ddp > $graph} { set graph $ddp } }
+    foreach from $raws to $out { if {$to ne ""} { set kvt_fn($level,raw,$from) $to } }
+    set kvt_fn($level,top) [list $raw $graph]
+    return $out
 }
 
 # A C or Java string literal of a text.
@@ -424,11 +550,12 @@ proc kvt_literal {text} {
 }
 
 # The call that records a DDP of the current component (without the closing semicolon).
-proc kvt_probe {ddp {kind ""}} {
+proc kvt_probe {line kind ddp} {
     if {[kvt_component] eq ""} { return "" }
     set name [kvt_literal [kvt_component]]
-    if {$::Language == 2} { return "kvt.KvtTrace.ddp($name, [kvt_ddp $ddp $kind])" }
-    return "kvt_trace_ddp($name, [kvt_ddp $ddp $kind])"
+    set ddp [kvt_ddp $line $kind [list $ddp]]
+    if {$::Language == 2} { return "kvt.KvtTrace.ddp($name, $ddp)" }
+    return "kvt_trace_ddp($name, $ddp)"
 }
 
 # The entry of the current component, dated as the source file is.
@@ -487,8 +614,10 @@ proc FunctionBeginning {name line scope indent} {
             return ""
         }
         set ::kvt_java_unnumbered {}
+        kvt_graph_begin $::kvt_brace $line
     } elseif {$::Language == 1} {
         set name [kvt_cpp_name $name $line $scope]
+        kvt_graph_begin $::kvt_brace $line
     } elseif {$scope ne ""} {
         set name "${scope}::$name"
     }
@@ -511,25 +640,25 @@ proc Condition {line kind other first second condition} {
     set condition [string map [list \\\{ \{ \\\} \}] $condition]
     if {[kvt_component] eq ""} { return $condition }
     set name [kvt_literal [kvt_component]]
-    # A loop's condition holds while the body runs.
-    set loop [expr {$kind in {While For-Loop Repeat}}]
-    set first [kvt_ddp $first [expr {$loop ? "Body" : ""}]]
-    set second [kvt_ddp $second [expr {$loop ? "Exit" : ""}]]
+    lassign [kvt_ddp $line $kind [list $first $second]] first second
     if {$::Language == 2} { return "kvt.KvtTrace.cond($name, $first, $second, ($condition))" }
     return "kvt_trace_cond($name, $first, $second, ($condition) ? 1 : 0)"
 }
 
-proc DecisionPath {line kind path label indent switch} { return "[kvt_probe $path];" }
+proc DecisionPath {line kind path label indent switch} { return "[kvt_probe $line $kind $path];" }
 proc Exception {line kind path text} {
     if {$::Language == 2 && $kind eq "Synchronized"} {
-        if {[kvt_component] ne ""} { lappend ::kvt_java_unnumbered $path }
+        if {[kvt_component] ne ""} {
+            lappend ::kvt_java_unnumbered $path
+            kvt_ddp $line $kind [list $path]
+        }
         return ""
     }
-    return "[kvt_probe $path];"
+    return "[kvt_probe $line $kind $path];"
 }
 # The probes in and after a wrapped loop: Java's for-each and C++'s range-based for.
 proc JavaFor15Ddp {line kind path text} {
-    return [kvt_probe $path [dict get {For-Loop Body End-For-Loop Exit} $kind]]
+    return [kvt_probe $line $kind $path]
 }
 proc SwitchBeginning {depth} { return "" }
 

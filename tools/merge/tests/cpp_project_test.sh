@@ -63,9 +63,15 @@ against
 $want"
 # Every function that ran, by the project's name: the for loop of Add left once per call (2)
 # after three turns (3), its if taken twice and once (4 and 5); Round's if taken; settle's
-# first case group; a static function named after its source's path.
+# first case group; a static function named after its source's path; Parse's try block (2,
+# which no probe reports) before its if (3 and 4), its catch (5) and its last if taken twice
+# (6); Odd's do loop numbered at its do, left once (2) after three more turns (3), before its
+# body's if (4 and 5). The project's DDPs of a function with a try run one past its count of
+# them: the last, 7, is not reached here.
 expected=$(sort <<EOF
 main ()|1
+Odd (int)|1 1 3 2 2
+Parse (int)|2 0 1 1 1 2
 shop::Round (int, unsignedint)|1 1
 shop::Till::Add (const char*, int)|2 2 3 2 1
 shop::Till::Add (int)|4

@@ -93,10 +93,13 @@ TEST_F(CppProject, LoadsWithItsTraceAndEachFunctionsCounts) {
   EXPECT_EQ(got, expected);
 
   // The loop of Add left once per call after three turns in all, its if taken twice and once;
-  // a const method under its signature's qualifier.
+  // a const method under its signature's qualifier; Parse's try block (no probe reports it)
+  // before its if, its catch and its last if; Odd's do loop, exit first, before its body's if.
   const std::vector<std::pair<const char16_t*, std::vector<int>>> counts = {
       {u"shop::Till::Add (const char*, int)", {2, 2, 3, 2, 1}},
       {u"shop::Till::Total () const ", {2}},
+      {u"Parse (int)", {2, 0, 1, 1, 1, 2}},
+      {u"Odd (int)", {1, 1, 3, 2, 2}},
   };
   for (const auto& [name, want] : counts) {
     CMvComponent* component = results->FindComponent(name);

@@ -1,5 +1,6 @@
 // A till: methods in and out of their class, overloads, a const method, an operator, a
-// namespace function with a default argument, a static function and a switch without default.
+// namespace function with a default argument, a static function, a switch without default, a
+// try statement and a do loop whose body holds an if.
 #include "till.h"
 
 #include <cstdio>
@@ -33,6 +34,27 @@ static int settle(shop::Till& till, int paid) {
   return -1;
 }
 
+int Parse(int code) {
+  int r;
+  try {
+    if (code > 9) throw code;
+    r = code;
+  } catch (int) {
+    r = 9;
+  }
+  if (r > 5) r = 5;
+  return r;
+}
+
+int Odd(int n) {
+  int i = 0, k = 0;
+  do {
+    if (i % 2 == 1) k++;
+    i++;
+  } while (i < n);
+  return k;
+}
+
 int main() {
   shop::Till till;
   till.Add("tea", 2);
@@ -40,5 +62,6 @@ int main() {
   till.Add(3);
   shop::Till other;
   std::printf("%d %d %d\n", till.Total(), settle(till, 1000), till == other ? 1 : 0);
+  std::printf("%d %d %d\n", Parse(7), Parse(12), Odd(4));
   return 0;
 }

@@ -40,6 +40,27 @@ public class Till {
     return total;
   }
 
+  static int parse(String s) {
+    int r;
+    try {
+      if (s.isEmpty()) return -1;
+      r = Integer.parseInt(s);
+    } catch (NumberFormatException e) {
+      r = 9;
+    }
+    if (r > 5) r = 5;
+    return r;
+  }
+
+  static int odd(int n) {
+    int i = 0, k = 0;
+    do {
+      if (i % 2 == 1) k++;
+      i++;
+    } while (i < n);
+    return k;
+  }
+
   public static void main(String[] args) {
     final Till till = new Till();
     // An anonymous class's methods are no components of the project.
@@ -53,5 +74,6 @@ public class Till {
     till.add(Coin.PENNY.cents());
     int n = new Line().price(java.util.Arrays.asList("a"), new int[] {1, 2});
     System.out.println(n + " " + till.settle(100) + " " + till.settle(3) + " " + turns(3));
+    System.out.println(parse("7") + " " + parse("x") + " " + odd(4));
   }
 }
