@@ -1,6 +1,11 @@
 // Initialisation, the run state and the engine's callback record.
+#include <array>
 #include <cstring>
+#include <functional>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <qa/audit.h>
@@ -322,13 +327,29 @@ bool NextToErrorTree(VTP_TreeP node) {
   return false;
 }
 
-std::unordered_set<VTP_TreeP> NearErrorTrees(VTP_TreeP tree) {
-  std::unordered_set<VTP_TreeP> near, holders;
+namespace {
+
+// Adds to near the nodes that hold or lie next to an error tree among the kids from..to-1 of top's
+// last node and below them (and top's nodes, when one of them holds one).
+void SearchErrorTrees(std::vector<VTP_TreeP> top, int from, int to,
+                      std::unordered_set<VTP_TreeP>& near) {
+  std::unordered_set<VTP_TreeP> holders;
   // Each pending node with its depth; path holds the nodes from the root down to the last one
   // taken.
   std::vector<std::pair<VTP_TreeP, std::size_t>> pending;
-  std::vector<VTP_TreeP> path;
-  if (tree != nullptr) pending.emplace_back(tree, 0);
+  std::vector<VTP_TreeP> path = std::move(top);
+  auto take = [&](VTP_TreeP node, int first, int end, std::size_t depth) {
+    const int n = VTP_TreeLength(node);
+    for (int i = end - 1; i >= first; --i) {
+      VTP_TreeP kid = VTP_TreeDown(node, i);
+      if (kid == nullptr) continue;
+      pending.emplace_back(kid, depth);
+      if (kid->op != C_1_op_errortree) continue;
+      if (i > 0) near.insert(VTP_TreeDown(node, i - 1));
+      if (i + 1 < n) near.insert(VTP_TreeDown(node, i + 1));
+    }
+  };
+  take(path.back(), from, to, path.size());
   while (!pending.empty()) {
     const auto [node, depth] = pending.back();
     pending.pop_back();
@@ -338,17 +359,45 @@ std::unordered_set<VTP_TreeP> NearErrorTrees(VTP_TreeP tree) {
     if (node->op == C_1_op_errortree)
       for (std::size_t up = path.size(); up-- > 0 && holders.insert(path[up]).second;)
         near.insert(path[up]);
-    if (VTP_OperatorIsAtom(node->op)) continue;
-    const int n = VTP_TreeLength(node);
-    for (int i = n - 1; i >= 0; --i) {
-      VTP_TreeP kid = VTP_TreeDown(node, i);
-      if (kid == nullptr) continue;
-      pending.emplace_back(kid, depth + 1);
-      if (kid->op != C_1_op_errortree) continue;
-      if (i > 0) near.insert(VTP_TreeDown(node, i - 1));
-      if (i + 1 < n) near.insert(VTP_TreeDown(node, i + 1));
-    }
+    if (!VTP_OperatorIsAtom(node->op)) take(node, 0, VTP_TreeLength(node), depth + 1);
   }
+}
+
+}  // namespace
+
+std::unordered_set<VTP_TreeP> NearErrorTrees(VTP_TreeP tree) {
+  std::unordered_set<VTP_TreeP> near;
+  if (tree == nullptr) return near;
+  if (tree->op == C_1_op_errortree) near.insert(tree);
+  if (VTP_OperatorIsAtom(tree->op)) return near;
+  // A large module's top-level list, under the root's chain of single kids, is searched in parts
+  // on threads, before its checks start: the search only reads the tree, each part fills its own
+  // set.
+  std::vector<VTP_TreeP> top{tree};
+  while (!VTP_OperatorIsAtom(top.back()->op) && VTP_TreeLength(top.back()) == 1) {
+    VTP_TreeP kid = VTP_TreeDown(top.back(), 0);
+    if (kid == nullptr || kid->op == C_1_op_errortree) break;
+    top.push_back(kid);
+  }
+  if (VTP_OperatorIsAtom(top.back()->op)) top.pop_back();
+  if (top.empty()) return near;
+  constexpr int kParts = 3;
+  const int parts = ConcurrentModule(tree) ? kParts : 1;
+  const int n = VTP_TreeLength(top.back());
+  std::array<std::unordered_set<VTP_TreeP>, kParts> found;
+  {
+    std::vector<std::jthread> threads;
+    for (int p = 1; p < parts; ++p) {
+      const int from = n * p / parts, to = n * (p + 1) / parts;
+      try {
+        threads.emplace_back(SearchErrorTrees, top, from, to, std::ref(found[p]));
+      } catch (const std::system_error&) {
+        SearchErrorTrees(top, from, to, found[p]);
+      }
+    }
+    SearchErrorTrees(top, 0, n / parts, found[0]);
+  }
+  for (auto& part : found) near.merge(part);
   return near;
 }
 

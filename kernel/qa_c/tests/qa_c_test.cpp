@@ -24,6 +24,7 @@
 #include "parse_inputs.h"
 #include "parsed.h"
 #include "qa_c_internal.h"
+#include "rule_family.h"
 #include "run.h"
 
 namespace {
@@ -421,14 +422,33 @@ TEST(Modules, SyntaxErrorMessagesStopAtTheLimit) {
   app.File("near.c",
            "int g(void) { return 0; }\nint x y;\nint h(void) { return 1 +; }\nint k;\n"
            "int m(void) { k = 1 +; k = 2 +; }\nint n(void) { return 3; }\n");
-  AuditHistory_Clear();
-  env->parseFile("near.c", "module");
-  env->endModule();
-  const std::vector<std::string> damaged = {"audit_c:FunctionParseErr " + app.path + "/near.c 1 g",
-                                            "audit_c:FunctionParseErr " + app.path + "/near.c 3 h",
-                                            "audit_c:FunctionParseErr " + app.path + "/near.c 5 m"};
-  EXPECT_EQ(Messages("audit_c:FunctionParseErr"), damaged);
-  EXPECT_TRUE(Messages("audit_c:TotalErr").empty());
+  // A large module's top-level list is searched in parts on threads (floor 0 makes this one
+  // large); an error tree and its neighbour then lie in different parts.
+  app.File("parts.c",
+           "int a(void) { return 0; }\nint b(void) { return 1; }\nint x y;\n"
+           "int c(void) { return 2; }\nint d(void) { return 3; }\nint e(void) { return 4; }\n");
+  const struct {
+    const char* file;
+    std::vector<std::string> damaged;
+  } nearCases[] = {{"near.c",
+                    {"audit_c:FunctionParseErr " + app.path + "/near.c 1 g",
+                     "audit_c:FunctionParseErr " + app.path + "/near.c 3 h",
+                     "audit_c:FunctionParseErr " + app.path + "/near.c 5 m"}},
+                   {"parts.c",
+                    {"audit_c:FunctionParseErr " + app.path + "/parts.c 2 b",
+                     "audit_c:FunctionParseErr " + app.path + "/parts.c 4 c"}}};
+  const std::size_t floor = qa_c::ConcurrentFloor();
+  for (const auto& c : nearCases) {
+    for (std::size_t large : {floor, std::size_t{0}}) {
+      qa_c::ConcurrentFloor() = large;
+      AuditHistory_Clear();
+      env->parseFile(c.file, "module");
+      env->endModule();
+      EXPECT_EQ(Messages("audit_c:FunctionParseErr"), c.damaged) << c.file << " " << large;
+      EXPECT_TRUE(Messages("audit_c:TotalErr").empty()) << c.file << " " << large;
+    }
+  }
+  qa_c::ConcurrentFloor() = floor;
   env->endApplication();
 }
 
