@@ -132,6 +132,18 @@ proc kvt_java_classes {brace} {
     return $classes
 }
 
+# The offset of the '(' that the ')' at offset close of the blanked source closes; -1 if none.
+proc kvt_open_paren {text close} {
+    set depth 0
+    for {set open $close} {$open >= 0} {incr open -1} {
+        switch -- [string index $text $open] {
+            ")" { incr depth }
+            "(" { if {[incr depth -1] == 0} { return $open } }
+        }
+    }
+    return -1
+}
+
 # The signature of the method head whose body opens with the '{' at offset brace of the blanked
 # source, when its name is name; empty otherwise.
 proc kvt_java_head {text brace name} {
@@ -141,13 +153,7 @@ proc kvt_java_head {text brace name} {
     if {![regexp {^\s*((?:\[\s*\]\s*)*)(?:throws\s[\w$.,<>?&\[\]\s]*)?$} $tail -> dims]} {
         return ""
     }
-    set depth 0
-    for {set open $close} {$open >= 0} {incr open -1} {
-        switch -- [string index $text $open] {
-            ")" { incr depth }
-            "(" { if {[incr depth -1] == 0} break }
-        }
-    }
+    set open [kvt_open_paren $text $close]
     if {$open < 0} { return "" }
     if {![regexp {([\w$]+)\s*$} [string range $text 0 [expr {$open - 1}]] -> head] ||
         $head ne $name} {
@@ -325,13 +331,7 @@ proc kvt_cpp_head {text brace base} {
     for {set tries 0} {$tries < 64} {incr tries} {
         set close [string last ")" $text [expr {$close - 1}]]
         if {$close < 0} { return "" }
-        set depth 0
-        for {set open $close} {$open >= 0} {incr open -1} {
-            switch -- [string index $text $open] {
-                ")" { incr depth }
-                "(" { if {[incr depth -1] == 0} break }
-            }
-        }
+        set open [kvt_open_paren $text $close]
         if {$open < 0} { return "" }
         set tail [string range $text [expr {$close + 1}] [expr {$brace - 1}]]
         if {![regexp {^\s*((const|volatile|noexcept|override|final|throw\s*\([^()]*\))\s*)*(:.*)?$} \

@@ -7,11 +7,15 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cover/app.h"
 #include "instrumented.h"
 #include "mrv_test/support.h"
 #include "mvdata/apibase.h"
+#include "mvdata/dynamicfile.h"
+#include "mvdata/project.h"
+#include "mvdata/test.h"
 #include "nubbase/format.h"
 #include "platform/settings.h"
 #include "recording_ui.h"
@@ -28,7 +32,10 @@ class CoverFixture : public ::testing::Test {
     settings_ =
         std::make_unique<plat::SettingsStore>(scratch_ / "machine.ini", scratch_ / "user.ini");
   }
-  void TearDown() override { CMvApiBase::m_BinPath = SPathName(); }
+  void TearDown() override {
+    app_.reset();
+    CMvApiBase::m_BinPath = SPathName();
+  }
 
   void WriteMachineSettings(bool metrics, bool renaming) {
     std::string text;
@@ -56,9 +63,34 @@ class CoverFixture : public ::testing::Test {
         ui_, *settings_, (std::filesystem::path(MRV_INSTALL_DIR) / "bin" / "mvcover").string());
   }
 
+  // Opens the project in a core of the fixture's own and imports the trace into a new test of a
+  // new dynamic file, as the user's import does; null when the project does not open.
+  CMvTest* ImportRun(const std::string& project, const std::filesystem::path& trace) {
+    app_ = MakeApp();
+    if (!app_->InitInstance({project}) || !app_->GetProject()) return nullptr;
+    auto* file = new CMvDynamicFile(SPathName(u"runs.dyn"), u"CURRENT_VERSION");
+    app_->GetProject()->LinkDynamicFile(file);
+    auto* test = new CMvTest(u"t");
+    file->LinkTest(test);
+    app_->ImportTraceFile(test, trace);
+    return test;
+  }
+
+  // The messages without their line ends and without the date warnings: a Java or C++ function
+  // is dated by its analysis, a trace by its source, so those dates never agree.
+  std::vector<std::string> MessagesBesideDates() const {
+    std::vector<std::string> got;
+    for (std::string line : ui_.messages) {
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+      if (!line.starts_with("WARNING: Date mismatch for component ")) got.push_back(line);
+    }
+    return got;
+  }
+
   ScratchDir scratch_{"cover_app"};
   std::unique_ptr<plat::SettingsStore> settings_;
   RecordingUi ui_;
+  std::unique_ptr<CCoverApp> app_;
 };
 
 }  // namespace mrv::test

@@ -12,10 +12,8 @@
 #include "cover/app.h"
 #include "cover_fixture.h"
 #include "mvdata/component.h"
-#include "mvdata/dynamicfile.h"
 #include "mvdata/project.h"
 #include "mvdata/statementexec.h"
-#include "mvdata/test.h"
 
 namespace {
 
@@ -54,15 +52,9 @@ TEST_F(CppProject, LoadsWithItsTraceAndEachFunctionsCounts) {
                     "/kvt_trace.c' && g++ -I'" + probe +
                     "' -o till inst/till.cpp kvt_trace.o && KVTTMP=run.trc ./till >/dev/null"));
 
-  auto app = MakeApp();
-  ASSERT_TRUE(app->InitInstance({project}));
-  CMvProject* results = app->GetProject();
-  ASSERT_NE(results, nullptr);
-  auto* file = new CMvDynamicFile(SPathName(u"runs.dyn"), u"CURRENT_VERSION");
-  results->LinkDynamicFile(file);
-  auto* test = new CMvTest(u"t");
-  file->LinkTest(test);
-  app->ImportTraceFile(test, scratch_ / "run.trc");
+  CMvTest* test = ImportRun(project, scratch_ / "run.trc");
+  ASSERT_NE(test, nullptr);
+  CMvProject* results = app_->GetProject();
 
   // The audit data's own warnings: no component stands for a namespace, and the standard
   // headers the sources include are no sources of the project.
@@ -84,13 +76,7 @@ TEST_F(CppProject, LoadsWithItsTraceAndEachFunctionsCounts) {
       "    Loading rule data...",
       "    Loading test data...",
   };
-  std::vector<std::string> got;
-  for (std::string line : ui_.messages) {
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    // Functions are dated by their analysis, traces by their sources: dates never agree.
-    if (!line.starts_with("WARNING: Date mismatch for component ")) got.push_back(line);
-  }
-  EXPECT_EQ(got, expected);
+  EXPECT_EQ(MessagesBesideDates(), expected);
 
   // The loop of Add left once per call after three turns in all, its if taken twice and once;
   // a const method under its signature's qualifier; Parse's try block (no probe reports it)

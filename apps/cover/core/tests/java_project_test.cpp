@@ -11,9 +11,6 @@
 
 #include "cover/app.h"
 #include "cover_fixture.h"
-#include "mvdata/dynamicfile.h"
-#include "mvdata/project.h"
-#include "mvdata/test.h"
 
 namespace {
 
@@ -49,15 +46,8 @@ TEST_F(JavaProject, LoadsWithItsTraceSayingOnlyWhatTheUserExpects) {
                     "/util/probe/kvt/KvtTrace.java' inst/Till.java && KVTTMP=run.trc java -cp "
                     "classes shop.Till >/dev/null"));
 
-  auto app = MakeApp();
-  ASSERT_TRUE(app->InitInstance({project}));
-  CMvProject* results = app->GetProject();
-  ASSERT_NE(results, nullptr);
-  auto* file = new CMvDynamicFile(SPathName(u"runs.dyn"), u"CURRENT_VERSION");
-  results->LinkDynamicFile(file);
-  auto* test = new CMvTest(u"t");
-  file->LinkTest(test);
-  app->ImportTraceFile(test, scratch_ / "run.trc");
+  CMvTest* test = ImportRun(project, scratch_ / "run.trc");
+  ASSERT_NE(test, nullptr);
 
   const std::vector<std::string> expected = {
       "    Loading audit data...",
@@ -67,13 +57,7 @@ TEST_F(JavaProject, LoadsWithItsTraceSayingOnlyWhatTheUserExpects) {
       "    Loading rule data...",
       "    Loading test data...",
   };
-  std::vector<std::string> got;
-  for (std::string line : ui_.messages) {
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    // Java methods are dated by their analysis, traces by their sources: dates never agree.
-    if (!line.starts_with("WARNING: Date mismatch for component ")) got.push_back(line);
-  }
-  EXPECT_EQ(got, expected);
+  EXPECT_EQ(MessagesBesideDates(), expected);
 }
 
 }  // namespace

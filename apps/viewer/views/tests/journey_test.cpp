@@ -92,6 +92,19 @@ class ShownViewer : public ExamplesSession {
     return nullptr;
   }
 
+  // The internal-structure window of the project's function of that name, opened as the
+  // workspace's subject; null when the function or the window is missing.
+  mvviews::CIntStructDocument* OpenGraphOf(const wchar_t* name) const {
+    CFunction* function = env->GetCurrentProject()->FindFunction(name);
+    if (!function) return nullptr;
+    mvshell::CMrvDocument* workspace = env->GetWorkspaceDocuments().front();
+    workspace->AttachSubject(
+        workspace->GetWorkspace()->FindElementByName(function->GetName(), L""));
+    return dynamic_cast<mvviews::CIntStructDocument*>(
+        app_->GetTemplate(mvshell::kTemplateInternalStructure)
+            ->OpenDocumentFile(std::string(mvviews::kComponentDocumentPath), true));
+  }
+
   mvshell::CMrvMainFrame* frame_ = nullptr;
 };
 
@@ -113,13 +126,7 @@ TEST_F(ShownViewer, NamesAreWholeThePseudoCodeIsPaintedAndTheIdleViewerRests) {
 
   // The pseudo-code window of a function, in its default mode without numbers: what the list
   // shows of each row is the row's painting, texts and all.
-  CFunction* function = env->GetCurrentProject()->FindFunction(L"rpn_eval");
-  ASSERT_NE(function, nullptr);
-  mvshell::CMrvDocument* workspace = env->GetWorkspaceDocuments().front();
-  workspace->AttachSubject(workspace->GetWorkspace()->FindElementByName(function->GetName(), L""));
-  auto* graph = dynamic_cast<mvviews::CIntStructDocument*>(
-      app_->GetTemplate(mvshell::kTemplateInternalStructure)
-          ->OpenDocumentFile(std::string(mvviews::kComponentDocumentPath), true));
+  mvviews::CIntStructDocument* graph = OpenGraphOf(L"rpn_eval");
   ASSERT_NE(graph, nullptr);
   winkit::ChildFrame* child = graph->Views().front()->GetParentFrame();
   winkit::Command pseudoCode(32822);
@@ -172,13 +179,7 @@ TEST_F(ShownViewer, NamesAreWholeThePseudoCodeIsPaintedAndTheIdleViewerRests) {
 // as it opens, its nodes come out square once "Retain Proportions" is on, and each box shows its
 // number in pixels of its own.
 TEST_F(ShownViewer, ControlGraphNodesAreSquareWhenProportionsAreKept) {
-  CFunction* function = env->GetCurrentProject()->FindFunction(L"checksum");
-  ASSERT_NE(function, nullptr);
-  mvshell::CMrvDocument* workspace = env->GetWorkspaceDocuments().front();
-  workspace->AttachSubject(workspace->GetWorkspace()->FindElementByName(function->GetName(), L""));
-  auto* graph = dynamic_cast<mvviews::CIntStructDocument*>(
-      app_->GetTemplate(mvshell::kTemplateInternalStructure)
-          ->OpenDocumentFile(std::string(mvviews::kComponentDocumentPath), true));
+  mvviews::CIntStructDocument* graph = OpenGraphOf(L"checksum");
   ASSERT_NE(graph, nullptr);
   auto* view = dynamic_cast<mvviews::CCompControlGraphView*>(graph->Views().front());
   ASSERT_NE(view, nullptr);
