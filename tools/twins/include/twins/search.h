@@ -30,6 +30,41 @@ struct Sequence {
   int length = 0;
 };
 
+// Sequences side by side in 8 bytes each while every file number and length fits 16 bits, in
+// 12 from the first that does not: the windows of a large project are most of its memory.
+class SequenceStore {
+ public:
+  std::size_t Size() const { return wide_ ? wideAt_.size() : narrowAt_.size(); }
+  Sequence operator[](std::size_t i) const {
+    if (wide_) return wideAt_[i];
+    const Narrow& n = narrowAt_[i];
+    return {n.file, n.start, n.length};
+  }
+  void Reserve(std::size_t n);
+  void Push(const Sequence& s);
+  // Moves sequence i to to[i]; `to` is a permutation.
+  void Scatter(const std::vector<std::uint32_t>& to);
+
+ private:
+  struct Narrow {
+    int start;
+    std::uint16_t file;
+    std::uint16_t length;
+  };
+  static bool Fits(const Sequence& s) { return s.file <= 0xffff && s.length <= 0xffff; }
+  bool wide_ = false;
+  std::vector<Narrow> narrowAt_;
+  std::vector<Sequence> wideAt_;
+};
+
+// Consecutive sequence numbers: a bucket's.
+struct IdRange {
+  std::uint32_t first = 0;
+  std::uint32_t end = 0;
+  std::size_t size() const { return end - first; }
+  std::uint32_t operator[](std::size_t i) const { return first + static_cast<std::uint32_t>(i); }
+};
+
 class SequenceTable {
  public:
   static constexpr std::uint32_t kBucketCount = 100001;
@@ -58,17 +93,17 @@ class SequenceTable {
   // as hash * 256 + b in 32-bit arithmetic, modulo the bucket count.
   static std::uint32_t BucketOf(const unsigned char* bytes, int length);
 
-  // Sequences are numbered in the order they were added. Bucket lists and group numbers are laid
-  // out on the first read after an addition.
-  std::size_t Size() const { return sequences_.size(); }
-  const Sequence& At(std::uint32_t id) const {
+  // Sequences are laid out bucket by bucket, in the order they were added within a bucket, and
+  // numbered in that order, on the first read after an addition (with the group numbers).
+  std::size_t Size() const { return sequences_.Size(); }
+  Sequence At(std::uint32_t id) const {
     if (!settled_) Settle();
     return sequences_[id];
   }
   // The sequences of a bucket in the order they were added.
-  std::span<const std::uint32_t> Bucket(std::uint32_t bucket) const;
+  IdRange Bucket(std::uint32_t bucket) const;
   // Their group numbers, side by side with Bucket(bucket): equal sequences of a bucket share one,
-  // numbered from 1 in order of first appearance.
+  // numbered from 1 in order of first appearance. Told apart on each call; valid until the next.
   std::span<const std::uint32_t> Groups(std::uint32_t bucket) const;
   // Asked of every bucket in turn, so answered here.
   std::uint32_t Count(std::uint32_t bucket) const {
@@ -82,7 +117,7 @@ class SequenceTable {
   void Settle() const;
 
   const FileList* files_;
-  mutable std::vector<Sequence> sequences_;
+  mutable SequenceStore sequences_;
   mutable bool settled_ = false;
   mutable const std::uint32_t* bucketStart_ = nullptr;  // the layout's, once settled
   std::unique_ptr<State> state_;
@@ -98,7 +133,10 @@ std::size_t CandidateLimit(const SourceFile& file, const SearchSettings& setting
 
 // Grows every pair of equal sequences to its longest common extent; the two sequences of each
 // accepted pair go into the returned table. Prints the count of sequences it works on.
-SequenceTable Extend(const SequenceTable& table, const Console& console);
+// In a large group, members whose partners are the first one's shifted along with them are
+// settled together from `shortestShiftedRun` members on (more than there are: each alone).
+SequenceTable Extend(const SequenceTable& table, const Console& console,
+                     std::uint32_t shortestShiftedRun = 4);
 
 struct SetMember {
   int file = 0;
