@@ -98,19 +98,14 @@ void SequenceStore::Reserve(std::size_t n) {
   }
 }
 
-void SequenceStore::Push(const Sequence& s) {
-  if (!wide_ && !Fits(s)) {
+void SequenceStore::PushWide(const Sequence& s) {
+  if (!wide_) {
     wideAt_.reserve(std::max(narrowAt_.capacity(), narrowAt_.size() + 1));
     for (std::size_t i = 0; i < narrowAt_.size(); ++i) wideAt_.push_back((*this)[i]);
     std::vector<Narrow>().swap(narrowAt_);
     wide_ = true;
   }
-  if (wide_) {
-    wideAt_.push_back(s);
-  } else {
-    narrowAt_.push_back(
-        {s.start, static_cast<std::uint16_t>(s.file), static_cast<std::uint16_t>(s.length)});
-  }
+  wideAt_.push_back(s);
 }
 
 void SequenceStore::Scatter(const std::vector<std::uint32_t>& to) {
@@ -427,6 +422,9 @@ class BucketGroups {
     groupOf_ = table.Groups(bucket);
     const std::uint32_t maxGroup =
         groupOf_.empty() ? 0 : *std::max_element(groupOf_.begin(), groupOf_.end());
+    // Groups are numbered in order of first appearance: as many as members, each is alone.
+    distinct_ = maxGroup == groupOf_.size();
+    if (distinct_) return;
     counts_.assign(static_cast<std::size_t>(maxGroup) + 1, 0);
     for (std::uint32_t g : groupOf_) ++counts_[g];
     cursor_.assign(counts_.size(), kUnplaced);
@@ -447,6 +445,8 @@ class BucketGroups {
     }
   }
 
+  // Whether no two members are equal; nothing but the size is known then.
+  bool Distinct() const { return distinct_; }
   std::size_t Size() const { return groupOf_.size(); }
   std::uint32_t Id(std::size_t p) const { return first_ + static_cast<std::uint32_t>(p); }
   // Members of the same group after the one at bucket position p, in bucket order.
@@ -465,7 +465,8 @@ class BucketGroups {
 
  private:
   static constexpr std::uint32_t kUnplaced = 0xffffffffu;
-  std::uint32_t first_ = 0;                 // the bucket's first sequence
+  std::uint32_t first_ = 0;  // the bucket's first sequence
+  bool distinct_ = false;
   std::vector<std::uint32_t> counts_;       // per group number
   std::vector<std::uint32_t> cursor_;       // per group number
   std::vector<std::uint32_t> starts_;       // per group number: first slot in order_
@@ -836,8 +837,8 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
   };
   // Long outcomes are hashed from their file's prefix sums, kept every kStride elements (made when
   // first needed) and carried on from there: a prefix sum per element would outweigh the table.
-  constexpr int kDirectHash = 32;
-  constexpr int kStride = 16;
+  constexpr int kDirectHash = 16;
+  constexpr int kStride = 8;
   std::vector<std::vector<std::uint64_t>> prefix(files.files.size());
   std::vector<std::uint64_t> power(1, 1);
   auto prefixAt = [&](int file, int i) {
@@ -935,9 +936,17 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
     st.due.push_back(static_cast<std::uint64_t>(next) << 8 | slot);
     std::push_heap(st.due.begin(), st.due.end(), std::greater<>());
   };
+  auto bucketDone = [&](std::uint32_t b) {
+    visited += table.Count(b);
+    if (!console.silent && ticker.Due()) *console.out << visited * 100 / total << "% done\n";
+  };
   for (std::uint32_t b = 0; b < SequenceTable::kBucketCount; ++b) {
     if (table.Count(b) <= 1) continue;
     groups.Load(table, b);
+    if (groups.Distinct()) {
+      bucketDone(b);
+      continue;
+    }
     picker.NewBucket();
     stretches.clear();
     for (std::size_t p = 0; p < groups.Size(); ++p) {
@@ -953,6 +962,7 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
         }
         continue;
       }
+      if (groups.LaterBegin(p) == groups.GroupEnd(p)) continue;  // no later member to pair with
       const Sequence s = table.At(groups.Id(p));
       const bool cut = picker.Pick(group, groups.GroupBegin(p), s, groups.LaterBegin(p),
                                    groups.GroupEnd(p), partners);
@@ -985,8 +995,7 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
         grow(s, partners[slot], cut, runCaches[slot], &lastOutcomes[slot], r);
       }
     }
-    visited += table.Count(b);
-    if (!console.silent && ticker.Due()) *console.out << visited * 100 / total << "% done\n";
+    bucketDone(b);
   }
   return extended;
 }
@@ -997,6 +1006,7 @@ ResultSets FormSets(const SequenceTable& table) {
   for (std::uint32_t b = 0; b < SequenceTable::kBucketCount; ++b) {
     if (table.Count(b) <= 1) continue;
     groups.Load(table, b);
+    if (groups.Distinct()) continue;
     for (std::size_t p = 0; p < groups.Size(); ++p) {
       if (!groups.FirstOfGroup(p) || groups.GroupSize(p) < 2) continue;
       DuplicateSet set;
@@ -1051,6 +1061,7 @@ class GroupIndex {
     for (std::uint32_t b = 0; b < SequenceTable::kBucketCount; ++b) {
       if (table.Count(b) <= 1) continue;
       groups.Load(table, b);
+      if (groups.Distinct()) continue;
       for (std::size_t p = 0; p < groups.Size(); ++p) {
         if (!groups.FirstOfGroup(p) || groups.GroupSize(p) < 2) continue;
         const auto group = static_cast<std::uint32_t>(offsets_.size() - 1);

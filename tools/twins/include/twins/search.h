@@ -41,7 +41,14 @@ class SequenceStore {
     return {n.file, n.start, n.length};
   }
   void Reserve(std::size_t n);
-  void Push(const Sequence& s);
+  void Push(const Sequence& s) {
+    if (!wide_ && Fits(s)) {
+      narrowAt_.push_back(
+          {s.start, static_cast<std::uint16_t>(s.file), static_cast<std::uint16_t>(s.length)});
+    } else {
+      PushWide(s);
+    }
+  }
   // Moves sequence i to to[i]; `to` is a permutation.
   void Scatter(const std::vector<std::uint32_t>& to);
 
@@ -52,6 +59,7 @@ class SequenceStore {
     std::uint16_t length;
   };
   static bool Fits(const Sequence& s) { return s.file <= 0xffff && s.length <= 0xffff; }
+  void PushWide(const Sequence& s);
   bool wide_ = false;
   std::vector<Narrow> narrowAt_;
   std::vector<Sequence> wideAt_;
