@@ -72,6 +72,7 @@ struct SequenceTable::State {
   }
   int lastFile = -1;
   int lastStart = -1;
+  std::vector<int> longest;  // per file
 
   // Bucket lists, laid out on demand.
   bool settled = false;
@@ -228,6 +229,11 @@ void SequenceTable::Settle() const {
   bucketStart_ = s.bucketStart.data();
 }
 
+int SequenceTable::LongestLength(int file) const {
+  const std::vector<int>& longest = state_->longest;
+  return static_cast<std::size_t>(file) < longest.size() ? longest[file] : 0;
+}
+
 void SequenceTable::Reserve(std::size_t sequences) {
   State& s = *state_;
   sequences_.Reserve(sequences);
@@ -282,6 +288,8 @@ bool SequenceTable::Add(int file, int start, int length, std::uint64_t hash) {
     }
   }
   s.keyOf.push_back(State::Key(BucketOf(files_->files[file].bytes.data() + start, length), hash));
+  if (s.longest.size() <= static_cast<std::size_t>(file)) s.longest.resize(file + 1, 0);
+  s.longest[file] = std::max(s.longest[file], length);
   sequences_.Push({file, start, length});
   s.settled = false;
   settled_ = false;
@@ -823,7 +831,9 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
   *console.out << kToolWord << ": optimizing " << total << " similarity sequences\n";
 
   PairExtender extender(table.Files());
+  // Pairs are asked for with the first file's window and its length: longer ones are not kept.
   FlatSet<PairKey> extendedPairs;
+
   // The set is far larger than the caches and mostly asked in vain: one bit per element says
   // whether an extended pair starts there.
   const FileList& files = table.Files();
@@ -892,8 +902,10 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
     const std::uint64_t hash = hashOf(s.file, r.start1, r.length);
     extended.Add(s.file, r.start1, r.length, hash);
     extended.Add(s2.file, r.start2, r.length, hash);
-    extendedPairs.Insert({{s2.file, PackedStart(at(s.file, r.start1)), r.length}});
-    pairStarts[at(s.file, r.start1)] = true;
+    if (r.length <= table.LongestLength(s.file)) {
+      extendedPairs.Insert({{s2.file, PackedStart(at(s.file, r.start1)), r.length}});
+      pairStarts[at(s.file, r.start1)] = true;
+    }
     return true;
   };
   // Per partner slot, its last run and its last outcome (one filed): in a group of one repeated

@@ -119,6 +119,8 @@ class SequenceTable {
     return bucketStart_[bucket + 1] - bucketStart_[bucket];
   }
   const FileList& Files() const { return *files_; }
+  // The length of the longest sequence of the file filed.
+  int LongestLength(int file) const;
 
  private:
   struct State;
