@@ -1,12 +1,14 @@
 #include "twins/search.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "flat_set.h"
 
@@ -685,6 +687,9 @@ constexpr std::ptrdiff_t kAllPairsGroup = 256;
 // of each.
 constexpr std::ptrdiff_t kNearPartners = 32;
 constexpr int kOtherFiles = 32;
+// Ranks ahead that a run of shifted copies schedules its partner slots for, a bit a slot.
+constexpr std::uint32_t kWheel = 64;
+static_assert(kNearPartners + kOtherFiles <= 64);
 
 // The later members of a member's group that it is paired with. A group's members are in the
 // order they were filed: by file, and by start within a file; so are the members of one file that
@@ -926,9 +931,16 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
       int file;
       int delta;
       PairExtender::RunCache cache;
+      std::uint32_t due;  // the rank it is grown again at
     };
     std::vector<Slot> slots;
-    std::vector<std::uint64_t> due;  // min-heap of rank << 8 | slot
+    // The slots to look at, by rank modulo the wheel's size, a bit each: a slot due later than
+    // the wheel reaches is looked at again as far ahead as it does.
+    std::array<std::uint64_t, kWheel> wheel{};
+    void Schedule(std::uint32_t rank, std::uint32_t slot) {
+      const std::uint32_t at = std::min(slots[slot].due, rank + kWheel - 1);
+      if (slots[slot].due < end) wheel[at % kWheel] |= std::uint64_t{1} << slot;
+    }
   };
   std::vector<Stretch> stretches;  // by group number within the bucket
   auto settle = [&](Stretch& st, std::uint32_t rank, std::uint32_t slot) {
@@ -944,9 +956,8 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
                                                     true, sl.cache);
       next = rank + static_cast<std::uint32_t>((change - s.start + st.step - 1) / st.step);
     }
-    if (next >= st.end) return;
-    st.due.push_back(static_cast<std::uint64_t>(next) << 8 | slot);
-    std::push_heap(st.due.begin(), st.due.end(), std::greater<>());
+    sl.due = next;
+    st.Schedule(rank, slot);
   };
   auto bucketDone = [&](std::uint32_t b) {
     visited += table.Count(b);
@@ -966,11 +977,15 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
       const std::uint32_t rank = groups.RankInGroup(p);
       if (group < stretches.size() && rank < stretches[group].end) {
         Stretch& st = stretches[group];
-        while (!st.due.empty() && st.due.front() >> 8 == rank) {
-          const auto slot = static_cast<std::uint32_t>(st.due.front() & 0xff);
-          std::pop_heap(st.due.begin(), st.due.end(), std::greater<>());
-          st.due.pop_back();
-          settle(st, rank, slot);
+        // In slot order, as the member's partners are grown.
+        std::uint64_t& bits = st.wheel[rank % kWheel];
+        for (std::uint64_t left = std::exchange(bits, 0); left != 0; left &= left - 1) {
+          const auto slot = static_cast<std::uint32_t>(std::countr_zero(left));
+          if (st.slots[slot].due == rank) {
+            settle(st, rank, slot);
+          } else {
+            st.Schedule(rank, slot);
+          }
         }
         continue;
       }
@@ -993,10 +1008,10 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
         st.step = table.At(groups.LaterBegin(p)[0]).start - s.start;
         st.length = s.length;
         st.slots.clear();
-        st.due.clear();
+        st.wheel.fill(0);
         for (std::size_t slot = 0; slot < partners.size(); ++slot) {
           st.slots.push_back(
-              {partners[slot].file, partners[slot].start - s.start, runCaches[slot]});
+              {partners[slot].file, partners[slot].start - s.start, runCaches[slot], 0});
         }
         for (std::uint32_t slot = 0; slot < st.slots.size(); ++slot) settle(st, rank, slot);
         picker.Skip(group, rank, shifted);
