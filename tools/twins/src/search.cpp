@@ -130,17 +130,6 @@ SequenceTable::~SequenceTable() = default;
 SequenceTable::SequenceTable(SequenceTable&&) noexcept = default;
 SequenceTable& SequenceTable::operator=(SequenceTable&&) noexcept = default;
 
-std::uint32_t SequenceTable::BucketOf(const unsigned char* bytes, int length) {
-  std::uint32_t hash = 0;
-  const int n = std::min(length, 8);
-  // Multiplied by 256 four times more, a byte leaves 32 bits: only the last four count.
-  for (int i = std::max(0, n - 4); i < n; ++i) {
-    const int b = static_cast<signed char>(bytes[i]);
-    hash = hash * 256u + static_cast<std::uint32_t>(b - kKindByteBase);
-  }
-  return hash % kBucketCount;
-}
-
 IdRange SequenceTable::Bucket(std::uint32_t bucket) const {
   Settle();
   const State& s = *state_;

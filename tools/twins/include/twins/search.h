@@ -7,6 +7,7 @@
 // order of first appearance, and a set lists its later members first and its first member last.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -99,7 +100,16 @@ class SequenceTable {
 
   // The bucket of a sequence: its first eight bytes, each taken as a signed byte less 32, folded
   // as hash * 256 + b in 32-bit arithmetic, modulo the bucket count.
-  static std::uint32_t BucketOf(const unsigned char* bytes, int length);
+  static std::uint32_t BucketOf(const unsigned char* bytes, int length) {
+    std::uint32_t hash = 0;
+    const int n = std::min(length, 8);
+    // Multiplied by 256 four times more, a byte leaves 32 bits: only the last four count.
+    for (int i = std::max(0, n - 4); i < n; ++i) {
+      const int b = static_cast<signed char>(bytes[i]);
+      hash = hash * 256u + static_cast<std::uint32_t>(b - kKindByteBase);
+    }
+    return hash % kBucketCount;
+  }
 
   // Sequences are laid out bucket by bucket, in the order they were added within a bucket, and
   // numbered in that order, on the first read after an addition (with the group numbers).
