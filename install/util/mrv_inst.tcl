@@ -442,6 +442,7 @@ proc kvt_graph_begin {brace line} {
     set kvt_fn($level,nodes) {}
     set kvt_fn($level,found) 0
     set kvt_fn($level,top) {1 1}
+    set kvt_fn($level,tries) {}
     array unset kvt_fn $level,raw,*
     array unset kvt_fn $level,taken,*
     set best -1
@@ -458,12 +459,16 @@ proc kvt_graph_begin {brace line} {
             set kvt_fn($level,found) 1
         }
     }
+    # The numbers the graph gives try blocks, which the project leaves out.
+    foreach node $kvt_fn($level,nodes) {
+        lassign $node kind mark
+        if {$kind eq "HANDLER" && $mark > 0} { lappend kvt_fn($level,tries) $mark }
+    }
 }
 
 # The mark of the first node not yet taken of a kind on a line of the current graph function
-# (nodes of one kind on one line come in source order in both numberings); -1 when none. The
-# project leaves out the numbers the graph gives try blocks (HANDLER), so the marks above one
-# come down by one each.
+# (nodes of one kind on one line come in source order in both numberings), less the try blocks'
+# numbers below it; -1 when none.
 proc kvt_graph_node {kind line} {
     global kvt_fn
     set level [llength $::kvt_components]
@@ -473,10 +478,7 @@ proc kvt_graph_node {kind line} {
         if {$k eq $kind && $at == $line && ![info exists kvt_fn($level,taken,$i)]} {
             set kvt_fn($level,taken,$i) 1
             set below 0
-            foreach try $kvt_fn($level,nodes) {
-                lassign $try k other
-                if {$k eq "HANDLER" && $other > 0 && $other < $mark} { incr below }
-            }
+            foreach try $kvt_fn($level,tries) { if {$try < $mark} { incr below } }
             return [expr {$mark - $below}]
         }
         incr i
