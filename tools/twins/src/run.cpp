@@ -234,7 +234,9 @@ int RunState::Main(std::span<const std::string> args) {
   if (!languages.Load(*options.language, con)) complete = false;
 
   const std::string* ref = options.ref ? &*options.ref : nullptr;
-  SequenceSettings sequenceSettings{options.precision, ref != nullptr};
+  // Once its sequence is built, a file's occurrences serve only the caches.
+  const bool saving = options.save && !options.ref && !options.usesave;
+  SequenceSettings sequenceSettings{options.precision, ref != nullptr, saving};
   SearchSettings searchSettings{options.minLength, options.precision, options.fastDraft};
 
   FileList list;
@@ -257,10 +259,16 @@ int RunState::Main(std::span<const std::string> args) {
   if (script.IsOpen()) WriteDescriptionsHead(script.Stream(), languages, list.files.size());
   // Lines of elements serve the comparison of files and the differences.
   const bool keepPlaces = options.similarFiles || languages.SimilarFiles() || options.diff != 0;
+  // A file's places and occurrences that are dropped once used leave their room to the next file.
+  std::vector<SequenceElement> spareSequence;
+  std::vector<TokenOccurrence> spareOccurrences;
   auto describe = [&](int k) {
     SourceFile& f = list.files[static_cast<std::size_t>(k)];
     if (script.IsOpen()) WriteFileDescription(script.Stream(), k, f);
-    if (!keepPlaces) std::vector<SequenceElement>().swap(f.sequence);
+    if (!keepPlaces) {
+      spareSequence = std::move(f.sequence);
+      spareSequence.clear();
+    }
   };
 
   if (options.usesave) {
@@ -272,19 +280,24 @@ int RunState::Main(std::span<const std::string> args) {
   } else {
     OutputFile relax(OutputPath(options, "_relax.tcl"), con);
     std::ostream* relaxOut = relax.IsOpen() ? &relax.Stream() : nullptr;
+    auto tokenize = [&](SourceFile& f) {
+      if (!keepPlaces) f.sequence = std::move(spareSequence);
+      if (!saving) f.occurrences = std::move(spareOccurrences);
+      const bool read = Tokenize(f, languages, sequenceSettings, relaxOut, con);
+      if (keepPlaces) f.sequence.shrink_to_fit();  // grown as the tokens were found
+      if (!saving) {
+        spareOccurrences = std::move(f.occurrences);
+        spareOccurrences.clear();
+      }
+      return read;
+    };
     if (list.reference >= 0) {
       SourceFile& r = list.files[static_cast<std::size_t>(list.reference)];
-      const bool read = Tokenize(r, languages, sequenceSettings, relaxOut, con);
+      const bool read = tokenize(r);
       complete = read && complete;
       filesRead += read ? 1 : 0;
       searchSettings.minLength = r.Length();
     }
-    // Once its sequence is built, a file's occurrences serve only the caches.
-    const bool saving = options.save && !options.ref;
-    auto release = [&](SourceFile& f) {
-      if (!saving) std::vector<TokenOccurrence>().swap(f.occurrences);
-    };
-    if (list.reference >= 0) release(list.files[static_cast<std::size_t>(list.reference)]);
     const int count = static_cast<int>(list.files.size());
     int nextTenth = 10;
     for (int i = 0; i < count; ++i) {
@@ -298,10 +311,9 @@ int RunState::Main(std::span<const std::string> args) {
         progress("parsing " + f.path);
       }
       if (i != list.reference) {
-        const bool read = Tokenize(f, languages, sequenceSettings, relaxOut, con);
+        const bool read = tokenize(f);
         complete = read && complete;
         filesRead += read ? 1 : 0;
-        release(f);
       }
       describe(i);
     }
@@ -313,7 +325,7 @@ int RunState::Main(std::span<const std::string> args) {
     if (relaxOut != nullptr) relax.Close();
   }
 
-  if (options.save && !options.ref && !options.usesave) {
+  if (saving) {
     if (!SaveCaches(*options.save, list, languages, con)) complete = false;
   }
 

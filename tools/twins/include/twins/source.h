@@ -56,6 +56,9 @@ struct FileList {
 struct SequenceSettings {
   int precision = 2;           // -prec: highest level that takes part
   bool referenceMode = false;  // -ref: level and token-level modes are off
+  // False when nothing reads a file's occurrences once its sequence is built: without levels
+  // and token-level marks, the sequence is then made as the tokens are found.
+  bool keepOccurrences = true;
 };
 
 // Creates the record of one path, or returns false after the "unknown type" messages.
@@ -67,8 +70,8 @@ bool MakeSourceFile(std::string_view path, int number, const LanguageSet& langua
 FileList ReadFileList(const std::string& listPath, const std::string* referencePath,
                       const LanguageSet& languages, const Console& console);
 
-// Fills the file's occurrences and line count from its source, recording relaxation markers into
-// `relax` when given, then builds its token sequence. False when the source could not be read (the
+// Fills the file's occurrences (unless the settings need none) and line count from its source,
+// recording relaxation markers into `relax` when given, then builds its token sequence. False when the source could not be read (the
 // file then has an empty sequence).
 bool Tokenize(SourceFile& file, const LanguageSet& languages, const SequenceSettings& settings,
               std::ostream* relax, const Console& console);
