@@ -120,6 +120,7 @@ void Language::Finish() {
     if (opensRegion[c]) flags |= kRegionChar;
     if (identChars[c]) flags |= kIdentChar;
     if (!byFirstByte[c].empty()) flags |= kLexemeChar;
+    if (flags == 0 || (flags & kBlankChar) != 0) flags |= kPassChar;
     charFlags[c] = flags;
   }
 }

@@ -259,16 +259,20 @@ int RunState::Main(std::span<const std::string> args) {
   if (script.IsOpen()) WriteDescriptionsHead(script.Stream(), languages, list.files.size());
   // Lines of elements serve the comparison of files and the differences.
   const bool keepPlaces = options.similarFiles || languages.SimilarFiles() || options.diff != 0;
-  // A file's places and occurrences that are dropped once used leave their room to the next file.
+  // A file's places, dropped once the script has them, leave their room to the next file; only a
+  // room below the allocator's mapping threshold (128 KB) is kept, as a larger one measurably
+  // raised the peak.
+  constexpr std::size_t kSpareElements = 1 << 13;
   std::vector<SequenceElement> spareSequence;
-  std::vector<TokenOccurrence> spareOccurrences;
   auto describe = [&](int k) {
     SourceFile& f = list.files[static_cast<std::size_t>(k)];
     if (script.IsOpen()) WriteFileDescription(script.Stream(), k, f);
-    if (!keepPlaces) {
+    if (keepPlaces) return;
+    if (f.sequence.capacity() <= kSpareElements && f.sequence.capacity() > spareSequence.capacity()) {
       spareSequence = std::move(f.sequence);
       spareSequence.clear();
     }
+    std::vector<SequenceElement>().swap(f.sequence);
   };
 
   if (options.usesave) {
@@ -280,10 +284,14 @@ int RunState::Main(std::span<const std::string> args) {
   } else {
     OutputFile relax(OutputPath(options, "_relax.tcl"), con);
     std::ostream* relaxOut = relax.IsOpen() ? &relax.Stream() : nullptr;
+    // The source read and a file's occurrences, dropped once its sequence is built, leave their
+    // room to the next file; the room goes back once all are read.
+    std::string source;
+    std::vector<TokenOccurrence> spareOccurrences;
     auto tokenize = [&](SourceFile& f) {
       if (!keepPlaces) f.sequence = std::move(spareSequence);
       if (!saving) f.occurrences = std::move(spareOccurrences);
-      const bool read = Tokenize(f, languages, sequenceSettings, relaxOut, con);
+      const bool read = Tokenize(f, languages, sequenceSettings, relaxOut, con, source);
       if (keepPlaces) f.sequence.shrink_to_fit();  // grown as the tokens were found
       if (!saving) {
         spareOccurrences = std::move(f.occurrences);
@@ -317,6 +325,9 @@ int RunState::Main(std::span<const std::string> args) {
       }
       describe(i);
     }
+    std::string().swap(source);
+    std::vector<TokenOccurrence>().swap(spareOccurrences);
+    std::vector<SequenceElement>().swap(spareSequence);
     // Candidates are filed once all files are read, in the same order, so that the table can be
     // sized once.
     ReserveCandidates(table, list, searchSettings);

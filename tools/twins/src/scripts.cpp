@@ -64,22 +64,25 @@ class ScriptOut {
   void Done(const char* end) { used_ = static_cast<std::size_t>(end - data_); }
 
   // Most numbers of a script are element kinds, lines and columns of a few digits: those are
-  // written as one word of up to eight bytes, which needs that much room after `at`.
+  // written as one word of eight bytes, which needs that much room after `at`.
   template <std::integral T>
   [[gnu::always_inline]] static char* PutNumber(char* at, T value) {
-    if (value >= 0 && value < 10000) {
-      const auto v = static_cast<unsigned>(value);
-      const unsigned digits = 1U + (v >= 10) + (v >= 100) + (v >= 1000);
-      // The four digits of v, leading zeros included, in text order.
-      const std::uint64_t four = kPairWords[v / 100] | std::uint32_t{kPairWords[v % 100]} << 16;
-      const std::uint64_t word = four >> (8 * (4 - digits));
+    if (value >= 0 && value < static_cast<T>(kSpacedWords.size())) {
+      const std::uint64_t word = kSpacedWords[static_cast<std::size_t>(value)] >> 8;
       std::memcpy(at, &word, 8);
-      return at + digits;
+      return at + (word >> 48) - 1;
     }
     return std::to_chars(at, at + 24, value).ptr;
   }
+  // A blank, then the number: below 10,000 from a table of the words of " 0" to " 9999", each
+  // with its length in the top byte, which the next text overwrites.
   template <std::integral T>
   [[gnu::always_inline]] static char* PutSpaced(char* at, T value) {
+    if (value >= 0 && value < static_cast<T>(kSpacedWords.size())) {
+      const std::uint64_t word = kSpacedWords[static_cast<std::size_t>(value)];
+      std::memcpy(at, &word, 8);
+      return at + (word >> 56);
+    }
     *at = ' ';
     return PutNumber(at + 1, value);
   }
@@ -95,10 +98,16 @@ class ScriptOut {
 
  private:
   static constexpr std::size_t kSize = 1 << 16;
-  // The two digits of 0 to 99 as the word their text is in memory.
-  static constexpr std::array<std::uint16_t, 100> kPairWords = [] {
-    std::array<std::uint16_t, 100> words{};
-    for (unsigned v = 0; v < 100; ++v) words[v] = static_cast<std::uint16_t>(('0' + v / 10) | ('0' + v % 10) << 8);
+  static constexpr std::array<std::uint64_t, 10000> kSpacedWords = [] {
+    std::array<std::uint64_t, 10000> words{};
+    for (unsigned v = 0; v < words.size(); ++v) {
+      std::uint64_t word = ' ';
+      unsigned size = 1;
+      for (unsigned scale = v >= 1000 ? 1000 : v >= 100 ? 100 : v >= 10 ? 10 : 1; scale > 0; scale /= 10) {
+        word |= std::uint64_t{'0' + v / scale % 10} << (8 * size++);
+      }
+      words[v] = word | std::uint64_t{size} << 56;
+    }
     return words;
   }();
   void Flush() {
@@ -207,14 +216,14 @@ void WriteResultSets(ScriptOut& os, const ResultSets& sets, bool referenceMode) 
       at = ScriptOut::PutNumber(at, s);
       *at++ = ',';
       at = ScriptOut::PutNumber(at, i);
-      at = ScriptOut::PutText(at, ") ");
-      at = ScriptOut::PutNumber(at, m.file);
+      *at++ = ')';
+      at = ScriptOut::PutSpaced(at, m.file);
       at = ScriptOut::PutText(at, "\nset ::dupliSeqBegin(");
       at = ScriptOut::PutNumber(at, s);
       *at++ = ',';
       at = ScriptOut::PutNumber(at, i);
-      at = ScriptOut::PutText(at, ") ");
-      at = ScriptOut::PutNumber(at, m.start);
+      *at++ = ')';
+      at = ScriptOut::PutSpaced(at, m.start);
       *at++ = '\n';
       os.Done(at);
       ++i;

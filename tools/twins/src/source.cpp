@@ -83,9 +83,10 @@ class Tokenizer {
       }
       const auto c = static_cast<unsigned char>(p[col]);
       const std::uint8_t f = flags[c];
-      // Blanks, and bytes that begin nothing, are passed over.
-      if (f == 0 || (f & Language::kBlankChar) != 0) {
-        ++col;
+      if ((f & Language::kPassChar) != 0) {
+        do {
+          ++col;
+        } while (col < n && (flags[static_cast<unsigned char>(p[col])] & Language::kPassChar) != 0);
         continue;
       }
       if ((f & Language::kEscapeChar) != 0 && TextAt(line, col, escape)) {
@@ -453,9 +454,12 @@ void TokenizeText(SourceFile& file, std::string_view text, const LanguageSet& la
 
 bool Tokenize(SourceFile& file, const LanguageSet& languages, const SequenceSettings& settings,
               std::ostream* relax, const Console& console) {
-  // One buffer for all sources of the run: most are small, and a fresh one for each would be
-  // allocated and touched again.
-  static thread_local std::string text;
+  std::string text;
+  return Tokenize(file, languages, settings, relax, console, text);
+}
+
+bool Tokenize(SourceFile& file, const LanguageSet& languages, const SequenceSettings& settings,
+              std::ostream* relax, const Console& console, std::string& text) {
   int error = 0;
   const bool read = ReadWholeFile(file.path, text, error);
   if (!read) {

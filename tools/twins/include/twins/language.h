@@ -68,13 +68,14 @@ struct Language {
   // `exact` laid out for the tokenizer: open addressing over a power of two, lexeme index + 1 or 0.
   std::vector<std::uint32_t> exactSlots;
 
-  // What a byte can begin, for the tokenizer's walk; a byte of none of them is passed over.
+  // What a byte can begin, for the tokenizer's walk.
   enum CharFlag : std::uint8_t {
     kBlankChar = 1,
     kEscapeChar = 2,   // the escape's first byte
     kRegionChar = 4,   // a comment or region opener's first byte
     kIdentChar = 8,    // in `identChars`
     kLexemeChar = 16,  // a lexeme's first byte
+    kPassChar = 32,    // a blank, or none of the others: passed over outside regions
   };
   std::array<std::uint8_t, 256> charFlags{};
   // Texts of up to 8 bytes are compared as the little-endian word of their bytes, zeros after.

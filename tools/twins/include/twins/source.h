@@ -75,6 +75,9 @@ FileList ReadFileList(const std::string& listPath, const std::string* referenceP
 // file then has an empty sequence).
 bool Tokenize(SourceFile& file, const LanguageSet& languages, const SequenceSettings& settings,
               std::ostream* relax, const Console& console);
+// The same, reading the source into `text`, which a run passes from one file to the next.
+bool Tokenize(SourceFile& file, const LanguageSet& languages, const SequenceSettings& settings,
+              std::ostream* relax, const Console& console, std::string& text);
 
 // Tokenizes text already in memory (what Tokenize does after reading the file).
 void TokenizeText(SourceFile& file, std::string_view text, const LanguageSet& languages,
