@@ -91,7 +91,8 @@ void Language::Finish() {
     const std::uint64_t word = WordOf(text);
     std::size_t i = static_cast<std::size_t>((word * 0x9E3779B97F4A7C15ull) >> wordShift);
     while (wordSlots[i].lexeme != 0) i = (i + 1) & (size - 1);
-    wordSlots[i] = {word, static_cast<std::uint32_t>(k + 1), static_cast<std::uint32_t>(text.size())};
+    wordSlots[i] = {word, static_cast<std::uint32_t>(k + 1),
+                    static_cast<std::uint32_t>(text.size())};
   }
   // Most recently defined first: that is the order in which lexemes are tried.
   for (int i = static_cast<int>(lexemes.size()) - 1; i >= 0; --i) {
@@ -103,7 +104,8 @@ void Language::Finish() {
     for (int index : byFirstByte[c]) {
       const std::string& text = lexemes[static_cast<std::size_t>(index)].text;
       const std::size_t n = std::min(text.size(), kWordBytes);
-      const std::uint64_t mask = n == kWordBytes ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+      const std::uint64_t mask =
+          n == kWordBytes ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
       prefixEntries.push_back({WordOf(text), mask, static_cast<std::uint32_t>(index),
                                static_cast<std::uint32_t>(text.size())});
     }

@@ -268,7 +268,8 @@ int RunState::Main(std::span<const std::string> args) {
     SourceFile& f = list.files[static_cast<std::size_t>(k)];
     if (script.IsOpen()) WriteFileDescription(script.Stream(), k, f);
     if (keepPlaces) return;
-    if (f.sequence.capacity() <= kSpareElements && f.sequence.capacity() > spareSequence.capacity()) {
+    if (f.sequence.capacity() <= kSpareElements &&
+        f.sequence.capacity() > spareSequence.capacity()) {
       spareSequence = std::move(f.sequence);
       spareSequence.clear();
     }

@@ -101,12 +101,12 @@ class ScriptOut {
   static constexpr std::array<std::uint64_t, 10000> kSpacedWords = [] {
     std::array<std::uint64_t, 10000> words{};
     for (unsigned v = 0; v < words.size(); ++v) {
+      const unsigned digits = 1U + (v >= 10) + (v >= 100) + (v >= 1000);
       std::uint64_t word = ' ';
-      unsigned size = 1;
-      for (unsigned scale = v >= 1000 ? 1000 : v >= 100 ? 100 : v >= 10 ? 10 : 1; scale > 0; scale /= 10) {
-        word |= std::uint64_t{'0' + v / scale % 10} << (8 * size++);
+      for (unsigned i = 0, rest = v; i < digits; ++i, rest /= 10) {
+        word |= std::uint64_t{'0' + rest % 10} << (8 * (digits - i));
       }
-      words[v] = word | std::uint64_t{size} << 56;
+      words[v] = word | std::uint64_t{digits + 1} << 56;
     }
     return words;
   }();

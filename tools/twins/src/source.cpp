@@ -56,6 +56,8 @@ class Tokenizer {
     const char* const p = line.data();
     const std::string& escape = language_.escape;
     const std::uint8_t* const flags = language_.charFlags.data();
+    const std::array<std::uint8_t, kMaxTokenKinds>* const levels = levels_;
+    const int precision = precision_;
     std::size_t col = 0;
     while (col < n) {
       if (region_ != nullptr) {
@@ -108,8 +110,8 @@ class Tokenizer {
       const Lexeme* lexeme = nullptr;
       if ((f & Language::kIdentChar) != 0) {
         std::size_t run = 1;
-        while (col + run < n && (flags[static_cast<unsigned char>(p[col + run])] &
-                                 Language::kIdentChar) != 0) {
+        while (col + run < n &&
+               (flags[static_cast<unsigned char>(p[col + run])] & Language::kIdentChar) != 0) {
           ++run;
         }
         if (language_.MayBeLexeme(c, static_cast<unsigned char>(p[col + run - 1]), run)) {
@@ -132,10 +134,10 @@ class Tokenizer {
         continue;
       }
       const auto kind = static_cast<std::uint16_t>(lexeme->kind);
-      if (levels_ == nullptr) {
+      if (levels == nullptr) {
         file_.occurrences.push_back({kind, lexeme->role, number, static_cast<int>(col),
                                      lineStart + static_cast<std::int64_t>(col)});
-      } else if (const std::uint8_t level = (*levels_)[kind]; level <= precision_) {
+      } else if (const std::uint8_t level = (*levels)[kind]; level <= precision) {
         file_.sequence.push_back({kind, level, number, static_cast<int>(col)});
       }
       col += lexeme->text.size();
@@ -441,6 +443,7 @@ void TokenizeText(SourceFile& file, std::string_view text, const LanguageSet& la
   }
   if (!direct) {
     BuildSequence(file, languages, settings);
+    if (!settings.keepOccurrences) file.occurrences.clear();  // their room stays for the next
     return;
   }
   const std::size_t size = file.sequence.size();
