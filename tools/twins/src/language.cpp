@@ -24,10 +24,6 @@ std::size_t ExactHash(std::string_view text) {
   return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
-}  // namespace
-
-namespace {
-
 std::uint64_t WordOf(std::string_view text) {
   std::uint64_t word = 0;
   for (std::size_t i = 0; i < text.size() && i < Language::kWordBytes; ++i) {
@@ -57,16 +53,7 @@ const Lexeme* Language::FindExact(std::string_view text) const {
   return nullptr;
 }
 
-const Lexeme* Language::FindPrefixAt(std::string_view line, std::size_t at) const {
-  for (int index : byFirstByte[static_cast<unsigned char>(line[at])]) {
-    const Lexeme& lexeme = lexemes[index];
-    if (TextAt(line, at, lexeme.text)) return &lexeme;
-  }
-  return nullptr;
-}
-
 void Language::Finish() {
-  for (auto& list : byFirstByte) list.clear();
   lengthsByFirstByte.fill(0);
   lengthsByLastByte.fill(0);
   for (const Lexeme& lexeme : lexemes) {
@@ -95,6 +82,7 @@ void Language::Finish() {
                     static_cast<std::uint32_t>(text.size())};
   }
   // Most recently defined first: that is the order in which lexemes are tried.
+  std::array<std::vector<int>, 256> byFirstByte;  // indices in list order, per first byte
   for (int i = static_cast<int>(lexemes.size()) - 1; i >= 0; --i) {
     byFirstByte[static_cast<unsigned char>(lexemes[i].text[0])].push_back(i);
   }

@@ -161,7 +161,8 @@ class Tokenizer {
     return size >= Language::kWordBytes ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
   }
 
-  // FindPrefixAt, with the word of the bytes at `col`.
+  // The first lexeme in list order whose text starts at `col`, given the word of the 8 bytes
+  // from there (those after the line's end, if any, count for nothing).
   const Lexeme* PrefixAt(std::size_t col, std::uint64_t word) const {
     const auto c = static_cast<unsigned char>(line_[col]);
     const std::size_t left = line_.size() - col;

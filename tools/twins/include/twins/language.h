@@ -59,8 +59,7 @@ struct Language {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   std::unordered_map<std::string, int, StringHash, std::equal_to<>> exact;  // text -> index
-  std::array<std::vector<int>, 256> byFirstByte;  // indices in list order, per first byte
-  std::array<bool, 256> opensRegion{};            // first bytes of comment and region openers
+  std::array<bool, 256> opensRegion{};  // first bytes of comment and region openers
   // Per first byte, bit n set when a lexeme of n bytes begins with it; lexemes of 64 bytes or
   // more are always looked up.
   std::array<std::uint64_t, 256> lengthsByFirstByte{};
@@ -115,8 +114,6 @@ struct Language {
   bool MayBeLexeme(unsigned char first, unsigned char last, std::size_t size) const {
     return size >= 64 || ((lengthsByFirstByte[first] & lengthsByLastByte[last]) >> size & 1) != 0;
   }
-  // The first lexeme in list order whose text starts at `at` in `line`.
-  const Lexeme* FindPrefixAt(std::string_view line, std::size_t at) const;
   void Finish();
 };
 
