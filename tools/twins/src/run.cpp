@@ -278,6 +278,7 @@ int RunState::Main(std::span<const std::string> args) {
 
   if (options.usesave) {
     for (int k = 0; k < static_cast<int>(list.files.size()); ++k) describe(k);
+    std::vector<SequenceElement>().swap(spareSequence);
     if (ref == nullptr && searchSettings.minLength > 0) {
       ReserveCandidates(table, list, searchSettings);
       for (SourceFile& f : list.files) AddCandidates(table, f, languages, searchSettings);
