@@ -287,6 +287,48 @@ bool SequenceTable::Add(int file, int start, int length, std::uint64_t hash) {
   return true;
 }
 
+void SequenceTable::AddRun(int file, std::span<const Window> windows) {
+  State& s = *state_;
+  std::size_t i = 0;
+  if (file >= 0 && file < static_cast<int>(files_->files.size()) && !s.placesKept &&
+      !windows.empty() &&
+      (file > s.lastFile || (file == s.lastFile && windows[0].start > s.lastStart))) {
+    if (s.dropped) {
+      s.dropped = false;
+      for (std::size_t k = 0; k < sequences_.Size(); ++k) {
+        const Sequence q = sequences_[k];
+        const unsigned char* at = files_->files[q.file].bytes.data() + q.start;
+        s.keyOf.push_back(State::Key(BucketOf(at, q.length), ContentHash(at, q.length)));
+      }
+    }
+    const unsigned char* bytes = files_->files[file].bytes.data();
+    const int n = files_->files[file].Length();
+    int longest = 0;
+    int last = file > s.lastFile ? -1 : s.lastStart;
+    bool added = false;
+    // While starts increase every window is a new place; one out of order ends the fast part.
+    for (; i < windows.size(); ++i) {
+      const Window& w = windows[i];
+      if (w.start <= last) break;
+      if (w.start < 0 || w.length < 0 || w.start > n - w.length) continue;
+      last = w.start;
+      added = true;
+      s.keyOf.push_back(State::Key(BucketOf(bytes + w.start, w.length), w.hash));
+      sequences_.Push({file, w.start, w.length});
+      longest = std::max(longest, w.length);
+    }
+    if (added) {
+      s.lastFile = file;
+      s.lastStart = last;
+      if (s.longest.size() <= static_cast<std::size_t>(file)) s.longest.resize(file + 1, 0);
+      s.longest[file] = std::max(s.longest[file], longest);
+      s.settled = false;
+      settled_ = false;
+    }
+  }
+  for (; i < windows.size(); ++i) Add(file, windows[i].start, windows[i].length, windows[i].hash);
+}
+
 namespace {
 
 // The highest level from 1 to the precision whose minimum count is above 0, 0 when none is.
@@ -362,11 +404,18 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
       }
       return true;
     };
+    // Hashed from the file's prefix sums.
+    const unsigned char* bytes = file.bytes.data();
+    std::vector<std::uint64_t> prefix(static_cast<std::size_t>(n) + 1, 0);
+    for (int i = 0; i < n; ++i) prefix[i + 1] = prefix[i] * SequenceTable::kHashBase + bytes[i];
+    std::vector<std::uint64_t> power(1, 1);
     // A later start's window never ends before an earlier one's (it counts a subset of the same
     // elements), so the end only moves forward: counts holds the levels of the elements after
     // `from` up to `end`.
-    std::vector<std::pair<int, int>> windows;  // start and length
-    windows.reserve(static_cast<std::size_t>(n));
+    // Filed a cache-sized run at a time.
+    constexpr std::size_t kRun = 1024;
+    std::vector<SequenceTable::Window> windows;
+    windows.reserve(std::min(kRun, static_cast<std::size_t>(n)));
     std::array<int, kMaxTokenLevel + 1> counts{};
     int from = 0;
     int end = 0;
@@ -387,24 +436,20 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
       }
       // Later starts see fewer elements, so none of them finds a window either.
       if (end >= n) break;
-      windows.push_back({start, end - start + 1});
-      start = settings.fastDraft ? end + 1 : start + 1;
-    }
-    // Hashed from the file's prefix sums.
-    const unsigned char* bytes = file.bytes.data();
-    std::vector<std::uint64_t> prefix(static_cast<std::size_t>(n) + 1, 0);
-    for (int i = 0; i < n; ++i) prefix[i + 1] = prefix[i] * SequenceTable::kHashBase + bytes[i];
-    std::vector<std::uint64_t> power(1, 1);
-    auto hashOf = [&](const std::pair<int, int>& w) {
-      while (static_cast<int>(power.size()) <= w.second) {
+      const int length = end - start + 1;
+      while (static_cast<int>(power.size()) <= length) {
         power.push_back(power.back() * SequenceTable::kHashBase);
       }
-      return prefix[w.first + w.second] - prefix[w.first] * power[w.second];
-    };
-    for (const auto& w : windows) {
-      table.Add(file.number, w.first, w.second, hashOf(w));
-      ++count;
+      windows.push_back({start, length, prefix[end + 1] - prefix[start] * power[length]});
+      if (windows.size() == kRun) {
+        table.AddRun(file.number, windows);
+        count += static_cast<int>(kRun);
+        windows.clear();
+      }
+      start = settings.fastDraft ? end + 1 : start + 1;
     }
+    table.AddRun(file.number, windows);
+    count += static_cast<int>(windows.size());
   }
   file.sequencesAnalysed = count;
   return count;

@@ -208,6 +208,64 @@ TEST(DuplicateSearch, ATableReadAndFilledAgainKnowsItsEqualSequences) {
   EXPECT_EQ(Dump(FormSets(table)), "9: 0@18 0@0\n");
 }
 
+// A run of windows is filed as the same windows one by one would be: same layout and groups, the
+// same places refused afterwards, the same longest lengths.
+TEST(DuplicateSearch, ARunIsFiledAsItsWindowsOneByOne) {
+  struct Step {
+    int file;
+    std::vector<std::pair<int, int>> windows;  // start and length
+    bool readAfter;
+  };
+  const std::vector<std::pair<const char*, std::vector<Step>>> cases = {
+      {"increasing", {{0, {{0, 3}, {1, 3}, {2, 4}}, false}, {1, {{0, 3}, {3, 3}}, false}}},
+      {"after a read", {{0, {{0, 3}, {3, 3}}, true}, {1, {{0, 3}, {2, 3}}, true}}},
+      {"a start again", {{0, {{0, 3}, {3, 3}, {0, 3}, {4, 2}}, false}}},
+      {"one window twice", {{0, {{0, 3}, {0, 3}, {1, 3}}, false}}},
+      {"before the last", {{0, {{4, 2}}, false}, {0, {{0, 3}, {5, 1}}, false}}},
+      {"an earlier file", {{1, {{0, 3}}, false}, {0, {{0, 3}, {1, 3}}, false}}},
+      {"out of the file", {{0, {{0, 3}, {5, 3}, {-1, 2}, {2, -1}, {3, 3}}, false}}},
+      {"only out of the file", {{0, {{1, 3}}, true}, {0, {{9, 3}}, false}, {0, {{1, 3}}, false}}},
+      {"empty", {{0, {}, false}, {0, {{0, 2}}, false}}},
+  };
+  for (const auto& [name, steps] : cases) {
+    Files f(0, false, 2);
+    f.Add("a b c a b c");
+    f.Add("a b c a b");
+    SequenceTable byRun(f.list);
+    SequenceTable oneByOne(f.list);
+    std::string run;
+    std::string single;
+    for (const Step& step : steps) {
+      std::vector<SequenceTable::Window> windows;
+      const auto& bytes = f.list.files[step.file].bytes;
+      for (const auto& [start, length] : step.windows) {
+        const bool inside =
+            start >= 0 && length >= 0 && start + length <= static_cast<int>(bytes.size());
+        const std::uint64_t hash =
+            inside ? SequenceTable::ContentHash(bytes.data() + start, length) : 0;
+        windows.push_back({start, length, hash});
+        oneByOne.Add(step.file, start, length, hash);
+      }
+      byRun.AddRun(step.file, windows);
+      if (step.readAfter) {
+        run += Dump(byRun) + "--\n";
+        single += Dump(oneByOne) + "--\n";
+      }
+    }
+    for (const Step& step : steps) {
+      for (const auto& [start, length] : step.windows) {
+        run += byRun.Add(step.file, start, length) ? '+' : '-';
+        single += oneByOne.Add(step.file, start, length) ? '+' : '-';
+      }
+    }
+    run += "\n" + Dump(byRun) + std::to_string(byRun.LongestLength(0)) + ' ' +
+           std::to_string(byRun.LongestLength(1));
+    single += "\n" + Dump(oneByOne) + std::to_string(oneByOne.LongestLength(0)) + ' ' +
+              std::to_string(oneByOne.LongestLength(1));
+    EXPECT_EQ(run, single) << name;
+  }
+}
+
 TEST(DuplicateSearch, CopiesInOneFileNeverOverlap) {
   struct Case {
     const char* source;

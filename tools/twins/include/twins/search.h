@@ -89,6 +89,16 @@ class SequenceTable {
   // The same with the sequence's ContentHash already known.
   bool Add(int file, int start, int length, std::uint64_t hash);
 
+  // A window of one file with its ContentHash.
+  struct Window {
+    int start = 0;
+    int length = 0;
+    std::uint64_t hash = 0;
+  };
+  // The same as Add of each in turn; windows of one file in increasing order of start, following
+  // what was filed before, are filed without checking their places one by one.
+  void AddRun(int file, std::span<const Window> windows);
+
   // Makes room for this many sequences, so that filing them grows no table on the way.
   void Reserve(std::size_t sequences);
 
