@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -90,6 +91,15 @@ TEST(SequenceTable, BucketOfTheFirstEightBytes) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SequenceTable::BucketOf(c.bytes.data(), static_cast<int>(c.bytes.size())), c.bucket);
+  }
+  // From eight bytes on, bytes 4 to 7 alone count, whatever their signs: as the last four would.
+  const std::array<unsigned char, 7> values = {0, 31, 32, 127, 128, 200, 255};
+  for (int code = 0; code < 7 * 7 * 7 * 7; ++code) {
+    std::vector<unsigned char> bytes = {1, 2, 3, 4, 0, 0, 0, 0, 9};
+    for (int i = 0, rest = code; i < 4; ++i, rest /= 7) bytes[4 + i] = values[rest % 7];
+    const std::uint32_t four = SequenceTable::BucketOf(bytes.data() + 4, 4);
+    EXPECT_EQ(SequenceTable::BucketOf(bytes.data(), 8), four) << code;
+    EXPECT_EQ(SequenceTable::BucketOf(bytes.data(), 9), four) << code;
   }
 }
 

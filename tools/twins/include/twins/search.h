@@ -8,7 +8,9 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -111,6 +113,15 @@ class SequenceTable {
   // The bucket of a sequence: its first eight bytes, each taken as a signed byte less 32, folded
   // as hash * 256 + b in 32-bit arithmetic, modulo the bucket count.
   static std::uint32_t BucketOf(const unsigned char* bytes, int length) {
+    if (length >= 8) {
+      // Bytes 4 to 7 read as one big-endian word: less 32 each, and less 256 for each byte of
+      // 128 or more (signed), carried into the byte above it.
+      std::uint32_t word = 0;
+      std::memcpy(&word, bytes + 4, sizeof word);
+      if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
+      constexpr std::uint32_t kBases = 0x01010101u * static_cast<std::uint32_t>(kKindByteBase);
+      return (word - kBases - (((word >> 7) & 0x01010101u) << 8)) % kBucketCount;
+    }
     std::uint32_t hash = 0;
     const int n = std::min(length, 8);
     // Multiplied by 256 four times more, a byte leaves 32 bits: only the last four count.
