@@ -432,7 +432,7 @@ int scan_number(int c) {
 
 int finish(int code) {
   g_value.line = cpp_current_line();
-  if (g_token_text) g_token_text(g_text.c_str(), g_value.in_source);
+  if (g_token_text) g_token_text(g_text, g_value.in_source);
   cpp_line_counts counts = cpp_take_line_counts();
   if (cc_front_file().in_component) {
     cc_front_file().comments.bcom += counts.comment_began;
@@ -730,7 +730,7 @@ int scan_once() {
   cpp_token_started();
   g_text.clear();
   cc_value_release(&g_value);
-  g_value = cc_token_value{};
+  cc_value_clear(&g_value);
   g_value.in_source = from_source() ? 1 : 0;
   if (c == 0) {
     if (!g_carried.empty()) inst_text(g_carried.c_str());
@@ -814,7 +814,7 @@ void lex_set_last_token(int code) { g_last_token = code; }
 
 void lex_reset() {
   cc_value_release(&g_value);
-  g_value = cc_token_value{};
+  cc_value_clear(&g_value);
   g_text.clear();
   g_text.reserve(40);
   g_lookahead = '\n';
@@ -831,7 +831,7 @@ void lex_reset() {
 
 void lex_release() {
   cc_value_release(&g_value);
-  g_value = cc_token_value{};
+  cc_value_clear(&g_value);
   std::string().swap(g_text);
   g_file_names.clear();
 }

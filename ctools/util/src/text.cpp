@@ -59,12 +59,18 @@ void tbuf_putc(tbuf* b, int c) {
 }
 
 void tbuf_append(tbuf* b, const char* s) {
+  if (!s) {
+    if (!b) msg_fatal("Attempt to handle null pointer.");
+    return;
+  }
+  tbuf_append_n(b, s);
+}
+
+void tbuf_append_n(tbuf* b, std::string_view s) {
   if (!b) msg_fatal("Attempt to handle null pointer.");
-  if (!s) return;
-  size_t n = strlen(s);
-  tbuf_room(b, n);
-  memcpy(b->pos, s, n);
-  b->pos += n;
+  tbuf_room(b, s.size());
+  memcpy(b->pos, s.data(), s.size());
+  b->pos += s.size();
   *b->pos = '\0';
 }
 
@@ -325,6 +331,16 @@ void expr_text_add_written(const char* text) {
 }
 void expr_text_add_expanded(const char* text) {
   if (g_expanded.on) tbuf_append(g_expanded.text, text);
+}
+void expr_text_add_token(std::string_view text, bool from_source) {
+  for (recording* r : {&g_expanded, &g_written}) {
+    if (!r->on || (r == &g_written && !from_source)) continue;
+    tbuf_room(r->text, text.size() + 1);
+    memcpy(r->text->pos, text.data(), text.size());
+    r->text->pos += text.size();
+    *r->text->pos++ = ' ';
+    *r->text->pos = '\0';
+  }
 }
 void expr_text_add_macro_call(const char* name, const char* const* arguments) {
   if (!g_written.on) return;
