@@ -499,12 +499,12 @@ void metric_defs_clear(cc_session& session) { session.metrics.store.reset(); }
 
 void mtr_write(cc_session& session, const char* file_name) {
   if (!session.metrics.store) metric_defs_init(session, nullptr);
-  FILE* f = file_open_checked(file_name, "w", MSG_ERROR);
+  FILE* f = file_open_rewrite_checked(file_name, MSG_ERROR);
   // Identities are handed out while the text is made, as the records are written: also when
   // the file cannot be had.
   bool ok = write_file_text(session, f);
   if (!f) return;
-  ok = (std::fclose(f) == 0) && ok;
+  ok = file_close_rewritten(f) && ok;
   if (!ok) {
     msg_report_errno(MSG_ERROR, file_name);
     file_remove_regular_utf8(file_name);

@@ -611,10 +611,10 @@ int cc_write_archive(sta_store* store, const char* archive_name, const std::stri
   }
 
   // Written whole or not at all: a failed write leaves no partial archive behind.
-  FILE* f = file_open_checked(archive_name, "w", MSG_ERROR);
+  FILE* f = file_open_rewrite_checked(archive_name, MSG_ERROR);
   if (!f) return -1;
   bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  ok = (std::fclose(f) == 0) && ok;
+  ok = file_close_rewritten(f) && ok;
   if (!ok) {
     msg_report_errno(MSG_ERROR, archive_name);
     file_remove_regular_utf8(archive_name);

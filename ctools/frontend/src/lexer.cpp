@@ -433,11 +433,15 @@ int scan_number(int c) {
 int finish(int code) {
   g_value.line = cpp_current_line();
   if (g_token_text) g_token_text(g_text, g_value.in_source);
-  cpp_line_counts counts = cpp_take_line_counts();
+  const cpp_line_counts counts = cpp_take_line_counts();
   if (cc_front_file().in_component) {
-    cc_front_file().comments.bcom += counts.comment_began;
-    cc_front_file().comments.lc_comm += counts.comment_lines;
-    cc_front_file().comments.ccom += counts.comment_chars;
+    // Most tokens follow no comment. Tested apart, the counts are not added as pairs read back
+    // across the halves of the returned record, which stalled every token.
+    if ((counts.comment_began | counts.comment_lines | counts.comment_chars) != 0) {
+      cc_front_file().comments.bcom += counts.comment_began;
+      cc_front_file().comments.lc_comm += counts.comment_lines;
+      cc_front_file().comments.ccom += counts.comment_chars;
+    }
   } else {
     cc_front_file().comments.bcom = counts.comment_began;
     cc_front_file().comments.lc_comm = counts.comment_lines;
