@@ -29,7 +29,8 @@ bool g_has_lookahead = true;
 bool g_lookahead_not_expanded = false;
 bool g_at_end = false;
 cc_token_value g_value{};
-std::string g_last_ident;
+// The last plain name read: its kept text (cc_keep_text), which lasts the parse.
+const char* g_last_ident = "";
 int g_last_token = -1;
 int g_last_token_line = 0;
 bool g_directive_mode = false;
@@ -618,8 +619,8 @@ int scan_identifier(int c, bool not_expanded) {
     g_value.text = cc_keep_text(g_text);
     return SPECIFICATEUR_DE_TYPE;
   }
-  g_last_ident = g_text;
   g_value.text = cc_keep_text(g_text);
+  g_last_ident = g_value.text;
   if (scope_is_type_name(g_text.c_str())) return NOM_DE_TYPE;
   // The rules checker keeps the uses of macros it does not expand.
   if (!expand && cc_front().rules_checker && cpp_lookup_macro(g_text.c_str()))
@@ -811,7 +812,7 @@ void lex_take_value(cc_token_value* into) {
 }
 
 int lex_at_end() { return g_at_end; }
-const char* lex_last_identifier() { return g_last_ident.c_str(); }
+const char* lex_last_identifier() { return g_last_ident; }
 int lex_last_token() { return g_last_token; }
 int lex_last_token_line() { return g_last_token_line; }
 void lex_set_last_token(int code) { g_last_token = code; }
@@ -824,7 +825,7 @@ void lex_reset() {
   g_lookahead = '\n';
   g_has_lookahead = true;
   g_at_end = false;
-  g_last_ident.clear();
+  g_last_ident = "";
   g_last_token = -1;
   g_last_token_line = 0;
   g_directive_mode = false;
@@ -837,6 +838,7 @@ void lex_release() {
   cc_value_release(&g_value);
   cc_value_clear(&g_value);
   std::string().swap(g_text);
+  g_last_ident = "";
   g_file_names.clear();
 }
 
