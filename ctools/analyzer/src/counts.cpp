@@ -91,12 +91,8 @@ void occ_tables_init(cc_session& s, bool records) {
 
 void occ_tables_free(cc_session& s) {
   for (occ_table* t : {&s.counts.operands, &s.counts.operators, &s.counts.calls}) {
-    t->lists.for_each([](std::string_view, cc_counts_state::occ_entry& e) {
-      if (e.records)
-        dlist_free(&e.records);
-      else if (void* record = e.last)
-        occ_free(&record);
-    });
+    t->lists.for_each(
+        [](std::string_view, cc_counts_state::occ_entry& e) { dlist_free(&e.records); });
     t->lists.clear();
     t->open = false;
   }
@@ -159,20 +155,19 @@ void occ_count_times(cc_session& s, sta_store* store, int kind, const char* text
   if (added && table.records) entry->records = dlist_new(0, occ_free, occ_equal, occ_copy);
   // The first occurrence in a component opens its record; the others count on it.
   const int amount = static_cast<int>(times);
-  if (entry->last && occ_equal(entry->last, &local)) {
-    // The count wraps as one increment per occurrence would.
-    entry->last->count = static_cast<unsigned short>(entry->last->count + times);
+  if (entry->seen && entry->kind == local.kind && str_equal(entry->component, local.component)) {
+    if (entry->records) {
+      // The count wraps as one increment per occurrence would.
+      auto* last = static_cast<occ_record*>(entry->records->tail->element);
+      last->count = static_cast<unsigned short>(last->count + times);
+    }
     sta_count_add(store, kind, amount);
   } else {
+    entry->component = local.component;
+    entry->kind = local.kind;
+    entry->seen = true;
     local.count = static_cast<unsigned short>(times);
-    if (entry->records) {
-      dlist_append(entry->records, &local);  // the list keeps a copy of its own
-      entry->last = static_cast<occ_record*>(entry->records->tail->element);
-    } else if (entry->last) {
-      *entry->last = local;  // no list: the latest component's record alone
-    } else {
-      entry->last = static_cast<occ_record*>(occ_copy(&local));
-    }
+    if (entry->records) dlist_append(entry->records, &local);  // the list keeps a copy of its own
     sta_count_add(store, kind + 1, 1);
     sta_count_add(store, kind, amount);
   }
