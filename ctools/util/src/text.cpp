@@ -332,15 +332,19 @@ void expr_text_add_written(const char* text) {
 void expr_text_add_expanded(const char* text) {
   if (g_expanded.on) tbuf_append(g_expanded.text, text);
 }
+namespace {
+void add_token(recording& r, std::string_view text) {
+  tbuf_room(r.text, text.size() + 1);
+  memcpy(r.text->pos, text.data(), text.size());
+  r.text->pos += text.size();
+  *r.text->pos++ = ' ';
+  *r.text->pos = '\0';
+}
+}  // namespace
+
 void expr_text_add_token(std::string_view text, bool from_source) {
-  for (recording* r : {&g_expanded, &g_written}) {
-    if (!r->on || (r == &g_written && !from_source)) continue;
-    tbuf_room(r->text, text.size() + 1);
-    memcpy(r->text->pos, text.data(), text.size());
-    r->text->pos += text.size();
-    *r->text->pos++ = ' ';
-    *r->text->pos = '\0';
-  }
+  if (g_expanded.on) add_token(g_expanded, text);
+  if (from_source && g_written.on) add_token(g_written, text);
 }
 void expr_text_add_macro_call(const char* name, const char* const* arguments) {
   if (!g_written.on) return;
