@@ -59,18 +59,12 @@ void tbuf_putc(tbuf* b, int c) {
 }
 
 void tbuf_append(tbuf* b, const char* s) {
-  if (!s) {
-    if (!b) msg_fatal("Attempt to handle null pointer.");
-    return;
-  }
-  tbuf_append_n(b, s);
-}
-
-void tbuf_append_n(tbuf* b, std::string_view s) {
   if (!b) msg_fatal("Attempt to handle null pointer.");
-  tbuf_room(b, s.size());
-  memcpy(b->pos, s.data(), s.size());
-  b->pos += s.size();
+  if (!s) return;
+  size_t n = strlen(s);
+  tbuf_room(b, n);
+  memcpy(b->pos, s, n);
+  b->pos += n;
   *b->pos = '\0';
 }
 
@@ -328,9 +322,6 @@ void expr_text_start_written() { start(g_written); }
 void expr_text_start_expanded() { start(g_expanded); }
 void expr_text_add_written(const char* text) {
   if (g_written.on) tbuf_append(g_written.text, text);
-}
-void expr_text_add_expanded(const char* text) {
-  if (g_expanded.on) tbuf_append(g_expanded.text, text);
 }
 namespace {
 void add_token(recording& r, std::string_view text) {

@@ -17,7 +17,6 @@ const char* tbuf_text(const tbuf* b);  // none for a missing buffer
 size_t tbuf_length(const tbuf* b);
 void tbuf_putc(tbuf* b, int c);
 void tbuf_append(tbuf* b, const char* s);
-void tbuf_append_n(tbuf* b, std::string_view s);
 void tbuf_append_word(tbuf* b, const char* s);                    // s and a blank
 void tbuf_append_quoted(tbuf* b, const char* s, int c1, int c2);  // '"', s, c1, c2
 void tbuf_append_with(tbuf* b, const char* s, int c);
@@ -76,7 +75,6 @@ extern const char* const* const expr_text_no_parens;
 void expr_text_start_written();
 void expr_text_start_expanded();
 void expr_text_add_written(const char* text);
-void expr_text_add_expanded(const char* text);
 // A token's text and a blank: to the expanded recording, and to the written one when from_source.
 void expr_text_add_token(std::string_view text, bool from_source);
 void expr_text_add_macro_call(const char* name, const char* const* arguments);
