@@ -442,6 +442,7 @@ proc kvt_graph_begin {brace line} {
     set kvt_fn($level,nodes) {}
     set kvt_fn($level,found) 0
     set kvt_fn($level,top) {1 1}
+    set kvt_fn($level,tries) {}
     array unset kvt_fn $level,raw,*
     array unset kvt_fn $level,taken,*
     set best -1
@@ -458,10 +459,16 @@ proc kvt_graph_begin {brace line} {
             set kvt_fn($level,found) 1
         }
     }
+    # The numbers the graph gives try blocks, which the project leaves out.
+    foreach node $kvt_fn($level,nodes) {
+        lassign $node kind mark
+        if {$kind eq "HANDLER" && $mark > 0} { lappend kvt_fn($level,tries) $mark }
+    }
 }
 
 # The mark of the first node not yet taken of a kind on a line of the current graph function
-# (nodes of one kind on one line come in source order in both numberings); -1 when none.
+# (nodes of one kind on one line come in source order in both numberings), less the try blocks'
+# numbers below it; -1 when none.
 proc kvt_graph_node {kind line} {
     global kvt_fn
     set level [llength $::kvt_components]
@@ -470,7 +477,9 @@ proc kvt_graph_node {kind line} {
         lassign $node k mark at
         if {$k eq $kind && $at == $line && ![info exists kvt_fn($level,taken,$i)]} {
             set kvt_fn($level,taken,$i) 1
-            return $mark
+            set below 0
+            foreach try $kvt_fn($level,tries) { if {$try < $mark} { incr below } }
+            return [expr {$mark - $below}]
         }
         incr i
     }
@@ -478,13 +487,12 @@ proc kvt_graph_node {kind line} {
 }
 
 # The project's numbers of the DDPs that mvprobe numbered raws (one or two) for a decision of a
-# kind on a line. mvprobe numbers a do loop at its while and a try block not at all, the graph
-# each at its head, so the numbers are those of the graph's node on that line: an if's branches
-# follow its mark, a loop's exit comes before its body (a do's at its end node, on the while's
-# line), a case, a catch and a for-each's body take their node's. A decision without its node
-# keeps the distance between the two numberings that the one before it left. Without a graph,
-# the loops' numbers change places and a Java synchronized block, no branch of the graph, is
-# left out.
+# kind on a line. mvprobe numbers a do loop at its while, the graph at its do, so the numbers are
+# those of the graph's node on that line: an if's branches follow its mark, a loop's exit comes
+# before its body (a do's at its end node, on the while's line), a case, a catch and a
+# for-each's body take their node's. A decision without its node keeps the distance between the
+# two numberings that the one before it left. Without a graph, the loops' numbers change places
+# and a Java synchronized block, no branch of the graph, is left out.
 set kvt_java_unnumbered {}
 proc kvt_ddp {line kind raws} {
     global kvt_fn

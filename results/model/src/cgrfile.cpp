@@ -1,5 +1,6 @@
 #include "mvdata/cgrfile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -492,11 +493,30 @@ class Reader {
         branches.push_back(b);
       }
     }
+    if (!ada) CloseTryNumbers(branches, total);
     int highest = 0;
     for (CMvBranch* b : branches) highest = std::max(highest, b->numDDP);
     for (CMvBranch* b : branches)
       if (b->numDDP == 0) b->numDDP = ++highest;
     PlaceCallInstances(total);
+  }
+
+  // A C++ or Java graph numbers a try's HANDLER as a branch, which is none here and which no
+  // probe reports: the numbers above it close up, so that the DDPs run from 1 to their count.
+  void CloseTryNumbers(const std::vector<CMvBranch*>& branches, int total) {
+    std::vector<int> taken;
+    for (int i = 0; i < total; ++i) {
+      const CMvStatement* s = m_function->GetStatementAt(i);
+      if (s && s->kind == kHandler && s->IsStmtSequence()) {
+        const int mark = static_cast<const CMvStmtSequence*>(s)->stmtCount;
+        if (mark > 0) taken.push_back(mark + 1);
+      }
+    }
+    for (CMvBranch* b : branches) {
+      const int n = b->numDDP;
+      b->numDDP -= static_cast<int>(
+          std::count_if(taken.begin(), taken.end(), [n](int ddp) { return ddp < n; }));
+    }
   }
 
   void PlaceCallInstances(int total) {

@@ -145,6 +145,38 @@ TEST_F(CtrlGraph, EndDoRebuildsTheDo) {
   EXPECT_EQ(g.branches, (Strings{"1->1:2", "4->2:3", "4->3:5"}));
 }
 
+TEST_F(CtrlGraph, TryBlocksTakeNoDdp) {
+  struct Case {
+    const char* language;
+    const char* lines;
+    Strings branches;
+  };
+  const Case cases[] = {
+      // Two tries as a C++ or Java graph numbers them: each HANDLER takes a number before its
+      // body. The DDPs close up over both.
+      {"cpp",
+       "1 ENTRY 0 \"\" 1\n2 HANDLER 1 \"try\" 2\n3 IF 2 \"if (a)\" 3\n4 STMT 1 \"\" 3\n"
+       "5 ELSE 3 \"\" 0\n6 ENDIF 0 \"\" 3\n7 CATCH 4 \"catch (int)\" 4\n8 STMT 1 \"\" 5\n"
+       "9 ENDHANDLER 0 \"\" 6\n10 HANDLER 5 \"try\" 7\n11 STMT 1 \"\" 8\n"
+       "12 CATCH 6 \"catch (...)\" 9\n13 STMT 1 \"\" 10\n14 ENDHANDLER 0 \"\" 11\n"
+       "15 IF 7 \"if (b)\" 12\n16 STMT 1 \"\" 12\n17 ELSE 8 \"\" 0\n18 ENDIF 0 \"\" 12\n"
+       "19 EXIT 0 \"return r;\" 13\n",
+       {"1->1:3", "3->2:4", "3->3:6", "7->4:8", "12->5:13", "15->6:16", "15->7:18"}},
+      // An Ada block's handler node takes no number: its handlers keep theirs.
+      {"ada",
+       "1 ENTRY 0 \"\" 1\n2 HANDLER 0 \"begin\" 3\n3 RAISE 4 \"raise my_error;\" 4\n"
+       "4 CATCH 1 \"when MY_ERROR =>\" 6\n5 STMT 1 \"\" 6\n6 ENDHANDLER 0 \"\" 7\n"
+       "7 RAISE 0 \"raise Other;\" 8\n8 EXIT 0 \"R\" 9\n",
+       {"1->1:3", "4->2:5"}},
+  };
+  for (const Case& c : cases) {
+    Open(c.language);
+    Load(c.lines);
+    EXPECT_EQ(Shape().branches, c.branches) << c.language;
+    EXPECT_EQ(f->GetDDPsCount(), static_cast<int>(c.branches.size())) << c.language;
+  }
+}
+
 TEST_F(CtrlGraph, SecondLoadIsRefused) {
   const std::string lines = "1 STMT 1 \"a\" 1\n2 END 0 \"\" 2\n";
   Load(lines);

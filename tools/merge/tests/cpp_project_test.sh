@@ -63,15 +63,14 @@ against
 $want"
 # Every function that ran, by the project's name: the for loop of Add left once per call (2)
 # after three turns (3), its if taken twice and once (4 and 5); Round's if taken; settle's
-# first case group; a static function named after its source's path; Parse's try block (2,
-# which no probe reports) before its if (3 and 4), its catch (5) and its last if taken twice
-# (6); Odd's do loop numbered at its do, left once (2) after three more turns (3), before its
-# body's if (4 and 5). The project's DDPs of a function with a try run one past its count of
-# them: the last, 7, is not reached here.
+# first case group; a static function named after its source's path; Parse's try block, which
+# takes no DDP, its if (2 and 3), its catch (4) and its last if (5 and 6), each reached; Odd's do
+# loop numbered at its do, left once (2) after three more turns (3), before its body's if (4 and
+# 5).
 expected=$(sort <<EOF
 main ()|1
 Odd (int)|1 1 3 2 2
-Parse (int)|2 0 1 1 1 2
+Parse (int)|3 1 2 1 2 1
 shop::Round (int, unsignedint)|1 1
 shop::Till::Add (const char*, int)|2 2 3 2 1
 shop::Till::Add (int)|4

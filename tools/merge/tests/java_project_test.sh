@@ -57,16 +57,15 @@ against
 $want"
 # Every method that ran, by the project's name, its DDPs numbered as its graph has them: price's
 # for-each and turns' do loop left once (2) after two and after two more turns (3), settle's if
-# taken once each way (2 and 3); parse's try block (2, which no probe reports) before its if (3
-# and 4), its catch (5) and its last if taken twice (6); odd's do loop numbered at its do, left
-# once (2) after three more turns (3), before its body's if (4 and 5). The project's DDPs of a
-# method with a try run one past its count of them: the last, 7, is not reached here.
+# taken once each way (2 and 3); parse's try block, which takes no DDP, its if (2 and 3), its
+# catch (4) and its last if (5 and 6), each reached; odd's do loop numbered at its do, left once
+# (2) after three more turns (3), before its body's if (4 and 5).
 expected='shop.Till.Line.price%28List,int[]%29 1 1 2
 shop.Till.add%28String%29 1
 shop.Till.add%28int%29 2
 shop.Till.main%28String[]%29 1
 shop.Till.odd%28int%29 1 1 3 2 2
-shop.Till.parse%28String%29 2 0 0 2 1 2
+shop.Till.parse%28String%29 4 1 3 1 2 1
 shop.Till.settle%28int%29 2 1 1
 shop.Till.turns%28int%29 1 1 2'
 [ "$got" = "$expected" ] || mrv_fail "figures:

@@ -13,8 +13,10 @@
 #include "instrumented.h"
 #include "mrv_test/support.h"
 #include "mvdata/apibase.h"
+#include "mvdata/component.h"
 #include "mvdata/dynamicfile.h"
 #include "mvdata/project.h"
+#include "mvdata/statementexec.h"
 #include "mvdata/test.h"
 #include "nubbase/format.h"
 #include "platform/settings.h"
@@ -85,6 +87,19 @@ class CoverFixture : public ::testing::Test {
       if (!line.starts_with("WARNING: Date mismatch for component ")) got.push_back(line);
     }
     return got;
+  }
+
+  // The counts the test gave each DDP the project has for the function of that name; empty when
+  // the project has no such function or the test did not run it.
+  std::vector<int> DdpCounts(CMvTest* test, const char16_t* name) const {
+    CMvComponent* component = app_->GetProject()->FindComponent(name);
+    if (!component || !component->IsFctComponent()) return {};
+    auto* function = static_cast<CMvFctComponent*>(component);
+    const CMvStatementExec* exec = function->FindStatementExec(test);
+    if (!exec) return {};
+    std::vector<int> counts;
+    for (int i = 0; i < function->GetDDPsCount(); ++i) counts.push_back(exec->GetDDPValue(i));
+    return counts;
   }
 
   ScratchDir scratch_{"cover_app"};

@@ -13,7 +13,6 @@
 #include "cover_fixture.h"
 #include "mvdata/component.h"
 #include "mvdata/project.h"
-#include "mvdata/statementexec.h"
 
 namespace {
 
@@ -78,26 +77,21 @@ TEST_F(CppProject, LoadsWithItsTraceAndEachFunctionsCounts) {
   };
   EXPECT_EQ(MessagesBesideDates(), expected);
 
-  // The loop of Add left once per call after three turns in all, its if taken twice and once;
-  // a const method under its signature's qualifier; Parse's try block (no probe reports it)
-  // before its if, its catch and its last if; Odd's do loop, exit first, before its body's if.
+  // Every DDP of each function, counted as the run reached it: the loop of Add left once per call
+  // after three turns in all, its if taken twice and once; a const method under its signature's
+  // qualifier; Parse's if, its catch and its last if, all reached (its try block takes no DDP);
+  // Odd's do loop, exit first, before its body's if.
   const std::vector<std::pair<const char16_t*, std::vector<int>>> counts = {
       {u"shop::Till::Add (const char*, int)", {2, 2, 3, 2, 1}},
       {u"shop::Till::Total () const ", {2}},
-      {u"Parse (int)", {2, 0, 1, 1, 1, 2}},
+      {u"Parse (int)", {3, 1, 2, 1, 2, 1}},
       {u"Odd (int)", {1, 1, 3, 2, 2}},
   };
-  for (const auto& [name, want] : counts) {
-    CMvComponent* component = results->FindComponent(name);
-    ASSERT_NE(component, nullptr) << nub::ToUtf8(name);
-    ASSERT_TRUE(component->IsFctComponent());
-    const CMvStatementExec* exec =
-        static_cast<CMvFctComponent*>(component)->FindStatementExec(test);
-    ASSERT_NE(exec, nullptr) << nub::ToUtf8(name);
-    std::vector<int> have;
-    for (int i = 0; i < static_cast<int>(want.size()); ++i) have.push_back(exec->GetDDPValue(i));
-    EXPECT_EQ(have, want) << nub::ToUtf8(name);
-  }
+  for (const auto& [name, want] : counts)
+    EXPECT_EQ(DdpCounts(test, name), want) << nub::ToUtf8(name);
+  auto* parse = static_cast<CMvFctComponent*>(results->FindComponent(u"Parse (int)"));
+  ASSERT_NE(parse, nullptr);
+  EXPECT_EQ(parse->GetDDPCoverage(test), 100.0);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // instrumented copy compiled with the probe run time and run, the project opened and the run's
 // trace imported into a test. The messages then hold the loading's progress and, besides the
 // dates, only the two warnings the browser table gives a class of a named package: no component
-// of the project stands for a package.
+// of the project stands for a package. A method with a try statement has each of its DDPs
+// counted.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "cover/app.h"
 #include "cover_fixture.h"
+#include "mvdata/component.h"
 
 namespace {
 
@@ -58,6 +60,14 @@ TEST_F(JavaProject, LoadsWithItsTraceSayingOnlyWhatTheUserExpects) {
       "    Loading test data...",
   };
   EXPECT_EQ(MessagesBesideDates(), expected);
+
+  // Every DDP of parse reached: its if both ways, its catch and its last if both ways; its try
+  // block takes no DDP.
+  const char16_t* parse = u"shop.Till.parse(String)";
+  EXPECT_EQ(DdpCounts(test, parse), (std::vector<int>{4, 1, 3, 1, 2, 1}));
+  auto* function = static_cast<CMvFctComponent*>(app_->GetProject()->FindComponent(parse));
+  ASSERT_NE(function, nullptr);
+  EXPECT_EQ(function->GetDDPCoverage(test), 100.0);
 }
 
 }  // namespace

@@ -62,6 +62,6 @@ int main() {
   till.Add(3);
   shop::Till other;
   std::printf("%d %d %d\n", till.Total(), settle(till, 1000), till == other ? 1 : 0);
-  std::printf("%d %d %d\n", Parse(7), Parse(12), Odd(4));
+  std::printf("%d %d %d %d\n", Parse(7), Parse(12), Parse(3), Odd(4));
   return 0;
 }

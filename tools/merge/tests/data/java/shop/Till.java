@@ -75,5 +75,6 @@ public class Till {
     int n = new Line().price(java.util.Arrays.asList("a"), new int[] {1, 2});
     System.out.println(n + " " + till.settle(100) + " " + till.settle(3) + " " + turns(3));
     System.out.println(parse("7") + " " + parse("x") + " " + odd(4));
+    System.out.println(parse("") + " " + parse("3"));
   }
 }
