@@ -255,6 +255,8 @@ class ViolationRows {
              std::vector<std::string> quotedModules,
              std::map<const AuditStandardS*, std::string> quotedRules) {
     out_ = std::make_unique<ViewTableWriter>(path, header);
+    // The summary adds to the table and reads it again: its rows need not be lexed again.
+    out_->KeepForm();
     violations_ = &violations;
     quotedModules_ = std::move(quotedModules);
     quotedRules_ = std::move(quotedRules);
