@@ -18,7 +18,9 @@
 #
 # A corpus that cannot be had is skipped; without npm or jscpd the whole run is (status 0).
 # Usage: bench/twinscan_jscpd.sh [BUILD_DIR]   (a Release build: -DCMAKE_BUILD_TYPE=Release)
-# ROUNDS (default 5) and MIN (default 50, jscpd's own default) may be set. Not run by CI.
+# ROUNDS (default 5) and MIN (default 50, jscpd's own default) may be set; BASE=<build dir> runs
+# that build's twinscan too, in the same rounds (the build before a change, timed beside it and
+# jscpd under the same load). Not run by CI.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build-release}" && pwd) || exit 1
@@ -28,6 +30,11 @@ rounds=${ROUNDS:-5}
 min=${MIN:-50}
 target=0.10
 [ -x "$twinscan" ] || { echo "no $twinscan: build the target twinscan first" >&2; exit 2; }
+base=
+if [ -n "${BASE:-}" ]; then
+  base=$(cd "$BASE" && pwd)/bin/twinscan || exit 2
+  [ -x "$base" ] || { echo "no $base" >&2; exit 2; }
+fi
 # shellcheck source=lib/paired.sh
 . "$here/lib/paired.sh"
 # shellcheck source=lib/twin_corpora.sh
@@ -55,12 +62,15 @@ for corpus in $twin_corpora; do
   files=$(wc -l <"$work/$corpus.txt")
   size=$(cd "$dir" && xargs cat <"$work/$corpus.txt" | wc -lc | awk '{ printf "%d lines, %.1f MB", $1, $2 / 1e6 }')
   out=$work/$corpus.times
+  baserun=()
+  [ -z "$base" ] || baserun=(--- twinscan-base -- sh -c 'cd "$1" && shift && exec "$@"' - "$dir"
+    "$base" "$languages" "$work/$corpus.txt" -silent -lgr "$min" -outDir "$work/tw.$corpus")
   if ! paired_measure "$out" "$rounds" \
     jscpd -- sh -c 'cd "$1" && shift && exec "$@"' - "$dir" "$jscpd" --workers 1 --silent \
     --min-tokens "$min" --reporters json --output "$work/js.$corpus" \
     --formats-exts 'c:c,h;cpp:cc;java:java' . \
     --- twinscan -- sh -c 'cd "$1" && shift && exec "$@"' - "$dir" "$twinscan" "$languages" \
-    "$work/$corpus.txt" -silent -lgr "$min" -outDir "$work/tw.$corpus"; then
+    "$work/$corpus.txt" -silent -lgr "$min" -outDir "$work/tw.$corpus" "${baserun[@]}"; then
     echo "$corpus: a run failed"
     status=1
     continue
@@ -69,6 +79,7 @@ for corpus in $twin_corpora; do
   echo "$corpus: $files files, $size"
   paired_line "$out" jscpd -
   paired_line "$out" twinscan "$target"
+  [ -z "$base" ] || paired_line "$out" twinscan-base -
   awk -v t="$target" -v s="$script" '$1 == "jscpd" { j = $3 } $1 == "twinscan" { w = $3 }
     END { r = j > 0 ? w / j : 0
           printf "  memory ratio %.2f (target <= %s)%s; results script %.1f MB\n", r, t, r <= t ? "" : "  OVER", s / 1024 }' "$out"

@@ -1,6 +1,7 @@
 #include "twins/language.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "text.h"
 
@@ -23,21 +24,27 @@ std::size_t ExactHash(std::string_view text) {
   return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
+std::uint64_t WordOf(std::string_view text) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < text.size() && i < Language::kWordBytes; ++i) {
+    word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  }
+  return word;
+}
+
 }  // namespace
 
 const Lexeme* Language::FindExact(std::string_view text) const {
   // Most identifiers are no lexeme: a lexeme of their first byte and length is rarely there.
-  if (text.empty() ||
-      (text.size() < 64 && ((lengthsByFirstByte[static_cast<unsigned char>(text[0])] &
-                             lengthsByLastByte[static_cast<unsigned char>(text.back())]) >>
-                                text.size() &
-                            1) == 0)) {
+  if (text.empty() || !MayBeLexeme(static_cast<unsigned char>(text[0]),
+                                   static_cast<unsigned char>(text.back()), text.size())) {
     return nullptr;
   }
   if (exactSlots.empty()) {  // not laid out yet
     auto it = exact.find(text);
     return it == exact.end() ? nullptr : &lexemes[it->second];
   }
+  if (text.size() <= kWordBytes) return FindWord(WordOf(text), text.size());
   const std::size_t mask = exactSlots.size() - 1;
   for (std::size_t i = ExactHash(text) & mask; exactSlots[i] != 0; i = (i + 1) & mask) {
     const Lexeme& lexeme = lexemes[exactSlots[i] - 1];
@@ -46,16 +53,7 @@ const Lexeme* Language::FindExact(std::string_view text) const {
   return nullptr;
 }
 
-const Lexeme* Language::FindPrefixAt(std::string_view line, std::size_t at) const {
-  for (int index : byFirstByte[static_cast<unsigned char>(line[at])]) {
-    const Lexeme& lexeme = lexemes[index];
-    if (TextAt(line, at, lexeme.text)) return &lexeme;
-  }
-  return nullptr;
-}
-
 void Language::Finish() {
-  for (auto& list : byFirstByte) list.clear();
   lengthsByFirstByte.fill(0);
   lengthsByLastByte.fill(0);
   for (const Lexeme& lexeme : lexemes) {
@@ -72,13 +70,48 @@ void Language::Finish() {
     while (exactSlots[i] != 0) i = (i + 1) & (size - 1);
     exactSlots[i] = static_cast<std::uint32_t>(k + 1);
   }
+  wordSlots.assign(size, {});
+  wordShift = 64 - std::countr_zero(size);
+  for (std::size_t k = 0; k < lexemes.size(); ++k) {
+    const std::string& text = lexemes[k].text;
+    if (text.size() > kWordBytes) continue;
+    const std::uint64_t word = WordOf(text);
+    std::size_t i = static_cast<std::size_t>((word * 0x9E3779B97F4A7C15ull) >> wordShift);
+    while (wordSlots[i].lexeme != 0) i = (i + 1) & (size - 1);
+    wordSlots[i] = {word, static_cast<std::uint32_t>(k + 1),
+                    static_cast<std::uint32_t>(text.size())};
+  }
   // Most recently defined first: that is the order in which lexemes are tried.
+  std::array<std::vector<int>, 256> byFirstByte;  // indices in list order, per first byte
   for (int i = static_cast<int>(lexemes.size()) - 1; i >= 0; --i) {
     byFirstByte[static_cast<unsigned char>(lexemes[i].text[0])].push_back(i);
   }
+  prefixEntries.clear();
+  for (std::size_t c = 0; c < byFirstByte.size(); ++c) {
+    prefixStart[c] = static_cast<std::uint32_t>(prefixEntries.size());
+    for (int index : byFirstByte[c]) {
+      const std::string& text = lexemes[static_cast<std::size_t>(index)].text;
+      const std::size_t n = std::min(text.size(), kWordBytes);
+      const std::uint64_t mask =
+          n == kWordBytes ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+      prefixEntries.push_back({WordOf(text), mask, static_cast<std::uint32_t>(index),
+                               static_cast<std::uint32_t>(text.size())});
+    }
+  }
+  prefixStart[byFirstByte.size()] = static_cast<std::uint32_t>(prefixEntries.size());
   opensRegion.fill(false);
   for (const auto* list : {&comments, &ignored}) {
     for (const Delimiter& d : *list) opensRegion[static_cast<unsigned char>(d.open[0])] = true;
+  }
+  for (std::size_t c = 0; c < charFlags.size(); ++c) {
+    std::uint8_t flags = 0;
+    if (c == ' ' || c == '\t') flags |= kBlankChar;
+    if (!escape.empty() && static_cast<unsigned char>(escape[0]) == c) flags |= kEscapeChar;
+    if (opensRegion[c]) flags |= kRegionChar;
+    if (identChars[c]) flags |= kIdentChar;
+    if (!byFirstByte[c].empty()) flags |= kLexemeChar;
+    if (flags == 0 || (flags & kBlankChar) != 0) flags |= kPassChar;
+    charFlags[c] = flags;
   }
 }
 
@@ -319,6 +352,7 @@ bool LanguageSet::Load(const std::string& path, const Console& console) {
   Loader loader{*this, path, console};
   bool ok = loader.Run(text);
   for (auto& language : languages_) language->Finish();
+  for (const TokenKind& k : kinds_) kindLevels_[k.number] = static_cast<std::uint8_t>(k.level);
   return ok;
 }
 

@@ -234,7 +234,9 @@ int RunState::Main(std::span<const std::string> args) {
   if (!languages.Load(*options.language, con)) complete = false;
 
   const std::string* ref = options.ref ? &*options.ref : nullptr;
-  SequenceSettings sequenceSettings{options.precision, ref != nullptr};
+  // Once its sequence is built, a file's occurrences serve only the caches.
+  const bool saving = options.save && !options.ref && !options.usesave;
+  SequenceSettings sequenceSettings{options.precision, ref != nullptr, saving};
   SearchSettings searchSettings{options.minLength, options.precision, options.fastDraft};
 
   FileList list;
@@ -257,14 +259,26 @@ int RunState::Main(std::span<const std::string> args) {
   if (script.IsOpen()) WriteDescriptionsHead(script.Stream(), languages, list.files.size());
   // Lines of elements serve the comparison of files and the differences.
   const bool keepPlaces = options.similarFiles || languages.SimilarFiles() || options.diff != 0;
+  // A file's places, dropped once the script has them, leave their room to the next file; only a
+  // room below the allocator's mapping threshold (128 KB) is kept, as a larger one measurably
+  // raised the peak.
+  constexpr std::size_t kSpareElements = 1 << 13;
+  std::vector<SequenceElement> spareSequence;
   auto describe = [&](int k) {
     SourceFile& f = list.files[static_cast<std::size_t>(k)];
     if (script.IsOpen()) WriteFileDescription(script.Stream(), k, f);
-    if (!keepPlaces) std::vector<SequenceElement>().swap(f.sequence);
+    if (keepPlaces) return;
+    if (f.sequence.capacity() <= kSpareElements &&
+        f.sequence.capacity() > spareSequence.capacity()) {
+      spareSequence = std::move(f.sequence);
+      spareSequence.clear();
+    }
+    std::vector<SequenceElement>().swap(f.sequence);
   };
 
   if (options.usesave) {
     for (int k = 0; k < static_cast<int>(list.files.size()); ++k) describe(k);
+    std::vector<SequenceElement>().swap(spareSequence);
     if (ref == nullptr && searchSettings.minLength > 0) {
       ReserveCandidates(table, list, searchSettings);
       for (SourceFile& f : list.files) AddCandidates(table, f, languages, searchSettings);
@@ -272,19 +286,28 @@ int RunState::Main(std::span<const std::string> args) {
   } else {
     OutputFile relax(OutputPath(options, "_relax.tcl"), con);
     std::ostream* relaxOut = relax.IsOpen() ? &relax.Stream() : nullptr;
+    // The source read and a file's occurrences, dropped once its sequence is built, leave their
+    // room to the next file; the room goes back once all are read.
+    std::string source;
+    std::vector<TokenOccurrence> spareOccurrences;
+    auto tokenize = [&](SourceFile& f) {
+      if (!keepPlaces) f.sequence = std::move(spareSequence);
+      if (!saving) f.occurrences = std::move(spareOccurrences);
+      const bool read = Tokenize(f, languages, sequenceSettings, relaxOut, con, source);
+      if (keepPlaces) f.sequence.shrink_to_fit();  // grown as the tokens were found
+      if (!saving) {
+        spareOccurrences = std::move(f.occurrences);
+        spareOccurrences.clear();
+      }
+      return read;
+    };
     if (list.reference >= 0) {
       SourceFile& r = list.files[static_cast<std::size_t>(list.reference)];
-      const bool read = Tokenize(r, languages, sequenceSettings, relaxOut, con);
+      const bool read = tokenize(r);
       complete = read && complete;
       filesRead += read ? 1 : 0;
       searchSettings.minLength = r.Length();
     }
-    // Once its sequence is built, a file's occurrences serve only the caches.
-    const bool saving = options.save && !options.ref;
-    auto release = [&](SourceFile& f) {
-      if (!saving) std::vector<TokenOccurrence>().swap(f.occurrences);
-    };
-    if (list.reference >= 0) release(list.files[static_cast<std::size_t>(list.reference)]);
     const int count = static_cast<int>(list.files.size());
     int nextTenth = 10;
     for (int i = 0; i < count; ++i) {
@@ -298,13 +321,15 @@ int RunState::Main(std::span<const std::string> args) {
         progress("parsing " + f.path);
       }
       if (i != list.reference) {
-        const bool read = Tokenize(f, languages, sequenceSettings, relaxOut, con);
+        const bool read = tokenize(f);
         complete = read && complete;
         filesRead += read ? 1 : 0;
-        release(f);
       }
       describe(i);
     }
+    std::string().swap(source);
+    std::vector<TokenOccurrence>().swap(spareOccurrences);
+    std::vector<SequenceElement>().swap(spareSequence);
     // Candidates are filed once all files are read, in the same order, so that the table can be
     // sized once.
     ReserveCandidates(table, list, searchSettings);
@@ -313,7 +338,7 @@ int RunState::Main(std::span<const std::string> args) {
     if (relaxOut != nullptr) relax.Close();
   }
 
-  if (options.save && !options.ref && !options.usesave) {
+  if (saving) {
     if (!SaveCaches(*options.save, list, languages, con)) complete = false;
   }
 

@@ -1,7 +1,11 @@
 #include "twins/scripts.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <concepts>
+#include <cstdint>
 #include <cstring>
 
 namespace twins {
@@ -11,6 +15,8 @@ namespace {
 // Scripts run to millions of numbers: they are formatted into a buffer that goes to the stream in
 // large pieces, which costs a fraction of formatting through the stream.
 class ScriptOut {
+  static_assert(std::endian::native == std::endian::little, "numbers are written as words");
+
  public:
   explicit ScriptOut(std::ostream& os) : os_(os) {}
   ~ScriptOut() { Flush(); }
@@ -46,48 +52,64 @@ class ScriptOut {
   template <std::integral T>
   requires(!std::same_as<T, char>) ScriptOut& operator<<(T value) {
     if (used_ + 24 > kSize) Flush();
-    Put(value);
+    used_ = static_cast<std::size_t>(PutNumber(data_ + used_, value) - data_);
     return *this;
   }
-  // A blank, then the number.
+  // Room for `n` bytes written straight into the buffer (at most kSize / 2), then the end of
+  // what was written: long runs of numbers need no test of the room per number.
+  char* Room(std::size_t n) {
+    if (used_ + n > kSize) Flush();
+    return data_ + used_;
+  }
+  void Done(const char* end) { used_ = static_cast<std::size_t>(end - data_); }
+
+  // Most numbers of a script are element kinds, lines and columns of a few digits: those are
+  // written as one word of eight bytes, which needs that much room after `at`.
   template <std::integral T>
-  void Spaced(T value) {
-    if (used_ + 25 > kSize) Flush();
-    data_[used_++] = ' ';
-    Put(value);
+  [[gnu::always_inline]] static char* PutNumber(char* at, T value) {
+    if (value >= 0 && value < static_cast<T>(kSpacedWords.size())) {
+      const std::uint64_t word = kSpacedWords[static_cast<std::size_t>(value)] >> 8;
+      std::memcpy(at, &word, 8);
+      return at + (word >> 48) - 1;
+    }
+    return std::to_chars(at, at + 24, value).ptr;
+  }
+  // A blank, then the number: below 10,000 from a table of the words of " 0" to " 9999", each
+  // with its length in the top byte, which the next text overwrites.
+  template <std::integral T>
+  [[gnu::always_inline]] static char* PutSpaced(char* at, T value) {
+    if (value >= 0 && value < static_cast<T>(kSpacedWords.size())) {
+      const std::uint64_t word = kSpacedWords[static_cast<std::size_t>(value)];
+      std::memcpy(at, &word, 8);
+      return at + (word >> 56);
+    }
+    *at = ' ';
+    return PutNumber(at + 1, value);
+  }
+  template <std::size_t N>
+  static char* PutText(char* at, const char (&text)[N]) {
+    std::memcpy(at, text, N - 1);
+    return at + N - 1;
+  }
+  static char* PutText(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
   }
 
  private:
   static constexpr std::size_t kSize = 1 << 16;
-  // Most numbers of a script are element kinds, lines and columns of a few digits.
-  template <std::integral T>
-  void Put(T value) {
-    char* at = data_ + used_;
-    if (value >= 0 && value < 10000) {
-      const auto v = static_cast<unsigned>(value);
-      if (v < 10) {
-        *at = static_cast<char>('0' + v);
-        used_ += 1;
-      } else if (v < 100) {
-        std::memcpy(at, kPairs + 2 * v, 2);
-        used_ += 2;
-      } else if (v < 1000) {
-        *at = static_cast<char>('0' + v / 100);
-        std::memcpy(at + 1, kPairs + 2 * (v % 100), 2);
-        used_ += 3;
-      } else {
-        std::memcpy(at, kPairs + 2 * (v / 100), 2);
-        std::memcpy(at + 2, kPairs + 2 * (v % 100), 2);
-        used_ += 4;
+  static constexpr std::array<std::uint64_t, 10000> kSpacedWords = [] {
+    std::array<std::uint64_t, 10000> words{};
+    for (unsigned v = 0; v < words.size(); ++v) {
+      const unsigned digits = 1U + (v >= 10) + (v >= 100) + (v >= 1000);
+      std::uint64_t word = ' ';
+      for (unsigned i = 0, rest = v; i < digits; ++i, rest /= 10) {
+        word |= std::uint64_t{'0' + rest % 10} << (8 * (digits - i));
       }
-      return;
+      words[v] = word | std::uint64_t{digits + 1} << 56;
     }
-    used_ = static_cast<std::size_t>(std::to_chars(at, data_ + kSize, value).ptr - data_);
-  }
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
+    return words;
+  }();
   void Flush() {
     os_.write(data_, static_cast<std::streamsize>(used_));
     used_ = 0;
@@ -127,14 +149,25 @@ namespace {
 // One element list of a file, lappend lines of 30 elements.
 template <typename Field>
 void WriteList(ScriptOut& os, std::string_view name, int file, const SourceFile& f, Field field) {
+  constexpr std::size_t kPerLine = 30;
+  char head[96];  // "\nlappend ::<name>(<file>)"
+  char* end = ScriptOut::PutText(head, "\nlappend ::");
+  end = ScriptOut::PutText(end, name);
+  *end++ = '(';
+  end = ScriptOut::PutNumber(end, file);
+  *end++ = ')';
+  const std::string_view lappend(head, static_cast<std::size_t>(end - head));
   os << "set ::" << name << '(' << file << ") {}";
-  int left = 0;  // elements until the next line
-  for (const SequenceElement& e : f.sequence) {
-    if (left-- == 0) {
-      os << "\nlappend ::" << name << '(' << file << ')';
-      left = 29;
-    }
-    os.Spaced(field(e));
+  const SequenceElement* e = f.sequence.data();
+  for (std::size_t left = f.sequence.size(); left > 0;) {
+    const std::size_t n = std::min(left, kPerLine);
+    // A blank and up to 11 characters a number, and the word a short number is written as.
+    char* at = os.Room(lappend.size() + n * 12 + 8);
+    at = ScriptOut::PutText(at, lappend);
+    for (std::size_t i = 0; i < n; ++i) at = ScriptOut::PutSpaced(at, field(e[i]));
+    os.Done(at);
+    e += n;
+    left -= n;
   }
   os << '\n';
 }
@@ -177,8 +210,22 @@ void WriteResultSets(ScriptOut& os, const ResultSets& sets, bool referenceMode) 
     ++s;
     int i = 0;
     for (const SetMember& m : set.members) {
-      os << "set ::dupliFileNumber(" << s << ',' << i << ") " << m.file << '\n';
-      os << "set ::dupliSeqBegin(" << s << ',' << i << ") " << m.start << '\n';
+      // Two lines: 45 characters, six numbers and the word a short one is written as.
+      char* at = os.Room(160);
+      at = ScriptOut::PutText(at, "set ::dupliFileNumber(");
+      at = ScriptOut::PutNumber(at, s);
+      *at++ = ',';
+      at = ScriptOut::PutNumber(at, i);
+      *at++ = ')';
+      at = ScriptOut::PutSpaced(at, m.file);
+      at = ScriptOut::PutText(at, "\nset ::dupliSeqBegin(");
+      at = ScriptOut::PutNumber(at, s);
+      *at++ = ',';
+      at = ScriptOut::PutNumber(at, i);
+      *at++ = ')';
+      at = ScriptOut::PutSpaced(at, m.start);
+      *at++ = '\n';
+      os.Done(at);
       ++i;
     }
     os << "set ::dupliSeqLgr(" << s << ") " << set.length << '\n';

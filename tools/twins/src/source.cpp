@@ -1,6 +1,7 @@
 #include "twins/source.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "text.h"
 
@@ -40,29 +41,39 @@ class Tokenizer {
   Tokenizer(SourceFile& file, std::ostream* relax, const Console& console)
       : file_(file), language_(*file.language), relax_(relax), console_(console) {}
 
-  void Line(std::string_view line, int number, std::int64_t lineStart) {
+  // Elements go straight to the file's sequence, those of a level up to `precision`, instead of
+  // occurrences.
+  void MakeElements(const std::array<std::uint8_t, kMaxTokenKinds>& levels, int precision) {
+    levels_ = &levels;
+    precision_ = precision;
+  }
+
+  // `end` is where readable memory ends after the line: words of 8 bytes are read up to it.
+  void Line(std::string_view line, int number, std::int64_t lineStart, const char* end) {
     line_ = line;
     number_ = number;
     const std::size_t n = line.size();
+    const char* const p = line.data();
     const std::string& escape = language_.escape;
+    const std::uint8_t* const flags = language_.charFlags.data();
+    const std::array<std::uint8_t, kMaxTokenKinds>* const levels = levels_;
+    const int precision = precision_;
     std::size_t col = 0;
     while (col < n) {
-      while (col < n && IsBlank(line[col])) ++col;
-      if (col >= n) break;
       if (region_ != nullptr) {
+        while (col < n && IsBlank(line[col])) ++col;
+        if (col >= n) break;
         // Where neither the escape nor the closing text begins, nothing happens but a step on.
         const std::size_t stop = NextStop(col);
         if (stop != col) {
           col = stop;
           continue;
         }
-      }
-      if (!escape.empty() && line[col] == escape[0] && TextAt(line, col, escape)) {
-        if (col + escape.size() >= n) break;
-        col += escape.size() + 1;
-        continue;
-      }
-      if (region_ != nullptr) {
+        if (!escape.empty() && line[col] == escape[0] && TextAt(line, col, escape)) {
+          if (col + escape.size() >= n) break;
+          col += escape.size() + 1;
+          continue;
+        }
         const std::string& close = region_->close;
         if (TextAt(line, col, close)) {
           col += close.size();
@@ -72,8 +83,20 @@ class Tokenizer {
         }
         continue;
       }
-      const unsigned char c = static_cast<unsigned char>(line[col]);
-      if (language_.opensRegion[c]) {
+      const auto c = static_cast<unsigned char>(p[col]);
+      const std::uint8_t f = flags[c];
+      if ((f & Language::kPassChar) != 0) {
+        do {
+          ++col;
+        } while (col < n && (flags[static_cast<unsigned char>(p[col])] & Language::kPassChar) != 0);
+        continue;
+      }
+      if ((f & Language::kEscapeChar) != 0 && TextAt(line, col, escape)) {
+        if (col + escape.size() >= n) break;
+        col += escape.size() + 1;
+        continue;
+      }
+      if ((f & Language::kRegionChar) != 0) {
         const Delimiter* opener = nullptr;
         bool comment = false;
         if (!language_.noComments) opener = FirstOpener(language_.comments, col);
@@ -84,32 +107,76 @@ class Tokenizer {
           continue;
         }
       }
-      std::size_t run = 0;
-      while (col + run < n && language_.identChars[static_cast<unsigned char>(line[col + run])]) {
-        ++run;
-      }
       const Lexeme* lexeme = nullptr;
-      if (run > 0) {
-        lexeme = language_.FindExact(line.substr(col, run));
+      if ((f & Language::kIdentChar) != 0) {
+        std::size_t run = 1;
+        while (col + run < n &&
+               (flags[static_cast<unsigned char>(p[col + run])] & Language::kIdentChar) != 0) {
+          ++run;
+        }
+        if (language_.MayBeLexeme(c, static_cast<unsigned char>(p[col + run - 1]), run)) {
+          lexeme = run <= Language::kWordBytes
+                       ? language_.FindWord(WordAt(p + col, end) & WordMask(run), run)
+                       : language_.FindExact(line.substr(col, run));
+        }
         if (lexeme == nullptr) {  // identifiers and numbers that are no lexeme give no token
           col += run;
           continue;
         }
+      } else if ((f & Language::kLexemeChar) != 0) {
+        lexeme = PrefixAt(col, WordAt(p + col, end));
+        if (lexeme == nullptr) {
+          ++col;
+          continue;
+        }
       } else {
-        lexeme = language_.FindPrefixAt(line, col);
-      }
-      if (lexeme == nullptr) {
         ++col;
         continue;
       }
-      file_.occurrences.push_back({static_cast<std::uint16_t>(lexeme->kind), lexeme->role, number,
-                                   static_cast<int>(col),
-                                   lineStart + static_cast<std::int64_t>(col)});
+      const auto kind = static_cast<std::uint16_t>(lexeme->kind);
+      if (levels == nullptr) {
+        file_.occurrences.push_back({kind, lexeme->role, number, static_cast<int>(col),
+                                     lineStart + static_cast<std::int64_t>(col)});
+      } else if (const std::uint8_t level = (*levels)[kind]; level <= precision) {
+        file_.sequence.push_back({kind, level, number, static_cast<int>(col)});
+      }
       col += lexeme->text.size();
     }
   }
 
  private:
+  // The 8 bytes from `at` as a word, zeros for those at or after `end`.
+  static std::uint64_t WordAt(const char* at, const char* end) {
+    std::uint64_t word = 0;
+    if (end - at >= static_cast<std::ptrdiff_t>(Language::kWordBytes)) {
+      std::memcpy(&word, at, sizeof word);
+    } else {
+      for (std::size_t i = 0; at + i < end; ++i) {
+        word |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+      }
+    }
+    return word;
+  }
+  static std::uint64_t WordMask(std::size_t size) {
+    return size >= Language::kWordBytes ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
+  }
+
+  // The first lexeme in list order whose text starts at `col`, given the word of the 8 bytes
+  // from there (those after the line's end, if any, count for nothing).
+  const Lexeme* PrefixAt(std::size_t col, std::uint64_t word) const {
+    const auto c = static_cast<unsigned char>(line_[col]);
+    const std::size_t left = line_.size() - col;
+    const Language::PrefixEntry* e = language_.prefixEntries.data() + language_.prefixStart[c];
+    const Language::PrefixEntry* const last =
+        language_.prefixEntries.data() + language_.prefixStart[c + 1];
+    for (; e != last; ++e) {
+      if (e->size > left || (word & e->mask) != e->word) continue;
+      const Lexeme& lexeme = language_.lexemes[e->lexeme];
+      if (e->size <= Language::kWordBytes || TextAt(line_, col, lexeme.text)) return &lexeme;
+    }
+    return nullptr;
+  }
+
   const Delimiter* FirstOpener(const std::vector<Delimiter>& list, std::size_t col) const {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
       if (TextAt(line_, col, it->open)) return &*it;
@@ -191,7 +258,15 @@ class Tokenizer {
   int number_ = 0;
   const Delimiter* region_ = nullptr;  // open comment or ignored region
   int relaxOpen_ = 0;                  // line of the open relaxation, 0 when none
+  const std::array<std::uint8_t, kMaxTokenKinds>* levels_ = nullptr;  // set by MakeElements
+  int precision_ = 0;
 };
+
+// Without levels or token-level marks (SequenceBuilder's modes), the elements are every
+// occurrence of a level within the precision, in order.
+bool PlainSequence(const Language& language, const SequenceSettings& settings) {
+  return settings.referenceMode || (language.level <= 0 && !language.tokenLevel);
+}
 
 // Applies the level rules once to count the elements and once to build them.
 class SequenceBuilder {
@@ -310,27 +385,18 @@ void BuildSequence(SourceFile& file, const LanguageSet& languages,
   file.bytes.clear();
   file.levels.clear();
   if (file.language == nullptr || languages.IncrKind() < 0) return;
-  // Without levels or token-level marks (SequenceBuilder's modes), the elements are every
-  // occurrence of a level within the precision, in order: sized once and written in place.
-  const bool plain = (settings.referenceMode || file.language->level <= 0) &&
-                     (settings.referenceMode || !file.language->tokenLevel);
-  if (plain) {
-    const std::vector<TokenKind>& kinds = languages.Kinds();
-    std::array<std::uint8_t, kMaxTokenKinds> levels{};
-    std::array<bool, kMaxTokenKinds> kept{};
-    for (const TokenKind& k : kinds) {
-      levels[k.number] = static_cast<std::uint8_t>(k.level);
-      kept[k.number] = k.level <= settings.precision;
-    }
+  if (PlainSequence(*file.language, settings)) {  // sized once and written in place
+    const std::array<std::uint8_t, kMaxTokenKinds>& levels = languages.KindLevels();
+    const auto precision = settings.precision;
     std::size_t size = 0;
-    for (const TokenOccurrence& o : file.occurrences) size += kept[o.kind] ? 1 : 0;
+    for (const TokenOccurrence& o : file.occurrences) size += levels[o.kind] <= precision ? 1 : 0;
     file.sequence.resize(size);
     file.bytes.resize(size);
     file.levels.resize(size);
     std::size_t i = 0;
     for (const TokenOccurrence& o : file.occurrences) {
-      if (!kept[o.kind]) continue;
       const std::uint8_t level = levels[o.kind];
+      if (level > precision) continue;
       file.sequence[i] = {o.kind, level, o.line, o.column};
       file.bytes[i] = static_cast<unsigned char>(o.kind + kKindByteBase);
       file.levels[i] = level;
@@ -349,12 +415,17 @@ void TokenizeText(SourceFile& file, std::string_view text, const LanguageSet& la
                   const SequenceSettings& settings, std::ostream* relax, const Console& console) {
   file.occurrences.clear();
   file.linesRead = 0;
+  const bool direct = !settings.keepOccurrences && file.language != nullptr &&
+                      languages.IncrKind() >= 0 && PlainSequence(*file.language, settings);
+  if (direct) file.sequence.clear();
   if (file.language != nullptr) {
     Tokenizer tokenizer(file, relax, console);
+    if (direct) tokenizer.MakeElements(languages.KindLevels(), settings.precision);
     const bool fold = file.language->noCase;
     std::string folded;
     std::int64_t lineStart = 0;
     int number = 0;
+    const char* const textEnd = text.data() + text.size();
     ForEachLine(text, [&](std::string_view line, int removed) {
       ++number;
       std::string_view scanned = line;
@@ -365,18 +436,34 @@ void TokenizeText(SourceFile& file, std::string_view text, const LanguageSet& la
         }
         scanned = folded;
       }
-      tokenizer.Line(scanned, number, lineStart);
+      tokenizer.Line(scanned, number, lineStart, fold ? folded.data() + folded.size() : textEnd);
       lineStart += static_cast<std::int64_t>(line.size()) + removed;
       return true;
     });
     file.linesRead = number;
   }
-  BuildSequence(file, languages, settings);
+  if (!direct) {
+    BuildSequence(file, languages, settings);
+    if (!settings.keepOccurrences) file.occurrences.clear();  // their room stays for the next
+    return;
+  }
+  const std::size_t size = file.sequence.size();
+  file.bytes.resize(size);
+  file.levels.resize(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    file.bytes[i] = static_cast<unsigned char>(file.sequence[i].kind + kKindByteBase);
+    file.levels[i] = file.sequence[i].level;
+  }
 }
 
 bool Tokenize(SourceFile& file, const LanguageSet& languages, const SequenceSettings& settings,
               std::ostream* relax, const Console& console) {
   std::string text;
+  return Tokenize(file, languages, settings, relax, console, text);
+}
+
+bool Tokenize(SourceFile& file, const LanguageSet& languages, const SequenceSettings& settings,
+              std::ostream* relax, const Console& console, std::string& text) {
   int error = 0;
   const bool read = ReadWholeFile(file.path, text, error);
   if (!read) {

@@ -11,11 +11,29 @@
 namespace twins::test {
 namespace {
 
+// Elements, bytes and levels equal, and no occurrences kept.
+void ExpectSameSequence(const SourceFile& direct, const SourceFile& built,
+                        const std::string& what) {
+  EXPECT_TRUE(direct.occurrences.empty()) << what;
+  ASSERT_EQ(direct.sequence.size(), built.sequence.size()) << what;
+  for (std::size_t i = 0; i < built.sequence.size(); ++i) {
+    const SequenceElement& a = direct.sequence[i];
+    const SequenceElement& b = built.sequence[i];
+    EXPECT_TRUE(a.kind == b.kind && a.level == b.level && a.line == b.line && a.column == b.column)
+        << what << " element " << i;
+  }
+  EXPECT_EQ(direct.bytes, built.bytes) << what;
+  EXPECT_EQ(direct.levels, built.levels) << what;
+  EXPECT_EQ(direct.linesRead, built.linesRead) << what;
+}
+
 const char* const kLexingLanguages =
     "#tokens\nWord 1\nSemi 0\nEq 1\nHigh 3\n#endtokens\n"
     "#language=T\nsuffix=t\nident=abcdefghijklmnopqrstuvwxyz_\nescape=\\\n"
     "com=/*\t*/\ncom=//\t\nign=\"\t\"\nign=<<\t >>\n"
     "str=Word=if\nstr=Word=while\nstr=Semi=;\nstr=Eq==\nstr=High=hi\n"
+    // Lexemes of 8 bytes and longer, as identifiers and as other text.
+    "str=Word=absolute\nstr=Word=interruptible\nstr=Eq=::\nstr=Word=#########\n"
     // No identifier characters: every lexeme is looked for at every position.
     "#language=N\nsuffix=n\nstr=Word=if\n"
     // Sources folded to lower case; comments not recognised.
@@ -58,12 +76,21 @@ TEST(Tokenizer, TokensOfSourceLines) {
       {"a.t", "\\if if", "Word"},         // otherwise it takes the character after it
       {"a.u", "WHILE If", "Word"},        // lexemes are compared as written
       {"a.u", "/* if */", "Word"},
+      {"a.t", "absolute absolutely absolut interruptible interruptibles", "Word Word"},
+      {"a.t", "a ::b : c::", "Eq Eq"},           // compared over their own bytes
+      {"a.t", "########## ######## #", "Word"},  // and all of them
+      {"a.t", "x ;", "Semi"},                    // at the end of the text
+      {"a.t", "if", "Word"},
   };
   for (const Case& c : cases) {
     SequenceSettings settings;
     settings.precision = c.precision;
     SourceFile file = TokenizeAs(c.name, c.source, loaded.set, captured, settings);
     EXPECT_EQ(KindNames(file, loaded.set), c.kinds) << c.source;
+    // Made as the tokens are found, the sequence is the one built from the occurrences.
+    settings.keepOccurrences = false;
+    ExpectSameSequence(TokenizeAs(c.name, c.source, loaded.set, captured, settings), file,
+                       c.source);
   }
 }
 
@@ -180,6 +207,8 @@ TEST(TokenSequence, LevelRules) {
     for (std::size_t i = 0; i < file.sequence.size(); ++i) {
       EXPECT_EQ(file.bytes[i], file.sequence[i].kind + 32);
     }
+    settings.keepOccurrences = false;
+    ExpectSameSequence(TokenizeAs("a.s", c.source, loaded.set, captured, settings), file, c.source);
   }
 }
 

@@ -59,8 +59,7 @@ struct Language {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   std::unordered_map<std::string, int, StringHash, std::equal_to<>> exact;  // text -> index
-  std::array<std::vector<int>, 256> byFirstByte;  // indices in list order, per first byte
-  std::array<bool, 256> opensRegion{};            // first bytes of comment and region openers
+  std::array<bool, 256> opensRegion{};  // first bytes of comment and region openers
   // Per first byte, bit n set when a lexeme of n bytes begins with it; lexemes of 64 bytes or
   // more are always looked up.
   std::array<std::uint64_t, 256> lengthsByFirstByte{};
@@ -68,9 +67,53 @@ struct Language {
   // `exact` laid out for the tokenizer: open addressing over a power of two, lexeme index + 1 or 0.
   std::vector<std::uint32_t> exactSlots;
 
+  // What a byte can begin, for the tokenizer's walk.
+  enum CharFlag : std::uint8_t {
+    kBlankChar = 1,
+    kEscapeChar = 2,   // the escape's first byte
+    kRegionChar = 4,   // a comment or region opener's first byte
+    kIdentChar = 8,    // in `identChars`
+    kLexemeChar = 16,  // a lexeme's first byte
+    kPassChar = 32,    // a blank, or none of the others: passed over outside regions
+  };
+  std::array<std::uint8_t, 256> charFlags{};
+  // Texts of up to 8 bytes are compared as the little-endian word of their bytes, zeros after.
+  static constexpr std::size_t kWordBytes = 8;
+  struct WordSlot {
+    std::uint64_t word = 0;
+    std::uint32_t lexeme = 0;  // index + 1, 0 for a free slot
+    std::uint32_t size = 0;
+  };
+  // Lexemes of up to 8 bytes by their word: open addressing over a power of two.
+  std::vector<WordSlot> wordSlots;
+  int wordShift = 64;
+  // Per first byte, from prefixStart[byte] to prefixStart[byte + 1], the lexemes in list order;
+  // `word` holds the first 8 bytes of the text, `mask` the bytes of those that count.
+  struct PrefixEntry {
+    std::uint64_t word = 0;
+    std::uint64_t mask = 0;
+    std::uint32_t lexeme = 0;
+    std::uint32_t size = 0;
+  };
+  std::vector<PrefixEntry> prefixEntries;
+  std::array<std::uint32_t, 257> prefixStart{};
+
   const Lexeme* FindExact(std::string_view text) const;
-  // The first lexeme in list order whose text starts at `at` in `line`.
-  const Lexeme* FindPrefixAt(std::string_view line, std::size_t at) const;
+  // FindExact for a text of at most 8 bytes given as its word, once the layout is there.
+  const Lexeme* FindWord(std::uint64_t word, std::size_t size) const {
+    if (wordSlots.empty()) return nullptr;
+    const std::size_t mask = wordSlots.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>((word * 0x9E3779B97F4A7C15ull) >> wordShift);;
+         i = (i + 1) & mask) {
+      const WordSlot& slot = wordSlots[i];
+      if (slot.lexeme == 0) return nullptr;
+      if (slot.word == word && slot.size == size) return &lexemes[slot.lexeme - 1];
+    }
+  }
+  // Whether a lexeme of `size` bytes may begin with `first` and end with `last`.
+  bool MayBeLexeme(unsigned char first, unsigned char last, std::size_t size) const {
+    return size >= 64 || ((lengthsByFirstByte[first] & lengthsByLastByte[last]) >> size & 1) != 0;
+  }
   void Finish();
 };
 
@@ -86,6 +129,8 @@ class LanguageSet {
   // Kinds by number; the list order of the definition file's semantics is the reverse of this.
   const std::vector<TokenKind>& Kinds() const { return kinds_; }
   int KindCount() const { return static_cast<int>(kinds_.size()); }
+  // Each kind's level by its number.
+  const std::array<std::uint8_t, kMaxTokenKinds>& KindLevels() const { return kindLevels_; }
   int IncrKind() const { return incrKind_; }
   int DecrKind() const { return decrKind_; }
   int ForKind() const { return forKind_; }
@@ -107,6 +152,7 @@ class LanguageSet {
   Language& CurrentOrCreate(std::string_view name, const Console& console);
 
   std::vector<TokenKind> kinds_;
+  std::array<std::uint8_t, kMaxTokenKinds> kindLevels_{};
   int incrKind_ = -1;
   int decrKind_ = -1;
   int forKind_ = -1;

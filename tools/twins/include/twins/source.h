@@ -56,6 +56,9 @@ struct FileList {
 struct SequenceSettings {
   int precision = 2;           // -prec: highest level that takes part
   bool referenceMode = false;  // -ref: level and token-level modes are off
+  // False when nothing reads a file's occurrences once its sequence is built: they are not kept,
+  // and without levels or token-level marks the sequence is made as the tokens are found.
+  bool keepOccurrences = true;
 };
 
 // Creates the record of one path, or returns false after the "unknown type" messages.
@@ -67,11 +70,14 @@ bool MakeSourceFile(std::string_view path, int number, const LanguageSet& langua
 FileList ReadFileList(const std::string& listPath, const std::string* referencePath,
                       const LanguageSet& languages, const Console& console);
 
-// Fills the file's occurrences and line count from its source, recording relaxation markers into
-// `relax` when given, then builds its token sequence. False when the source could not be read (the
-// file then has an empty sequence).
+// Fills the file's occurrences (unless the settings keep none) and line count from its source,
+// recording relaxation markers into `relax` when given, then builds its token sequence. False when
+// the source could not be read (the file then has an empty sequence).
 bool Tokenize(SourceFile& file, const LanguageSet& languages, const SequenceSettings& settings,
               std::ostream* relax, const Console& console);
+// The same, reading the source into `text`, which a run passes from one file to the next.
+bool Tokenize(SourceFile& file, const LanguageSet& languages, const SequenceSettings& settings,
+              std::ostream* relax, const Console& console, std::string& text);
 
 // Tokenizes text already in memory (what Tokenize does after reading the file).
 void TokenizeText(SourceFile& file, std::string_view text, const LanguageSet& languages,
