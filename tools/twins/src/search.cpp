@@ -1,10 +1,14 @@
 #include "twins/search.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "flat_set.h"
 
@@ -12,12 +16,17 @@ namespace twins {
 
 namespace {
 
-// A sequence's place: file, start and length. A place is filed once.
-using PlaceKey = IntKey<3>;
+// A sequence's place: its length, and its start among the elements of all files laid end to end
+// (one apart, so that a file's end is not the next one's start). A place is filed once.
+using PlaceKey = IntKey<2>;
 
 // What tells an extended pair from another when a pair is about to be extended: both files, the
-// first start and the length (the second start is not part of it).
-using PairKey = IntKey<4>;
+// first start and the length (the second start is not part of it). Kept as the second file, the
+// first copy's start among all files' elements and the length.
+using PairKey = IntKey<3>;
+
+// Starts among all files' elements are kept in 32 bits, as sequence numbers are.
+int PackedStart(std::size_t start) { return static_cast<int>(static_cast<std::uint32_t>(start)); }
 
 // An accepted extension: first file and start, second file and start, length.
 using Outcome = IntKey<5>;
@@ -59,15 +68,61 @@ struct SequenceTable::State {
   // they do while files are parsed one after the other.
   bool placesKept = false;
   FlatSet<PlaceKey> places;
+  std::vector<std::size_t> fileBase;  // each file's first element among all files'
+  PlaceKey Place(int file, int start, int length) const {
+    return {{length, PackedStart(fileBase[file] + static_cast<std::size_t>(start))}};
+  }
   int lastFile = -1;
   int lastStart = -1;
+  std::vector<int> longest;  // per file
 
   // Bucket lists, laid out on demand.
   bool settled = false;
-  std::vector<std::uint32_t> bucketStart;  // kBucketCount + 1 offsets into order
-  std::vector<std::uint32_t> order;        // sequence numbers, bucket by bucket
-  std::vector<std::uint32_t> groupAt;      // side by side with order
+  std::vector<std::uint32_t> bucketStart;  // kBucketCount + 1 offsets into the sequences
+  std::vector<std::uint16_t> tagAt;        // per sequence, once laid out
+
+  // What Groups answers with, and its table of a bucket's classes: a class is its tag and first
+  // sequence; a bucket uses twice its size of slots, emptied after.
+  struct ClassSlot {
+    std::uint32_t tag;
+    std::uint32_t first;
+    std::uint32_t group;
+  };
+  static constexpr std::size_t kKeptSlots = 4096;
+  std::vector<std::uint32_t> groups;
+  std::vector<ClassSlot> slots;
 };
+
+void SequenceStore::Reserve(std::size_t n) {
+  if (wide_) {
+    wideAt_.reserve(n);
+  } else {
+    narrowAt_.reserve(n);
+  }
+}
+
+void SequenceStore::PushWide(const Sequence& s) {
+  if (!wide_) {
+    wideAt_.reserve(std::max(narrowAt_.capacity(), narrowAt_.size() + 1));
+    for (std::size_t i = 0; i < narrowAt_.size(); ++i) wideAt_.push_back((*this)[i]);
+    std::vector<Narrow>().swap(narrowAt_);
+    wide_ = true;
+  }
+  wideAt_.push_back(s);
+}
+
+void SequenceStore::Scatter(const std::vector<std::uint32_t>& to) {
+  auto scatter = [&](auto& v) {
+    std::remove_reference_t<decltype(v)> moved(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) moved[to[i]] = v[i];
+    v.swap(moved);
+  };
+  if (wide_) {
+    scatter(wideAt_);
+  } else {
+    scatter(narrowAt_);
+  }
+}
 
 SequenceTable::SequenceTable(const FileList& files)
     : files_(&files), state_(std::make_unique<State>()) {}
@@ -75,99 +130,104 @@ SequenceTable::~SequenceTable() = default;
 SequenceTable::SequenceTable(SequenceTable&&) noexcept = default;
 SequenceTable& SequenceTable::operator=(SequenceTable&&) noexcept = default;
 
-std::uint32_t SequenceTable::BucketOf(const unsigned char* bytes, int length) {
-  std::uint32_t hash = 0;
-  const int n = std::min(length, 8);
-  // Multiplied by 256 four times more, a byte leaves 32 bits: only the last four count.
-  for (int i = std::max(0, n - 4); i < n; ++i) {
-    const int b = static_cast<signed char>(bytes[i]);
-    hash = hash * 256u + static_cast<std::uint32_t>(b - kKindByteBase);
-  }
-  return hash % kBucketCount;
-}
-
-std::span<const std::uint32_t> SequenceTable::Bucket(std::uint32_t bucket) const {
+IdRange SequenceTable::Bucket(std::uint32_t bucket) const {
   Settle();
   const State& s = *state_;
-  return {s.order.data() + s.bucketStart[bucket],
-          s.bucketStart[bucket + 1] - s.bucketStart[bucket]};
+  return {s.bucketStart[bucket], s.bucketStart[bucket + 1]};
 }
 
 std::span<const std::uint32_t> SequenceTable::Groups(std::uint32_t bucket) const {
   Settle();
-  const State& s = *state_;
-  return {s.groupAt.data() + s.bucketStart[bucket],
-          s.bucketStart[bucket + 1] - s.bucketStart[bucket]};
-}
-
-// Orders the sequences by bucket, keeping the order of addition within a bucket, and numbers the
-// classes of each bucket from 1 in order of first appearance.
-void SequenceTable::Settle() const {
   State& s = *state_;
-  if (s.settled) return;
-  const auto n = static_cast<std::uint32_t>(sequences_.size());
-  s.bucketStart.assign(kBucketCount + 1, 0);
-  for (std::uint32_t id = 0; id < n; ++id) ++s.bucketStart[State::BucketOfKey(s.keyOf[id]) + 1];
-  for (std::uint32_t b = 0; b < kBucketCount; ++b) s.bucketStart[b + 1] += s.bucketStart[b];
-  // Each bucket's start serves as its cursor and is then moved back from the next one's. The
-  // tags go beside the sequence numbers, where the group numbers then come, so that the classes
-  // are told apart reading in bucket order rather than at random.
-  s.order.resize(n);
-  s.groupAt.resize(n);
-  for (std::uint32_t id = 0; id < n; ++id) {
-    const std::uint32_t key = s.keyOf[id];
-    const std::uint32_t at = s.bucketStart[State::BucketOfKey(key)]++;
-    s.order[at] = id;
-    s.groupAt[at] = State::TagOfKey(key);
-  }
-  std::vector<std::uint32_t>().swap(s.keyOf);
-  for (std::uint32_t b = kBucketCount; b > 0; --b) s.bucketStart[b] = s.bucketStart[b - 1];
-  s.bucketStart[0] = 0;
-  // A class is its tag and first sequence; a bucket uses twice its size of slots, emptied after.
-  struct ClassSlot {
-    std::uint32_t tag;
-    std::uint32_t first;
-    std::uint32_t group;
-  };
-  std::vector<ClassSlot> slots;
+  const std::uint32_t begin = s.bucketStart[bucket];
+  const std::uint32_t end = s.bucketStart[bucket + 1];
+  s.groups.assign(end - begin, 1);
+  if (end - begin <= 1) return s.groups;
+  // Twice as many slots as classes: a large bucket mostly holds few, often one.
+  std::size_t size = 4;
+  while (size < 2 * static_cast<std::size_t>(end - begin) && size < State::kKeptSlots) size *= 2;
+  if (s.slots.size() < size) s.slots.assign(size, {0, State::kNone, 0});
+  std::size_t mask = size - 1;
   auto equal = [&](const Sequence& a, const Sequence& b) {
     return a.length == b.length && std::memcmp(files_->files[a.file].bytes.data() + a.start,
                                                files_->files[b.file].bytes.data() + b.start,
                                                static_cast<std::size_t>(a.length)) == 0;
   };
-  for (std::uint32_t b = 0; b < kBucketCount; ++b) {
-    const std::uint32_t begin = s.bucketStart[b];
-    const std::uint32_t end = s.bucketStart[b + 1];
-    if (end - begin == 1) s.groupAt[begin] = 1;
-    if (end - begin <= 1) continue;
-    std::size_t size = 4;
-    while (size < 2 * static_cast<std::size_t>(end - begin)) size *= 2;
-    if (slots.size() < size) slots.assign(size, {0, State::kNone, 0});
-    const std::size_t mask = size - 1;
-    std::uint32_t last = 0;
-    for (std::uint32_t i = begin; i < end; ++i) {
-      const std::uint32_t id = s.order[i];
-      const std::uint32_t tag = s.groupAt[i];
-      std::size_t k = tag & mask;
-      while (slots[k].first != State::kNone &&
-             !(slots[k].tag == tag && equal(sequences_[slots[k].first], sequences_[id]))) {
-        k = (k + 1) & mask;
-      }
-      if (slots[k].first == State::kNone) slots[k] = {tag, id, ++last};
-      s.groupAt[i] = slots[k].group;
+  std::uint32_t last = 0;
+  for (std::uint32_t i = begin; i < end; ++i) {
+    const std::uint32_t tag = s.tagAt[i];
+    std::size_t k = tag & mask;
+    while (s.slots[k].first != State::kNone &&
+           !(s.slots[k].tag == tag && equal(sequences_[s.slots[k].first], sequences_[i]))) {
+      k = (k + 1) & mask;
     }
-    std::fill(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(size),
-              ClassSlot{0, State::kNone, 0});
+    if (s.slots[k].first == State::kNone) {
+      s.slots[k] = {tag, i, ++last};
+      if (2 * static_cast<std::size_t>(last) > size) {
+        std::vector<State::ClassSlot> grown(2 * size, {0, State::kNone, 0});
+        grown.swap(s.slots);
+        mask = 2 * size - 1;
+        for (std::size_t j = 0; j < size; ++j) {
+          if (grown[j].first == State::kNone) continue;
+          std::size_t m = grown[j].tag & mask;
+          while (s.slots[m].first != State::kNone) m = (m + 1) & mask;
+          s.slots[m] = grown[j];
+          if (grown[j].first == i) k = m;
+        }
+        size *= 2;
+      }
+    }
+    s.groups[i - begin] = s.slots[k].group;
   }
+  // The slots of a large bucket are not kept beside what reads its groups.
+  if (size > State::kKeptSlots) {
+    std::vector<State::ClassSlot>().swap(s.slots);
+  } else {
+    std::fill(s.slots.begin(), s.slots.begin() + static_cast<std::ptrdiff_t>(size),
+              State::ClassSlot{0, State::kNone, 0});
+  }
+  return s.groups;
+}
+
+// Orders the sequences by bucket, keeping the order of addition within a bucket.
+void SequenceTable::Settle() const {
+  State& s = *state_;
+  if (s.settled) return;
+  const auto n = static_cast<std::uint32_t>(sequences_.Size());
+  s.bucketStart.assign(kBucketCount + 1, 0);
+  for (std::uint32_t id = 0; id < n; ++id) ++s.bucketStart[State::BucketOfKey(s.keyOf[id]) + 1];
+  for (std::uint32_t b = 0; b < kBucketCount; ++b) s.bucketStart[b + 1] += s.bucketStart[b];
+  // Each bucket's start serves as its cursor and is then moved back from the next one's. Each
+  // key is replaced by its sequence's new place, where the sequence and its tag go, so that every
+  // later reading of a bucket is in order rather than at random.
+  s.tagAt.resize(n);
+  for (std::uint32_t id = 0; id < n; ++id) {
+    const std::uint32_t key = s.keyOf[id];
+    const std::uint32_t at = s.bucketStart[State::BucketOfKey(key)]++;
+    s.tagAt[at] = static_cast<std::uint16_t>(State::TagOfKey(key));
+    s.keyOf[id] = at;
+  }
+  sequences_.Scatter(s.keyOf);
+  std::vector<std::uint32_t>().swap(s.keyOf);
+  for (std::uint32_t b = kBucketCount; b > 0; --b) s.bucketStart[b] = s.bucketStart[b - 1];
+  s.bucketStart[0] = 0;
+  // Made again from the sequences should additions out of order follow.
+  s.places = FlatSet<PlaceKey>();
+  s.placesKept = false;
   s.dropped = true;
   s.settled = true;
   settled_ = true;
   bucketStart_ = s.bucketStart.data();
 }
 
+int SequenceTable::LongestLength(int file) const {
+  const std::vector<int>& longest = state_->longest;
+  return static_cast<std::size_t>(file) < longest.size() ? longest[file] : 0;
+}
+
 void SequenceTable::Reserve(std::size_t sequences) {
   State& s = *state_;
-  sequences_.reserve(sequences);
+  sequences_.Reserve(sequences);
   s.keyOf.reserve(sequences);
 }
 
@@ -193,10 +253,17 @@ bool SequenceTable::Add(int file, int start, int length, std::uint64_t hash) {
   State& s = *state_;
   const bool increasing = file > s.lastFile || (file == s.lastFile && start > s.lastStart);
   if (!increasing && !s.placesKept) {
-    for (const Sequence& q : sequences_) s.places.Insert({{q.file, q.start, q.length}});
+    s.fileBase.assign(files_->files.size(), 0);
+    for (std::size_t f = 1; f < files_->files.size(); ++f) {
+      s.fileBase[f] = s.fileBase[f - 1] + files_->files[f - 1].bytes.size() + 1;
+    }
+    for (std::size_t i = 0; i < sequences_.Size(); ++i) {
+      const Sequence q = sequences_[i];
+      s.places.Insert(s.Place(q.file, q.start, q.length));
+    }
     s.placesKept = true;
   }
-  if (s.placesKept && !s.places.Insert({{file, start, length}})) return false;
+  if (s.placesKept && !s.places.Insert(s.Place(file, start, length))) return false;
   if (increasing) {
     s.lastFile = file;
     s.lastStart = start;
@@ -205,13 +272,16 @@ bool SequenceTable::Add(int file, int start, int length, std::uint64_t hash) {
   if (s.dropped) {
     // Read once and added to again: what the layout dropped is made again.
     s.dropped = false;
-    for (const Sequence& q : sequences_) {
+    for (std::size_t i = 0; i < sequences_.Size(); ++i) {
+      const Sequence q = sequences_[i];
       const unsigned char* at = files_->files[q.file].bytes.data() + q.start;
       s.keyOf.push_back(State::Key(BucketOf(at, q.length), ContentHash(at, q.length)));
     }
   }
   s.keyOf.push_back(State::Key(BucketOf(files_->files[file].bytes.data() + start, length), hash));
-  sequences_.push_back({file, start, length});
+  if (s.longest.size() <= static_cast<std::size_t>(file)) s.longest.resize(file + 1, 0);
+  s.longest[file] = std::max(s.longest[file], length);
+  sequences_.Push({file, start, length});
   s.settled = false;
   settled_ = false;
   return true;
@@ -347,17 +417,18 @@ namespace {
 class BucketGroups {
  public:
   void Load(const SequenceTable& table, std::uint32_t bucket) {
-    const std::span<const std::uint32_t> ids = table.Bucket(bucket);
-    const std::span<const std::uint32_t> groups = table.Groups(bucket);
-    ids_.assign(ids.begin(), ids.end());
-    groupOf_.assign(groups.begin(), groups.end());
+    first_ = table.Bucket(bucket).first;
+    groupOf_ = table.Groups(bucket);
     const std::uint32_t maxGroup =
         groupOf_.empty() ? 0 : *std::max_element(groupOf_.begin(), groupOf_.end());
+    // Groups are numbered in order of first appearance: as many as members, each is alone.
+    distinct_ = maxGroup == groupOf_.size();
+    if (distinct_) return;
     counts_.assign(static_cast<std::size_t>(maxGroup) + 1, 0);
     for (std::uint32_t g : groupOf_) ++counts_[g];
     cursor_.assign(counts_.size(), kUnplaced);
-    order_.resize(ids_.size());
-    rank_.resize(ids_.size());
+    order_.resize(groupOf_.size());
+    rank_.resize(groupOf_.size());
     std::uint32_t next = 0;
     for (std::uint32_t g : groupOf_) {
       if (cursor_[g] == kUnplaced) {
@@ -366,21 +437,25 @@ class BucketGroups {
       }
     }
     starts_ = cursor_;
-    for (std::size_t p = 0; p < ids_.size(); ++p) {
+    for (std::size_t p = 0; p < groupOf_.size(); ++p) {
       const std::uint32_t g = groupOf_[p];
       rank_[p] = cursor_[g];
-      order_[cursor_[g]++] = ids_[p];
+      order_[cursor_[g]++] = first_ + static_cast<std::uint32_t>(p);
     }
   }
 
-  std::size_t Size() const { return ids_.size(); }
-  std::uint32_t Id(std::size_t p) const { return ids_[p]; }
+  // Whether no two members are equal; nothing but the size is known then.
+  bool Distinct() const { return distinct_; }
+  std::size_t Size() const { return groupOf_.size(); }
+  std::uint32_t Id(std::size_t p) const { return first_ + static_cast<std::uint32_t>(p); }
   // Members of the same group after the one at bucket position p, in bucket order.
   const std::uint32_t* LaterBegin(std::size_t p) const { return order_.data() + rank_[p] + 1; }
   const std::uint32_t* GroupEnd(std::size_t p) const {
     return order_.data() + starts_[groupOf_[p]] + counts_[groupOf_[p]];
   }
   bool FirstOfGroup(std::size_t p) const { return rank_[p] == starts_[groupOf_[p]]; }
+  // The member's place within its group.
+  std::uint32_t RankInGroup(std::size_t p) const { return rank_[p] - starts_[groupOf_[p]]; }
   std::uint32_t GroupSize(std::size_t p) const { return counts_[groupOf_[p]]; }
   std::uint32_t GroupOf(std::size_t p) const { return groupOf_[p]; }
   const std::uint32_t* GroupBegin(std::size_t p) const {
@@ -389,13 +464,14 @@ class BucketGroups {
 
  private:
   static constexpr std::uint32_t kUnplaced = 0xffffffffu;
-  std::vector<std::uint32_t> ids_;      // bucket order
-  std::vector<std::uint32_t> counts_;   // per group number
-  std::vector<std::uint32_t> cursor_;   // per group number
-  std::vector<std::uint32_t> starts_;   // per group number: first slot in order_
-  std::vector<std::uint32_t> order_;    // grouped
-  std::vector<std::uint32_t> rank_;     // per bucket position: slot in order_
-  std::vector<std::uint32_t> groupOf_;  // per bucket position
+  std::uint32_t first_ = 0;  // the bucket's first sequence
+  bool distinct_ = false;
+  std::vector<std::uint32_t> counts_;       // per group number
+  std::vector<std::uint32_t> cursor_;       // per group number
+  std::vector<std::uint32_t> starts_;       // per group number: first slot in order_
+  std::vector<std::uint32_t> order_;        // grouped
+  std::vector<std::uint32_t> rank_;         // per bucket position: slot in order_
+  std::span<const std::uint32_t> groupOf_;  // per bucket position
 };
 
 // Grows equal pairs. The longest common run on a diagonal is walked once and remembered when it
@@ -469,6 +545,19 @@ class PairExtender {
     return {true, start1, start1 + (s2 - s1), length, cache.run, tile, d};
   }
 
+  // The first start after s1 at which a pair of the same two files and distance may grow into
+  // another outcome than s1's (grown with `tiled`, the cache holding s1's run).
+  static int ChangesAfter(int s1, int n, bool same, int delta, bool tiled, const RunCache& cache) {
+    const int end = cache.start + cache.length;
+    if (!same) return end;
+    const int d = delta < 0 ? -delta : delta;
+    const int reach = d - n - 1;  // steps back before the copies would touch
+    if (s1 - cache.start <= reach) return std::min(end, cache.start + reach + 1);
+    if (!tiled || delta < 0) return s1 + 1;
+    const int tile = (s1 - reach - cache.start) / d;
+    return std::min(end, cache.start + (tile + 1) * d + reach);
+  }
+
   // Whether the outcome was marked: a run's whole outcome and its tiles are each one outcome,
   // whichever member of whichever group grows into them.
   bool Known(const Result& r) const {
@@ -524,6 +613,23 @@ class PairExtender {
     std::uint32_t run;  // kNone when not remembered
   };
 
+  // How many of the first n bytes of a and b are equal before the first that differs; eight at a
+  // time, as long runs of one shape are walked whole.
+  static int CommonPrefix(const unsigned char* a, const unsigned char* b, int n) {
+    int i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; i + 8 <= n; i += 8) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return i + std::countr_zero(x ^ y) / 8;
+      }
+    }
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+  }
+
   // The maximal run of equal elements on the diagonal s2 - s1 that holds position s1.
   Found RunAround(int file1, int s1, int file2, int s2) {
     const int delta = s2 - s1;
@@ -539,10 +645,8 @@ class PairExtender {
     const std::vector<unsigned char>& b = files_.files[file2].bytes;
     int x = s1;
     while (x > 0 && x + delta > 0 && a[x - 1] == b[x - 1 + delta]) --x;
-    int y = s1;
-    const int endA = static_cast<int>(a.size());
-    const int endB = static_cast<int>(b.size());
-    while (y < endA && y + delta < endB && a[y] == b[y + delta]) ++y;
+    const int end = std::min(static_cast<int>(a.size()), static_cast<int>(b.size()) - delta);
+    const int y = s1 + CommonPrefix(a.data() + s1, b.data() + s1 + delta, end - s1);
     if (y - x >= kRememberedRun) {
       Diagonal& diagonal = diagonals_.Emplace(key);
       runs_.push_back({x, y - x, diagonal.firstRun});
@@ -572,6 +676,9 @@ constexpr std::ptrdiff_t kAllPairsGroup = 256;
 // of each.
 constexpr std::ptrdiff_t kNearPartners = 32;
 constexpr int kOtherFiles = 32;
+// Ranks ahead that a run of shifted copies schedules its partner slots for, a bit a slot.
+constexpr std::uint32_t kWheel = 64;
+static_assert(kNearPartners + kOtherFiles <= 64);
 
 // The later members of a member's group that it is paired with. A group's members are in the
 // order they were filed: by file, and by start within a file; so are the members of one file that
@@ -596,7 +703,7 @@ class PartnerPicker {
     // The group's size decides, so that its last members do not pair with all others either.
     if (end - begin <= kAllPairsGroup + 1) {
       for (const std::uint32_t* q = later; q != end; ++q) {
-        const Sequence& t = table_.At(*q);
+        const Sequence t = table_.At(*q);
         out.push_back({t.file, t.start});
       }
       return false;
@@ -605,8 +712,9 @@ class PartnerPicker {
     Group& g = groups_[group];
     // The members' places side by side: the cursors walk them member after member.
     if (g.places.empty()) {
+      g.places.reserve(static_cast<std::size_t>(end - begin));
       for (const std::uint32_t* at = begin; at != end; ++at) {
-        const Sequence& t = table_.At(*at);
+        const Sequence t = table_.At(*at);
         if (at == begin || t.file != g.places.back().file) {
           g.fileStarts.push_back(static_cast<std::uint32_t>(at - begin));
         }
@@ -615,6 +723,15 @@ class PartnerPicker {
       g.fileStarts.push_back(static_cast<std::uint32_t>(end - begin));
       g.cursor.resize(g.fileStarts.size());
       g.epoch.assign(g.fileStarts.size(), 0);
+      // How far each member's file goes on with the same step from it.
+      g.evenFor.assign(g.places.size(), 1);
+      for (std::size_t m = g.places.size() - 1; m-- > 0;) {
+        if (g.places[m + 1].file != g.places[m].file) continue;
+        const bool same = m + 2 < g.places.size() && g.places[m + 2].file == g.places[m].file &&
+                          g.places[m + 2].start - g.places[m + 1].start ==
+                              g.places[m + 1].start - g.places[m].start;
+        g.evenFor[m] = same ? g.evenFor[m + 1] + 1 : 2;
+      }
     }
     const auto first = static_cast<std::size_t>(later - begin);
     const std::size_t size = g.places.size();
@@ -625,11 +742,13 @@ class PartnerPicker {
     if (s.file != g.file || s.start < g.start) ++g.current;
     g.file = s.file;
     g.start = s.start;
+    aligned_.clear();
     if (near == size) return true;
     // The file that holds `near`, then the files after it.
     std::size_t k = static_cast<std::size_t>(
         std::upper_bound(g.fileStarts.begin(), g.fileStarts.end() - 1, near) -
         g.fileStarts.begin() - 1);
+    firstFile_ = k;
     for (int files = 0; k + 1 < g.fileStarts.size() && files < kOtherFiles; ++files, ++k) {
       const std::uint32_t hi = g.fileStarts[k + 1];
       if (g.epoch[k] != g.current) {
@@ -639,9 +758,38 @@ class PartnerPicker {
       std::uint32_t& c = g.cursor[k];
       while (c != hi && g.places[c].start < s.start) ++c;
       const std::size_t aligned = files == 0 ? std::max<std::size_t>(c, near) : c;
+      aligned_.push_back(aligned != hi ? static_cast<std::uint32_t>(aligned) : kUnaligned);
       out.push_back(g.places[aligned != hi ? aligned : hi - 1]);
     }
     return true;
+  }
+
+  // After the partners of the member at `rank` of a cut group were picked: how many members from
+  // it on (at least itself) are each the next one's start in one file an even step apart, with
+  // partners that are its own moved by that step each time (copies of one shape, shifted).
+  std::uint32_t ShiftedRun(std::uint32_t group, std::uint32_t rank) const {
+    const Group& g = groups_[group];
+    // Its next members and the one after them in its own file go on evenly while its file does.
+    const std::uint32_t own = g.evenFor[rank];
+    if (aligned_.empty() || own < kNearPartners + 3) return 1;
+    const int step = g.places[rank + 1].start - g.places[rank].start;
+    std::uint32_t run = own - static_cast<std::uint32_t>(kNearPartners) - 1;
+    // In each later file, its member at or after the start moves on by one member each time
+    // while it stays less than a step ahead and that file goes on evenly with the same step.
+    for (std::size_t i = 1; i < aligned_.size(); ++i) {
+      const std::uint32_t q = aligned_[i];
+      if (q == kUnaligned || g.places[q].start - g.places[rank].start >= step) return 1;
+      const bool even = g.evenFor[q] > 1 && g.places[q + 1].start - g.places[q].start == step;
+      run = std::min(run, even ? g.evenFor[q] : 1);
+    }
+    return run;
+  }
+
+  // The cursors as the last of `members` members from the one just picked for would leave them.
+  void Skip(std::uint32_t group, std::uint32_t rank, std::uint32_t members) {
+    Group& g = groups_[group];
+    for (std::size_t i = 0; i < aligned_.size(); ++i) g.cursor[firstFile_ + i] += members - 1;
+    g.start = g.places[rank + members - 1].start;
   }
 
  private:
@@ -650,17 +798,24 @@ class PartnerPicker {
     std::vector<std::uint32_t> fileStarts;  // each file's first member, then the group's size
     std::vector<std::uint32_t> cursor;      // per file
     std::vector<std::uint32_t> epoch;       // per file: the cursor is of this asker
+    std::vector<std::uint32_t> evenFor;     // per member: members from it on an even step apart
     std::uint32_t current = 0;
     int file = -1;
     int start = -1;
   };
+  static constexpr std::uint32_t kUnaligned = 0xffffffffu;
   const SequenceTable& table_;
   std::vector<Group> groups_;  // by group number within the bucket
+  // The last pick's partners in the later files: their members, or kUnaligned where a file's
+  // last member stood in; and the first of those files.
+  std::vector<std::uint32_t> aligned_;
+  std::size_t firstFile_ = 0;
 };
 
 }  // namespace
 
-SequenceTable Extend(const SequenceTable& table, const Console& console) {
+SequenceTable Extend(const SequenceTable& table, const Console& console,
+                     std::uint32_t shortestShiftedRun) {
   SequenceTable extended(table.Files());
   long long total = 0;
   for (std::uint32_t b = 0; b < SequenceTable::kBucketCount; ++b) {
@@ -670,7 +825,9 @@ SequenceTable Extend(const SequenceTable& table, const Console& console) {
   *console.out << kToolWord << ": optimizing " << total << " similarity sequences\n";
 
   PairExtender extender(table.Files());
+  // Pairs are asked for with the first file's window and its length: longer ones are not kept.
   FlatSet<PairKey> extendedPairs;
+
   // The set is far larger than the caches and mostly asked in vain: one bit per element says
   // whether an extended pair starts there.
   const FileList& files = table.Files();
@@ -682,72 +839,179 @@ SequenceTable Extend(const SequenceTable& table, const Console& console) {
   auto at = [&](int file, int start) {
     return firstElement[file] + static_cast<std::size_t>(start);
   };
-  // Long outcomes are hashed from their file's prefix sums, made when first needed.
-  constexpr int kDirectHash = 64;
+  // Long outcomes are hashed from their file's prefix sums, kept every kStride elements (made when
+  // first needed) and carried on from there: a prefix sum per element would outweigh the table.
+  constexpr int kDirectHash = 16;
+  constexpr int kStride = 8;
   std::vector<std::vector<std::uint64_t>> prefix(files.files.size());
   std::vector<std::uint64_t> power(1, 1);
-  auto hashOf = [&](int file, int start, int length) {
+  auto prefixAt = [&](int file, int i) {
     const unsigned char* bytes = files.files[file].bytes.data();
-    if (length <= kDirectHash) return SequenceTable::ContentHash(bytes + start, length);
     std::vector<std::uint64_t>& p = prefix[file];
     if (p.empty()) {
       const std::size_t n = files.files[file].bytes.size();
-      p.assign(n + 1, 0);
-      for (std::size_t i = 0; i < n; ++i) p[i + 1] = p[i] * SequenceTable::kHashBase + bytes[i];
+      p.resize(n / kStride + 1);
+      std::uint64_t h = 0;
+      for (std::size_t k = 0; k < n; ++k) {
+        if (k % kStride == 0) p[k / kStride] = h;
+        h = h * SequenceTable::kHashBase + bytes[k];
+      }
+      if (n % kStride == 0) p[n / kStride] = h;
+    }
+    std::uint64_t h = p[static_cast<std::size_t>(i / kStride)];
+    for (int k = i - i % kStride; k < i; ++k) h = h * SequenceTable::kHashBase + bytes[k];
+    return h;
+  };
+  auto hashOf = [&](int file, int start, int length) {
+    if (length <= kDirectHash) {
+      return SequenceTable::ContentHash(files.files[file].bytes.data() + start, length);
     }
     while (static_cast<int>(power.size()) <= length) {
       power.push_back(power.back() * SequenceTable::kHashBase);
     }
-    return p[start + length] - p[start] * power[length];
+    return prefixAt(file, start + length) - prefixAt(file, start) * power[length];
   };
   BucketGroups groups;
   Ticker ticker;
   long long visited = 0;
   std::vector<PartnerPicker::Place> partners;
   PartnerPicker picker(table);
+  // Extending has no effect but on caches, so a pair is grown before it is asked whether it was
+  // grown already; an outcome filed again changes nothing (its two places and its pair are
+  // there). Returns false when the pair is not grown because it is an extended pair already.
+  auto grow = [&](const Sequence& s, PartnerPicker::Place s2, bool cut,
+                  PairExtender::RunCache& cache, Outcome* last, PairExtender::Result& r) {
+    r = extender.Extend(s.file, s.start, s2.file, s2.start, s.length, cut, cache);
+    if (!r.accepted) return true;
+    // Many windows of one duplicated region grow into the same pair: filed once is enough.
+    const Outcome outcome{{s.file, r.start1, s2.file, r.start2, r.length}};
+    if ((last != nullptr && *last == outcome) || extender.Known(r)) return true;
+    if (pairStarts[at(s.file, s.start)] &&
+        extendedPairs.Contains({{s2.file, PackedStart(at(s.file, s.start)), s.length}})) {
+      return false;
+    }
+    if (last != nullptr) *last = outcome;
+    extender.MarkKnown(r);
+    // The two copies are equal: one hash serves both.
+    const std::uint64_t hash = hashOf(s.file, r.start1, r.length);
+    extended.Add(s.file, r.start1, r.length, hash);
+    extended.Add(s2.file, r.start2, r.length, hash);
+    if (r.length <= table.LongestLength(s.file)) {
+      extendedPairs.Insert({{s2.file, PackedStart(at(s.file, r.start1)), r.length}});
+      pairStarts[at(s.file, r.start1)] = true;
+    }
+    return true;
+  };
   // Per partner slot, its last run and its last outcome (one filed): in a group of one repeated
-  // shape, member after member meets the same ones. An outcome filed again changes nothing (its
-  // two places and its pair are there): these and the runs' marks only spare the lookups.
+  // shape, member after member meets the same ones.
   std::vector<PairExtender::RunCache> runCaches;
   std::vector<Outcome> lastOutcomes;
+  // A run of members of a cut group whose partners are the first one's shifted along with them:
+  // a slot's outcome only changes where its run or tile does, so each slot is grown again there,
+  // in the order member after member and slot after slot would have grown it.
+  struct Stretch {
+    std::uint32_t first = 0;  // ranks in the group
+    std::uint32_t end = 0;
+    int file = 0;
+    int start = 0;
+    int step = 0;
+    int length = 0;
+    struct Slot {
+      int file;
+      int delta;
+      PairExtender::RunCache cache;
+      std::uint32_t due;  // the rank it is grown again at
+    };
+    std::vector<Slot> slots;
+    // The slots to look at, by rank modulo the wheel's size, a bit each: a slot due later than
+    // the wheel reaches is looked at again as far ahead as it does.
+    std::array<std::uint64_t, kWheel> wheel{};
+    void Schedule(std::uint32_t rank, std::uint32_t slot) {
+      const std::uint32_t at = std::min(slots[slot].due, rank + kWheel - 1);
+      if (slots[slot].due < end) wheel[at % kWheel] |= std::uint64_t{1} << slot;
+    }
+  };
+  std::vector<Stretch> stretches;  // by group number within the bucket
+  auto settle = [&](Stretch& st, std::uint32_t rank, std::uint32_t slot) {
+    const Sequence s{st.file, st.start + static_cast<int>(rank - st.first) * st.step, st.length};
+    Stretch::Slot& sl = st.slots[slot];
+    PairExtender::Result r;
+    const bool filed = grow(s, {sl.file, s.start + sl.delta}, true, sl.cache, nullptr, r);
+    // Not accepted, it never is while the distance stays.
+    if (!r.accepted) return;
+    std::uint32_t next = rank + 1;
+    if (filed) {
+      const int change = PairExtender::ChangesAfter(s.start, s.length, s.file == sl.file, sl.delta,
+                                                    true, sl.cache);
+      next = rank + static_cast<std::uint32_t>((change - s.start + st.step - 1) / st.step);
+    }
+    sl.due = next;
+    st.Schedule(rank, slot);
+  };
+  auto bucketDone = [&](std::uint32_t b) {
+    visited += table.Count(b);
+    if (!console.silent && ticker.Due()) *console.out << visited * 100 / total << "% done\n";
+  };
   for (std::uint32_t b = 0; b < SequenceTable::kBucketCount; ++b) {
     if (table.Count(b) <= 1) continue;
     groups.Load(table, b);
+    if (groups.Distinct()) {
+      bucketDone(b);
+      continue;
+    }
     picker.NewBucket();
+    stretches.clear();
     for (std::size_t p = 0; p < groups.Size(); ++p) {
-      const Sequence& s = table.At(groups.Id(p));
-      const bool cut = picker.Pick(groups.GroupOf(p), groups.GroupBegin(p), s, groups.LaterBegin(p),
+      const std::uint32_t group = groups.GroupOf(p);
+      const std::uint32_t rank = groups.RankInGroup(p);
+      if (group < stretches.size() && rank < stretches[group].end) {
+        Stretch& st = stretches[group];
+        // In slot order, as the member's partners are grown.
+        std::uint64_t& bits = st.wheel[rank % kWheel];
+        for (std::uint64_t left = std::exchange(bits, 0); left != 0; left &= left - 1) {
+          const auto slot = static_cast<std::uint32_t>(std::countr_zero(left));
+          if (st.slots[slot].due == rank) {
+            settle(st, rank, slot);
+          } else {
+            st.Schedule(rank, slot);
+          }
+        }
+        continue;
+      }
+      if (groups.LaterBegin(p) == groups.GroupEnd(p)) continue;  // no later member to pair with
+      const Sequence s = table.At(groups.Id(p));
+      const bool cut = picker.Pick(group, groups.GroupBegin(p), s, groups.LaterBegin(p),
                                    groups.GroupEnd(p), partners);
       if (runCaches.size() < partners.size()) {
         runCaches.resize(partners.size());
         lastOutcomes.resize(partners.size());
       }
-      for (std::size_t slot = 0; slot < partners.size(); ++slot) {
-        const PartnerPicker::Place s2 = partners[slot];
-        // Extending has no effect but on caches, so a pair is grown before it is asked whether
-        // it was grown already: the slot's last outcome answers most of them without a lookup.
-        const auto r =
-            extender.Extend(s.file, s.start, s2.file, s2.start, s.length, cut, runCaches[slot]);
-        if (!r.accepted) continue;
-        // Many windows of one duplicated region grow into the same pair: filed once is enough.
-        const Outcome outcome{{s.file, r.start1, s2.file, r.start2, r.length}};
-        if (lastOutcomes[slot] == outcome || extender.Known(r)) continue;
-        if (pairStarts[at(s.file, s.start)] &&
-            extendedPairs.Contains({{s.file, s2.file, s.start, s.length}})) {
-          continue;
+      const std::uint32_t shifted = cut ? picker.ShiftedRun(group, rank) : 1;
+      if (shifted >= shortestShiftedRun) {
+        if (stretches.size() <= group) stretches.resize(group + 1);
+        Stretch& st = stretches[group];
+        st.first = rank;
+        st.end = rank + shifted;
+        st.file = s.file;
+        st.start = s.start;
+        st.step = table.At(groups.LaterBegin(p)[0]).start - s.start;
+        st.length = s.length;
+        st.slots.clear();
+        st.wheel.fill(0);
+        for (std::size_t slot = 0; slot < partners.size(); ++slot) {
+          st.slots.push_back(
+              {partners[slot].file, partners[slot].start - s.start, runCaches[slot], 0});
         }
-        lastOutcomes[slot] = outcome;
-        extender.MarkKnown(r);
-        // The two copies are equal: one hash serves both.
-        const std::uint64_t hash = hashOf(s.file, r.start1, r.length);
-        extended.Add(s.file, r.start1, r.length, hash);
-        extended.Add(s2.file, r.start2, r.length, hash);
-        extendedPairs.Insert({{s.file, s2.file, r.start1, r.length}});
-        pairStarts[at(s.file, r.start1)] = true;
+        for (std::uint32_t slot = 0; slot < st.slots.size(); ++slot) settle(st, rank, slot);
+        picker.Skip(group, rank, shifted);
+        continue;
+      }
+      for (std::size_t slot = 0; slot < partners.size(); ++slot) {
+        PairExtender::Result r;
+        grow(s, partners[slot], cut, runCaches[slot], &lastOutcomes[slot], r);
       }
     }
-    visited += table.Count(b);
-    if (!console.silent && ticker.Due()) *console.out << visited * 100 / total << "% done\n";
+    bucketDone(b);
   }
   return extended;
 }
@@ -758,6 +1022,7 @@ ResultSets FormSets(const SequenceTable& table) {
   for (std::uint32_t b = 0; b < SequenceTable::kBucketCount; ++b) {
     if (table.Count(b) <= 1) continue;
     groups.Load(table, b);
+    if (groups.Distinct()) continue;
     for (std::size_t p = 0; p < groups.Size(); ++p) {
       if (!groups.FirstOfGroup(p) || groups.GroupSize(p) < 2) continue;
       DuplicateSet set;
@@ -812,6 +1077,7 @@ class GroupIndex {
     for (std::uint32_t b = 0; b < SequenceTable::kBucketCount; ++b) {
       if (table.Count(b) <= 1) continue;
       groups.Load(table, b);
+      if (groups.Distinct()) continue;
       for (std::size_t p = 0; p < groups.Size(); ++p) {
         if (!groups.FirstOfGroup(p) || groups.GroupSize(p) < 2) continue;
         const auto group = static_cast<std::uint32_t>(offsets_.size() - 1);

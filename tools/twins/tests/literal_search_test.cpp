@@ -1,9 +1,12 @@
 // The search's fast structures (class lookup by a hash of the whole sequence, pair lookups in
 // hash sets, remembered runs, groups listed per file) checked against the plain walks they
 // replace: buckets walked in order, marks, per-file pair lists, step-by-step extension. Random
-// files mix long shared chunks, copies inside one file and periodic stretches.
+// files mix long shared chunks, copies inside one file and periodic stretches. Large groups of
+// one shape, which pair only some of their members, are settled run by run and checked against
+// settling them member by member.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -353,6 +356,57 @@ TEST(SearchAgainstPlainWalks, SameTablesSetsAndCouples) {
                 [&](const FileDifference& d) { differences.push_back(Dump(d)); });
     EXPECT_EQ(differences, PlainDifferences(plain, files, threshold, onlyAbove))
         << "round " << round;
+  }
+}
+
+// Long stretches of one short shape in every file, entered at different phases, cut off and
+// broken by noise: groups of equal windows far larger than those that pair all their members.
+std::string ShapedText(std::mt19937& rng, const std::string& shape) {
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  std::string text;
+  for (int piece = 1 + pick(3); piece > 0; --piece) {
+    const int phase = pick(static_cast<int>(shape.size()));
+    for (int i = 300 + pick(600); i > 0; --i) {
+      text += shape[(phase + i) % shape.size()];
+      text += pick(9) == 0 ? '\n' : ' ';
+    }
+    for (int i = pick(6); i > 0; --i) text += "abcp"[pick(4)], text += ' ';
+  }
+  return text;
+}
+
+TEST(SearchOfLargeGroups, ShiftedCopiesSettledTogetherAsOneByOne) {
+  std::mt19937 rng(20261231);
+  for (int round = 0; round < 16; ++round) {
+    const int minLength = 2 + static_cast<int>(rng() % 12);
+    Scratch scratch;
+    Captured captured;
+    captured.console.silent = true;
+    LoadedSet loaded(0, false, minLength);
+    LoadFromText(loaded, scratch, kLanguage, captured);
+    ASSERT_TRUE(loaded.ok);
+    std::string shape;
+    for (int i = 1 + static_cast<int>(rng() % 6); i > 0; --i) shape += "abcp"[rng() % 4];
+    FileList files;
+    for (int i = 0, count = 2 + static_cast<int>(rng() % 5); i < count; ++i) {
+      SourceFile file;
+      ASSERT_TRUE(MakeSourceFile("f.f", i, loaded.set, captured.console, file));
+      TokenizeText(file, ShapedText(rng, shape), loaded.set, {}, nullptr, captured.console);
+      files.files.push_back(std::move(file));
+    }
+    SearchSettings settings;
+    settings.minLength = minLength;
+    SequenceTable table(files);
+    for (SourceFile& file : files.files) AddCandidates(table, file, loaded.set, settings);
+    std::size_t largest = 0;
+    for (const DuplicateSet& set : FormSets(table).sets) {
+      largest = std::max(largest, set.members.size());
+    }
+    ASSERT_GT(largest, 300u) << "round " << round;
+    const SequenceTable together = Extend(table, captured.console);
+    const SequenceTable alone = Extend(table, captured.console, 0xffffffffu);
+    ASSERT_EQ(Dump(together), Dump(alone)) << "round " << round;
+    EXPECT_EQ(Dump(FormSets(together)), Dump(FormSets(alone))) << "round " << round;
   }
 }
 

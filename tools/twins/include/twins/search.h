@@ -7,6 +7,7 @@
 // order of first appearance, and a set lists its later members first and its first member last.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +29,49 @@ struct Sequence {
   int file = 0;
   int start = 0;
   int length = 0;
+};
+
+// Sequences side by side in 8 bytes each while every file number and length fits 16 bits, in
+// 12 from the first that does not: the windows of a large project are most of its memory.
+class SequenceStore {
+ public:
+  std::size_t Size() const { return wide_ ? wideAt_.size() : narrowAt_.size(); }
+  Sequence operator[](std::size_t i) const {
+    if (wide_) return wideAt_[i];
+    const Narrow& n = narrowAt_[i];
+    return {n.file, n.start, n.length};
+  }
+  void Reserve(std::size_t n);
+  void Push(const Sequence& s) {
+    if (!wide_ && Fits(s)) {
+      narrowAt_.push_back(
+          {s.start, static_cast<std::uint16_t>(s.file), static_cast<std::uint16_t>(s.length)});
+    } else {
+      PushWide(s);
+    }
+  }
+  // Moves sequence i to to[i]; `to` is a permutation.
+  void Scatter(const std::vector<std::uint32_t>& to);
+
+ private:
+  struct Narrow {
+    int start;
+    std::uint16_t file;
+    std::uint16_t length;
+  };
+  static bool Fits(const Sequence& s) { return s.file <= 0xffff && s.length <= 0xffff; }
+  void PushWide(const Sequence& s);
+  bool wide_ = false;
+  std::vector<Narrow> narrowAt_;
+  std::vector<Sequence> wideAt_;
+};
+
+// Consecutive sequence numbers: a bucket's.
+struct IdRange {
+  std::uint32_t first = 0;
+  std::uint32_t end = 0;
+  std::size_t size() const { return end - first; }
+  std::uint32_t operator[](std::size_t i) const { return first + static_cast<std::uint32_t>(i); }
 };
 
 class SequenceTable {
@@ -56,19 +100,28 @@ class SequenceTable {
 
   // The bucket of a sequence: its first eight bytes, each taken as a signed byte less 32, folded
   // as hash * 256 + b in 32-bit arithmetic, modulo the bucket count.
-  static std::uint32_t BucketOf(const unsigned char* bytes, int length);
+  static std::uint32_t BucketOf(const unsigned char* bytes, int length) {
+    std::uint32_t hash = 0;
+    const int n = std::min(length, 8);
+    // Multiplied by 256 four times more, a byte leaves 32 bits: only the last four count.
+    for (int i = std::max(0, n - 4); i < n; ++i) {
+      const int b = static_cast<signed char>(bytes[i]);
+      hash = hash * 256u + static_cast<std::uint32_t>(b - kKindByteBase);
+    }
+    return hash % kBucketCount;
+  }
 
-  // Sequences are numbered in the order they were added. Bucket lists and group numbers are laid
-  // out on the first read after an addition.
-  std::size_t Size() const { return sequences_.size(); }
-  const Sequence& At(std::uint32_t id) const {
+  // Sequences are laid out bucket by bucket, in the order they were added within a bucket, and
+  // numbered in that order, on the first read after an addition (with the group numbers).
+  std::size_t Size() const { return sequences_.Size(); }
+  Sequence At(std::uint32_t id) const {
     if (!settled_) Settle();
     return sequences_[id];
   }
   // The sequences of a bucket in the order they were added.
-  std::span<const std::uint32_t> Bucket(std::uint32_t bucket) const;
+  IdRange Bucket(std::uint32_t bucket) const;
   // Their group numbers, side by side with Bucket(bucket): equal sequences of a bucket share one,
-  // numbered from 1 in order of first appearance.
+  // numbered from 1 in order of first appearance. Told apart on each call; valid until the next.
   std::span<const std::uint32_t> Groups(std::uint32_t bucket) const;
   // Asked of every bucket in turn, so answered here.
   std::uint32_t Count(std::uint32_t bucket) const {
@@ -76,13 +129,15 @@ class SequenceTable {
     return bucketStart_[bucket + 1] - bucketStart_[bucket];
   }
   const FileList& Files() const { return *files_; }
+  // The length of the longest sequence of the file filed.
+  int LongestLength(int file) const;
 
  private:
   struct State;
   void Settle() const;
 
   const FileList* files_;
-  mutable std::vector<Sequence> sequences_;
+  mutable SequenceStore sequences_;
   mutable bool settled_ = false;
   mutable const std::uint32_t* bucketStart_ = nullptr;  // the layout's, once settled
   std::unique_ptr<State> state_;
@@ -98,7 +153,10 @@ std::size_t CandidateLimit(const SourceFile& file, const SearchSettings& setting
 
 // Grows every pair of equal sequences to its longest common extent; the two sequences of each
 // accepted pair go into the returned table. Prints the count of sequences it works on.
-SequenceTable Extend(const SequenceTable& table, const Console& console);
+// In a large group, members whose partners are the first one's shifted along with them are
+// settled together from `shortestShiftedRun` members on (more than there are: each alone).
+SequenceTable Extend(const SequenceTable& table, const Console& console,
+                     std::uint32_t shortestShiftedRun = 4);
 
 struct SetMember {
   int file = 0;
