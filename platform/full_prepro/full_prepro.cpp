@@ -404,18 +404,20 @@ int main(int argc, char** argv) {
   while ((got = std::fread(block.data(), 1, block.size(), in)) > 0) {
     const char* at = block.data();
     const char* const end = at + got;
+    const char* run = at;  // lines without a line marker, passed on as they are in one write
     while (at < end) {
       const auto* nl =
           static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
       const char* stop = nl ? nl + 1 : end;
-      if (line.empty() && nl && *at != '#') {
-        std::fwrite(at, 1, static_cast<size_t>(stop - at), stdout);  // no line marker: as it is
-      } else {
+      if (!(line.empty() && nl && *at != '#')) {
+        if (run < at) std::fwrite(run, 1, static_cast<size_t>(at - run), stdout);
         line.append(at, stop);
         if (nl) flush_line();
+        run = stop;
       }
       at = stop;
     }
+    if (run < end) std::fwrite(run, 1, static_cast<size_t>(end - run), stdout);
   }
   flush_line();
   std::fflush(stdout);

@@ -43,6 +43,11 @@ void UseLargePages(char** argv) {
     unsetenv("GLIBC_TUNABLES");
 }
 
+void LargePagesForChildren() {
+  if (const std::optional<std::string> value = LargePagesTunables(std::getenv("GLIBC_TUNABLES")))
+    setenv("GLIBC_TUNABLES", value->c_str(), 1);
+}
+
 bool LargePageHeapWanted(const char* tunables) {
   return tunables == nullptr || std::strstr(tunables, "glibc.malloc.hugetlb=0") == nullptr;
 }

@@ -49,6 +49,32 @@ TEST(LargePages, HeapReservedUnlessTheUserTurnedLargePagesOff) {
         << (c.tunables ? c.tunables : "(unset)");
 }
 
+// The programs a process starts get the setting; the user's own setting of it stays as it is.
+TEST(LargePages, ChildrenGetTheSettingUnlessTheUserGaveIt) {
+  const char* saved = std::getenv("GLIBC_TUNABLES");
+  const std::optional<std::string> before =
+      saved ? std::optional<std::string>(saved) : std::nullopt;
+  const TunablesCase cases[] = {
+      {nullptr, "glibc.malloc.hugetlb=1"},
+      {"glibc.malloc.check=3", "glibc.malloc.check=3:glibc.malloc.hugetlb=1"},
+      {"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"},
+  };
+  for (const TunablesCase& c : cases) {
+    if (c.current)
+      setenv("GLIBC_TUNABLES", c.current, 1);
+    else
+      unsetenv("GLIBC_TUNABLES");
+    plat::LargePagesForChildren();
+    const char* now = std::getenv("GLIBC_TUNABLES");
+    EXPECT_EQ(now ? std::optional<std::string>(now) : std::nullopt, c.expected)
+        << (c.current ? c.current : "(unset)");
+  }
+  if (before)
+    setenv("GLIBC_TUNABLES", before->c_str(), 1);
+  else
+    unsetenv("GLIBC_TUNABLES");
+}
+
 // The smaps entry of the mapping that holds address, empty when none does. An entry starts with
 // its address range, the one line whose first word has no colon.
 std::string MappingOf(const void* address) {

@@ -91,7 +91,7 @@ void cc_results_begin_file(const char* source) {
   s.source_base = module ? module : "";
   s.store = sta_open("V3.0", "LANG/C", "ARCHIVE", "CURRENT_VERSION", cc_component_file_name,
                      callee_free, callee_same);
-  occ_tables_init(s);
+  occ_tables_init(s, cc_front().cb != 0);
   cc_set_file_hooks(cc_analyzer_begin_file, cc_analyzer_end_file);
   cc_set_counter_routine(count_lc_parse);
   lex_set_macro_count_routine(count_macro_use);

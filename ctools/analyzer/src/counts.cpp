@@ -79,9 +79,12 @@ void counter_routine(int counter, int delta) { cnt_add(counter, delta); }
 
 }  // namespace
 
-void occ_tables_init(cc_session& s) {
+void occ_tables_init(cc_session& s, bool records) {
   occ_tables_free(s);
-  for (occ_table* t : {&s.counts.operands, &s.counts.operators, &s.counts.calls}) t->open = true;
+  for (occ_table* t : {&s.counts.operands, &s.counts.operators, &s.counts.calls}) {
+    t->open = true;
+    t->records = records;
+  }
   cc_set_counter_routine(counter_routine);
   cc_measure_begin_file(s);
 }
@@ -149,17 +152,22 @@ void occ_count_times(cc_session& s, sta_store* store, int kind, const char* text
   // The tables key on non-empty texts; no token yields an empty one.
   if (!table.open || !text || !*text) return;
   auto [entry, added] = table.lists.insert(text, {});
-  if (added) entry->records = dlist_new(0, occ_free, occ_equal, occ_copy);
+  if (added && table.records) entry->records = dlist_new(0, occ_free, occ_equal, occ_copy);
   // The first occurrence in a component opens its record; the others count on it.
   const int amount = static_cast<int>(times);
-  if (entry->last && occ_equal(entry->last, &local)) {
-    // The count wraps as one increment per occurrence would.
-    entry->last->count = static_cast<unsigned short>(entry->last->count + times);
+  if (entry->seen && entry->kind == local.kind && str_equal(entry->component, local.component)) {
+    if (entry->records) {
+      // The count wraps as one increment per occurrence would.
+      auto* last = static_cast<occ_record*>(entry->records->tail->element);
+      last->count = static_cast<unsigned short>(last->count + times);
+    }
     sta_count_add(store, kind, amount);
   } else {
+    entry->component = local.component;
+    entry->kind = local.kind;
+    entry->seen = true;
     local.count = static_cast<unsigned short>(times);
-    dlist_append(entry->records, &local);  // the list keeps a copy of its own
-    entry->last = static_cast<occ_record*>(entry->records->tail->element);
+    if (entry->records) dlist_append(entry->records, &local);  // the list keeps a copy of its own
     sta_count_add(store, kind + 1, 1);
     sta_count_add(store, kind, amount);
   }

@@ -208,7 +208,7 @@ bool cc_expression_actions(cc_session& session, int production, cc_token_value* 
       value->line = rhs[expr_primaire_paren_expr_paren::lparen].line;
       break;
     case expr_primaire_paren_error:
-      *value = cc_token_value{};
+      cc_value_clear(value);
       cnt_line_count_off();
       break;
     case expr_primaire_paren_instr_bloc: value->operand = nullptr; break;

@@ -198,17 +198,27 @@ std::string quote(std::string_view text) {
   return out;
 }
 
-void append_id(std::string& out, long identity) {
-  char text[24];  // quoted: one append
-  text[0] = '"';
-  char* end = std::to_chars(text + 1, text + sizeof text - 1, identity).ptr;
-  *end++ = '"';
-  out.append(text, static_cast<size_t>(end - text));
+// The texts of fields are put into a buffer of this many characters, then appended at once.
+constexpr size_t kIdRoom = 24;     // a quoted identity
+constexpr size_t kValueRoom = 72;  // a quoted value: a float's 39 digits at most, point, decimals
+
+// A quoted identity at out; yields its end.
+char* put_id(char* out, long identity) {
+  *out++ = '"';
+  out = std::to_chars(out, out + kIdRoom - 2, identity).ptr;
+  *out++ = '"';
+  return out;
 }
 
-// A metric value as "%7.2f" writes it (to_chars in fixed notation rounds as printf does).
-void append_value(std::string& out, float value) {
-  char digits[64];
+void append_id(std::string& out, long identity) {
+  char text[kIdRoom];
+  out.append(text, static_cast<size_t>(put_id(text, identity) - text));
+}
+
+// A metric value as "%7.2f" writes it (to_chars in fixed notation rounds as printf does), quoted,
+// at out; yields its end.
+char* put_value(char* out, float value) {
+  char digits[kValueRoom - 2];
   char* end;
   if (value >= 0 && value < 1e9f && value == static_cast<float>(static_cast<long>(value)) &&
       !std::signbit(value)) {
@@ -221,10 +231,11 @@ void append_value(std::string& out, float value) {
               .ptr;
   }
   const auto length = static_cast<size_t>(end - digits);
-  out += '"';
-  if (length < 7) out.append(7 - length, ' ');
-  out.append(digits, length);
-  out += '"';
+  *out++ = '"';
+  if (length < 7) out = std::fill_n(out, 7 - length, ' ');
+  out = std::copy_n(digits, length, out);
+  *out++ = '"';
+  return out;
 }
 
 // The metric file is written as it is made (in pieces): sections of records, each record a brace
@@ -264,10 +275,23 @@ class mtr_writer {
     append_id(out_, identity);
     return *this;
   }
-  mtr_writer& value(float v) {
-    separate();
-    append_value(out_, v);
-    return *this;
+  // A whole record of a metric value, in one append (there is one per value of every component):
+  // {"identity","value","metric","component"}.
+  void value_record(long identity, float value, long metric, long component) {
+    char text[2 + 3 * kIdRoom + kValueRoom + 8];
+    char* p = text;
+    if (records_++ > 0) *p++ = ',', *p++ = '\n';
+    *p++ = '{';
+    p = put_id(p, identity);
+    *p++ = ',';
+    p = put_value(p, value);
+    *p++ = ',';
+    p = put_id(p, metric);
+    *p++ = ',';
+    p = put_id(p, component);
+    *p++ = '}';
+    out_.append(text, static_cast<size_t>(p - text));
+    pieces_.write_full();
   }
   mtr_writer& text(std::string_view text) {
     separate();
@@ -374,10 +398,10 @@ bool write_file_text(cc_session& session, FILE* stream) {
   std::vector<long> name_ids(session.metrics.store->names.size(), 0);
   for (auto& c : session.metrics.store->components) {
     for (const mtr_slot& slot : c->slots) {
-      w.begin_record().id(next_identity(session)).value(slot.value);
-      long& identity = name_ids[slot.name];
-      if (identity == 0) identity = metric_id(session, session.metrics.store->names[slot.name]);
-      w.id(identity).id(c->identity).end_record();
+      const long identity = next_identity(session);
+      long& metric = name_ids[slot.name];
+      if (metric == 0) metric = metric_id(session, session.metrics.store->names[slot.name]);
+      w.value_record(identity, slot.value, metric, c->identity);
     }
   }
   w.end_section();
@@ -475,12 +499,12 @@ void metric_defs_clear(cc_session& session) { session.metrics.store.reset(); }
 
 void mtr_write(cc_session& session, const char* file_name) {
   if (!session.metrics.store) metric_defs_init(session, nullptr);
-  FILE* f = file_open_checked(file_name, "w", MSG_ERROR);
+  FILE* f = file_open_rewrite_checked(file_name, MSG_ERROR);
   // Identities are handed out while the text is made, as the records are written: also when
   // the file cannot be had.
   bool ok = write_file_text(session, f);
   if (!f) return;
-  ok = (std::fclose(f) == 0) && ok;
+  ok = file_close_rewritten(f) && ok;
   if (!ok) {
     msg_report_errno(MSG_ERROR, file_name);
     file_remove_regular_utf8(file_name);

@@ -213,7 +213,7 @@ void label_end(cc_session& session, cc_token_value* value, const cc_token_value&
 }
 
 void recovered(cc_session& session, cc_token_value* value) {
-  *value = cc_token_value{};
+  cc_value_clear(value);
   cnt_line_count_off();
 }
 
@@ -307,7 +307,7 @@ bool statement_sequences(int production, cc_session& session, cc_token_value* rh
       break;
     case expr_paren_error:
     case expr_semicolon_error_semi: recovered(session, value); break;
-    case for_clause_data: *value = cc_token_value{}; break;
+    case for_clause_data: cc_value_clear(value); break;
 
     default: return false;
   }
@@ -906,12 +906,6 @@ bool cc_statement_actions(cc_session& session, int production, cc_token_value* r
 void cc_measure_begin_file(cc_session& session) {
   ctl_begin_file(session);
   // Every token of a recorded condition, followed by a blank.
-  lex_set_token_text_routine([](const char* text, int from_source) {
-    expr_text_add_expanded(text);
-    expr_text_add_expanded(" ");
-    if (from_source) {
-      expr_text_add_written(text);
-      expr_text_add_written(" ");
-    }
-  });
+  lex_set_token_text_routine(
+      [](std::string_view text, int from_source) { expr_text_add_token(text, from_source != 0); });
 }

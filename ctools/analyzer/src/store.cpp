@@ -139,10 +139,15 @@ void append_number(std::string& out, long value) {
   out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
+// The code and the value right-aligned in 11 columns ("%s%11u"), and a line feed.
 void append_counter(std::string& out, const char* code, unsigned value) {
-  char buf[64];
-  const int n = std::snprintf(buf, sizeof buf, "%s%11u\n", code, value);
-  out.append(buf, static_cast<size_t>(n));
+  char digits[16];
+  const size_t n =
+      static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+  out += code;
+  if (n < 11) out.append(11 - n, ' ');
+  out.append(digits, n);
+  out += '\n';
 }
 
 // The line number and, where it changed, the file of a control line.
@@ -544,9 +549,26 @@ void sta_set_mcdc_files(sta_store* store, std::string component_table, std::stri
   store->mcdc_decisions = std::move(decisions);
 }
 
+namespace {
+
+// More than the archive's text takes, so that it is made without being moved as it grows: the
+// room left over is never touched.
+size_t archive_room(const sta_store* store, const std::string& date_text) {
+  size_t room = 4096;
+  for (const auto& comp : store->components) {
+    room += 2 * (comp->name.size() + date_text.size()) + 256 + 48 * comp->controls.size();
+    for (const sta_call& call : comp->calls) room += 2 * 64 + 32 * call.sites.size();
+    for (const std::string& d : comp->decisions) room += d.size() + 1;
+  }
+  return room;
+}
+
+}  // namespace
+
 std::string sta_archive_body(sta_store* store, const std::string& date_text) {
   std::string out;
   if (!store) return out;
+  out.reserve(archive_room(store, date_text));
   std::string scratch;
   out += "<archive " + store->version + ">\n";
   out += "*NA*\n" + store->archive_name + "\n";
@@ -611,10 +633,10 @@ int cc_write_archive(sta_store* store, const char* archive_name, const std::stri
   }
 
   // Written whole or not at all: a failed write leaves no partial archive behind.
-  FILE* f = file_open_checked(archive_name, "w", MSG_ERROR);
+  FILE* f = file_open_rewrite_checked(archive_name, MSG_ERROR);
   if (!f) return -1;
   bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  ok = (std::fclose(f) == 0) && ok;
+  ok = file_close_rewritten(f) && ok;
   if (!ok) {
     msg_report_errno(MSG_ERROR, archive_name);
     file_remove_regular_utf8(archive_name);

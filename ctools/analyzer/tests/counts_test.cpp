@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "analyzer/counts.h"
+#include "analyzer/session.h"
 #include "analyzer/store.h"
 #include "ccfront/component.h"
 #include "ccfront/session.h"
@@ -118,6 +120,41 @@ TEST_F(Occurrences, ManyOccurrencesAtOnceCountAsManySingleOnes) {
     EXPECT_EQ(many.records, single.records) << c.before << " " << c.times;
     EXPECT_EQ(many.last_count, single.last_count) << c.before << " " << c.times;
   }
+}
+
+// Without the basic counts report the tables keep no lists: the counts of components that share
+// texts, of a text used again after another component and of many at once stay the same.
+TEST_F(Occurrences, TablesWithoutListsCountTheSame) {
+  struct Use {
+    const char* component;  // begun where it changes
+    int kind;
+    const char* text;
+    unsigned times;
+  };
+  const Use uses[] = {{"f", OCC_OPERAND, "x", 1}, {"f", OCC_OPERAND, "y", 1},
+                      {"f", OCC_OPERAND, "x", 2}, {"f", OCC_CALL, "h", 3},
+                      {"g", OCC_OPERAND, "x", 1}, {"g", OCC_CALL, "h", 70000},
+                      {"k", OCC_OPERAND, "y", 1}, {"k", OCC_OPERAND, "x", 1}};
+  std::vector<unsigned> counted[2];
+  for (bool lists : {true, false}) {
+    TearDown();
+    SetUp();
+    occ_tables_init(cc_default_session(), lists);
+    const char* current = nullptr;
+    for (const Use& u : uses) {
+      if (!current || std::string(current) != u.component) {
+        if (current) sta_component_end(store);
+        Begin(u.component);
+        current = u.component;
+      }
+      occ_count_times(store, u.kind, u.text, 1, u.times);
+      for (int n : {3, 4, 7, 8})  // all and distinct operands, all and distinct calls
+        counted[lists].push_back(Count(n));
+    }
+    sta_component_end(store);
+    EXPECT_EQ(occ_list(OCC_OPERAND, "x") != nullptr, lists);
+  }
+  EXPECT_EQ(counted[0], counted[1]);
 }
 
 TEST_F(Occurrences, CounterTableNamesAndIncrements) {

@@ -59,7 +59,7 @@ void set_pending_tag(const char* tag) {
 
 void empty_value(cc_token_value* value) {
   int line = value->line;
-  *value = cc_token_value{};
+  cc_value_clear(value);
   value->line = line;
 }
 

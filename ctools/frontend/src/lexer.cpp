@@ -29,7 +29,8 @@ bool g_has_lookahead = true;
 bool g_lookahead_not_expanded = false;
 bool g_at_end = false;
 cc_token_value g_value{};
-std::string g_last_ident;
+// The last plain name read: its kept text (cc_keep_text), which lasts the parse.
+const char* g_last_ident = "";
 int g_last_token = -1;
 int g_last_token_line = 0;
 bool g_directive_mode = false;
@@ -432,12 +433,16 @@ int scan_number(int c) {
 
 int finish(int code) {
   g_value.line = cpp_current_line();
-  if (g_token_text) g_token_text(g_text.c_str(), g_value.in_source);
-  cpp_line_counts counts = cpp_take_line_counts();
+  if (g_token_text) g_token_text(g_text, g_value.in_source);
+  const cpp_line_counts counts = cpp_take_line_counts();
   if (cc_front_file().in_component) {
-    cc_front_file().comments.bcom += counts.comment_began;
-    cc_front_file().comments.lc_comm += counts.comment_lines;
-    cc_front_file().comments.ccom += counts.comment_chars;
+    // Most tokens follow no comment. Tested apart, the counts are not added as pairs read back
+    // across the halves of the returned record, which stalled every token.
+    if ((counts.comment_began | counts.comment_lines | counts.comment_chars) != 0) {
+      cc_front_file().comments.bcom += counts.comment_began;
+      cc_front_file().comments.lc_comm += counts.comment_lines;
+      cc_front_file().comments.ccom += counts.comment_chars;
+    }
   } else {
     cc_front_file().comments.bcom = counts.comment_began;
     cc_front_file().comments.lc_comm = counts.comment_lines;
@@ -614,8 +619,8 @@ int scan_identifier(int c, bool not_expanded) {
     g_value.text = cc_keep_text(g_text);
     return SPECIFICATEUR_DE_TYPE;
   }
-  g_last_ident = g_text;
   g_value.text = cc_keep_text(g_text);
+  g_last_ident = g_value.text;
   if (scope_is_type_name(g_text.c_str())) return NOM_DE_TYPE;
   // The rules checker keeps the uses of macros it does not expand.
   if (!expand && cc_front().rules_checker && cpp_lookup_macro(g_text.c_str()))
@@ -730,7 +735,7 @@ int scan_once() {
   cpp_token_started();
   g_text.clear();
   cc_value_release(&g_value);
-  g_value = cc_token_value{};
+  cc_value_clear(&g_value);
   g_value.in_source = from_source() ? 1 : 0;
   if (c == 0) {
     if (!g_carried.empty()) inst_text(g_carried.c_str());
@@ -807,20 +812,20 @@ void lex_take_value(cc_token_value* into) {
 }
 
 int lex_at_end() { return g_at_end; }
-const char* lex_last_identifier() { return g_last_ident.c_str(); }
+const char* lex_last_identifier() { return g_last_ident; }
 int lex_last_token() { return g_last_token; }
 int lex_last_token_line() { return g_last_token_line; }
 void lex_set_last_token(int code) { g_last_token = code; }
 
 void lex_reset() {
   cc_value_release(&g_value);
-  g_value = cc_token_value{};
+  cc_value_clear(&g_value);
   g_text.clear();
   g_text.reserve(40);
   g_lookahead = '\n';
   g_has_lookahead = true;
   g_at_end = false;
-  g_last_ident.clear();
+  g_last_ident = "";
   g_last_token = -1;
   g_last_token_line = 0;
   g_directive_mode = false;
@@ -831,8 +836,9 @@ void lex_reset() {
 
 void lex_release() {
   cc_value_release(&g_value);
-  g_value = cc_token_value{};
+  cc_value_clear(&g_value);
   std::string().swap(g_text);
+  g_last_ident = "";
   g_file_names.clear();
 }
 

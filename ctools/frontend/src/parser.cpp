@@ -53,7 +53,7 @@ void cc_driver_reduce(int production, int rule, cc_token_value* rhs, int count,
   if (count == 0) {
     // An empty rule starts from an empty record: the slot above the stack top still holds the
     // pointers of a symbol already popped.
-    *value = cc_token_value{};
+    cc_value_clear(value);
     value->line = cpp_current_line();
   }
   run_action(production, rhs, count, value);
@@ -72,12 +72,12 @@ void cc_driver_reduce(int production, int rule, cc_token_value* rhs, int count,
 void cc_driver_midrule(int production, int rule, cc_token_value* rhs, int count,
                        cc_token_value* value) {
   check_number(production, rule);
-  *value = cc_token_value{};
+  cc_value_clear(value);
   value->line = cpp_current_line();
   run_action(production, rhs, count, value);
 }
 
-void cc_driver_start_recovery(cc_token_value* error_value) { *error_value = cc_token_value{}; }
+void cc_driver_start_recovery(cc_token_value* error_value) { cc_value_clear(error_value); }
 
 int ccyylex() {
   int code = lex_scan();

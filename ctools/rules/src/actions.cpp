@@ -37,7 +37,7 @@ void close_left_scopes() {
 
 // Error productions give their left side the empty value; the driver frees what the right
 // side held.
-void empty_value(cc_token_value* value) { *value = cc_token_value{}; }
+void empty_value(cc_token_value* value) { cc_value_clear(value); }
 
 // At the point after a function definition's declarator: the function's scope opens; the
 // point's value holds it.

@@ -1047,7 +1047,7 @@ bool initialisers(int production, cc_token_value* rhs, int /*count*/, cc_token_v
                                norms_pos_of(rhs[initializer_brace_items_comma::lbrace]));
       break;
     case initializer_error_end:
-    case declaration_champ_error_end: *value = cc_token_value{}; break;
+    case declaration_champ_error_end: cc_value_clear(value); break;
     case initializer_list_more_comma_item:
       value->model = norms_chain_append(
           as_expr(rhs[initializer_list_more_comma_item::initializer_list]),

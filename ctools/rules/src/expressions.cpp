@@ -662,7 +662,7 @@ bool primary_expressions(int production, cc_token_value* rhs, int /*count*/,
       // The position stays, so that a statement made of it keeps a file.
       const char* file = value->model_file;
       int line = value->model_line;
-      *value = cc_token_value{};
+      cc_value_clear(value);
       value->model_file = file;
       value->model_line = line;
       MExpression* e = norms_expr_ident("syntax error", false, p);

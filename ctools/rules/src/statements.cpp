@@ -168,7 +168,7 @@ MInstruction* norms_label_ident(std::string_view name, MInstruction* instruction
 void norms_statement_actions(int production, cc_token_value* rhs, int count,
                              cc_token_value* value) {
   (void)count;
-  auto empty = [&] { *value = cc_token_value{}; };
+  auto empty = [&] { cc_value_clear(value); };
   using enum cc_prod;
   using namespace cc_rhs;
   switch (static_cast<cc_prod>(production)) {

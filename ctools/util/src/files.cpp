@@ -139,7 +139,22 @@ std::optional<std::string> path_expand_vars(const char* path, int kind) {
   return out;
 }
 
-FILE* file_open_checked(const char* name, const char* mode, int kind) {
+namespace {
+
+// Mode "w" without emptying the file: O_TRUNC left out.
+FILE* open_for_rewrite(const char* path) {
+  const int fd = open(path, O_WRONLY | O_CREAT, 0666);
+  if (fd < 0) return nullptr;
+  FILE* f = fdopen(fd, "w");
+  if (!f) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+  }
+  return f;
+}
+
+FILE* open_checked(const char* name, const char* mode, int kind, bool rewrite) {
   if (!name || !*name) {
     msg_report(kind, "empty file name.");
     return nullptr;
@@ -154,7 +169,9 @@ FILE* file_open_checked(const char* name, const char* mode, int kind) {
   }
   // What is read must be a regular file: a FIFO or a device would block or never end.
   bool reading = mode[0] == 'r' && !std::strchr(mode, '+');
-  FILE* f = reading ? file_open_regular(path, mode) : fopen(path, mode);
+  FILE* f = reading   ? file_open_regular(path, mode)
+            : rewrite ? open_for_rewrite(path)
+                      : fopen(path, mode);
   if (!f && reading && errno == EINVAL) {
     std::string m = *expanded + ": not a regular file.";
     msg_report(kind, m.c_str());
@@ -162,6 +179,31 @@ FILE* file_open_checked(const char* name, const char* mode, int kind) {
     msg_report_errno(kind, path);
   }
   return f;
+}
+
+}  // namespace
+
+FILE* file_open_checked(const char* name, const char* mode, int kind) {
+  return open_checked(name, mode, kind, false);
+}
+
+FILE* file_open_rewrite_checked(const char* name, int kind) {
+  return open_checked(name, "w", kind, true);
+}
+
+bool file_close_rewritten(FILE* file) {
+  int error = 0;  // the first failure's
+  struct stat st {};
+  if (std::fflush(file) != 0) {
+    error = errno;
+  } else if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode)) {
+    const off_t end = ftello(file);
+    if (end < 0 || (st.st_size > end && ftruncate(fileno(file), end) != 0)) error = errno;
+  }
+  if (std::fclose(file) != 0 && error == 0) error = errno;
+  if (error == 0) return true;
+  errno = error;
+  return false;
 }
 
 bool file_pieces::write() {

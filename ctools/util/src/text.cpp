@@ -323,8 +323,19 @@ void expr_text_start_expanded() { start(g_expanded); }
 void expr_text_add_written(const char* text) {
   if (g_written.on) tbuf_append(g_written.text, text);
 }
-void expr_text_add_expanded(const char* text) {
-  if (g_expanded.on) tbuf_append(g_expanded.text, text);
+namespace {
+void add_token(recording& r, std::string_view text) {
+  tbuf_room(r.text, text.size() + 1);
+  memcpy(r.text->pos, text.data(), text.size());
+  r.text->pos += text.size();
+  *r.text->pos++ = ' ';
+  *r.text->pos = '\0';
+}
+}  // namespace
+
+void expr_text_add_token(std::string_view text, bool from_source) {
+  if (g_expanded.on) add_token(g_expanded, text);
+  if (from_source && g_written.on) add_token(g_written, text);
 }
 void expr_text_add_macro_call(const char* name, const char* const* arguments) {
   if (!g_written.on) return;

@@ -206,6 +206,48 @@ TEST_F(Files, PiecesReachTheFileWholeOrFail) {
   std::fclose(full);
 }
 
+// An output written anew over the last run's holds the new text alone, whatever the old one's
+// length, in the same file (its mode as it was, as mode "w" keeps it); a failed write says why.
+TEST_F(Files, RewrittenOutputHoldsTheNewTextAlone) {
+  struct Case {
+    const char* before;  // none: no file yet
+    std::string after;
+  };
+  const Case cases[] = {{nullptr, "new"},
+                        {"a much longer text of the last run\n", "short\n"},
+                        {"old\n", std::string(100000, 'n')},
+                        {"same\n", "same\n"}};
+  const std::string path = (dir / "out.mtr").string();
+  for (const Case& c : cases) {
+    std::filesystem::remove(path);
+    if (c.before) {
+      std::ofstream(path) << c.before;
+      ::chmod(path.c_str(), 0640);
+    }
+    FILE* f = file_open_rewrite_checked(path.c_str(), MSG_ERROR);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(c.after.data(), 1, c.after.size(), f), c.after.size());
+    EXPECT_TRUE(file_close_rewritten(f));
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.after) << c.after.size();
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    if (c.before) {
+      EXPECT_EQ(st.st_mode & 0777, 0640u);
+    }
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(file_open_rewrite_checked(dir.c_str(), MSG_ERROR), nullptr);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("is a directory"), std::string::npos);
+
+  FILE* full = file_open_rewrite_checked("/dev/full", MSG_ERROR);
+  if (!full) GTEST_SKIP() << "no /dev/full";
+  std::fputs("x", full);
+  errno = 0;
+  EXPECT_FALSE(file_close_rewritten(full));
+  EXPECT_EQ(errno, ENOSPC);
+}
+
 // ---------------------------------------------------------------- dependency file
 
 // The entry points drive the platform's writer (its quoting and failures: platform/tests): the

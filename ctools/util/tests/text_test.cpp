@@ -145,6 +145,22 @@ TEST(Recordings, MacroCallsAndTake) {
   expr_text_release();
 }
 
+// Every token goes to the expanded text, only the source's own to the written one, each followed
+// by a blank that the take drops at the end.
+TEST(Recordings, TokensFromMacrosOnlyInTheExpandedText) {
+  expr_text_start_written();
+  expr_text_start_expanded();
+  expr_text_add_token("a", true);
+  expr_text_add_token("M1", false);
+  expr_text_add_token("b", true);
+  EXPECT_STREQ(expr_text_take_expanded(), "a M1 b");
+  EXPECT_STREQ(expr_text_take_written(), "a b");
+  expr_text_add_token("off", true);  // neither recording is on
+  expr_text_start_expanded();
+  EXPECT_STREQ(expr_text_take_expanded(), "");
+  expr_text_release();
+}
+
 TEST(IntCells, RecycledThroughFreeList) {
   cc_int_cell* a = cc_int_cell_new(5);
   EXPECT_EQ(a->value, 5);

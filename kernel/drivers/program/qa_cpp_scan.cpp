@@ -390,6 +390,7 @@ int Run(int argc, char** argv) {
 
   Vuvodi_Initialize(argv[0]);
   AuditC_Init_Cxx();
+  AuditC_LeaveLastTree(1);  // the process ends after the run
   C_SetCurrentConf(C_PredefConfs[2]);
   Exception_Protect([&] { s.filter = Dic_Get(nullptr, "audit_c++:FILTER"); }, [] {});
   AuditC_SetLanguage(1);

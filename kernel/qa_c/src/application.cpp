@@ -94,7 +94,9 @@ float ClassLocm(AuditCClassS* c) {
   return static_cast<float>(1.0 - static_cast<double>(used) / static_cast<double>(a * m));
 }
 
-// Writes the lack-of-cohesion table whole or not at all; false when it cannot be written.
+// Writes the lack-of-cohesion table whole or not at all; false when it cannot be written. Not
+// flushed to the disk: the run's summary reads it and removes it, and the wait for the disk took
+// a fortieth of a large module's run.
 bool WriteLocm(const std::vector<AuditCClassS*>& classes, const std::string& path) {
   std::ostringstream out;
   out << "VQL VIEW\nCOLUMNS 4\nmodule\tstart\tstop\tcl_locm\t\n"
@@ -105,7 +107,7 @@ bool WriteLocm(const std::vector<AuditCClassS*>& classes, const std::string& pat
     out << plat::audit::QuoteText(c->module != nullptr ? c->module : "") << '\t' << c->start << '\t'
         << c->end << '\t' << value << '\n';
   }
-  return plat::WriteFileAtomically(path, out.str());
+  return plat::ReplaceFile(path, out.str());
 }
 
 void DesignFactors(Totals& t) {

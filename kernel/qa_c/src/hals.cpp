@@ -4,10 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
-#include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,7 +16,6 @@
 #include "qa_c/qa_c.h"
 #include "qa_c/signature.h"
 #include "qa_c_internal.h"
-#include "rule_family.h"
 
 namespace {
 
@@ -51,7 +47,7 @@ struct HalsFamily {
   int inBodyN1[2] = {0, 0};  // current, default
   int inBodyN2[2] = {0, 0};
   OpSet calls{}, optional{}, structure{}, ignored{}, lists{}, keywords{}, literals{}, tokens{};
-  qa_c::OperatorMasks masks;  // the sets an operator belongs to, for this thread's walks
+  qa_c::OperatorMasks masks;  // the sets an operator belongs to
 };
 
 unsigned Mask(const HalsFamily& f, qa_c::OperatorMasks& masks, VTP_TreeP node) {
@@ -154,6 +150,9 @@ struct Walker {
   const HalsFamily& f;
   qa_c::OperatorMasks& masks;
   AuditHals_CounterS* counter;
+  // Where a function already measured whole is met, its counts are taken instead of walking it
+  // again: the walk of a node counts the same wherever it starts. Null: every node is walked.
+  const HalsFamily* measured = nullptr;
 
   void Sons(VTP_TreeP node, int from, int to) {
     for (int i = from; i < to; ++i) Walk(VTP_TreeDown(node, i));
@@ -172,6 +171,11 @@ struct Walker {
 
   void Walk(VTP_TreeP node) {
     if (node == nullptr) return;
+    if (measured != nullptr && !Atom(node))
+      if (const std::size_t* at = measured->index.Find(node); at != nullptr && *at != 0) {
+        AuditHals_Merge(counter, &measured->records[*at]->counter);
+        return;
+      }
     int n = Atom(node) ? 0 : VTP_TreeLength(node);
     unsigned in = Mask(f, masks, node);
     if ((in & kCalls) != 0 && n >= 1) {
@@ -249,24 +253,10 @@ void Compute(AuditMetricS* record) {
   VTP_TreeP tree = auditC_contents.tree;
   if (tree == nullptr) return;
   HalsRecord* module = AddRecord(f, tree);
-  // A large module's own walk runs on a worker thread beside the walks of its functions: the two
-  // take about as long, only read the tree, raise nothing and each writes its own records.
-  qa_c::OperatorMasks apartMasks;
-  std::optional<std::jthread> apart;
-  if (qa_c::ConcurrentModule(tree)) {
-    try {
-      apart.emplace([&f, &apartMasks, module, tree] {
-        Walker{f, apartMasks, &module->counter}.Walk(tree);
-      });
-    } catch (const std::system_error&) {
-      // No thread to be had: the module is walked here.
-    }
-  }
   qa_c::MapModuleFunctions(tree, MeasureFunction, &f);
-  if (apart)
-    apart->join();
-  else
-    Walker{f, f.masks, &module->counter}.Walk(tree);
+  // Functions measured on their bodies only leave the rest of them to the module's own walk.
+  const bool whole = f.inBodyN1[0] == 0 && f.inBodyN2[0] == 0;
+  Walker{f, f.masks, &module->counter, whole ? &f : nullptr}.Walk(tree);
 }
 
 void Release(AuditMetricS* record) {

@@ -298,9 +298,13 @@ void EndModule(Run& run) {
     m.keptBytes += m.candidate.stamp.size;
     KeptParse& kept = m.kept[module] = std::move(m.candidate);
     kept.tree = c.tree;
+  } else if (c.tree != nullptr && m.leaveLastTree && m.modulePass && c.lastModule) {
+    if (m.leftTree != nullptr) VTP_TreeDestroy(m.leftTree);
+    m.leftTree = c.tree;
   } else if (c.tree != nullptr) {
     VTP_TreeDestroy(c.tree);
   }
+  m.modulePass = false;
   m.keepCurrent = false;
   m.candidate = KeptParse{};
   c.tree = nullptr;
@@ -554,6 +558,11 @@ void ParseOrLoadModule(Run& run, const char* file, const char* mode, AuditC_Pars
   AuditC_ContentsS& c = run.contents;
   ModuleState& m = run.module;
   c.lastModule = c.lastFile != nullptr && std::string(c.lastFile) == file;
+  // A tree left by the last module goes before another is made.
+  if (m.leftTree != nullptr) {
+    VTP_TreeDestroy(m.leftTree);
+    m.leftTree = nullptr;
+  }
   ModuleRequest request;
   request.file = file;
   request.contents = mode != nullptr && std::string(mode) == "contents";
@@ -577,6 +586,7 @@ void ParseOrLoadModule(Run& run, const char* file, const char* mode, AuditC_Pars
     Keep(&c.moduleName, file);
     c.fileTime = request.time;
     started = mode != nullptr && std::string(mode) == "module";
+    m.modulePass = started;
   } catch (const Exception_Unwind& unwind) {
     frame.Catch(unwind);
     // Only these two carry a path; the kernel's other input exceptions carry their input.
@@ -726,6 +736,8 @@ void AuditC_DependanciesFile(MemBufS* path, const char* module) {
 }
 
 void AuditC_EndModule() { EndModule(DefaultRun()); }
+
+void AuditC_LeaveLastTree(int leave) { DefaultRun().module.leaveLastTree = leave != 0; }
 
 void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF parser) {
   ParseOrLoadModule(DefaultRun(), file, mode, parser);

@@ -62,6 +62,9 @@ struct ModuleState {
   // Whether a class of the tree is a plain structure: several rules and the class graph ask of
   // every class, and each answer looks through the whole class body.
   std::unordered_map<VTP_TreeP, int> plainStructKinds;
+  bool modulePass = false;       // the current module was parsed for the module pass
+  bool leaveLastTree = false;    // AuditC_LeaveLastTree
+  VTP_TreeP leftTree = nullptr;  // the module pass's last tree, left after its end
 };
 
 struct Run {

@@ -3,7 +3,6 @@
 #include <unistd.h>
 #include <cstddef>
 #include <cstdio>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,6 @@
 #include <qa_c/qa_c.h>
 
 #include "parsed.h"
-#include "rule_family.h"
 
 namespace {
 
@@ -128,41 +126,63 @@ TEST(Halstead, EachFunctionOfALargeModuleHasItsOwnCounts) {
   }
 }
 
-// A large module's own walk runs on a worker thread beside its functions' walks: every measure of
-// the module and of each function, class members among them, is the one a single thread makes.
-TEST(Halstead, ThreadedModuleWalkCountsWhatOneThreadCounts) {
+// The module's counts take each function's where its walk meets the function: every measure of
+// the module is the one a walk of the whole tree makes, which it still makes when the functions
+// are measured on their bodies only. Nested functions (a local class's, a class member), empty
+// lists (known operators with no occurrence), functions in preprocessor branches, linkage blocks,
+// namespaces and templates, and operator functions.
+TEST(Halstead, ModuleCountsMadeFromItsFunctionsAreThoseOfTheWholeTree) {
   AuditC_Init_Cxx();
-  std::string text = "enum E { A, B = 2 };\nstruct S { int m(int x) { return x * B; } };\n";
+  std::string many = "enum E { A, B = 2 };\nstruct S { int m(int x) { return x * B; } };\n";
   for (int i = 0; i < 80; ++i)
-    text += "int f" + std::to_string(i) + "(int a, char* s) {\n  if (a > " + std::to_string(i) +
+    many += "int f" + std::to_string(i) + "(int a, char* s) {\n  if (a > " + std::to_string(i) +
             ") a = g(s, \"t" + std::to_string(i % 7) + "\", 'c');\n  return a + " +
             std::to_string(i % 5) + ";\n}\n";
-  Parsed p(text);
-  ASSERT_NE(p.tree, nullptr);
-  auditC_contents.tree = p.tree;
-  std::vector<VTP_TreeP> functions = p.All(C_1_op_fndef);
-  ASSERT_EQ(functions.size(), 81u);
-  const std::size_t floor = qa_c::ConcurrentFloor();
-  auto measure = [&](std::size_t atLeast) {
-    qa_c::ConcurrentFloor() = atLeast;
+  const std::string texts[] = {
+      many,
+      "int outer(int a) {\n  struct L { int in(int b) { return b + 1; } };\n  L l;\n"
+      "  return l.in(a) * 2;\n}\nint after = outer(1);\n",
+      "void e() { f(); }\nint g();\nint h() { return g(); }\n",
+      "#ifdef X\nint p(int a) { return a; }\n#else\nint p(int a) { return -a; }\n#endif\n"
+      "extern \"C\" { int q(void) { return 1; } }\n"
+      "namespace n { template <class T> T t(T x) { return x; } }\n",
+      "struct V { int x; };\nbool operator==(V a, V b) { return a.x == b.x; }\n"
+      "int z = sizeof(V);\n",
+      "struct S {\n  S(int v) : m(v) {}\n  int m;\n  int get() const;\n};\n"
+      "int S::get() const {\n  try { return m; } catch (...) { return 0; }\n}\n",
+  };
+  auto measure = [](VTP_TreeP tree, VTP_TreeP function) {
     std::vector<Audit_Word> values;
     for (int i = 0; i < auditHals_nbrMetrics; ++i) {
       AuditMetricS* md = AuditMetric_FromName(0, auditHals_names_md[i], nullptr);
       AuditMetricS* m = AuditMetric_FromName(auditC_functionLevel, auditHals_names[i], nullptr);
       if (i == 0) md->compute(md);
-      values.push_back(md->value(md, p.tree));
-      for (VTP_TreeP f : functions) values.push_back(m->value(m, f));
+      values.push_back(md->value(md, tree));
+      values.push_back(m->value(m, function));
     }
     AuditMetricS* any = AuditMetric_FromName(0, auditHals_names_md[0], nullptr);
     any->release(any);
     return values;
   };
-  std::vector<Audit_Word> alone = measure(std::numeric_limits<std::size_t>::max());
-  std::vector<Audit_Word> threaded = measure(0);
-  qa_c::ConcurrentFloor() = floor;
-  auditC_contents.tree = nullptr;
-  EXPECT_EQ(threaded, alone);
-  EXPECT_GT(alone[0], Audit_Word{0});
+  for (const std::string& text : texts) {
+    Parsed p(text);
+    ASSERT_NE(p.tree, nullptr) << text;
+    auditC_contents.tree = p.tree;
+    ASSERT_FALSE(p.All(C_1_op_fndef).empty()) << text;
+    VTP_TreeP function = p.All(C_1_op_fndef).front();
+    Load("METRIC functions n2 MINMAX 0 100\n");
+    std::vector<Audit_Word> merged = measure(p.tree, function);
+    Load("METRIC functions n2 MINMAX 0 100 STRING in_body\n");
+    std::vector<Audit_Word> whole = measure(p.tree, function);
+    Load("METRIC functions n2 MINMAX 0 100\n");
+    auditC_contents.tree = nullptr;
+    ASSERT_EQ(merged.size(), whole.size());
+    EXPECT_GT(merged[0], Audit_Word{0}) << text;
+    for (std::size_t i = 0; i < merged.size(); i += 2)
+      EXPECT_EQ(merged[i], whole[i]) << auditHals_names_md[i / 2] << "\n" << text;
+    // The function's own operator count did change: the module did not take it.
+    EXPECT_NE(merged[5], whole[5]) << text;
+  }
 }
 
 TEST(Halstead, UnmeasuredItemIsZero) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include <platform/asan.h>
 #include <qa_c/qa_c.h>
 #include <syn_c/c_conf.h>
 #include <syn_c/c_formalism.h>
@@ -391,6 +392,50 @@ TEST(Modules, ARunOfItsOwnLeavesTheDefaultRunAlone) {
   TList_Destroy(&run.contents.functionItems);
   TList_Destroy(&run.contents.classItems);
   env->endApplication();
+}
+
+// Left on, the module pass's last tree outlives its module's end, until another module is
+// parsed; every other tree, and the last one when off or in the contexts' pass, is freed at its
+// module's end. A freed node of a sanitized build is poisoned.
+TEST(Modules, TheLastTreeIsLeftOnlyWhenAsked) {
+  InitLibrary();
+  Scratch app, data;
+  app.File("m.cpp", "int f() { return 0; }\n");
+  app.File("n.cpp", "int g() { return 0; }\nint h() { return 1; }\n");
+  audit_EnvironmentS* env = audit_Environment;
+  auto freed = [](VTP_TreeP node) {
+#if defined(__SANITIZE_ADDRESS__)
+    return __asan_address_is_poisoned(node) != 0;
+#else
+    (void)node;
+    return false;
+#endif
+  };
+  for (bool leave : {true, false}) {
+    AuditC_LeaveLastTree(leave ? 1 : 0);
+    env->setApplication(app.path.c_str(), data.path.c_str(), "*.cpp", nullptr, nullptr);
+    TListS* files = env->applicationFiles();
+    ASSERT_EQ(files->count, 2);
+    for (const char* mode : {"contents", "module"})
+      for (int i = 0; i < files->count; ++i) {
+        env->parseFile(static_cast<const char*>(files->items[i]), mode);
+        VTP_TreeP tree = auditC_contents.tree;
+        ASSERT_NE(tree, nullptr);
+        const bool kept = std::string(mode) == "contents" || (leave && i == files->count - 1);
+        env->endModule();
+        // A contexts' parse may be kept for the module pass: only the module pass is asked.
+        if (plat::kAddressSanitizer && std::string(mode) == "module") {
+          EXPECT_EQ(freed(tree), !kept) << mode << " " << i;
+        }
+      }
+    env->endApplication();
+    // The next parse frees the left tree and goes on as usual.
+    env->setApplication(app.path.c_str(), data.path.c_str(), "*.cpp", nullptr, nullptr);
+    env->parseFile("n.cpp", "module");
+    EXPECT_EQ(auditC_contents.functionItems.count, 2);
+    env->endApplication();
+  }
+  AuditC_LeaveLastTree(0);
 }
 
 TEST(Modules, SyntaxErrorMessagesStopAtTheLimit) {

@@ -18,6 +18,11 @@ std::optional<std::string> LargePagesTunables(const char* current);
 // (GLIBC_TUNABLES=glibc.malloc.hugetlb=0 keeps the program as started).
 void UseLargePages(char** argv);
 
+// Sets the environment so that the programs this process starts have glibc's allocator ask for
+// large pages (as LargePagesTunables says), without starting this process again; the user's
+// setting stays. For a process whose own heap is reserved (ReserveLargePageHeap).
+void LargePagesForChildren();
+
 // Whether the allocator's heap may be reserved for large pages, given GLIBC_TUNABLES (null when
 // unset): not when it turns glibc's own large pages off (as for a run under valgrind).
 bool LargePageHeapWanted(const char* tunables);

@@ -53,10 +53,12 @@ struct occ_record {
   unsigned short count;
 };
 // The three tables of one source: made before its parse, freed after its report. Opening also
-// routes the front end's lc_parse counting to the counter table.
+// routes the front end's lc_parse counting to the counter table. The record lists (occ_list) are
+// kept only when records is true, as the basic counts report reads them: else a text holds the
+// record of its latest component alone, which is all that the counts need.
 void occ_tables_init();
 void occ_tables_free();
-void occ_tables_init(cc_session& s);
+void occ_tables_init(cc_session& s, bool records = true);
 void occ_tables_free(cc_session& s);
 // Counts one occurrence of text for the current component entry; nothing when flag is 0.
 void occ_count(sta_store* store, int kind, const char* text, int flag);
@@ -69,7 +71,8 @@ int occ_equal(const void* a, const void* b);
 void* occ_copy(void* record);
 void occ_clear(occ_record* record);
 void occ_free(void** slot);
-// Records of a text in a table (none when the text was never counted), oldest component first.
+// Records of a text in a table (none when the text was never counted or the table keeps no
+// lists), oldest component first.
 struct dlist;
 dlist* occ_list(int kind, const char* text);
 

@@ -34,13 +34,18 @@ struct cc_counts_state {
   pool occ_pool = POOL_INIT(occ_record, 500);
   // The record lists of each table by text, open while a source is analysed. Every token is
   // counted and the records are read only by the basic counts report, which puts the texts in
-  // its order itself.
+  // its order itself: without it a text keeps no list.
   struct occ_entry {
-    dlist* records = nullptr;
-    occ_record* last = nullptr;  // the records' last, the only one a count changes
+    // The component of the text's latest occurrence, beside the text: a count compares it
+    // without reading a record.
+    const char* component = nullptr;
+    int kind = 0;
+    bool seen = false;
+    dlist* records = nullptr;  // their last is the only one a count changes
   };
   struct occ_table {
     bool open = false;
+    bool records = true;  // whether lists are kept
     ct_text_map<occ_entry> lists;
   };
   occ_table operands, operators, calls;

@@ -52,7 +52,7 @@ void lex_set_inst_routine(lex_inst_fn routine);
 using lex_macro_count_fn = void (*)(const char* name, char** args);
 void lex_set_macro_count_routine(lex_macro_count_fn routine);
 // Every token text (expression-text recording of the programs): text, from source.
-using lex_token_text_fn = void (*)(const char* text, int from_source);
+using lex_token_text_fn = void (*)(std::string_view text, int from_source);
 void lex_set_token_text_routine(lex_token_text_fn routine);
 // The rules checker's model fields of every token (code, text, and the value the lexer filled).
 using lex_model_fn = void (*)(int code, const char* text, cc_token_value* value);

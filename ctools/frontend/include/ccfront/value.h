@@ -62,3 +62,13 @@ struct cc_token_value {
 
 // Frees the decision trees and clears every pointer field.
 void cc_value_release(cc_token_value* value);
+
+// Empties a record by copying an empty one: the compiler zero-fills a record of this size with a
+// string instruction whose start-up costs more than the copy, once per token and per empty rule.
+// The empty asm hides the source's zeros from it.
+inline void cc_value_clear(cc_token_value* value) {
+  static constexpr cc_token_value kEmpty{};
+  const cc_token_value* empty = &kEmpty;
+  asm("" : "+r"(empty));
+  *value = *empty;
+}

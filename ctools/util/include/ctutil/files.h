@@ -38,6 +38,15 @@ void cc_free_argv(char** argv);
 // undefined.
 std::optional<std::string> path_expand_vars(const char* path, int kind);
 FILE* file_open_checked(const char* name, const char* mode, int kind);
+// As file_open_checked with mode "w", for an output written anew from its start, but an existing
+// file is written over in place instead of emptied at the open; file_close_rewritten cuts it
+// where the writing stopped. Emptying a file of the last run makes the file system write the new
+// one out at its close (its allocation on close for files replaced so), milliseconds for an
+// output of a few megabytes, where writing over the last run's blocks takes a fraction of one.
+FILE* file_open_rewrite_checked(const char* name, int kind);
+// Closes a file of file_open_rewrite_checked, a regular file cut to the length written; false
+// (errno set) when a write still held, the cut or the close fails.
+bool file_close_rewritten(FILE* file);
 
 // Text that goes to a file in pieces as it is made, so that a large output is never held whole;
 // without a file the text is made and dropped.

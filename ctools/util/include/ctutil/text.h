@@ -75,7 +75,8 @@ extern const char* const* const expr_text_no_parens;
 void expr_text_start_written();
 void expr_text_start_expanded();
 void expr_text_add_written(const char* text);
-void expr_text_add_expanded(const char* text);
+// A token's text and a blank: to the expanded recording, and to the written one when from_source.
+void expr_text_add_token(std::string_view text, bool from_source);
 void expr_text_add_macro_call(const char* name, const char* const* arguments);
 const char* expr_text_take_written();
 const char* expr_text_take_expanded();

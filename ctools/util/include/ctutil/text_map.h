@@ -1,6 +1,7 @@
 // Table from texts to small values, for the look-ups made once per token: open addressing with
-// each entry's hash beside it and the texts copied into blocks of the table's own, so that a
-// look-up reads one slot and, when the hashes match, one text.
+// each entry's hash and first four bytes beside it and the texts copied into blocks of the
+// table's own, so that a look-up reads one slot and, when the hashes match, the rest of one
+// text: none for a text of four bytes or fewer.
 #pragma once
 
 #include <algorithm>
@@ -42,27 +43,25 @@ class ct_text_map {
   // The same for a key whose hash_of is known (one text looked up in several tables).
   V* find(std::string_view key, size_t hash) {
     if (slots_.empty()) return nullptr;
+    const uint32_t head = head_of(key);
     for (size_t i = hash & mask();; i = (i + 1) & mask()) {
       slot& s = slots_[i];
       if (!s.key) return nullptr;
-      if (s.hash == hash && s.length == key.size() &&
-          std::memcmp(s.key, key.data(), key.size()) == 0)
-        return &s.value;
+      if (same(s, key, hash, head)) return &s.value;
     }
   }
   // Enters key with value unless it is there; the entry's value and whether it is new.
   std::pair<V*, bool> insert(std::string_view key, V value) {
     if ((used_ + 1) * 2 > slots_.size()) grow();
     const size_t hash = hash_of(key);
+    const uint32_t head = head_of(key);
     size_t i = hash & mask();
     for (;; i = (i + 1) & mask()) {
       slot& s = slots_[i];
       if (!s.key) break;
-      if (s.hash == hash && s.length == key.size() &&
-          std::memcmp(s.key, key.data(), key.size()) == 0)
-        return {&s.value, false};
+      if (same(s, key, hash, head)) return {&s.value, false};
     }
-    slots_[i] = slot{hash, keep(key), key.size(), std::move(value)};
+    slots_[i] = slot{hash, keep(key), static_cast<uint32_t>(key.size()), head, std::move(value)};
     ++used_;
     return {&slots_[i].value, true};
   }
@@ -87,9 +86,20 @@ class ct_text_map {
   struct slot {
     size_t hash = 0;
     const char* key = nullptr;  // none: the slot is free
-    size_t length = 0;
+    uint32_t length = 0;        // texts of a source, far below 4 GB
+    uint32_t head = 0;          // the key's first four bytes, zeros past its end
     V value{};
   };
+  static uint32_t head_of(std::string_view key) {
+    uint32_t head = 0;
+    if (!key.empty()) std::memcpy(&head, key.data(), std::min<size_t>(key.size(), sizeof head));
+    return head;
+  }
+  static bool same(const slot& s, std::string_view key, size_t hash, uint32_t head) {
+    return s.hash == hash && s.length == key.size() && s.head == head &&
+           (key.size() <= sizeof head || std::memcmp(s.key + sizeof head, key.data() + sizeof head,
+                                                     key.size() - sizeof head) == 0);
+  }
   static constexpr size_t kFirstBlock = 512;
   static constexpr size_t kBlock = 64 * 1024;
   size_t mask() const { return slots_.size() - 1; }

@@ -255,6 +255,8 @@ class ViolationRows {
              std::vector<std::string> quotedModules,
              std::map<const AuditStandardS*, std::string> quotedRules) {
     out_ = std::make_unique<ViewTableWriter>(path, header);
+    // The summary adds to the table and reads it again: its rows need not be lexed again.
+    out_->KeepForm();
     violations_ = &violations;
     quotedModules_ = std::move(quotedModules);
     quotedRules_ = std::move(quotedRules);
@@ -510,6 +512,14 @@ void Run::Check(std::uint32_t module) {
     lists.push_back(found);
     if (found != nullptr) items += static_cast<std::size_t>(found->count);
   }
+  // Room for the module's rows at once: growing by doubling touched half as much memory again
+  // and moved the rows made so far.
+  std::size_t rows = violations_.size() + items;
+  for (AuditStandardS* standard : standards_)
+    if (TListS* user = env()->itemSecondList != nullptr ? env()->itemSecondList(standard) : nullptr)
+      rows += static_cast<std::size_t>(user->count);
+  if (rows > violations_.capacity())
+    violations_.reserve(std::max(rows, violations_.size() + violations_.size() / 2));
   // An item that several rules report (a statement both too long and badly laid out) is placed
   // and named once: its first row of the module is copied.
   PlacedItems placed(items);

@@ -19,8 +19,8 @@ namespace {
 // never the order of keys.
 class Tally {
  public:
-  void Add(std::string_view key, long occurrences) {
-    std::uint32_t hash = Hash(key);
+  void Add(std::string_view key, long occurrences) { Add(key, occurrences, Hash(key)); }
+  void Add(std::string_view key, long occurrences, std::uint32_t hash) {
     if (2 * (entries_.size() + 1) > slots_.size()) Grow();
     std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -36,6 +36,10 @@ class Tally {
         return;
       }
     }
+  }
+  // Every key of other with its occurrences, as if added here one by one.
+  void AddAll(const Tally& other) {
+    for (const Entry& entry : other.entries_) Add(entry.key, entry.count, entry.hash);
   }
   std::size_t size() const { return entries_.size(); }
   // The keys met at least once (a key may be known with no occurrence).
@@ -138,6 +142,17 @@ void AuditHals_AddOpd(AuditHals_CounterS* counter, const char* key) {
   if (counts == nullptr) return;
   Add(counts->operands, key, 1);
   counts->totalOperands += 1;
+}
+
+void AuditHals_Merge(AuditHals_CounterS* into, const AuditHals_CounterS* from) {
+  if (from == nullptr || from->counts == nullptr) return;
+  const auto& source = *static_cast<const Counts*>(from->counts);
+  Counts* counts = CountsOf(into);
+  if (counts == nullptr) return;
+  counts->operators.AddAll(source.operators);
+  counts->operands.AddAll(source.operands);
+  counts->totalOperators += source.totalOperators;
+  counts->totalOperands += source.totalOperands;
 }
 
 Audit_Word AuditHals_MeasureValue(AuditHals_CounterS* counter, const char* metric) {

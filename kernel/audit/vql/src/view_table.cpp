@@ -179,6 +179,7 @@ bool CellAsWritten(std::string_view cell) {
 // put in place: a file renamed over it, written to or touched since is another one.
 struct KeptTable {
   std::string head, rows;
+  bool held = true;  // rows holds the rows; else only their form is known, the file holds them
   dev_t device = 0;
   ino_t inode = 0;
   off_t size = 0;
@@ -193,28 +194,33 @@ bool SameFile(const struct stat& now, const KeptTable& table) {
          now.st_mtim.tv_nsec == table.modified.tv_nsec;
 }
 
-void Keep(const std::string& path, std::string head, std::string rows) {
+void Keep(const std::string& path, std::string head, std::string rows, bool held) {
   struct stat now {};
   const std::size_t size = head.size() + rows.size();
-  // A text the reader would refuse is not kept: it is read, and refused, as before.
+  // A text the reader would refuse is not kept: it is read, and refused, as before. Rows left in
+  // the file are read, and checked, there.
   const bool keep = ::stat(path.c_str(), &now) == 0 && S_ISREG(now.st_mode) &&
-                    static_cast<std::size_t>(now.st_size) == size && size <= kMaxTableBytes &&
-                    head.find('\0') == std::string::npos && rows.find('\0') == std::string::npos;
+                    (held ? static_cast<std::size_t>(now.st_size) == size
+                          : static_cast<std::size_t>(now.st_size) >= size) &&
+                    size <= kMaxTableBytes && head.find('\0') == std::string::npos &&
+                    rows.find('\0') == std::string::npos;
   std::lock_guard<std::mutex> lock(keptMutex);
   kept.reset();
   if (keep)
-    kept = KeptTable{std::move(head), std::move(rows), now.st_dev,
+    kept = KeptTable{std::move(head), std::move(rows), held,       now.st_dev,
                      now.st_ino,      now.st_size,     now.st_mtim};
 }
 
-// The kept header and rows of the table at path, taken, when the file is still the one written.
-bool TakeKept(const std::string& path, std::string* head, std::string* rows) {
+// The kept header and rows of the table at path, taken, when the file is still the one written;
+// held false: only their form is known.
+bool TakeKept(const std::string& path, std::string* head, std::string* rows, bool* held) {
   std::lock_guard<std::mutex> lock(keptMutex);
   if (!kept) return false;
   struct stat now {};
   if (::stat(path.c_str(), &now) != 0 || !SameFile(now, *kept)) return false;
   *head = std::move(kept->head);
   *rows = std::move(kept->rows);
+  *held = kept->held;
   kept.reset();
   return true;
 }
@@ -298,7 +304,7 @@ void ViewTableWriter::Rows(std::string_view text) {
 void ViewTableWriter::Word(std::string_view text) {
   Separate();
   ++cells_;
-  if (keepText_ && rowsAsWritten_ && !CellAsWritten(text)) rowsAsWritten_ = false;
+  if ((keepText_ || keepForm_) && rowsAsWritten_ && !CellAsWritten(text)) rowsAsWritten_ = false;
   Put(text);
 }
 
@@ -339,6 +345,12 @@ void ViewTableWriter::KeepText() {
   headHeld_ = used_;
 }
 
+void ViewTableWriter::KeepForm() {
+  if (keepText_ || keepForm_ || flushed_ || rowStarted_ || !out_.IsOpen()) return;
+  keepForm_ = true;
+  head_.assign(buffer_.data(), used_);
+}
+
 bool ViewTableWriter::Finish() {
   if (!out_.IsOpen()) return false;
   Flush();
@@ -347,8 +359,8 @@ bool ViewTableWriter::Finish() {
     failed_ = true;
     return false;
   }
-  if (keepText_ && rowsAsWritten_ && !rowStarted_)
-    Keep(out_.Target(), std::move(head_), std::move(rows_));
+  if ((keepText_ || keepForm_) && rowsAsWritten_ && !rowStarted_)
+    Keep(out_.Target(), std::move(head_), std::move(rows_), keepText_);
   head_ = {};
   rows_ = {};
   return true;
@@ -435,9 +447,12 @@ bool RowsAsWritten(std::string_view text, std::size_t at, long count) {
 bool ReadTable(const std::string& path, ViewTable* table, std::string* rows, std::string* error) {
   if (rows != nullptr) rows->clear();
   std::string text, keptRows;
-  // A kept table's rows are as written: only its header is read.
-  const bool asWritten = rows != nullptr && TakeKept(path, &text, &keptRows);
-  if (!asWritten && !ReadTableText(path, &text, error)) return false;
+  // A kept table's rows are as written: only its header is read (and, when only their form was
+  // kept, the rows taken from the file).
+  bool held = false;
+  const bool asWritten = rows != nullptr && TakeKept(path, &text, &keptRows, &held);
+  if (asWritten && !held) text.clear();
+  if ((!asWritten || !held) && !ReadTableText(path, &text, error)) return false;
   Lexer lexer(text);
   *table = ViewTable();
   bool header = false;
@@ -479,12 +494,12 @@ bool ReadTable(const std::string& path, ViewTable* table, std::string* rows, std
   }
   if (count == 0) return true;
   // The rows begin on the line after DATA's.
-  if (asWritten) {
+  if (asWritten && held) {
     *rows = std::move(keptRows);
     return true;
   }
   if (rows != nullptr && lexer.Position() < text.size() && text[lexer.Position()] == '\n' &&
-      RowsAsWritten(text, lexer.Position() + 1, count)) {
+      (asWritten || RowsAsWritten(text, lexer.Position() + 1, count))) {
     text.erase(0, lexer.Position() + 1);  // in place: a large table is not held twice
     *rows = std::move(text);
     return true;

@@ -166,7 +166,8 @@ VQL_ValueU Update(VQL_ExprP* arguments) {
 // true, added to the output. Each column of the output takes, by the mapping (words
 // "column=input column" or "column='text'"), an input column or a fixed text; otherwise the
 // input column of its own name, else an empty text. An output that does not exist yet is made
-// with the input's header, its columns and the mapped ones it lacks, when a row is added.
+// with the input's header, its columns and the mapped ones it lacks, when a row is added; an
+// output no row is added to is left as it is.
 VQL_ValueU Append(VQL_ExprP* arguments) {
   Text input = Evaluate(*arguments[0]);
   Text output = Evaluate(*arguments[1]);
@@ -194,6 +195,20 @@ VQL_ValueU Append(VQL_ExprP* arguments) {
       return Reported("append", *input + " has no column " + what);
     if (mapped.emplace(name, source).second) order.push_back(name);
   }
+  // The input rows to add, chosen first: an append of none leaves the output as it is, unread.
+  Run& run = *arguments[2]->run;
+  std::vector<const std::vector<ViewCell>*> chosen;
+  for (const auto& cells : from.rows) {
+    Row row;
+    for (std::size_t i = 0; i < cells.size() && i < from.columns.size(); ++i)
+      row.emplace(from.columns[i].name, cells[i].text);
+    run.rows.push_back(&row);
+    bool keep = IsTrue(Evaluate(*arguments[2]));
+    run.rows.pop_back();
+    if (!run.failure.empty()) return VQL_stringType->undefined();
+    if (keep) chosen.push_back(&cells);
+  }
+  if (chosen.empty()) return ToValue(std::string("0"));
   std::string unused, kept;  // kept: the output's rows as they stand, when they may be
   bool made = !plat::audit::ReadViewTableKeepingRows(*output, &into, &kept, &unused);
   if (made) {
@@ -211,17 +226,9 @@ VQL_ValueU Append(VQL_ExprP* arguments) {
     sources.push_back(found != mapped.end() ? found->second
                                             : Source{ColumnOf(from, column.name), ""});
   }
-  Run& run = *arguments[2]->run;
   long added = 0;
-  for (const auto& cells : from.rows) {
-    Row row;
-    for (std::size_t i = 0; i < cells.size() && i < from.columns.size(); ++i)
-      row.emplace(from.columns[i].name, cells[i].text);
-    run.rows.push_back(&row);
-    bool keep = IsTrue(Evaluate(*arguments[2]));
-    run.rows.pop_back();
-    if (!run.failure.empty()) return VQL_stringType->undefined();
-    if (!keep) continue;
+  for (const std::vector<ViewCell>* row : chosen) {
+    const std::vector<ViewCell>& cells = *row;
     std::vector<ViewCell> out;
     for (std::size_t i = 0; i < sources.size(); ++i) {
       const Source& source = sources[i];
@@ -234,7 +241,6 @@ VQL_ValueU Append(VQL_ExprP* arguments) {
     into.rows.push_back(std::move(out));
     ++added;
   }
-  if (made && added == 0) return ToValue(std::string("0"));  // no empty table is made
   plat::audit::ViewTableWriter out(*output, into);
   out.KeepText();  // a table added to is often read again
   out.Rows(std::move(kept));

@@ -220,9 +220,10 @@ TEST_F(ViewTables, RowsAreKeptOnlyWhenWrittenAlike) {
   }
 }
 
-// A table whose text its writer kept reads as the same bytes read from a file: header, cells and
-// whether the rows are kept, once taken from memory and then from the file; another table read
-// between leaves it kept, and a table changed since it was written reads as it now is.
+// A table whose text (or only the form of its rows) its writer kept reads as the same bytes read
+// from a file: header, cells and whether the rows are kept, once taken from memory and then from
+// the file; another table read between leaves it kept, and a table changed since it was written
+// reads as it now is.
 TEST_F(ViewTables, KeptTextReadsAsTheFileReads) {
   using plat::audit::ReadViewTableKeepingRows;
   struct Cell {
@@ -254,45 +255,48 @@ TEST_F(ViewTables, KeptTextReadsAsTheFileReads) {
       for (const ViewCell& cell : row) cells.push_back((cell.quoted ? "q:" : "w:") + cell.text);
     return std::pair{cells, !kept.empty() || table.rows.empty()};
   };
-  for (const auto& c : cases) {
-    ViewTableWriter out(path, Header());
-    out.KeepText();
-    out.Rows(std::string(c.rows));
-    for (const Cell& cell : c.cells) {
-      if (cell.kind == 't') out.Text(cell.text);
-      if (cell.kind == 'n') out.Number(std::stol(cell.text));
-      if (cell.kind == 'w') out.Word(cell.text);
-      if (cell.kind == '.') out.EndRow();
+  auto keep = [](ViewTableWriter& out, bool form) { form ? out.KeepForm() : out.KeepText(); };
+  for (bool form : {false, true})
+    for (const auto& c : cases) {
+      ViewTableWriter out(path, Header());
+      keep(out, form);
+      out.Rows(std::string(c.rows));
+      for (const Cell& cell : c.cells) {
+        if (cell.kind == 't') out.Text(cell.text);
+        if (cell.kind == 'n') out.Number(std::stol(cell.text));
+        if (cell.kind == 'w') out.Word(cell.text);
+        if (cell.kind == '.') out.EndRow();
+      }
+      ASSERT_TRUE(out.Finish());
+      fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
+      const auto fromFile = read(copy);  // another table: this one stays kept
+      EXPECT_EQ(fromFile.second, c.kept) << c.rows << form;
+      EXPECT_EQ(read(path), fromFile) << c.rows << form;
+      EXPECT_EQ(read(path), fromFile) << c.rows << form;  // taken once, then read from the file
     }
-    ASSERT_TRUE(out.Finish());
-    fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
-    const auto fromFile = read(copy);  // another table: this one stays kept
-    EXPECT_EQ(fromFile.second, c.kept) << c.rows;
-    EXPECT_EQ(read(path), fromFile) << c.rows;
-    EXPECT_EQ(read(path), fromFile) << c.rows;  // taken once, then read from the file
-  }
   // Changed since it was written: renamed over, or added to in place.
-  for (bool inPlace : {false, true}) {
-    ViewTableWriter out(path, Header());
-    out.KeepText();
-    out.Text("a.c");
-    out.Number(1);
-    out.Text("x");
-    out.EndRow();
-    ASSERT_TRUE(out.Finish());
-    const std::string more = "\"b.c\"\t2\t\"y\"\n";
-    if (inPlace) {
-      std::ofstream(path, std::ios::binary | std::ios::app) << more;
-    } else {
-      const std::string text = Read(path) + more;
-      std::ofstream(copy, std::ios::binary) << text;
-      fs::rename(copy, path);
+  for (bool form : {false, true})
+    for (bool inPlace : {false, true}) {
+      ViewTableWriter out(path, Header());
+      keep(out, form);
+      out.Text("a.c");
+      out.Number(1);
+      out.Text("x");
+      out.EndRow();
+      ASSERT_TRUE(out.Finish());
+      const std::string more = "\"b.c\"\t2\t\"y\"\n";
+      if (inPlace) {
+        std::ofstream(path, std::ios::binary | std::ios::app) << more;
+      } else {
+        const std::string text = Read(path) + more;
+        std::ofstream(copy, std::ios::binary) << text;
+        fs::rename(copy, path);
+      }
+      ViewTable table;
+      std::string kept, error;
+      ASSERT_TRUE(ReadViewTableKeepingRows(path, &table, &kept, &error)) << error;
+      EXPECT_EQ(kept, "\"a.c\"\t1\t\"x\"\n" + more) << inPlace << form;
     }
-    ViewTable table;
-    std::string kept, error;
-    ASSERT_TRUE(ReadViewTableKeepingRows(path, &table, &kept, &error)) << error;
-    EXPECT_EQ(kept, "\"a.c\"\t1\t\"x\"\n" + more) << inPlace;
-  }
 }
 
 // A table that cannot be written is reported, and neither it nor its temporary file is left; a

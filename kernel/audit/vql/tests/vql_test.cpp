@@ -259,6 +259,8 @@ TEST_F(VqlViews, UpdateJoinsAColumnByItsKeys) {
 }
 
 TEST_F(VqlViews, AppendAddsRowsUnderMappedColumns) {
+  const std::string kOdd = "VQL VIEW\nCOLUMNS 2\nmodule  line\nstring integer\nDATA\n\"a.c\"   1\n";
+  std::ofstream(dir_ / "odd.chk") << kOdd;
   std::ofstream(dir_ / "metrics.chk")
       << "VQL VIEW\nCOLUMNS 4\nmodule\tline\tname\trule\nstring\tinteger\tstring\tstring\n"
          "DATA\n\"c.c\"\t7\t\"f (int)\"\t\"ct_cyclo\"\n\"c.c\"\t8\t\"g ()\"\t\"ct_nest\"\n";
@@ -268,9 +270,12 @@ TEST_F(VqlViews, AppendAddsRowsUnderMappedColumns) {
       "print(append(dir + \"/metrics.chk\", dir + \"/made.chk\", line > 7,"
       " \"rule='fixed' violation=name\"));"
       "print(append(dir + \"/metrics.chk\", dir + \"/never.chk\", 0, \"\"));"
+      "print(append(dir + \"/metrics.chk\", dir + \"/odd.chk\", line > 9, \"\"));"
       "print(append(dir + \"/metrics.chk\", dir + \"/never.chk\", 1, \"violation=nosuch\"));");
   EXPECT_EQ(outcome.result, 0) << outcome.err;
-  EXPECT_EQ(outcome.out, "1\n1\n0\nundefined\n");
+  EXPECT_EQ(outcome.out, "1\n1\n0\n0\nundefined\n");
+  // A table no row is added to is left as it was, not written again in the writer's form.
+  EXPECT_EQ(Read("odd.chk"), kOdd);
   EXPECT_NE(Read("standards.chk").find("\"c.c\"\t7\t\"ct_cyclo\"\t\"f (int)\"\n"),
             std::string::npos);
   EXPECT_EQ(Read("made.chk"),

@@ -112,6 +112,10 @@ void AuditC_FreeStringList(TListS* target);
 typedef VTP_TreeP (*AuditC_ParserF)(CIO_InputP input, TListS* context);
 void AuditC_ParseOrLoadModule(const char* file, const char* mode, AuditC_ParserF parser);
 void AuditC_EndModule();
+// On: the module pass's last module keeps its tree after its end, until another module is parsed,
+// rather than freeing it node by node (a twentieth of a large module's run) for a program that
+// ends after its run and gives the memory back at once.
+void AuditC_LeaveLastTree(int leave);
 // Writes the dependency file the buffer names and appends ".dmp" to the buffer.
 void AuditC_DependanciesFile(MemBufS* path, const char* module);
 std::time_t AuditC_ModifyTime(const char* path);

@@ -205,6 +205,8 @@ extern const Query_TypeP* auditHals_types;
 void AuditHals_Init(const char* const* names);
 void AuditHals_AddOpt(AuditHals_CounterS* counter, const char* key, int occurrences);
 void AuditHals_AddOpd(AuditHals_CounterS* counter, const char* key);
+// Adds every occurrence from holds to into, as if each had been added there too.
+void AuditHals_Merge(AuditHals_CounterS* into, const AuditHals_CounterS* from);
 // The measure of that name (function- or module-level) in its value type; 0 for another name.
 Audit_Word AuditHals_MeasureValue(AuditHals_CounterS* counter, const char* metric);
 void AuditHals_Destroy(AuditHals_CounterS* counter);

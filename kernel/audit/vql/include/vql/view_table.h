@@ -64,6 +64,9 @@ class ViewTableWriter {
   // row is as that reader keeps rows; one table is kept at a time, and a change of the file since
   // lets it go.
   void KeepText();
+  // The same for a table too large to hold twice: only the header is kept, and that every row is
+  // as the reader keeps rows; the reader then takes the rows from the file without lexing them.
+  void KeepForm();
   // Writes what is left and renames the table into place; false when anything failed.
   bool Finish();
 
@@ -94,6 +97,7 @@ class ViewTableWriter {
   // cells, each as the reader keeps rows.
   bool flushed_ = false;
   bool keepText_ = false;
+  bool keepForm_ = false;
   bool rowsAsWritten_ = true;
   std::size_t columns_ = 0;
   std::size_t cells_ = 0;     // of the row being written
