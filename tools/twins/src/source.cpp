@@ -20,18 +20,18 @@ RelaxMark ReadRelaxMark(std::string_view line, std::size_t at) {
   };
   auto take = [&](std::string_view word) {
     skip();
-    if (line.compare(at, word.size(), word) != 0) return false;
+    if (!TextAt(line, at, word)) return false;
     at += word.size();
     return true;
   };
-  RelaxMark mark = RelaxMark::kNone;
-  if (take("{{")) {
-    mark = RelaxMark::kBegin;
-  } else if (take("}}")) {
-    mark = RelaxMark::kEnd;
-  } else {
+  // Nearly every comment is text: only one whose first word begins "{{" or "}}" is looked at
+  // further.
+  skip();
+  if (at + 1 >= line.size() || line[at] != line[at + 1] || (line[at] != '{' && line[at] != '}')) {
     return RelaxMark::kNone;
   }
+  const RelaxMark mark = line[at] == '{' ? RelaxMark::kBegin : RelaxMark::kEnd;
+  at += 2;
   if (take("RELAX") && take("<") && take("TWINWISE") && take(">")) return mark;
   return RelaxMark::kNone;
 }

@@ -140,14 +140,21 @@ TEST(Tokenizer, RelaxationMarkers) {
       "//\t{{ RELAX <TWINWISE>\n"
       "// }}\tRELAX < TWINWISE >\n"
       "// {{ RELAX TWINWISE >\n"
-      "\" // }} RELAX < TWINWISE > \"\n";
+      "\" // }} RELAX < TWINWISE > \"\n"
+      // Mixed or parted braces mark nothing: the end after them has no begin.
+      "// }{ RELAX < TWINWISE >\n"
+      "// {} RELAX < TWINWISE >\n"
+      "// { { RELAX < TWINWISE >\n"
+      "//{\n"
+      "// }} RELAX < TWINWISE >\n";
   std::ostringstream relax;
   Captured messages;
   TokenizeAs("r.t", source, loaded.set, messages, {}, &relax, 3);
   EXPECT_EQ(relax.str(), "lappend ::Relax(3) [list 1 3]\nlappend ::Relax(3) [list 6 7]\n");
   EXPECT_EQ(messages.out.str(),
             "r.t: End of Twinwise Relaxation without begin\n"
-            "r.t: End of Twinwise Relaxation without previous relaxation closed\n");
+            "r.t: End of Twinwise Relaxation without previous relaxation closed\n"
+            "r.t: End of Twinwise Relaxation without begin\n");
   // Without a record file (a reference or a cache run) markers are not looked at.
   Captured quiet;
   TokenizeAs("r.t", source, loaded.set, quiet);
