@@ -21,8 +21,9 @@ void ForEachLine(std::string_view text, Fn&& fn) {
     std::size_t nl = text.find('\n', pos);
     std::size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
     std::string_view line = text.substr(pos, end - pos);
-    std::size_t keep = line.size();
-    while (keep > 0 && (line[keep - 1] == '\n' || line[keep - 1] == '\r')) --keep;
+    // The only line feed of a line is its last byte.
+    std::size_t keep = (nl == std::string_view::npos ? text.size() : nl) - pos;
+    while (keep > 0 && line[keep - 1] == '\r') --keep;
     if (!fn(line.substr(0, keep), static_cast<int>(line.size() - keep))) return;
     pos = end;
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,6 +125,23 @@ TEST(Tokenizer, PositionsOfOccurrences) {
   }
   EXPECT_EQ(file.linesRead, 5);
   EXPECT_EQ(file.sequence[4].line, 4);
+}
+
+TEST(Tokenizer, LineEndsOfEveryKind) {
+  Scratch scratch;
+  Captured captured;
+  LoadedSet loaded;
+  LoadFromText(loaded, scratch, kLexingLanguages, captured);
+  // Every carriage return before a line feed is taken off with it, and one that ends the text.
+  SourceFile file = TokenizeAs("e.t", "if\r\r\nif\r\n\n if\r", loaded.set, captured);
+  ASSERT_EQ(file.occurrences.size(), 3U);
+  const std::array<std::array<std::int64_t, 3>, 3> expected = {{{1, 0, 0}, {2, 0, 5}, {4, 1, 11}}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(file.occurrences[i].line, expected[i][0]) << i;
+    EXPECT_EQ(file.occurrences[i].column, expected[i][1]) << i;
+    EXPECT_EQ(file.occurrences[i].offset, expected[i][2]) << i;
+  }
+  EXPECT_EQ(file.linesRead, 4);
 }
 
 TEST(Tokenizer, RelaxationMarkers) {
