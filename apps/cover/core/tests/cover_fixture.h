@@ -60,6 +60,31 @@ class CoverFixture : public ::testing::Test {
     return path;
   }
 
+  // A project of the language over the sources (below the scratch folder) with the modules audit,
+  // rule and test, built by mvbuild as its user builds it: analysed into data/, instrumented into
+  // inst/. On failure the build's log.
+  ::testing::AssertionResult BuildTestProject(const std::string& name, const std::string& language,
+                                              const std::vector<std::string>& sources) {
+    std::string text = "MORVANE PROJECT FILE 1\nproject \"" + (scratch_ / name) + "\"\n";
+    int ref = 2;
+    for (const std::string& source : sources)
+      text += "fileref " + std::to_string(ref++) + " 0 0 0 \"" + source + "\" \"\"\n";
+    text +=
+        "prop 1 0 \"@MRV:DATA_DIR\" \"data\"\n"
+        "prop 1 0 \"@MRV:LANGUAGE\" \"" +
+        language +
+        "\"\n"
+        "prop 1 0 \"@MRV:MODULES\" \"audit rule test\"\n"
+        "prop 1 0 \"@MRV:TEST_DIR\" \"inst\"\n";
+    scratch_.Write(name, text);
+    const std::string dir = scratch_.Path().string();
+    const std::string mvbuild =
+        (std::filesystem::path(MRV_INSTALL_DIR) / "bin" / "mvbuild").string();
+    if (Shell("'" + mvbuild + "' '" + dir + "/" + name + "' >'" + dir + "/build.log' 2>&1"))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << ReadFile(dir + "/build.log");
+  }
+
   std::unique_ptr<CCoverApp> MakeApp() {
     return std::make_unique<CCoverApp>(
         ui_, *settings_, (std::filesystem::path(MRV_INSTALL_DIR) / "bin" / "mvcover").string());

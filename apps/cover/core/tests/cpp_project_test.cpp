@@ -31,19 +31,9 @@ TEST_F(CppProject, LoadsWithItsTraceAndEachFunctionsCounts) {
   const fs::path data = fs::path(MRV_SOURCE_DIR) / "tools/merge/tests/data/cpp/till";
   for (const char* name : {"till.h", "till.cpp"})
     fs::copy_file(data / name, fs::path(scratch_ / "src") / name);
+  ASSERT_TRUE(BuildTestProject("till.wkp", "cpp", {"src/till.h", "src/till.cpp"}));
   const std::string project = scratch_ / "till.wkp";
-  scratch_.Write("till.wkp", "MORVANE PROJECT FILE 1\nproject \"" + project +
-                                 "\"\n"
-                                 "fileref 2 0 0 0 \"src/till.h\" \"\"\n"
-                                 "fileref 3 0 0 0 \"src/till.cpp\" \"\"\n"
-                                 "prop 1 0 \"@MRV:DATA_DIR\" \"data\"\n"
-                                 "prop 1 0 \"@MRV:LANGUAGE\" \"cpp\"\n"
-                                 "prop 1 0 \"@MRV:MODULES\" \"audit rule test\"\n"
-                                 "prop 1 0 \"@MRV:TEST_DIR\" \"inst\"\n");
   const std::string dir = scratch_.Path().string();
-  ASSERT_TRUE(
-      Shell("'" + (bin / "mvbuild").string() + "' '" + project + "' >'" + dir + "/build.log' 2>&1"))
-      << mrv::test::ReadFile(dir + "/build.log");
   // The hooks leave the test module's archive where the loading asks for it.
   EXPECT_TRUE(fs::exists(scratch_ / "data/till.sta"));
   const std::string probe = std::string(MRV_INSTALL_DIR) + "/util/probe";

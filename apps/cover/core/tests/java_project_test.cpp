@@ -30,18 +30,9 @@ TEST_F(JavaProject, LoadsWithItsTraceSayingOnlyWhatTheUserExpects) {
   fs::create_directories(scratch_ / "src/shop");
   fs::copy_file(fs::path(MRV_SOURCE_DIR) / "tools/merge/tests/data/java/shop/Till.java",
                 scratch_ / "src/shop/Till.java");
+  ASSERT_TRUE(BuildTestProject("shop.wkp", "java", {"src/shop/Till.java"}));
   const std::string project = scratch_ / "shop.wkp";
-  scratch_.Write("shop.wkp", "MORVANE PROJECT FILE 1\nproject \"" + project +
-                                 "\"\n"
-                                 "fileref 2 0 0 0 \"src/shop/Till.java\" \"\"\n"
-                                 "prop 1 0 \"@MRV:DATA_DIR\" \"data\"\n"
-                                 "prop 1 0 \"@MRV:LANGUAGE\" \"java\"\n"
-                                 "prop 1 0 \"@MRV:MODULES\" \"audit rule test\"\n"
-                                 "prop 1 0 \"@MRV:TEST_DIR\" \"inst\"\n");
   const std::string dir = scratch_.Path().string();
-  ASSERT_TRUE(
-      Shell("'" + (bin / "mvbuild").string() + "' '" + project + "' >'" + dir + "/build.log' 2>&1"))
-      << mrv::test::ReadFile(dir + "/build.log");
   // The hooks leave the test module's archive where the loading asks for it.
   EXPECT_TRUE(fs::exists(scratch_ / "data/Till.sta"));
   ASSERT_TRUE(Shell("cd '" + dir + "' && javac -d classes '" + MRV_INSTALL_DIR +
