@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "flat_set.h"
@@ -59,7 +60,7 @@ struct SequenceTable::State {
   static std::uint32_t Key(std::uint32_t bucket, std::uint64_t hash) {
     return bucket << kTagBits | static_cast<std::uint32_t>(MixBits(hash) >> (64 - kTagBits));
   }
-  static std::uint32_t BucketOfKey(std::uint32_t key) { return key >> kTagBits; }
+  static constexpr std::uint32_t BucketOfKey(std::uint32_t key) { return key >> kTagBits; }
   static std::uint32_t TagOfKey(std::uint32_t key) { return key & ((1u << kTagBits) - 1); }
   std::vector<std::uint32_t> keyOf;
   bool dropped = false;
@@ -74,6 +75,37 @@ struct SequenceTable::State {
   }
   int lastFile = -1;
   int lastStart = -1;
+  // Appended out of that order since the last layout, so a place may be there twice.
+  bool repeatsPending = false;
+  // The places of recent appends, by a hash of the place (its length above its start among all
+  // files' elements): most repeats come soon after the first filing and are dropped at once, so
+  // that few are kept until the layout.
+  static constexpr int kRecentBits = 12;
+  static constexpr std::uint64_t kNoPlace = ~std::uint64_t{0};
+  std::vector<std::uint64_t> recent;
+  // Whether an append of the place files it.
+  bool FilesAppended(const FileList& files, int file, int start, int length) {
+    if (recent.empty()) {
+      recent.assign(std::size_t{1} << kRecentBits, kNoPlace);
+      fileBase.assign(files.files.size(), 0);
+      for (std::size_t f = 1; f < files.files.size(); ++f) {
+        fileBase[f] = fileBase[f - 1] + files.files[f - 1].bytes.size() + 1;
+      }
+    }
+    const std::uint64_t place = static_cast<std::uint64_t>(length) << 32 |
+                                static_cast<std::uint32_t>(PackedStart(fileBase[file] + start));
+    std::uint64_t& slot = recent[(place * 0x9e3779b97f4a7c15ull) >> (64 - kRecentBits)];
+    if (file > lastFile || (file == lastFile && start > lastStart)) {
+      lastFile = file;
+      lastStart = start;
+    } else if (slot == place) {
+      return false;
+    } else {
+      repeatsPending = true;
+    }
+    slot = place;
+    return true;
+  }
   std::vector<int> longest;  // per file
 
   // Bucket lists, laid out on demand.
@@ -101,13 +133,15 @@ void SequenceStore::Reserve(std::size_t n) {
   }
 }
 
+void SequenceStore::Widen() {
+  wideAt_.reserve(std::max(narrowAt_.capacity(), narrowAt_.size() + 1));
+  for (std::size_t i = 0; i < narrowAt_.size(); ++i) wideAt_.push_back((*this)[i]);
+  std::vector<Narrow>().swap(narrowAt_);
+  wide_ = true;
+}
+
 void SequenceStore::PushWide(const Sequence& s) {
-  if (!wide_) {
-    wideAt_.reserve(std::max(narrowAt_.capacity(), narrowAt_.size() + 1));
-    for (std::size_t i = 0; i < narrowAt_.size(); ++i) wideAt_.push_back((*this)[i]);
-    std::vector<Narrow>().swap(narrowAt_);
-    wide_ = true;
-  }
+  if (!wide_) Widen();
   wideAt_.push_back(s);
 }
 
@@ -211,6 +245,7 @@ void SequenceTable::Settle() const {
   std::vector<std::uint32_t>().swap(s.keyOf);
   for (std::uint32_t b = kBucketCount; b > 0; --b) s.bucketStart[b] = s.bucketStart[b - 1];
   s.bucketStart[0] = 0;
+  if (s.repeatsPending) DropRepeats();
   // Made again from the sequences should additions out of order follow.
   s.places = FlatSet<PlaceKey>();
   s.placesKept = false;
@@ -218,6 +253,62 @@ void SequenceTable::Settle() const {
   s.settled = true;
   settled_ = true;
   bucketStart_ = s.bucketStart.data();
+}
+
+// A place filed twice has the same bytes, so both filings are in one bucket, with one tag: each
+// bucket keeps the first filing of each place, in order, looked up in a table the size of the
+// bucket.
+void SequenceTable::DropRepeats() const {
+  State& s = *state_;
+  s.repeatsPending = false;
+  constexpr std::uint32_t kEmpty = State::kNone;
+  std::vector<std::uint32_t> slots;
+  auto same = [&](std::uint32_t x, std::uint32_t y) {
+    if (s.tagAt[x] != s.tagAt[y]) return false;
+    const Sequence p = sequences_[x];
+    const Sequence q = sequences_[y];
+    return p.start == q.start && p.file == q.file && p.length == q.length;
+  };
+  std::uint32_t to = 0;
+  for (std::uint32_t b = 0; b < kBucketCount; ++b) {
+    const std::uint32_t begin = s.bucketStart[b];
+    const std::uint32_t end = s.bucketStart[b + 1];
+    s.bucketStart[b] = to;
+    const std::uint32_t kept = to;
+    auto keep = [&](std::uint32_t i) {
+      if (to != i) {
+        sequences_.Set(to, sequences_[i]);
+        s.tagAt[to] = s.tagAt[i];
+      }
+      ++to;
+    };
+    if (end - begin <= 8) {
+      for (std::uint32_t i = begin; i < end; ++i) {
+        bool repeat = false;
+        for (std::uint32_t k = kept; k < to && !repeat; ++k) repeat = same(k, i);
+        if (!repeat) keep(i);
+      }
+      continue;
+    }
+    std::size_t size = 32;
+    while (size < 2 * static_cast<std::size_t>(end - begin)) size *= 2;
+    if (slots.size() < size) slots.assign(size, kEmpty);
+    const std::size_t mask = size - 1;
+    for (std::uint32_t i = begin; i < end; ++i) {
+      // The tag tells most lengths and contents apart, the start the copies of one content.
+      std::size_t k =
+          (static_cast<std::uint32_t>(sequences_[i].start) * 0x9e3779b1u ^ s.tagAt[i]) & mask;
+      while (slots[k] != kEmpty && !same(slots[k], i)) k = (k + 1) & mask;
+      if (slots[k] != kEmpty) continue;
+      // Kept sequences move only down, onto places already read.
+      slots[k] = to;
+      keep(i);
+    }
+    std::fill(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(size), kEmpty);
+  }
+  s.bucketStart[kBucketCount] = to;
+  sequences_.Resize(to);
+  s.tagAt.resize(to);
 }
 
 int SequenceTable::LongestLength(int file) const {
@@ -287,6 +378,46 @@ bool SequenceTable::Add(int file, int start, int length, std::uint64_t hash) {
   return true;
 }
 
+void SequenceTable::AppendPair(int file1, int start1, int file2, int start2, int length,
+                               std::uint64_t hash) {
+  State& s = *state_;
+  const int files = static_cast<int>(files_->files.size());
+  auto inside = [&](int file, int start) {
+    return file >= 0 && file < files && start >= 0 && length >= 0 &&
+           start <= files_->files[file].Length() - length;
+  };
+  if (s.placesKept || !inside(file1, start1) || !inside(file2, start2)) {
+    Add(file1, start1, length, hash);
+    Add(file2, start2, length, hash);
+    return;
+  }
+  if (s.dropped) {
+    s.dropped = false;
+    for (std::size_t i = 0; i < sequences_.Size(); ++i) {
+      const Sequence q = sequences_[i];
+      const unsigned char* at = files_->files[q.file].bytes.data() + q.start;
+      s.keyOf.push_back(State::Key(BucketOf(at, q.length), ContentHash(at, q.length)));
+    }
+  }
+  const bool first = s.FilesAppended(*files_, file1, start1, length);
+  const bool second = s.FilesAppended(*files_, file2, start2, length);
+  if (!first && !second) return;
+  // Equal bytes: one bucket and one tag.
+  const std::uint32_t key =
+      State::Key(BucketOf(files_->files[file1].bytes.data() + start1, length), hash);
+  const int longest = std::max(file1, file2);
+  if (s.longest.size() <= static_cast<std::size_t>(longest)) s.longest.resize(longest + 1, 0);
+  for (const auto& [file, start, filed] :
+       {std::tuple{file1, start1, first}, std::tuple{file2, start2, second}}) {
+    if (!filed) continue;
+    s.keyOf.push_back(key);
+    s.longest[file] = std::max(s.longest[file], length);
+    sequences_.Push({file, start, length});
+  }
+  s.settled = false;
+  settled_ = false;
+}
+
 void SequenceTable::AddRun(int file, std::span<const Window> windows) {
   State& s = *state_;
   std::size_t i = 0;
@@ -305,19 +436,23 @@ void SequenceTable::AddRun(int file, std::span<const Window> windows) {
     const int n = files_->files[file].Length();
     int longest = 0;
     int last = file > s.lastFile ? -1 : s.lastStart;
-    bool added = false;
-    // While starts increase every window is a new place; one out of order ends the fast part.
+    // While starts increase every window is a new place; one out of order or out of the file ends
+    // the fast part, which is then written in place.
     for (; i < windows.size(); ++i) {
       const Window& w = windows[i];
-      if (w.start <= last) break;
-      if (w.start < 0 || w.length < 0 || w.start > n - w.length) continue;
+      if (w.start <= last || w.start < 0 || w.length < 0 || w.start > n - w.length) break;
       last = w.start;
-      added = true;
-      s.keyOf.push_back(State::Key(BucketOf(bytes + w.start, w.length), w.hash));
-      sequences_.Push({file, w.start, w.length});
       longest = std::max(longest, w.length);
     }
-    if (added) {
+    if (i > 0) {
+      const std::size_t at = sequences_.Size();
+      s.keyOf.resize(at + i);
+      sequences_.Grow(i, file, longest);
+      for (std::size_t k = 0; k < i; ++k) {
+        const Window& w = windows[k];
+        s.keyOf[at + k] = State::Key(BucketOf(bytes + w.start, w.length), w.hash);
+        sequences_.Set(at + k, {file, w.start, w.length});
+      }
       s.lastFile = file;
       s.lastStart = last;
       if (s.longest.size() <= static_cast<std::size_t>(file)) s.longest.resize(file + 1, 0);
@@ -939,8 +1074,7 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
     extender.MarkKnown(r);
     // The two copies are equal: one hash serves both.
     const std::uint64_t hash = hashOf(s.file, r.start1, r.length);
-    extended.Add(s.file, r.start1, r.length, hash);
-    extended.Add(s2.file, r.start2, r.length, hash);
+    extended.AppendPair(s.file, r.start1, s2.file, r.start2, r.length, hash);
     if (r.length <= table.LongestLength(s.file)) {
       extendedPairs.Insert({{s2.file, PackedStart(at(s.file, r.start1)), r.length}});
       pairStarts[at(s.file, r.start1)] = true;

@@ -54,6 +54,28 @@ class SequenceStore {
   }
   // Moves sequence i to to[i]; `to` is a permutation.
   void Scatter(const std::vector<std::uint32_t>& to);
+  // Overwrites sequence i with one taken from the store.
+  void Set(std::size_t i, const Sequence& s) {
+    if (wide_) {
+      wideAt_[i] = s;
+    } else {
+      narrowAt_[i] = {s.start, static_cast<std::uint16_t>(s.file),
+                      static_cast<std::uint16_t>(s.length)};
+    }
+  }
+  // Room for n more sequences of the file, none longer than `longest`, to be written with Set.
+  void Grow(std::size_t n, int file, int longest) {
+    if (!wide_ && !Fits({file, 0, longest})) Widen();
+    Resize(Size() + n);
+  }
+  // Keeps the first n.
+  void Resize(std::size_t n) {
+    if (wide_) {
+      wideAt_.resize(n);
+    } else {
+      narrowAt_.resize(n);
+    }
+  }
 
  private:
   struct Narrow {
@@ -63,6 +85,7 @@ class SequenceStore {
   };
   static bool Fits(const Sequence& s) { return s.file <= 0xffff && s.length <= 0xffff; }
   void PushWide(const Sequence& s);
+  void Widen();
   bool wide_ = false;
   std::vector<Narrow> narrowAt_;
   std::vector<Sequence> wideAt_;
@@ -90,6 +113,9 @@ class SequenceTable {
   bool Add(int file, int start, int length);
   // The same with the sequence's ContentHash already known.
   bool Add(int file, int start, int length, std::uint64_t hash);
+  // Two equal sequences (so one hash), each as Add without the answer: a place filed again is
+  // dropped when the table is next laid out (its first filing kept), not looked up now.
+  void AppendPair(int file1, int start1, int file2, int start2, int length, std::uint64_t hash);
 
   // A window of one file with its ContentHash.
   struct Window {
@@ -112,7 +138,7 @@ class SequenceTable {
 
   // The bucket of a sequence: its first eight bytes, each taken as a signed byte less 32, folded
   // as hash * 256 + b in 32-bit arithmetic, modulo the bucket count.
-  static std::uint32_t BucketOf(const unsigned char* bytes, int length) {
+  [[gnu::always_inline]] static std::uint32_t BucketOf(const unsigned char* bytes, int length) {
     if (length >= 8) {
       // Bytes 4 to 7 read as one big-endian word: less 32 each, and less 256 for each byte of
       // 128 or more (signed), carried into the byte above it.
@@ -134,7 +160,10 @@ class SequenceTable {
 
   // Sequences are laid out bucket by bucket, in the order they were added within a bucket, and
   // numbered in that order, on the first read after an addition (with the group numbers).
-  std::size_t Size() const { return sequences_.Size(); }
+  std::size_t Size() const {
+    if (!settled_) Settle();
+    return sequences_.Size();
+  }
   Sequence At(std::uint32_t id) const {
     if (!settled_) Settle();
     return sequences_[id];
@@ -156,6 +185,7 @@ class SequenceTable {
  private:
   struct State;
   void Settle() const;
+  void DropRepeats() const;
 
   const FileList* files_;
   mutable SequenceStore sequences_;
