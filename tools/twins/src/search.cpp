@@ -290,14 +290,18 @@ void SequenceTable::DropRepeats() const {
       }
       continue;
     }
-    std::size_t size = 32;
-    while (size < 2 * static_cast<std::size_t>(end - begin)) size *= 2;
+    int bits = 5;
+    while ((std::size_t{1} << bits) < 2 * static_cast<std::size_t>(end - begin)) ++bits;
+    const std::size_t size = std::size_t{1} << bits;
     if (slots.size() < size) slots.assign(size, kEmpty);
     const std::size_t mask = size - 1;
     for (std::uint32_t i = begin; i < end; ++i) {
-      // The tag tells most lengths and contents apart, the start the copies of one content.
-      std::size_t k =
-          (static_cast<std::uint32_t>(sequences_[i].start) * 0x9e3779b1u ^ s.tagAt[i]) & mask;
+      // The tag tells most lengths and contents apart, the file and start the copies of one.
+      const Sequence q = sequences_[i];
+      const std::uint64_t place =
+          (static_cast<std::uint64_t>(q.file) << 32 | static_cast<std::uint32_t>(q.start)) ^
+          static_cast<std::uint64_t>(s.tagAt[i]) << 48;
+      std::size_t k = (place * 0x9e3779b97f4a7c15ull) >> (64 - bits);
       while (slots[k] != kEmpty && !same(slots[k], i)) k = (k + 1) & mask;
       if (slots[k] != kEmpty) continue;
       // Kept sequences move only down, onto places already read.
