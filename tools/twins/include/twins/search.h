@@ -138,6 +138,7 @@ class SequenceTable {
 
   // The bucket of a sequence: its first eight bytes, each taken as a signed byte less 32, folded
   // as hash * 256 + b in 32-bit arithmetic, modulo the bucket count.
+  // Inlined into each filing loop, as the compiler otherwise calls it from some.
   [[gnu::always_inline]] static std::uint32_t BucketOf(const unsigned char* bytes, int length) {
     if (length >= 8) {
       // Bytes 4 to 7 read as one big-endian word: less 32 each, and less 256 for each byte of
@@ -164,7 +165,8 @@ class SequenceTable {
     if (!settled_) Settle();
     return sequences_.Size();
   }
-  Sequence At(std::uint32_t id) const {
+  // Inlined: the search's loops read members one by one, and the call would cost more.
+  [[gnu::always_inline]] Sequence At(std::uint32_t id) const {
     if (!settled_) Settle();
     return sequences_[id];
   }
