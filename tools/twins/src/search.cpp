@@ -742,6 +742,15 @@ class PairExtender {
     return std::min(end, cache.start + (tile + 1) * d + reach);
   }
 
+  // A start from which on, up to s1, a pair of the same two files and distance grows into s1's
+  // outcome: the run's start where that is the whole run or the copies' reach back, else s1.
+  static int SameSince(int s1, int n, bool same, int delta, const RunCache& cache) {
+    if (!same) return cache.start;
+    const int d = delta < 0 ? -delta : delta;
+    const int reach = d - n - 1;
+    return s1 - cache.start <= reach ? cache.start : s1;
+  }
+
   // Whether the outcome was marked: a run's whole outcome and its tiles are each one outcome,
   // whichever member of whichever group grows into them.
   bool Known(const Result& r) const {
@@ -999,7 +1008,7 @@ class PartnerPicker {
 }  // namespace
 
 SequenceTable Extend(const SequenceTable& table, const Console& console,
-                     std::uint32_t shortestShiftedRun) {
+                     ExtendShortcuts shortcuts) {
   SequenceTable extended(table.Files());
   long long total = 0;
   for (std::uint32_t b = 0; b < SequenceTable::kBucketCount; ++b) {
@@ -1089,6 +1098,19 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
   // shape, member after member meets the same ones.
   std::vector<PairExtender::RunCache> runCaches;
   std::vector<Outcome> lastOutcomes;
+  // Per partner slot, the pair it last grew and the starts of the asking member over which the
+  // same pair (files, distance, length) grows into the same outcome, filed then, or is refused:
+  // a member there needs no growing.
+  struct SlotMemo {
+    int file1 = -1;
+    int file2 = 0;
+    int delta = 0;
+    int length = 0;
+    bool cut = false;
+    int from = 0;
+    int until = 0;
+  };
+  std::vector<SlotMemo> memos;
   // A run of members of a cut group whose partners are the first one's shifted along with them:
   // a slot's outcome only changes where its run or tile does, so each slot is grown again there,
   // in the order member after member and slot after slot would have grown it.
@@ -1168,9 +1190,10 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
       if (runCaches.size() < partners.size()) {
         runCaches.resize(partners.size());
         lastOutcomes.resize(partners.size());
+        memos.resize(partners.size());
       }
       const std::uint32_t shifted = cut ? picker.ShiftedRun(group, rank) : 1;
-      if (shifted >= shortestShiftedRun) {
+      if (shifted >= shortcuts.shortestShiftedRun) {
         if (stretches.size() <= group) stretches.resize(group + 1);
         Stretch& st = stretches[group];
         st.first = rank;
@@ -1190,8 +1213,25 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
         continue;
       }
       for (std::size_t slot = 0; slot < partners.size(); ++slot) {
+        const PartnerPicker::Place p = partners[slot];
+        const int delta = p.start - s.start;
+        SlotMemo& m = memos[slot];
+        if (shortcuts.slotMemos && m.file1 == s.file && m.file2 == p.file && m.delta == delta &&
+            m.length == s.length && m.cut == cut && m.from <= s.start && s.start < m.until) {
+          continue;
+        }
         PairExtender::Result r;
-        grow(s, partners[slot], cut, runCaches[slot], &lastOutcomes[slot], r);
+        const bool grown = grow(s, p, cut, runCaches[slot], &lastOutcomes[slot], r);
+        m = {s.file, p.file, delta, s.length, cut, 0, 0};
+        if (!r.accepted) {
+          m.from = std::numeric_limits<int>::min();
+          m.until = std::numeric_limits<int>::max();
+        } else if (grown) {
+          const bool same = s.file == p.file;
+          m.from = PairExtender::SameSince(s.start, s.length, same, delta, runCaches[slot]);
+          m.until =
+              PairExtender::ChangesAfter(s.start, s.length, same, delta, cut, runCaches[slot]);
+        }
       }
     }
     bucketDone(b);

@@ -204,12 +204,21 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
 // How many candidates AddCandidates can cut from the file at most, to size the table.
 std::size_t CandidateLimit(const SourceFile& file, const SearchSettings& settings);
 
+// The ways the extension spares growing pairs that would change nothing; without them every
+// member grows every pair it is given.
+struct ExtendShortcuts {
+  // In a large group, members whose partners are the first one's shifted along with them are
+  // settled together from this many members on (more than there are: each alone).
+  std::uint32_t shortestShiftedRun = 4;
+  // A partner slot does not grow again a pair of the same files and distance that grows into the
+  // outcome it last filed there, or that was refused.
+  bool slotMemos = true;
+};
+
 // Grows every pair of equal sequences to its longest common extent; the two sequences of each
 // accepted pair go into the returned table. Prints the count of sequences it works on.
-// In a large group, members whose partners are the first one's shifted along with them are
-// settled together from `shortestShiftedRun` members on (more than there are: each alone).
 SequenceTable Extend(const SequenceTable& table, const Console& console,
-                     std::uint32_t shortestShiftedRun = 4);
+                     ExtendShortcuts shortcuts = {});
 
 struct SetMember {
   int file = 0;
