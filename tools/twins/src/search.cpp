@@ -770,7 +770,20 @@ class PairExtender {
       run.tileBits = static_cast<std::uint32_t>(tileBits_.size());
       tileBits_.resize(tileBits_.size() + static_cast<std::size_t>(run.length / r.distance) + 1);
     }
-    tileBits_[run.tileBits + static_cast<std::size_t>(r.tile)] = true;
+    const std::size_t bit = run.tileBits + static_cast<std::size_t>(r.tile);
+    if (!tileBits_[bit]) ++run.tilesKnown;
+    tileBits_[bit] = true;
+  }
+
+  // ChangesAfter, or past the run where s1 grew into one of its tiles and all the tiles a pair can
+  // grow into are marked: later starts on the run grow into marked tiles only.
+  int KnownUntil(int s1, int n, bool same, int delta, bool tiled, const RunCache& cache,
+                 const Result& r) const {
+    const int change = ChangesAfter(s1, n, same, delta, tiled, cache);
+    if (r.run == kNone || r.tile < 0 || !same || !tiled || delta < 0) return change;
+    const Run& run = runs_[r.run];
+    // A tile starts at least one element into the run and holds the copies' whole distance.
+    return run.tilesKnown == (run.length + 1) / r.distance ? cache.start + cache.length : change;
   }
 
  private:
@@ -799,6 +812,7 @@ class PairExtender {
     std::uint32_t next;  // next run of the same diagonal
     bool wholeKnown = false;
     std::uint32_t tileBits = kNone;  // first of its bits in tileBits_
+    int tilesKnown = 0;
   };
   struct Found {
     int start;
@@ -1146,8 +1160,8 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
     if (!r.accepted) return;
     std::uint32_t next = rank + 1;
     if (filed) {
-      const int change = PairExtender::ChangesAfter(s.start, s.length, s.file == sl.file, sl.delta,
-                                                    true, sl.cache);
+      const int change =
+          extender.KnownUntil(s.start, s.length, s.file == sl.file, sl.delta, true, sl.cache, r);
       next = rank + static_cast<std::uint32_t>((change - s.start + st.step - 1) / st.step);
     }
     sl.due = next;
@@ -1229,8 +1243,7 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
         } else if (grown) {
           const bool same = s.file == p.file;
           m.from = PairExtender::SameSince(s.start, s.length, same, delta, runCaches[slot]);
-          m.until =
-              PairExtender::ChangesAfter(s.start, s.length, same, delta, cut, runCaches[slot]);
+          m.until = extender.KnownUntil(s.start, s.length, same, delta, cut, runCaches[slot], r);
         }
       }
     }
