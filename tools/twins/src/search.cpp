@@ -326,12 +326,6 @@ void SequenceTable::Reserve(std::size_t sequences) {
   s.keyOf.reserve(sequences);
 }
 
-std::uint64_t SequenceTable::ContentHash(const unsigned char* bytes, int length) {
-  std::uint64_t hash = 0;
-  for (int i = 0; i < length; ++i) hash = hash * kHashBase + bytes[i];
-  return hash;
-}
-
 bool SequenceTable::Add(int file, int start, int length) {
   if (file < 0 || file >= static_cast<int>(files_->files.size()) || start < 0 || length < 0 ||
       start > files_->files[file].Length() - length) {
@@ -543,11 +537,7 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
       }
       return true;
     };
-    // Hashed from the file's prefix sums.
     const unsigned char* bytes = file.bytes.data();
-    std::vector<std::uint64_t> prefix(static_cast<std::size_t>(n) + 1, 0);
-    for (int i = 0; i < n; ++i) prefix[i + 1] = prefix[i] * SequenceTable::kHashBase + bytes[i];
-    std::vector<std::uint64_t> power(1, 1);
     // A later start's window never ends before an earlier one's (it counts a subset of the same
     // elements), so the end only moves forward: counts holds the levels of the elements after
     // `from` up to `end`.
@@ -576,10 +566,7 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
       // Later starts see fewer elements, so none of them finds a window either.
       if (end >= n) break;
       const int length = end - start + 1;
-      while (static_cast<int>(power.size()) <= length) {
-        power.push_back(power.back() * SequenceTable::kHashBase);
-      }
-      windows.push_back({start, length, prefix[end + 1] - prefix[start] * power[length]});
+      windows.push_back({start, length, SequenceTable::ContentHash(bytes + start, length)});
       if (windows.size() == kRun) {
         table.AddRun(file.number, windows);
         count += static_cast<int>(kRun);
@@ -1046,38 +1033,6 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
   auto at = [&](int file, int start) {
     return firstElement[file] + static_cast<std::size_t>(start);
   };
-  // Long outcomes are hashed from their file's prefix sums, kept every kStride elements (made when
-  // first needed) and carried on from there: a prefix sum per element would outweigh the table.
-  constexpr int kDirectHash = 16;
-  constexpr int kStride = 8;
-  std::vector<std::vector<std::uint64_t>> prefix(files.files.size());
-  std::vector<std::uint64_t> power(1, 1);
-  auto prefixAt = [&](int file, int i) {
-    const unsigned char* bytes = files.files[file].bytes.data();
-    std::vector<std::uint64_t>& p = prefix[file];
-    if (p.empty()) {
-      const std::size_t n = files.files[file].bytes.size();
-      p.resize(n / kStride + 1);
-      std::uint64_t h = 0;
-      for (std::size_t k = 0; k < n; ++k) {
-        if (k % kStride == 0) p[k / kStride] = h;
-        h = h * SequenceTable::kHashBase + bytes[k];
-      }
-      if (n % kStride == 0) p[n / kStride] = h;
-    }
-    std::uint64_t h = p[static_cast<std::size_t>(i / kStride)];
-    for (int k = i - i % kStride; k < i; ++k) h = h * SequenceTable::kHashBase + bytes[k];
-    return h;
-  };
-  auto hashOf = [&](int file, int start, int length) {
-    if (length <= kDirectHash) {
-      return SequenceTable::ContentHash(files.files[file].bytes.data() + start, length);
-    }
-    while (static_cast<int>(power.size()) <= length) {
-      power.push_back(power.back() * SequenceTable::kHashBase);
-    }
-    return prefixAt(file, start + length) - prefixAt(file, start) * power[length];
-  };
   BucketGroups groups;
   Ticker ticker;
   long long visited = 0;
@@ -1100,7 +1055,8 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
     if (last != nullptr) *last = outcome;
     extender.MarkKnown(r);
     // The two copies are equal: one hash serves both.
-    const std::uint64_t hash = hashOf(s.file, r.start1, r.length);
+    const std::uint64_t hash =
+        SequenceTable::ContentHash(files.files[s.file].bytes.data() + r.start1, r.length);
     extended.AppendPair(s.file, r.start1, s2.file, r.start2, r.length, hash);
     if (r.length <= table.LongestLength(s.file)) {
       extendedPairs.Insert({{s2.file, PackedStart(at(s.file, r.start1)), r.length}});

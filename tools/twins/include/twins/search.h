@@ -130,11 +130,24 @@ class SequenceTable {
   // Makes room for this many sequences, so that filing them grows no table on the way.
   void Reserve(std::size_t sequences);
 
-  // What tells sequences apart before their bytes are compared: a polynomial over the bytes
-  // (h = h * kHashBase + byte, wrapping), so that windows of one file are hashed from its prefix
-  // sums in constant time each.
+  // What tells sequences apart before their bytes are compared: the length and, from eight
+  // elements on, the first, middle and last eight bytes, read as words (a shorter one's bytes
+  // one by one), so that any sequence is hashed in constant time. Equal sequences of a bucket
+  // mostly share their first bytes and length: the middle and last words tell them apart.
   static constexpr std::uint64_t kHashBase = 0x100000001b3ull;
-  static std::uint64_t ContentHash(const unsigned char* bytes, int length);
+  static std::uint64_t ContentHash(const unsigned char* bytes, int length) {
+    std::uint64_t hash = static_cast<std::uint32_t>(length);
+    if (length >= 8) {
+      std::uint64_t words[3];
+      std::memcpy(&words[0], bytes, 8);
+      std::memcpy(&words[1], bytes + (length - 8) / 2, 8);
+      std::memcpy(&words[2], bytes + length - 8, 8);
+      for (std::uint64_t w : words) hash = hash * kHashBase + w;
+      return hash;
+    }
+    for (int i = 0; i < length; ++i) hash = hash * kHashBase + bytes[i];
+    return hash;
+  }
 
   // The bucket of a sequence: its first eight bytes, each taken as a signed byte less 32, folded
   // as hash * 256 + b in 32-bit arithmetic, modulo the bucket count.
