@@ -84,7 +84,8 @@ struct SequenceTable::State {
   static constexpr std::uint64_t kNoPlace = ~std::uint64_t{0};
   std::vector<std::uint64_t> recent;
   // Whether an append of the place files it.
-  bool FilesAppended(const FileList& files, int file, int start, int length) {
+  [[gnu::always_inline]] bool FilesAppended(const FileList& files, int file, int start,
+                                            int length) {
     if (recent.empty()) {
       recent.assign(std::size_t{1} << kRecentBits, kNoPlace);
       fileBase.assign(files.files.size(), 0);
