@@ -1220,6 +1220,7 @@ ResultSets FormSets(const SequenceTable& table) {
       if (!groups.FirstOfGroup(p) || groups.GroupSize(p) < 2) continue;
       DuplicateSet set;
       set.length = table.At(groups.Id(p)).length;
+      set.members.reserve(groups.GroupSize(p));
       for (const std::uint32_t* q = groups.LaterBegin(p); q != groups.GroupEnd(p); ++q) {
         set.members.push_back({table.At(*q).file, table.At(*q).start});
       }
