@@ -52,13 +52,15 @@ struct SequenceTable::State {
   static constexpr std::uint32_t kNone = 0xffffffffu;
 
   // Per sequence until the table is laid out, then dropped (made again from the sequences should
-  // more come): its bucket (17 bits) and a tag of 15 bits of its mixed content hash, which tells
-  // most unequal sequences of a bucket apart before their bytes are compared. Classes are told
-  // apart bucket by bucket, in a table the size of the bucket, not in one the size of the table.
+  // more come): its bucket (17 bits) and a tag of 15 bits of its content hash (the top bits of
+  // its product with an odd constant, which every bit of it reaches), which tells most unequal
+  // sequences of a bucket apart before their bytes are compared. Classes are told apart bucket
+  // by bucket, in a table the size of the bucket, not in one the size of the table.
   static constexpr int kTagBits = 15;
   static_assert(kBucketCount <= (1u << (32 - kTagBits)));
   static std::uint32_t Key(std::uint32_t bucket, std::uint64_t hash) {
-    return bucket << kTagBits | static_cast<std::uint32_t>(MixBits(hash) >> (64 - kTagBits));
+    return bucket << kTagBits |
+           static_cast<std::uint32_t>((hash * 0x9e3779b97f4a7c15ull) >> (64 - kTagBits));
   }
   static constexpr std::uint32_t BucketOfKey(std::uint32_t key) { return key >> kTagBits; }
   static std::uint32_t TagOfKey(std::uint32_t key) { return key & ((1u << kTagBits) - 1); }
@@ -531,10 +533,14 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
     }
   } else {
     const int highest = HighestCountedLevel(*language, settings);
-    // The start counts as one level-1 element whatever its level.
+    // The start counts as one level-1 element whatever its level: the others need one less.
+    std::array<int, kMaxTokenLevel + 1> need{};
+    for (int level = 1; level <= highest; ++level) {
+      need[level] = language->minCount[level] - (level == 1 ? 1 : 0);
+    }
     auto satisfied = [&](const std::array<int, kMaxTokenLevel + 1>& counts) {
       for (int level = 1; level <= highest; ++level) {
-        if (counts[level] + (level == 1 ? 1 : 0) < language->minCount[level]) return false;
+        if (counts[level] < need[level]) return false;
       }
       return true;
     };
@@ -544,8 +550,8 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
     // `from` up to `end`.
     // Filed a cache-sized run at a time.
     constexpr std::size_t kRun = 1024;
-    std::vector<SequenceTable::Window> windows;
-    windows.reserve(std::min(kRun, static_cast<std::size_t>(n)));
+    std::vector<SequenceTable::Window> windows(std::min(kRun, static_cast<std::size_t>(n)));
+    std::size_t used = 0;
     std::array<int, kMaxTokenLevel + 1> counts{};
     int from = 0;
     int end = 0;
@@ -567,16 +573,16 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
       // Later starts see fewer elements, so none of them finds a window either.
       if (end >= n) break;
       const int length = end - start + 1;
-      windows.push_back({start, length, SequenceTable::ContentHash(bytes + start, length)});
-      if (windows.size() == kRun) {
+      windows[used++] = {start, length, SequenceTable::ContentHash(bytes + start, length)};
+      if (used == kRun) {
         table.AddRun(file.number, windows);
         count += static_cast<int>(kRun);
-        windows.clear();
+        used = 0;
       }
       start = settings.fastDraft ? end + 1 : start + 1;
     }
-    table.AddRun(file.number, windows);
-    count += static_cast<int>(windows.size());
+    table.AddRun(file.number, std::span(windows.data(), used));
+    count += static_cast<int>(used);
   }
   file.sequencesAnalysed = count;
   return count;
