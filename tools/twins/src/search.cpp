@@ -925,13 +925,25 @@ class PartnerPicker {
       g.cursor.resize(g.fileStarts.size());
       g.epoch.assign(g.fileStarts.size(), 0);
       // How far each member's file goes on with the same step from it.
+      // Walked back with the next member's figures at hand: the places are not read again after
+      // each figure is stored, as they might be were it one of them.
       g.evenFor.assign(g.places.size(), 1);
+      const Place* places = g.places.data();
+      std::uint32_t* evenFor = g.evenFor.data();
+      std::uint32_t next = 1;  // evenFor of the member after m
+      int nextStep = 0;        // the step from the member after m to the one after it, 0 if none
       for (std::size_t m = g.places.size() - 1; m-- > 0;) {
-        if (g.places[m + 1].file != g.places[m].file) continue;
-        const bool same = m + 2 < g.places.size() && g.places[m + 2].file == g.places[m].file &&
-                          g.places[m + 2].start - g.places[m + 1].start ==
-                              g.places[m + 1].start - g.places[m].start;
-        g.evenFor[m] = same ? g.evenFor[m + 1] + 1 : 2;
+        const Place here = places[m];
+        const Place after = places[m + 1];
+        if (after.file != here.file) {
+          next = 1;
+          nextStep = 0;
+          continue;
+        }
+        const int step = after.start - here.start;
+        next = nextStep != 0 && nextStep == step ? next + 1 : 2;
+        evenFor[m] = next;
+        nextStep = step;
       }
     }
     const auto first = static_cast<std::size_t>(later - begin);
