@@ -1,5 +1,6 @@
 #include "twins/console.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/file.h"
@@ -42,9 +43,15 @@ std::streamsize OutputFile::Buffer::xsputn(const char* s, std::streamsize n) {
 OutputFile::OutputFile(const std::string& path, const Console& console, Report report)
     : path_(path),
       console_(console),
-      replacer_(std::make_unique<plat::FileReplacer>(path)),
+      // Every run writes the same outputs again: the old file's pages and blocks serve the new
+      // text, which costs the file system far less than freeing them (the old file) and taking
+      // new ones; while the run makes it, no file stands under the name.
+      replacer_(std::make_unique<plat::FileReplacer>(path, plat::ReplaceOptions{.reuseOld = true})),
       buffer_(*replacer_),
       text_(&buffer_) {
+  // The buffer hands on whole pieces of its own size: the stream's buffer would split each in two
+  // writes.
+  if (replacer_->IsOpen()) std::setvbuf(replacer_->Stream(), nullptr, _IONBF, 0);
   if (report == Report::kAtOnce) ReportNotOpen();
 }
 
