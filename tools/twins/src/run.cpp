@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -163,10 +164,15 @@ struct RunState {
   // The results script was written over what could be read: the marker says results are there
   // even when some input failed and the status is 1.
   bool resultsWritten = false;
+  // Made at the start, so that no marker of an earlier run stands beside the outputs this run is
+  // making.
+  std::unique_ptr<OutputFile> endMarker;
 
   int End(int status) const {
-    OutputFile end(OutputPath(options, "_temp_.end"), console);
-    if (end.IsOpen()) {
+    OutputFile& end = *endMarker;
+    if (!end.IsOpen()) {
+      end.ReportNotOpen();
+    } else {
       std::ostream& os = end.Stream();
       if (resultsWritten) {
         const std::time_t now = std::time(nullptr);
@@ -214,7 +220,10 @@ struct RunState {
 
 int RunState::Main(std::span<const std::string> args) {
   *console.out << kToolWord << " 1.2.0.0\n";
-  if (!ParseOptions(args, options, console)) {
+  const bool parsed = ParseOptions(args, options, console);
+  endMarker = std::make_unique<OutputFile>(OutputPath(options, "_temp_.end"), console,
+                                           OutputFile::Report::kLater);
+  if (!parsed) {
     *console.err << "Usage " << args[0] << kUsageTail;
     return End(1);
   }
@@ -389,7 +398,7 @@ int RunState::Main(std::span<const std::string> args) {
 }  // namespace
 
 int Run(std::span<const std::string> args, const Console& console) {
-  RunState run{console, {}, std::chrono::steady_clock::now(), nullptr, {}};
+  RunState run{console, {}, std::chrono::steady_clock::now(), nullptr, {}, false, nullptr};
   return run.Main(args);
 }
 
