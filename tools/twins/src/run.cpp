@@ -268,17 +268,16 @@ int RunState::Main(std::span<const std::string> args) {
   if (script.IsOpen()) WriteDescriptionsHead(script.Stream(), languages, list.files.size());
   // Lines of elements serve the comparison of files and the differences.
   const bool keepPlaces = options.similarFiles || languages.SimilarFiles() || options.diff != 0;
-  // A file's places, dropped once the script has them, leave their room to the next file; only a
-  // room below the allocator's mapping threshold (128 KB) is kept, as a larger one measurably
-  // raised the peak.
-  constexpr std::size_t kSpareElements = 1 << 13;
+  // A file's places, dropped once the script has them, leave their room to the next file, whatever
+  // its size: a room given back to the system (above the allocator's mapping threshold) was
+  // faulted in page by page again for each large file, and the room is no larger than the largest
+  // file's places, which were there at once all the same.
   std::vector<SequenceElement> spareSequence;
   auto describe = [&](int k) {
     SourceFile& f = list.files[static_cast<std::size_t>(k)];
     if (script.IsOpen()) WriteFileDescription(script.Stream(), k, f);
     if (keepPlaces) return;
-    if (f.sequence.capacity() <= kSpareElements &&
-        f.sequence.capacity() > spareSequence.capacity()) {
+    if (f.sequence.capacity() > spareSequence.capacity()) {
       spareSequence = std::move(f.sequence);
       spareSequence.clear();
     }
