@@ -18,7 +18,9 @@ struct ReplaceOptions {
   // (then cut to length), so that the file system keeps its pages and blocks instead of freeing
   // them and taking new ones, and the rename meets no file to replace. While the replacement is
   // made no file stands under the name; once something has been written, a failed or abandoned
-  // replacement leaves none (a replacer that wrote nothing puts the old file back).
+  // replacement leaves none (a replacer that wrote nothing puts the old file back). Pieces of whole
+  // pages suit it: a write that ends inside a page of the old file that is no longer cached has
+  // that block read first.
   bool reuseOld = false;
 };
 

@@ -51,14 +51,16 @@ class OutputFile {
   class Buffer : public std::streambuf {
    public:
     explicit Buffer(plat::FileReplacer& to);
-    bool Drain();  // false once a write has failed
+    // Writes what is held, or (not whole) the whole pages of it; false once a write has failed.
+    bool Drain(bool whole);
 
    protected:
     int_type overflow(int_type c) override;
     std::streamsize xsputn(const char* s, std::streamsize n) override;
-    int sync() override { return Drain() ? 0 : -1; }
+    int sync() override { return Drain(false) ? 0 : -1; }
 
    private:
+    static constexpr std::size_t kPage = 4096;
     plat::FileReplacer& to_;
     char data_[1 << 16];
     bool failed_ = false;
