@@ -126,6 +126,7 @@ struct SequenceTable::State {
   static constexpr std::size_t kKeptSlots = 4096;
   std::vector<std::uint32_t> groups;
   std::vector<ClassSlot> slots;
+  std::vector<std::uint64_t> tagSeen;  // a bit per tag, all clear between calls
 };
 
 void SequenceStore::Reserve(std::size_t n) {
@@ -224,6 +225,25 @@ std::span<const std::uint32_t> SequenceTable::Groups(std::uint32_t bucket) const
               State::ClassSlot{0, State::kNone, 0});
   }
   return s.groups;
+}
+
+bool SequenceTable::SurelyDistinct(std::uint32_t bucket) const {
+  Settle();
+  State& s = *state_;
+  if (s.tagSeen.empty()) s.tagSeen.assign(std::size_t{1} << (State::kTagBits - 6), 0);
+  const std::uint32_t begin = s.bucketStart[bucket];
+  const std::uint32_t end = s.bucketStart[bucket + 1];
+  std::uint32_t i = begin;
+  for (; i < end; ++i) {
+    const std::uint32_t tag = s.tagAt[i];
+    std::uint64_t& word = s.tagSeen[tag >> 6];
+    const std::uint64_t bit = std::uint64_t{1} << (tag & 63);
+    if ((word & bit) != 0) break;
+    word |= bit;
+  }
+  // Every bit set is in a word one of them set.
+  for (std::uint32_t k = begin; k < i; ++k) s.tagSeen[s.tagAt[k] >> 6] = 0;
+  return i == end;
 }
 
 // Orders the sequences by bucket, keeping the order of addition within a bucket.
@@ -596,7 +616,15 @@ class BucketGroups {
  public:
   void Load(const SequenceTable& table, std::uint32_t bucket) {
     first_ = table.Bucket(bucket).first;
+    // Most buckets hold no two equal sequences, which their tags mostly show at once.
+    if (table.SurelyDistinct(bucket)) {
+      groupOf_ = {};
+      size_ = table.Count(bucket);
+      distinct_ = true;
+      return;
+    }
     groupOf_ = table.Groups(bucket);
+    size_ = groupOf_.size();
     const std::uint32_t maxGroup =
         groupOf_.empty() ? 0 : *std::max_element(groupOf_.begin(), groupOf_.end());
     // Groups are numbered in order of first appearance: as many as members, each is alone.
@@ -624,7 +652,7 @@ class BucketGroups {
 
   // Whether no two members are equal; nothing but the size is known then.
   bool Distinct() const { return distinct_; }
-  std::size_t Size() const { return groupOf_.size(); }
+  std::size_t Size() const { return size_; }
   std::uint32_t Id(std::size_t p) const { return first_ + static_cast<std::uint32_t>(p); }
   // Members of the same group after the one at bucket position p, in bucket order.
   const std::uint32_t* LaterBegin(std::size_t p) const { return order_.data() + rank_[p] + 1; }
@@ -643,6 +671,7 @@ class BucketGroups {
  private:
   static constexpr std::uint32_t kUnplaced = 0xffffffffu;
   std::uint32_t first_ = 0;  // the bucket's first sequence
+  std::size_t size_ = 0;
   bool distinct_ = false;
   std::vector<std::uint32_t> counts_;       // per group number
   std::vector<std::uint32_t> cursor_;       // per group number

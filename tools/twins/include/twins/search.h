@@ -188,6 +188,9 @@ class SequenceTable {
   // Their group numbers, side by side with Bucket(bucket): equal sequences of a bucket share one,
   // numbered from 1 in order of first appearance. Told apart on each call; valid until the next.
   std::span<const std::uint32_t> Groups(std::uint32_t bucket) const;
+  // Whether the sequences of a bucket are surely all different: their tags are (false tells
+  // nothing). Cheaper than telling their groups.
+  bool SurelyDistinct(std::uint32_t bucket) const;
   // Asked of every bucket in turn, so answered here.
   std::uint32_t Count(std::uint32_t bucket) const {
     if (!settled_) Settle();
