@@ -70,31 +70,9 @@ class Tokenizer {
     const Language& language = language_;
     const std::uint8_t* const flags = language.charFlags.data();
     const int precision = precision_;
-    std::size_t col = 0;
+    // A region open at the line's start is walked first; one opened on the line, where it opens.
+    std::size_t col = region_ != nullptr ? InRegion(0, end) : 0;
     while (col < n) {
-      if (region_ != nullptr) {
-        while (col < n && IsBlank(line[col])) ++col;
-        if (col >= n) break;
-        // Where neither the escape nor the closing text begins, nothing happens but a step on.
-        const std::size_t stop = NextStop(col, end);
-        if (stop != col) {
-          col = stop;
-          continue;
-        }
-        if (!escape.empty() && line[col] == escape[0] && TextAt(line, col, escape)) {
-          if (col + escape.size() >= n) break;
-          col += escape.size() + 1;
-          continue;
-        }
-        const std::string& close = region_->close;
-        if (TextAt(line, col, close)) {
-          col += close.size();
-          region_ = nullptr;
-        } else {
-          ++col;
-        }
-        continue;
-      }
       const auto c = static_cast<unsigned char>(p[col]);
       const std::uint8_t f = flags[c];
       if ((f & Language::kPassChar) != 0) {
@@ -103,20 +81,23 @@ class Tokenizer {
         } while (col < n && (flags[static_cast<unsigned char>(p[col])] & Language::kPassChar) != 0);
         continue;
       }
-      if ((f & Language::kEscapeChar) != 0 && TextAt(line, col, escape)) {
-        if (col + escape.size() >= n) break;
-        col += escape.size() + 1;
-        continue;
-      }
-      if ((f & Language::kRegionChar) != 0) {
-        const Delimiter* opener = nullptr;
-        bool comment = false;
-        if (!language.noComments) opener = FirstOpener(language.comments, col);
-        comment = opener != nullptr;
-        if (opener == nullptr) opener = FirstOpener(language.ignored, col);
-        if (opener != nullptr) {
-          col = OpenRegion(*opener, comment, col, end);
+      if ((f & (Language::kEscapeChar | Language::kRegionChar)) != 0) {  // one test for the rare
+        if ((f & Language::kEscapeChar) != 0 && TextAt(line, col, escape)) {
+          if (col + escape.size() >= n) break;
+          col += escape.size() + 1;
           continue;
+        }
+        if ((f & Language::kRegionChar) != 0) {
+          const Delimiter* opener = nullptr;
+          bool comment = false;
+          if (!language.noComments) opener = FirstOpener(language.comments, col);
+          comment = opener != nullptr;
+          if (opener == nullptr) opener = FirstOpener(language.ignored, col);
+          if (opener != nullptr) {
+            col = OpenRegion(*opener, comment, col, end);
+            if (region_ != nullptr) col = InRegion(col, end);
+            continue;
+          }
         }
       }
       const LexemeCode* code = nullptr;
@@ -160,6 +141,36 @@ class Tokenizer {
       }
       col += code->size;
     }
+  }
+
+  // Walks the open region from `col`: returns where it closes, or the line's size when it stays
+  // open.
+  std::size_t InRegion(std::size_t col, const char* end) {
+    const std::string_view line = line_;
+    const std::size_t n = line.size();
+    const std::string& escape = language_.escape;
+    const std::string& close = region_->close;
+    while (col < n) {
+      while (col < n && IsBlank(line[col])) ++col;
+      if (col >= n) break;
+      // Where neither the escape nor the closing text begins, nothing happens but a step on.
+      const std::size_t stop = NextStop(col, end);
+      if (stop != col) {
+        col = stop;
+        continue;
+      }
+      if (!escape.empty() && line[col] == escape[0] && TextAt(line, col, escape)) {
+        if (col + escape.size() >= n) break;
+        col += escape.size() + 1;
+        continue;
+      }
+      if (TextAt(line, col, close)) {
+        region_ = nullptr;
+        return col + close.size();
+      }
+      ++col;
+    }
+    return n;
   }
 
   // The 8 bytes from `at` as a word, zeros for those at or after `end`.
