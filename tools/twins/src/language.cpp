@@ -102,11 +102,17 @@ void Language::Finish(const std::array<std::uint8_t, kMaxTokenKinds>& kindLevels
     }
   }
   prefixStart[byFirstByte.size()] = static_cast<std::uint32_t>(prefixEntries.size());
-  for (std::size_t c = 0; c < byFirstByte.size(); ++c) {
-    const bool single = byFirstByte[c].size() == 1 &&
-                        lexemes[static_cast<std::size_t>(byFirstByte[c][0])].text.size() == 1;
-    singleByteLexeme[c] =
-        single ? codes[static_cast<std::size_t>(byFirstByte[c][0])] : LexemeCode{};
+  oneByteLexeme.fill({});
+  secondBytes.fill(0);
+  for (std::size_t k = 0; k < lexemes.size(); ++k) {
+    const std::string& text = lexemes[k].text;
+    if (text.size() == 1) {
+      oneByteLexeme[static_cast<unsigned char>(text[0])] = codes[k];
+    } else {
+      const unsigned pair =
+          unsigned{static_cast<unsigned char>(text[0])} << 8 | static_cast<unsigned char>(text[1]);
+      secondBytes[pair >> 6] |= std::uint64_t{1} << (pair & 63);
+    }
   }
   opensRegion.fill(false);
   for (const auto* list : {&comments, &ignored}) {
@@ -119,6 +125,9 @@ void Language::Finish(const std::array<std::uint8_t, kMaxTokenKinds>& kindLevels
     if (opensRegion[c]) flags |= kRegionChar;
     if (identChars[c]) flags |= kIdentChar;
     if (!byFirstByte[c].empty()) flags |= kLexemeChar;
+    for (int index : byFirstByte[c]) {
+      if (lexemes[static_cast<std::size_t>(index)].text.size() > 1) flags |= kLongLexemeChar;
+    }
     if (flags == 0 || (flags & kBlankChar) != 0) flags |= kPassChar;
     charFlags[c] = flags;
   }

@@ -119,13 +119,17 @@ class Tokenizer {
           continue;
         }
       } else if ((f & Language::kLexemeChar) != 0) {
-        code = &language.singleByteLexeme[c];
-        if (code->size == 0) {
+        // Unless a longer lexeme begins with this byte and the next, only the byte alone can be
+        // one.
+        if ((f & Language::kLongLexemeChar) != 0 && col + 1 < n &&
+            language.HasSecondByte(c, static_cast<unsigned char>(p[col + 1]))) {
           code = PrefixAt(col, WordAt(p + col, end));
-          if (code == nullptr) {
-            ++col;
-            continue;
-          }
+        } else if (language.oneByteLexeme[c].size != 0) {
+          code = &language.oneByteLexeme[c];
+        }
+        if (code == nullptr) {
+          ++col;
+          continue;
         }
       } else {
         ++col;

@@ -110,9 +110,10 @@ SourceFile TokenizeExact(const std::string& name, const std::string& text, const
 TEST(Tokenizer, TextsOfEveryLengthAtEveryEnd) {
   // Lexemes around 8, 16 and 32 bytes, as identifiers and as other text.
   std::string languages =
-      "#tokens\nWord 1\nDash 1\nSemi 1\nLt 1\nShl 1\nScope 1\n#endtokens\n"
+      "#tokens\nWord 1\nDash 1\nSemi 1\nLt 1\nShl 1\nScope 1\nArrow 1\n#endtokens\n"
       "#language=T\nsuffix=t\nident=abcdefghijklmnopqrstuvwxyz\nescape=\\\n"
-      "com=/*\t*/\ncom=//\t\nign=\"\t\"\nstr=Semi=;\nstr=Lt=<\nstr=Shl=<<\nstr=Scope=::\n";
+      "com=/*\t*/\ncom=//"
+      "\t\nign=\"\t\"\nstr=Semi=;\nstr=Lt=<\nstr=Shl=<<\nstr=Scope=::\nstr=Arrow=<-<\n";
   const std::array<std::size_t, 10> sizes = {1, 7, 8, 9, 15, 16, 17, 31, 32, 33};
   for (std::size_t size : sizes) {
     languages += "str=Word=" + std::string(size, 'q') + "\n";
@@ -137,8 +138,9 @@ TEST(Tokenizer, TextsOfEveryLengthAtEveryEnd) {
   };
   std::vector<Piece> pieces = {
       {";", "Semi"},
-      {"< << <<<", "Lt Shl Shl Lt"},  // a byte's one-byte lexeme and a longer one after it
-      {": :: :", "Scope"},            // the one lexeme that begins with it is longer
+      {"< << <<<", "Lt Shl Shl Lt"},           // a byte's one-byte lexeme and a longer one after it
+      {": :: :", "Scope"},                     // the one lexeme that begins with it is longer
+      {"<-< <- <-", "Arrow Lt Dash Lt Dash"},  // a longer one begins with the two, not the three
   };
   for (std::size_t size = 0; size <= 34; ++size) {
     const std::string q(size + 1, 'q');

@@ -78,11 +78,12 @@ struct Language {
   // What a byte can begin, for the tokenizer's walk.
   enum CharFlag : std::uint8_t {
     kBlankChar = 1,
-    kEscapeChar = 2,   // the escape's first byte
-    kRegionChar = 4,   // a comment or region opener's first byte
-    kIdentChar = 8,    // in `identChars`
-    kLexemeChar = 16,  // a lexeme's first byte
-    kPassChar = 32,    // a blank, or none of the others: passed over outside regions
+    kEscapeChar = 2,       // the escape's first byte
+    kRegionChar = 4,       // a comment or region opener's first byte
+    kIdentChar = 8,        // in `identChars`
+    kLexemeChar = 16,      // a lexeme's first byte
+    kPassChar = 32,        // a blank, or none of the others: passed over outside regions
+    kLongLexemeChar = 64,  // the first byte of a lexeme of two bytes or more
   };
   std::array<std::uint8_t, 256> charFlags{};
   // Texts of up to 8 bytes are compared as the little-endian word of their bytes, zeros after.
@@ -106,9 +107,14 @@ struct Language {
   };
   std::vector<PrefixEntry> prefixEntries;
   std::array<std::uint32_t, 257> prefixStart{};
-  // Per byte, when the one lexeme that begins with it is that byte alone, its code; else a free
-  // one.
-  std::array<LexemeCode, 256> singleByteLexeme{};
+  // Per byte, the code of the lexeme that is that byte alone; a free one when there is none.
+  std::array<LexemeCode, 256> oneByteLexeme{};
+  // Bit (first << 8 | second) set when a lexeme of two bytes or more begins with those two.
+  std::array<std::uint64_t, 1024> secondBytes{};
+  bool HasSecondByte(unsigned char first, unsigned char second) const {
+    const unsigned pair = unsigned{first} << 8 | second;
+    return (secondBytes[pair >> 6] >> (pair & 63) & 1) != 0;
+  }
 
   const Lexeme* FindExact(std::string_view text) const;
   // The lexeme of a text of at most 8 bytes given as its word, once the layout is there.
