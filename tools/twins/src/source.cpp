@@ -449,7 +449,12 @@ void TokenizeText(SourceFile& file, std::string_view text, const LanguageSet& la
   file.linesRead = 0;
   const bool direct = !settings.keepOccurrences && file.language != nullptr &&
                       languages.IncrKind() >= 0 && PlainSequence(*file.language, settings);
-  if (direct) file.sequence.clear();
+  if (direct) {
+    file.sequence.clear();
+    // Sources hold about a token for every 5 to 20 bytes: room for one in 16 saves most of the
+    // growth of a small array, and the rest grows as before.
+    file.sequence.reserve(text.size() / 16);
+  }
   if (file.language != nullptr) {
     Tokenizer tokenizer(file, relax, console);
     if (direct) tokenizer.MakeElements(settings.precision);
