@@ -70,6 +70,10 @@ class Tokenizer {
     const Language& language = language_;
     const std::uint8_t* const flags = language.charFlags.data();
     const int precision = precision_;
+    // When the byte after the line (its line end, as a rule) is readable and no identifier
+    // character, an identifier run needs no test of the line's end.
+    const bool stopsRuns = end - p > static_cast<std::ptrdiff_t>(n) &&
+                           (flags[static_cast<unsigned char>(p[n])] & Language::kIdentChar) == 0;
     // A region open at the line's start is walked first; one opened on the line, where it opens.
     std::size_t col = region_ != nullptr ? InRegion(0, end) : 0;
     while (col < n) {
@@ -103,9 +107,14 @@ class Tokenizer {
       const LexemeCode* code = nullptr;
       if ((f & Language::kIdentChar) != 0) {
         std::size_t run = 1;
-        while (col + run < n &&
-               (flags[static_cast<unsigned char>(p[col + run])] & Language::kIdentChar) != 0) {
-          ++run;
+        if (stopsRuns) {
+          while ((flags[static_cast<unsigned char>(p[col + run])] & Language::kIdentChar) != 0)
+            ++run;
+        } else {
+          while (col + run < n &&
+                 (flags[static_cast<unsigned char>(p[col + run])] & Language::kIdentChar) != 0) {
+            ++run;
+          }
         }
         if (language.MayBeLexeme(c, static_cast<unsigned char>(p[col + run - 1]), run)) {
           if (run <= Language::kWordBytes) {

@@ -40,7 +40,9 @@ const char* const kLexingLanguages =
     "#language=N\nsuffix=n\nstr=Word=if\n"
     // Sources folded to lower case; comments not recognised.
     "#language=U\nsuffix=u\nident=abcdefghijklmnopqrstuvwxyz\nnocase\nnocom\ncom=/*\t*/\n"
-    "str=Word=WHILE\nstr=Word=if\n";
+    "str=Word=WHILE\nstr=Word=if\n"
+    // A carriage return inside the identifier characters: not the one that ends a line.
+    "#language=R\nsuffix=r\nident=fi\r_\nstr=Word=if\n";
 
 TEST(Tokenizer, TokensOfSourceLines) {
   Scratch scratch;
@@ -83,6 +85,7 @@ TEST(Tokenizer, TokensOfSourceLines) {
       {"a.t", "########## ######## #", "Word"},  // and all of them
       {"a.t", "x ;", "Semi"},                    // at the end of the text
       {"a.t", "if", "Word"},
+      {"a.r", "if\r\nif\rif if\r", "Word Word"},  // a run stops at its line's end
   };
   for (const Case& c : cases) {
     SequenceSettings settings;
