@@ -40,7 +40,12 @@ RelaxMark ReadRelaxMark(std::string_view line, std::size_t at) {
 class Tokenizer {
  public:
   Tokenizer(SourceFile& file, std::ostream* relax, const Console& console)
-      : file_(file), language_(*file.language), relax_(relax), console_(console) {}
+      : file_(file),
+        language_(*file.language),
+        relax_(relax),
+        console_(console),
+        lineEndStopsRuns_((language_.charFlags['\r'] & Language::kIdentChar) == 0 &&
+                          (language_.charFlags['\n'] & Language::kIdentChar) == 0) {}
 
   // Elements go straight to the file's sequence, those of a level up to `precision`, instead of
   // occurrences.
@@ -70,10 +75,9 @@ class Tokenizer {
     const Language& language = language_;
     const std::uint8_t* const flags = language.charFlags.data();
     const int precision = precision_;
-    // When the byte after the line (its line end, as a rule) is readable and no identifier
-    // character, an identifier run needs no test of the line's end.
-    const bool stopsRuns = end - p > static_cast<std::ptrdiff_t>(n) &&
-                           (flags[static_cast<unsigned char>(p[n])] & Language::kIdentChar) == 0;
+    // When the byte after the line, a carriage return or a line feed, is readable and ends an
+    // identifier, a run needs no test of the line's end.
+    const bool stopsRuns = lineEndStopsRuns_ && end - p > static_cast<std::ptrdiff_t>(n);
     // A region open at the line's start is walked first; one opened on the line, where it opens.
     std::size_t col = region_ != nullptr ? InRegion(0, end) : 0;
     while (col < n) {
@@ -299,6 +303,7 @@ class Tokenizer {
   int number_ = 0;
   const Delimiter* region_ = nullptr;  // open comment or ignored region
   int relaxOpen_ = 0;                  // line of the open relaxation, 0 when none
+  bool lineEndStopsRuns_;              // neither line end byte is an identifier character
   bool direct_ = false;                // set by MakeElements
   int precision_ = 0;
 };
