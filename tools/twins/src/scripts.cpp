@@ -218,19 +218,29 @@ void WriteResultSets(ScriptOut& os, const ResultSets& sets, bool referenceMode) 
   int s = 0;
   for (const DuplicateSet& set : sets.sets) {
     ++s;
+    // The two lines' heads up to the member's number, "set ::dupliFileNumber(<s>," and
+    // "\nset ::dupliSeqBegin(<s>,", made once a set and copied as blocks of fixed size.
+    constexpr std::size_t kHeadRoom = 48;
+    char fileHead[kHeadRoom + 8] = {};
+    char* fileEnd = ScriptOut::PutNumber(ScriptOut::PutText(fileHead, "set ::dupliFileNumber("), s);
+    *fileEnd++ = ',';
+    char beginHead[kHeadRoom + 8] = {};
+    char* beginEnd =
+        ScriptOut::PutNumber(ScriptOut::PutText(beginHead, "\nset ::dupliSeqBegin("), s);
+    *beginEnd++ = ',';
+    const auto fileSize = static_cast<std::size_t>(fileEnd - fileHead);
+    const auto beginSize = static_cast<std::size_t>(beginEnd - beginHead);
     int i = 0;
     for (const SetMember& m : set.members) {
-      // Two lines: 45 characters, six numbers and the word a short one is written as.
-      char* at = os.Room(160);
-      at = ScriptOut::PutText(at, "set ::dupliFileNumber(");
-      at = ScriptOut::PutNumber(at, s);
-      *at++ = ',';
+      // Two lines: two heads, four numbers and the word a short one is written as.
+      char* at = os.Room(2 * kHeadRoom + 64);
+      std::memcpy(at, fileHead, kHeadRoom);
+      at += fileSize;
       at = ScriptOut::PutNumber(at, i);
       *at++ = ')';
       at = ScriptOut::PutSpaced(at, m.file);
-      at = ScriptOut::PutText(at, "\nset ::dupliSeqBegin(");
-      at = ScriptOut::PutNumber(at, s);
-      *at++ = ',';
+      std::memcpy(at, beginHead, kHeadRoom);
+      at += beginSize;
       at = ScriptOut::PutNumber(at, i);
       *at++ = ')';
       at = ScriptOut::PutSpaced(at, m.start);
