@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "text.h"
 #include "twins/language.h"
 #include "twins/source.h"
 #include "twins_test_support.h"
@@ -195,6 +196,37 @@ TEST(Tokenizer, TextsOfEveryLengthAtEveryEnd) {
       }
     }
   }
+}
+
+TEST(LineSplitting, LinesAndWhatTheirEndsTookOff) {
+  struct Case {
+    std::string text;
+    std::string lines;  // each line in brackets, followed by how many bytes it lost
+  };
+  const std::vector<Case> cases = {
+      {"", ""},
+      {"\n", "[]1"},
+      {"a", "[a]0"},
+      {"a\r", "[a]1"},
+      {"\r\r\n\r", "[]3[]1"},
+      {"a\r\nb\n\nc", "[a]2[b]1[]1[c]0"},
+      {"a\rb\r\r\n", "[a\rb]3"},  // a carriage return inside a line stays
+      {std::string("x\0y\n", 4), std::string("[x\0y]1", 6)},
+  };
+  for (const Case& c : cases) {
+    // From a buffer of the text's own size, so that a read past its end is caught.
+    const std::vector<char> buffer(c.text.begin(), c.text.end());
+    std::string lines;
+    ForEachLine(std::string_view(buffer.data(), buffer.size()),
+                [&](std::string_view line, int removed) {
+                  lines += '[' + std::string(line) + ']' + std::to_string(removed);
+                  return true;
+                });
+    EXPECT_EQ(lines, c.lines) << c.text;
+  }
+  int calls = 0;
+  ForEachLine("a\nb\nc", [&](std::string_view, int) { return ++calls < 2; });  // false stops it
+  EXPECT_EQ(calls, 2);
 }
 
 TEST(Tokenizer, PositionsOfOccurrences) {
