@@ -1,10 +1,12 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -59,6 +61,23 @@ bool MayFollow(const std::string& link, const struct stat& st) {
   return !shared || dir.st_uid == st.st_uid;
 }
 
+// Moves `from` to a new name of `prefix` and six characters nobody can foresee, never over a file
+// that is there; empty, with errno, when that cannot be done.
+std::string MoveToUnusedName(const std::string& from, const std::string& prefix) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[6];
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return {};
+    std::string name = prefix;
+    for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
+      return name;
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string FollowLinks(const std::string& path) {
@@ -94,13 +113,16 @@ FileReplacer::FileReplacer(const std::string& file, ReplaceOptions options)
   }
   int fd = -1;
   struct stat st {};
-  if (lstat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  const bool exists = lstat(target_.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
     int error = 0;
     fd = OpenInPlace(target_, &error);
     if (fd < 0 && error != 0) {
       Fail(error);
       return;
     }
+  } else if (exists && options_.reuseOld) {
+    fd = ReuseOld(st);
   }
   if (fd < 0) {
     TempFile made = MakeTempFile(target_ + ".");
@@ -121,8 +143,46 @@ FileReplacer::FileReplacer(const std::string& file, ReplaceOptions options)
   if (stream_ == nullptr) {
     const int error = errno;
     close(fd);
+    if (reused_) PutBack();
     Fail(error);
   }
+}
+
+// The old file moved aside and open for writing over it, or -1 (the old file where it was) when
+// it may not be reused: another name or another owner would see the new text, a reader that has it
+// open would see it change (a write lease is granted only to the one open file), and a group
+// other than a new file's would stay.
+int FileReplacer::ReuseOld(const struct stat& old) {
+  if (old.st_nlink != 1 || old.st_uid != geteuid() || old.st_gid != getegid()) return -1;
+  std::string moved = MoveToUnusedName(target_, target_ + ".");
+  if (moved.empty()) return -1;
+  temporary_ = std::move(moved);
+  reused_ = true;
+  const int fd = open(temporary_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  struct stat st {};
+  // An open of the file while the lease is held signals its holder, SIGIO by default, which would
+  // end the process: the signal is made one that is ignored by default.
+  bool mine = fd >= 0 && fstat(fd, &st) == 0 && st.st_dev == old.st_dev &&
+              st.st_ino == old.st_ino && st.st_nlink == 1 && fcntl(fd, F_SETSIG, SIGURG) == 0 &&
+              fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
+  if (mine) {
+    fcntl(fd, F_SETLEASE, F_UNLCK);
+    const mode_t mode = options_.keepMode ? st.st_mode & 07777 : ModeFor(target_, false);
+    mine = (st.st_mode & 07777) == mode || fchmod(fd, mode) == 0;
+    if (mine) return fd;
+  }
+  if (fd >= 0) close(fd);
+  PutBack();
+  return -1;
+}
+
+// The old file, moved aside and not written to, goes back under its name, unless another file
+// has taken the name meanwhile.
+void FileReplacer::PutBack() {
+  if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0)
+    unlink(temporary_.c_str());
+  temporary_.clear();
+  reused_ = false;
 }
 
 FileReplacer::~FileReplacer() { Abandon(); }
@@ -146,6 +206,11 @@ bool FileReplacer::Commit() {
   }
   errno = 0;
   if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0) Fail(errno);
+  // The old text may run on past the new.
+  if (error_ == 0 && reused_) {
+    const off_t end = ftello(stream_);
+    if (end < 0 || ftruncate(fileno(stream_), end) != 0) Fail(errno);
+  }
   if (error_ == 0 && options_.sync && !temporary_.empty() && fsync(fileno(stream_)) != 0)
     Fail(errno);
   std::FILE* stream = stream_;
@@ -157,19 +222,25 @@ bool FileReplacer::Commit() {
     if (error_ != 0) unlink(temporary_.c_str());
     temporary_.clear();
   }
+  reused_ = false;
   errno = error_;
   return error_ == 0;
 }
 
 void FileReplacer::Abandon() {
+  bool untouched = false;
   if (stream_ != nullptr) {
+    untouched = reused_ && ftello(stream_) == 0;
     std::fclose(stream_);
     stream_ = nullptr;
   }
-  if (!temporary_.empty()) {
+  if (untouched) {
+    PutBack();
+  } else if (!temporary_.empty()) {
     unlink(temporary_.c_str());
     temporary_.clear();
   }
+  reused_ = false;
 }
 
 namespace {

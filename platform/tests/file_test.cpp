@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -132,20 +134,21 @@ TEST(FileReplacer, Targets) {
        EISDIR, nullptr, 1},
       {"missing folder", [](auto& s) { return s / "no/t"; }, ENOENT, nullptr, 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    mrv::test::ScratchDir scratch("plat_replacer");
-    const std::string path = c.make(scratch);
-    plat::FileReplacer out(path);
-    out.Write("new text");
-    EXPECT_EQ(out.Commit(), c.error == 0);
-    EXPECT_EQ(out.Error(), c.error);
-    if (c.written != nullptr) {
-      EXPECT_EQ(scratch.Read(c.written), "new text");
-      EXPECT_EQ(fs::is_symlink(path), path != scratch / c.written);
+  for (const Case& c : cases)
+    for (const bool reuse : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (reuse ? ", old file reused" : ""));
+      mrv::test::ScratchDir scratch("plat_replacer");
+      const std::string path = c.make(scratch);
+      plat::FileReplacer out(path, {.reuseOld = reuse});
+      out.Write("new text");
+      EXPECT_EQ(out.Commit(), c.error == 0);
+      EXPECT_EQ(out.Error(), c.error);
+      if (c.written != nullptr) {
+        EXPECT_EQ(scratch.Read(c.written), "new text");
+        EXPECT_EQ(fs::is_symlink(path), path != scratch / c.written);
+      }
+      EXPECT_EQ(Entries(scratch.Path()), c.entries);
     }
-    EXPECT_EQ(Entries(scratch.Path()), c.entries);
-  }
 }
 
 // A link that another user placed in a sticky world-writable folder is not followed, unless that
@@ -188,23 +191,137 @@ TEST(FileReplacer, LinksOfOtherUsersInSharedFolders) {
 // Two writers of one file at once each have their own temporary: the file ends as one of them
 // whole. A writer that is not committed leaves the old file and no temporary.
 TEST(FileReplacer, WritersDoNotMix) {
-  mrv::test::ScratchDir scratch("plat_replacer");
-  const std::string path = scratch.Write("table", "old");
-  {
-    plat::FileReplacer first(path), second(path);
-    for (int i = 0; i < 1000; ++i) {
-      first.Write("first row\n");
-      second.Write("2nd\n");
+  for (const bool reuse : {false, true}) {
+    SCOPED_TRACE(reuse ? "old file reused" : "new file");
+    mrv::test::ScratchDir scratch("plat_replacer");
+    const std::string path = scratch.Write("table", "old");
+    {
+      plat::FileReplacer first(path, {.reuseOld = reuse}), second(path, {.reuseOld = reuse});
+      for (int i = 0; i < 1000; ++i) {
+        first.Write("first row\n");
+        second.Write("2nd\n");
+      }
+      plat::FileReplacer dropped(path, {.reuseOld = reuse});
+      dropped.Write("dropped");
+      EXPECT_TRUE(first.Commit());
+      EXPECT_TRUE(second.Commit());
     }
-    plat::FileReplacer dropped(path);
-    dropped.Write("dropped");
-    EXPECT_TRUE(first.Commit());
-    EXPECT_TRUE(second.Commit());
+    std::string expected;
+    for (int i = 0; i < 1000; ++i) expected += "2nd\n";
+    EXPECT_EQ(mrv::test::ReadFile(path), expected);
+    EXPECT_EQ(Entries(scratch.Path()), 1u);
   }
-  std::string expected;
-  for (int i = 0; i < 1000; ++i) expected += "2nd\n";
-  EXPECT_EQ(mrv::test::ReadFile(path), expected);
-  EXPECT_EQ(Entries(scratch.Path()), 1u);
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// With reuseOld the old file itself takes the new text when nobody else can see it change: cut
+// to the new length or grown, given a new file's mode (or keeping its own), no temporary left.
+// A file with another name or held open by a reader is not written over: the other name and the
+// reader keep the old text.
+TEST(FileReplacer, ReusesTheOldFileWhenNobodySeesIt) {
+  const mode_t mask = umask(0);
+  umask(mask);
+  const std::string longText(300000, 'L');
+  struct Case {
+    const char* name;
+    std::string old;  // the old file's text
+    std::string text;
+    bool keepMode;
+    bool hardLink;  // the old file has a second name
+    bool heldOpen;  // a reader has the old file open
+    bool reused;
+  } const cases[] = {
+      {"shorter text", longText, "short", false, false, false, true},
+      {"longer text", "short", longText, false, false, false, true},
+      {"same length", "12345", "abcde", false, false, false, true},
+      {"empty text", "old", "", false, false, false, true},
+      {"mode kept", "old", "new", true, false, false, true},
+      {"second name", "old", "new", false, true, false, false},
+      {"held open", "old", "new", false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mrv::test::ScratchDir scratch("plat_replacer");
+    const std::string path = scratch.Write("out", c.old);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    const ino_t old = InodeOf(path);
+    if (c.hardLink) {
+      ASSERT_EQ(link(path.c_str(), (scratch / "other").c_str()), 0);
+    }
+    const int reader = c.heldOpen ? open(path.c_str(), O_RDONLY) : -1;
+    plat::FileReplacer out(path, {.keepMode = c.keepMode, .reuseOld = true});
+    ASSERT_TRUE(out.IsOpen());
+    out.Write(c.text);
+    ASSERT_TRUE(out.Commit());
+    EXPECT_EQ(mrv::test::ReadFile(path), c.text);
+    EXPECT_EQ(InodeOf(path) == old, c.reused);
+    EXPECT_EQ(ModeOf(path), c.keepMode ? 0640 : 0666 & ~mask);
+    if (c.hardLink) {
+      EXPECT_EQ(scratch.Read("other"), c.old);
+    }
+    if (reader >= 0) {
+      char buffer[16] = {};
+      EXPECT_EQ(pread(reader, buffer, sizeof buffer, 0), static_cast<ssize_t>(c.old.size()));
+      EXPECT_EQ(std::string(buffer), c.old);
+      close(reader);
+    }
+    EXPECT_EQ(Entries(scratch.Path()), c.hardLink ? 2u : 1u);
+  }
+}
+
+// A reused old file is gone from the name while the new text is written: a write that fails
+// (here past the process's file size limit) leaves no file there, never a cut one, and no
+// temporary; so does a replacement taken back after writing. One taken back before anything was
+// written puts the old file back.
+TEST(FileReplacer, ReusedFileFailsWhole) {
+  struct Case {
+    const char* name;
+    size_t written;  // bytes written before the end
+    bool commit;     // else abandoned
+    bool oldBack;
+  } const cases[] = {
+      {"write past the size limit", 5000, true, false},
+      {"abandoned after writing", 100, false, false},
+      {"abandoned before writing", 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mrv::test::ScratchDir scratch("plat_replacer");
+    const std::string old(3000, 'o');
+    const std::string path = scratch.Write("out", old);
+    {
+      plat::FileReplacer out(path, {.reuseOld = true});
+      ASSERT_TRUE(out.IsOpen());
+      EXPECT_FALSE(fs::exists(path));
+      if (c.commit) {
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        out.Write(std::string(c.written, 'n'));
+        const bool committed = out.Commit();
+        const int error = out.Error();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(committed);
+        EXPECT_EQ(error, EFBIG);
+      } else {
+        out.Write(std::string(c.written, 'n'));
+        out.Abandon();
+      }
+    }
+    EXPECT_EQ(fs::exists(path), c.oldBack);
+    if (c.oldBack) {
+      EXPECT_EQ(mrv::test::ReadFile(path), old);
+    }
+    EXPECT_EQ(Entries(scratch.Path()), c.oldBack ? 1u : 0u);
+  }
 }
 
 // A FIFO is written in place: the reader gets the text and the FIFO stays one.
@@ -240,6 +357,12 @@ TEST(FileReplacer, DeviceWrittenInPlace) {
   errno = 0;
   EXPECT_FALSE(plat::ReplaceFile(full, "text"));
   EXPECT_EQ(errno, ENOSPC);
+  for (const std::string& device : {null, full}) {
+    plat::FileReplacer out(device, {.reuseOld = true});
+    out.Write("text");
+    EXPECT_EQ(out.Commit(), device == null);
+    EXPECT_EQ(out.Error(), device == null ? 0 : ENOSPC);
+  }
   EXPECT_TRUE(fs::is_character_file(null));
   EXPECT_TRUE(fs::is_character_file(full));
   EXPECT_EQ(Entries(scratch.Path()), 2u);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -163,10 +164,15 @@ struct RunState {
   // The results script was written over what could be read: the marker says results are there
   // even when some input failed and the status is 1.
   bool resultsWritten = false;
+  // Made at the start, so that no marker of an earlier run stands beside the outputs this run is
+  // making.
+  std::unique_ptr<OutputFile> endMarker;
 
   int End(int status) const {
-    OutputFile end(OutputPath(options, "_temp_.end"), console);
-    if (end.IsOpen()) {
+    OutputFile& end = *endMarker;
+    if (!end.IsOpen()) {
+      end.ReportNotOpen();
+    } else {
       std::ostream& os = end.Stream();
       if (resultsWritten) {
         const std::time_t now = std::time(nullptr);
@@ -214,7 +220,10 @@ struct RunState {
 
 int RunState::Main(std::span<const std::string> args) {
   *console.out << kToolWord << " 1.2.0.0\n";
-  if (!ParseOptions(args, options, console)) {
+  const bool parsed = ParseOptions(args, options, console);
+  endMarker = std::make_unique<OutputFile>(OutputPath(options, "_temp_.end"), console,
+                                           OutputFile::Report::kLater);
+  if (!parsed) {
     *console.err << "Usage " << args[0] << kUsageTail;
     return End(1);
   }
@@ -259,17 +268,16 @@ int RunState::Main(std::span<const std::string> args) {
   if (script.IsOpen()) WriteDescriptionsHead(script.Stream(), languages, list.files.size());
   // Lines of elements serve the comparison of files and the differences.
   const bool keepPlaces = options.similarFiles || languages.SimilarFiles() || options.diff != 0;
-  // A file's places, dropped once the script has them, leave their room to the next file; only a
-  // room below the allocator's mapping threshold (128 KB) is kept, as a larger one measurably
-  // raised the peak.
-  constexpr std::size_t kSpareElements = 1 << 13;
+  // A file's places, dropped once the script has them, leave their room to the next file, whatever
+  // its size: a room given back to the system (above the allocator's mapping threshold) was
+  // faulted in page by page again for each large file, and the room is no larger than the largest
+  // file's places, which were there at once all the same.
   std::vector<SequenceElement> spareSequence;
   auto describe = [&](int k) {
     SourceFile& f = list.files[static_cast<std::size_t>(k)];
     if (script.IsOpen()) WriteFileDescription(script.Stream(), k, f);
     if (keepPlaces) return;
-    if (f.sequence.capacity() <= kSpareElements &&
-        f.sequence.capacity() > spareSequence.capacity()) {
+    if (f.sequence.capacity() > spareSequence.capacity()) {
       spareSequence = std::move(f.sequence);
       spareSequence.clear();
     }
@@ -389,7 +397,7 @@ int RunState::Main(std::span<const std::string> args) {
 }  // namespace
 
 int Run(std::span<const std::string> args, const Console& console) {
-  RunState run{console, {}, std::chrono::steady_clock::now(), nullptr, {}};
+  RunState run{console, {}, std::chrono::steady_clock::now(), nullptr, {}, false, nullptr};
   return run.Main(args);
 }
 

@@ -556,6 +556,9 @@ FileList ReadFileList(const std::string& listPath, const std::string* referenceP
     list.listRead = false;
     return list;
   }
+  // Sized once: grown by doubling, a list of thousands of records took new pages at each step.
+  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  list.files.reserve(lines + 2);  // a last line without its end, a reference not listed
   bool referenceListed = false;
   ForEachLine(text, [&](std::string_view line, int) {
     const bool isReference = referencePath != nullptr && !referenceListed && line == *referencePath;

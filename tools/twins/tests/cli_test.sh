@@ -170,6 +170,25 @@ if [ -w /dev/full ]; then
     grep -qx 'Errors when searching results' out/_temp_.end || fail "script onto a full device: status $st"
 fi
 
+# Each run writes over the outputs of the last: the script is the one a fresh folder gets, over
+# a shorter old one or a longer, and no temporary stays beside the outputs.
+fresh
+for old in 'set x 1' "$(head -c 100000 /dev/zero | tr '\0' x)" run; do
+  if [ "$old" = run ]; then run "$MINI" files.txt -outDir out -silent -lgr 3 >/dev/null
+  else printf '%s\n' "$old" >out/_temp_.tcl; fi
+  run "$MINI" files.txt -outDir out -silent >/dev/null
+  cmp -s "$FIX/three_files.tcl" out/_temp_.tcl || fail "script over an old one (${old:0:8}) differs"
+done
+[ "$(cd out && LC_ALL=C ls -A | tr '\n' ' ')" = "_relax.tcl _temp_.end _temp_.tcl " ] ||
+  fail "over old outputs: $(ls -A out)"
+# A script that fails on the way (past the file size limit) leaves no file under its name, never a
+# cut one, and no temporary.
+st=$(trap '' XFSZ; ulimit -f 1; run "$MINI" files.txt -outDir out -silent)
+[ "$st" = 1 ] && has stderr "out/_temp_.tcl: File too large" && [ ! -e out/_temp_.tcl ] &&
+  grep -qx 'Errors when searching results' out/_temp_.end || fail "script past the size limit: $st"
+[ "$(cd out && LC_ALL=C ls -A | tr '\n' ' ')" = "_relax.tcl _temp_.end " ] ||
+  fail "script past the size limit left: $(ls -A out)"
+
 # Real code, when Debian's googletest package is there: every line of gtest-port.h that holds a
 # statement end outside comments and directives has tokens in the saved cache (escaped quotes
 # in its string literals do not swallow the lines after them).

@@ -28,9 +28,11 @@ struct Console {
 void ReportSystemError(const Console& console, std::string_view path, int errorNumber);
 
 // A file the run writes whole: its temporary is made at once, so that a file that cannot be
-// made is reported before the work, and its text replaces the file only when Close succeeds. A
-// run that stops before leaves the old file as it was, never a cut one. The text goes to the
-// temporary as it is written: a results script can be far larger than the sources.
+// made is reported before the work, and its text stands under the file's name only when Close
+// succeeds. The temporary is the previous run's file when it may be written over
+// (plat::ReplaceOptions::reuseOld): from then on no file stands under the name, and a run that
+// stops before Close leaves none there, never a cut one. The text goes to the temporary as it is
+// written: a results script can be far larger than the sources.
 class OutputFile {
  public:
   // When the file is made before its turn in the run, its failure can be told at that turn.
@@ -51,14 +53,16 @@ class OutputFile {
   class Buffer : public std::streambuf {
    public:
     explicit Buffer(plat::FileReplacer& to);
-    bool Drain();  // false once a write has failed
+    // Writes what is held, or (not whole) the whole pages of it; false once a write has failed.
+    bool Drain(bool whole);
 
    protected:
     int_type overflow(int_type c) override;
     std::streamsize xsputn(const char* s, std::streamsize n) override;
-    int sync() override { return Drain() ? 0 : -1; }
+    int sync() override { return Drain(false) ? 0 : -1; }
 
    private:
+    static constexpr std::size_t kPage = 4096;
     plat::FileReplacer& to_;
     char data_[1 << 16];
     bool failed_ = false;
