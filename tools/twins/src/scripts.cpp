@@ -168,13 +168,15 @@ void WriteList(ScriptOut& os, std::string_view name, int file, const SourceFile&
     char* at = os.Room(kHeadRoom + n * 12 + 8);
     std::memcpy(at, head, kHeadRoom);
     at += lappend.size();
-    // Two numbers a step: the loop's own test costs less than a third of a number.
+    // Four numbers a step: the loop's own test costs a fraction of a number.
     std::size_t i = 0;
-    for (; i + 2 <= n; i += 2) {
+    for (; i + 4 <= n; i += 4) {
       at = ScriptOut::PutSpaced(at, field(e[i]));
       at = ScriptOut::PutSpaced(at, field(e[i + 1]));
+      at = ScriptOut::PutSpaced(at, field(e[i + 2]));
+      at = ScriptOut::PutSpaced(at, field(e[i + 3]));
     }
-    if (i < n) at = ScriptOut::PutSpaced(at, field(e[i]));
+    for (; i < n; ++i) at = ScriptOut::PutSpaced(at, field(e[i]));
     os.Done(at);
     e += n;
     left -= n;

@@ -17,7 +17,7 @@ TEST(ResultsScript, FileDescriptionLists) {
   // Lines of 30 and what is left, of an even or odd count; kinds, lines and columns begin at
   // other numbers; file numbers of every width.
   auto number = [](std::size_t i) { return kNumbers[i % kNumbers.size()]; };
-  for (const std::size_t count : {0, 1, 2, 29, 31, 61}) {
+  for (const std::size_t count : {0, 1, 2, 3, 4, 29, 31, 33, 61}) {
     for (const int k : {0, 10000, INT_MAX}) {
       SourceFile f;
       f.path = "d/a.c";
