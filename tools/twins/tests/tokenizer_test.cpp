@@ -261,6 +261,31 @@ TEST(Tokenizer, PositionsOfOccurrences) {
   EXPECT_EQ(file.sequence[4].line, 4);
 }
 
+TEST(Tokenizer, FileTokenizedAgainHoldsOnlyTheNewElements) {
+  Scratch scratch;
+  Captured captured;
+  LoadedSet loaded;
+  LoadFromText(loaded, scratch, kLexingLanguages, captured);
+  SequenceSettings settings;
+  settings.keepOccurrences = false;
+  std::string many;
+  for (int i = 0; i < 200; ++i) many += "if hi ; = while\n";
+  // Fewer elements than before, more within the room left, then more than the room.
+  const std::vector<std::string> texts = {"if hi ; = while ;", "hi", "; = ;", many, "while"};
+  SourceFile reused;
+  ASSERT_TRUE(MakeSourceFile("r.t", 0, loaded.set, captured.console, reused));
+  for (const std::string& text : texts) {
+    TokenizeText(reused, text, loaded.set, settings, nullptr, captured.console);
+    SourceFile fresh = TokenizeAs("r.t", text, loaded.set, captured);
+    ExpectSameSequence(reused, fresh, text.substr(0, 20));
+    ASSERT_EQ(reused.bytes.size(), reused.sequence.size());
+    for (std::size_t i = 0; i < reused.sequence.size(); ++i) {
+      EXPECT_EQ(reused.bytes[i], reused.sequence[i].kind + kKindByteBase) << i;
+      EXPECT_EQ(reused.levels[i], reused.sequence[i].level) << i;
+    }
+  }
+}
+
 TEST(Tokenizer, LineEndsOfEveryKind) {
   Scratch scratch;
   Captured captured;
