@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 #include "byte_scan.h"
 #include "text.h"
@@ -309,41 +308,6 @@ class Tokenizer {
   int precision_ = 0;
 };
 
-// An element's byte (kKind) or level, read as a forward iterator: a vector assigned from a pair
-// of them takes its size from their distance.
-template <bool kKind>
-class ElementField {
- public:
-  using iterator_category = std::forward_iterator_tag;
-  using value_type = unsigned char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = void;
-  using reference = unsigned char;
-
-  ElementField() = default;
-  explicit ElementField(const SequenceElement* at) : at_(at) {}
-  unsigned char operator*() const {
-    if constexpr (kKind) {
-      return static_cast<unsigned char>(at_->kind + kKindByteBase);
-    } else {
-      return at_->level;
-    }
-  }
-  ElementField& operator++() {
-    ++at_;
-    return *this;
-  }
-  ElementField operator++(int) {
-    ElementField was = *this;
-    ++at_;
-    return was;
-  }
-  bool operator==(const ElementField&) const = default;
-
- private:
-  const SequenceElement* at_ = nullptr;
-};
-
 // Without levels or token-level marks (SequenceBuilder's modes), the elements are every
 // occurrence of a level within the precision, in order.
 bool PlainSequence(const Language& language, const SequenceSettings& settings) {
@@ -534,11 +498,17 @@ void TokenizeText(SourceFile& file, std::string_view text, const LanguageSet& la
     if (!settings.keepOccurrences) file.occurrences.clear();  // their room stays for the next
     return;
   }
-  // Copied from the elements by assign, which sizes each array once without first zeroing it.
-  const SequenceElement* const first = file.sequence.data();
-  const SequenceElement* const last = first + file.sequence.size();
-  file.bytes.assign(ElementField<true>(first), ElementField<true>(last));
-  file.levels.assign(ElementField<false>(first), ElementField<false>(last));
+  const std::size_t size = file.sequence.size();
+  file.bytes.resize(size);
+  file.levels.resize(size);
+  // Through local pointers: a byte store may alias anything, which would reload them per element.
+  const SequenceElement* const elements = file.sequence.data();
+  unsigned char* const bytes = file.bytes.data();
+  std::uint8_t* const levels = file.levels.data();
+  for (std::size_t i = 0; i < size; ++i) {
+    bytes[i] = static_cast<unsigned char>(elements[i].kind + kKindByteBase);
+    levels[i] = elements[i].level;
+  }
 }
 
 bool Tokenize(SourceFile& file, const LanguageSet& languages, const SequenceSettings& settings,
