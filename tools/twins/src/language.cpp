@@ -44,7 +44,6 @@ const Lexeme* Language::FindExact(std::string_view text) const {
     auto it = exact.find(text);
     return it == exact.end() ? nullptr : &lexemes[it->second];
   }
-  if (text.size() <= kWordBytes) return FindWord(WordOf(text), text.size());
   const std::size_t mask = exactSlots.size() - 1;
   for (std::size_t i = ExactHash(text) & mask; exactSlots[i] != 0; i = (i + 1) & mask) {
     const Lexeme& lexeme = lexemes[exactSlots[i] - 1];
@@ -53,7 +52,12 @@ const Lexeme* Language::FindExact(std::string_view text) const {
   return nullptr;
 }
 
-void Language::Finish() {
+void Language::Finish(const std::array<std::uint8_t, kMaxTokenKinds>& kindLevels) {
+  codes.clear();
+  for (const Lexeme& lexeme : lexemes) {
+    codes.push_back({static_cast<std::uint16_t>(lexeme.kind), kindLevels[lexeme.kind], lexeme.role,
+                     static_cast<std::uint32_t>(lexeme.text.size())});
+  }
   lengthsByFirstByte.fill(0);
   lengthsByLastByte.fill(0);
   for (const Lexeme& lexeme : lexemes) {
@@ -77,9 +81,8 @@ void Language::Finish() {
     if (text.size() > kWordBytes) continue;
     const std::uint64_t word = WordOf(text);
     std::size_t i = static_cast<std::size_t>((word * 0x9E3779B97F4A7C15ull) >> wordShift);
-    while (wordSlots[i].lexeme != 0) i = (i + 1) & (size - 1);
-    wordSlots[i] = {word, static_cast<std::uint32_t>(k + 1),
-                    static_cast<std::uint32_t>(text.size())};
+    while (wordSlots[i].code.size != 0) i = (i + 1) & (size - 1);
+    wordSlots[i] = {word, codes[k]};
   }
   // Most recently defined first: that is the order in which lexemes are tried.
   std::array<std::vector<int>, 256> byFirstByte;  // indices in list order, per first byte
@@ -94,11 +97,23 @@ void Language::Finish() {
       const std::size_t n = std::min(text.size(), kWordBytes);
       const std::uint64_t mask =
           n == kWordBytes ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
-      prefixEntries.push_back({WordOf(text), mask, static_cast<std::uint32_t>(index),
-                               static_cast<std::uint32_t>(text.size())});
+      prefixEntries.push_back({WordOf(text), mask, codes[static_cast<std::size_t>(index)],
+                               static_cast<std::uint32_t>(index)});
     }
   }
   prefixStart[byFirstByte.size()] = static_cast<std::uint32_t>(prefixEntries.size());
+  oneByteLexeme.fill({});
+  secondBytes.fill(0);
+  for (std::size_t k = 0; k < lexemes.size(); ++k) {
+    const std::string& text = lexemes[k].text;
+    if (text.size() == 1) {
+      oneByteLexeme[static_cast<unsigned char>(text[0])] = codes[k];
+    } else {
+      const unsigned pair =
+          unsigned{static_cast<unsigned char>(text[0])} << 8 | static_cast<unsigned char>(text[1]);
+      secondBytes[pair >> 6] |= std::uint64_t{1} << (pair & 63);
+    }
+  }
   opensRegion.fill(false);
   for (const auto* list : {&comments, &ignored}) {
     for (const Delimiter& d : *list) opensRegion[static_cast<unsigned char>(d.open[0])] = true;
@@ -110,6 +125,9 @@ void Language::Finish() {
     if (opensRegion[c]) flags |= kRegionChar;
     if (identChars[c]) flags |= kIdentChar;
     if (!byFirstByte[c].empty()) flags |= kLexemeChar;
+    for (int index : byFirstByte[c]) {
+      if (lexemes[static_cast<std::size_t>(index)].text.size() > 1) flags |= kLongLexemeChar;
+    }
     if (flags == 0 || (flags & kBlankChar) != 0) flags |= kPassChar;
     charFlags[c] = flags;
   }
@@ -351,8 +369,8 @@ bool LanguageSet::Load(const std::string& path, const Console& console) {
   }
   Loader loader{*this, path, console};
   bool ok = loader.Run(text);
-  for (auto& language : languages_) language->Finish();
   for (const TokenKind& k : kinds_) kindLevels_[k.number] = static_cast<std::uint8_t>(k.level);
+  for (auto& language : languages_) language->Finish(kindLevels_);
   return ok;
 }
 

@@ -67,7 +67,7 @@ class ScriptOut {
   // written as one word of eight bytes, which needs that much room after `at`.
   template <std::integral T>
   [[gnu::always_inline]] static char* PutNumber(char* at, T value) {
-    if (value >= 0 && value < static_cast<T>(kSpacedWords.size())) {
+    if (value >= 0 && value < static_cast<T>(kSpacedWords.size())) [[likely]] {
       const std::uint64_t word = kSpacedWords[static_cast<std::size_t>(value)] >> 8;
       std::memcpy(at, &word, 8);
       return at + (word >> 48) - 1;
@@ -78,7 +78,7 @@ class ScriptOut {
   // with its length in the top byte, which the next text overwrites.
   template <std::integral T>
   [[gnu::always_inline]] static char* PutSpaced(char* at, T value) {
-    if (value >= 0 && value < static_cast<T>(kSpacedWords.size())) {
+    if (value >= 0 && value < static_cast<T>(kSpacedWords.size())) [[likely]] {
       const std::uint64_t word = kSpacedWords[static_cast<std::size_t>(value)];
       std::memcpy(at, &word, 8);
       return at + (word >> 56);
@@ -150,7 +150,10 @@ namespace {
 template <typename Field>
 void WriteList(ScriptOut& os, std::string_view name, int file, const SourceFile& f, Field field) {
   constexpr std::size_t kPerLine = 30;
-  char head[96];  // "\nlappend ::<name>(<file>)"
+  // "\nlappend ::<name>(<file>)" (names of up to 40 bytes), copied as a block of kHeadRoom bytes
+  // that the numbers overwrite: a copy of a fixed size needs no call.
+  constexpr std::size_t kHeadRoom = 64;
+  char head[96] = {};
   char* end = ScriptOut::PutText(head, "\nlappend ::");
   end = ScriptOut::PutText(end, name);
   *end++ = '(';
@@ -162,9 +165,18 @@ void WriteList(ScriptOut& os, std::string_view name, int file, const SourceFile&
   for (std::size_t left = f.sequence.size(); left > 0;) {
     const std::size_t n = std::min(left, kPerLine);
     // A blank and up to 11 characters a number, and the word a short number is written as.
-    char* at = os.Room(lappend.size() + n * 12 + 8);
-    at = ScriptOut::PutText(at, lappend);
-    for (std::size_t i = 0; i < n; ++i) at = ScriptOut::PutSpaced(at, field(e[i]));
+    char* at = os.Room(kHeadRoom + n * 12 + 8);
+    std::memcpy(at, head, kHeadRoom);
+    at += lappend.size();
+    // Four numbers a step: the loop's own test costs a fraction of a number.
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      at = ScriptOut::PutSpaced(at, field(e[i]));
+      at = ScriptOut::PutSpaced(at, field(e[i + 1]));
+      at = ScriptOut::PutSpaced(at, field(e[i + 2]));
+      at = ScriptOut::PutSpaced(at, field(e[i + 3]));
+    }
+    for (; i < n; ++i) at = ScriptOut::PutSpaced(at, field(e[i]));
     os.Done(at);
     e += n;
     left -= n;
@@ -208,19 +220,29 @@ void WriteResultSets(ScriptOut& os, const ResultSets& sets, bool referenceMode) 
   int s = 0;
   for (const DuplicateSet& set : sets.sets) {
     ++s;
+    // The two lines' heads up to the member's number, "set ::dupliFileNumber(<s>," and
+    // "\nset ::dupliSeqBegin(<s>,", made once a set and copied as blocks of fixed size.
+    constexpr std::size_t kHeadRoom = 48;
+    char fileHead[kHeadRoom + 8] = {};
+    char* fileEnd = ScriptOut::PutNumber(ScriptOut::PutText(fileHead, "set ::dupliFileNumber("), s);
+    *fileEnd++ = ',';
+    char beginHead[kHeadRoom + 8] = {};
+    char* beginEnd =
+        ScriptOut::PutNumber(ScriptOut::PutText(beginHead, "\nset ::dupliSeqBegin("), s);
+    *beginEnd++ = ',';
+    const auto fileSize = static_cast<std::size_t>(fileEnd - fileHead);
+    const auto beginSize = static_cast<std::size_t>(beginEnd - beginHead);
     int i = 0;
     for (const SetMember& m : set.members) {
-      // Two lines: 45 characters, six numbers and the word a short one is written as.
-      char* at = os.Room(160);
-      at = ScriptOut::PutText(at, "set ::dupliFileNumber(");
-      at = ScriptOut::PutNumber(at, s);
-      *at++ = ',';
+      // Two lines: two heads, four numbers and the word a short one is written as.
+      char* at = os.Room(2 * kHeadRoom + 64);
+      std::memcpy(at, fileHead, kHeadRoom);
+      at += fileSize;
       at = ScriptOut::PutNumber(at, i);
       *at++ = ')';
       at = ScriptOut::PutSpaced(at, m.file);
-      at = ScriptOut::PutText(at, "\nset ::dupliSeqBegin(");
-      at = ScriptOut::PutNumber(at, s);
-      *at++ = ',';
+      std::memcpy(at, beginHead, kHeadRoom);
+      at += beginSize;
       at = ScriptOut::PutNumber(at, i);
       *at++ = ')';
       at = ScriptOut::PutSpaced(at, m.start);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "byte_scan.h"
 #include "text.h"
 
 namespace twins {
@@ -39,50 +40,47 @@ RelaxMark ReadRelaxMark(std::string_view line, std::size_t at) {
 class Tokenizer {
  public:
   Tokenizer(SourceFile& file, std::ostream* relax, const Console& console)
-      : file_(file), language_(*file.language), relax_(relax), console_(console) {}
+      : file_(file),
+        language_(*file.language),
+        relax_(relax),
+        console_(console),
+        lineEndStopsRuns_((language_.charFlags['\r'] & Language::kIdentChar) == 0 &&
+                          (language_.charFlags['\n'] & Language::kIdentChar) == 0) {}
 
   // Elements go straight to the file's sequence, those of a level up to `precision`, instead of
   // occurrences.
-  void MakeElements(const std::array<std::uint8_t, kMaxTokenKinds>& levels, int precision) {
-    levels_ = &levels;
+  void MakeElements(int precision) {
+    direct_ = true;
     precision_ = precision;
   }
 
   // `end` is where readable memory ends after the line: words of 8 bytes are read up to it.
   void Line(std::string_view line, int number, std::int64_t lineStart, const char* end) {
+    // One walk per mode: the mode is tested once a line rather than once a token.
+    if (direct_) {
+      Scan<true>(line, number, lineStart, end);
+    } else {
+      Scan<false>(line, number, lineStart, end);
+    }
+  }
+
+ private:
+  template <bool kDirect>
+  void Scan(std::string_view line, int number, std::int64_t lineStart, const char* end) {
     line_ = line;
     number_ = number;
     const std::size_t n = line.size();
     const char* const p = line.data();
     const std::string& escape = language_.escape;
-    const std::uint8_t* const flags = language_.charFlags.data();
-    const std::array<std::uint8_t, kMaxTokenKinds>* const levels = levels_;
+    const Language& language = language_;
+    const std::uint8_t* const flags = language.charFlags.data();
     const int precision = precision_;
-    std::size_t col = 0;
+    // When the byte after the line, a carriage return or a line feed, is readable and ends an
+    // identifier, a run needs no test of the line's end.
+    const bool stopsRuns = lineEndStopsRuns_ && end - p > static_cast<std::ptrdiff_t>(n);
+    // A region open at the line's start is walked first; one opened on the line, where it opens.
+    std::size_t col = region_ != nullptr ? InRegion(0, end) : 0;
     while (col < n) {
-      if (region_ != nullptr) {
-        while (col < n && IsBlank(line[col])) ++col;
-        if (col >= n) break;
-        // Where neither the escape nor the closing text begins, nothing happens but a step on.
-        const std::size_t stop = NextStop(col);
-        if (stop != col) {
-          col = stop;
-          continue;
-        }
-        if (!escape.empty() && line[col] == escape[0] && TextAt(line, col, escape)) {
-          if (col + escape.size() >= n) break;
-          col += escape.size() + 1;
-          continue;
-        }
-        const std::string& close = region_->close;
-        if (TextAt(line, col, close)) {
-          col += close.size();
-          region_ = nullptr;
-        } else {
-          ++col;
-        }
-        continue;
-      }
       const auto c = static_cast<unsigned char>(p[col]);
       const std::uint8_t f = flags[c];
       if ((f & Language::kPassChar) != 0) {
@@ -91,41 +89,58 @@ class Tokenizer {
         } while (col < n && (flags[static_cast<unsigned char>(p[col])] & Language::kPassChar) != 0);
         continue;
       }
-      if ((f & Language::kEscapeChar) != 0 && TextAt(line, col, escape)) {
-        if (col + escape.size() >= n) break;
-        col += escape.size() + 1;
-        continue;
-      }
-      if ((f & Language::kRegionChar) != 0) {
-        const Delimiter* opener = nullptr;
-        bool comment = false;
-        if (!language_.noComments) opener = FirstOpener(language_.comments, col);
-        comment = opener != nullptr;
-        if (opener == nullptr) opener = FirstOpener(language_.ignored, col);
-        if (opener != nullptr) {
-          col = OpenRegion(*opener, comment, col);
+      if ((f & (Language::kEscapeChar | Language::kRegionChar)) != 0) {  // one test for the rare
+        if ((f & Language::kEscapeChar) != 0 && TextAt(line, col, escape)) {
+          if (col + escape.size() >= n) break;
+          col += escape.size() + 1;
           continue;
         }
+        if ((f & Language::kRegionChar) != 0) {
+          const Delimiter* opener = nullptr;
+          bool comment = false;
+          if (!language.noComments) opener = FirstOpener(language.comments, col);
+          comment = opener != nullptr;
+          if (opener == nullptr) opener = FirstOpener(language.ignored, col);
+          if (opener != nullptr) {
+            col = OpenRegion(*opener, comment, col, end);
+            if (region_ != nullptr) col = InRegion(col, end);
+            continue;
+          }
+        }
       }
-      const Lexeme* lexeme = nullptr;
+      const LexemeCode* code = nullptr;
       if ((f & Language::kIdentChar) != 0) {
         std::size_t run = 1;
-        while (col + run < n &&
-               (flags[static_cast<unsigned char>(p[col + run])] & Language::kIdentChar) != 0) {
-          ++run;
+        if (stopsRuns) {
+          while ((flags[static_cast<unsigned char>(p[col + run])] & Language::kIdentChar) != 0)
+            ++run;
+        } else {
+          while (col + run < n &&
+                 (flags[static_cast<unsigned char>(p[col + run])] & Language::kIdentChar) != 0) {
+            ++run;
+          }
         }
-        if (language_.MayBeLexeme(c, static_cast<unsigned char>(p[col + run - 1]), run)) {
-          lexeme = run <= Language::kWordBytes
-                       ? language_.FindWord(WordAt(p + col, end) & WordMask(run), run)
-                       : language_.FindExact(line.substr(col, run));
+        if (language.MayBeLexeme(c, static_cast<unsigned char>(p[col + run - 1]), run)) {
+          if (run <= Language::kWordBytes) {
+            code = language.FindWord(WordAt(p + col, end) & WordMask(run), run);
+          } else if (const Lexeme* lexeme = language.FindExact(line.substr(col, run))) {
+            code = &language.codes[static_cast<std::size_t>(lexeme - language.lexemes.data())];
+          }
         }
-        if (lexeme == nullptr) {  // identifiers and numbers that are no lexeme give no token
+        if (code == nullptr) {  // identifiers and numbers that are no lexeme give no token
           col += run;
           continue;
         }
       } else if ((f & Language::kLexemeChar) != 0) {
-        lexeme = PrefixAt(col, WordAt(p + col, end));
-        if (lexeme == nullptr) {
+        // Unless a longer lexeme begins with this byte and the next, only the byte alone can be
+        // one.
+        if ((f & Language::kLongLexemeChar) != 0 && col + 1 < n &&
+            language.HasSecondByte(c, static_cast<unsigned char>(p[col + 1]))) {
+          code = PrefixAt(col, WordAt(p + col, end));
+        } else if (language.oneByteLexeme[c].size != 0) {
+          code = &language.oneByteLexeme[c];
+        }
+        if (code == nullptr) {
           ++col;
           continue;
         }
@@ -133,18 +148,48 @@ class Tokenizer {
         ++col;
         continue;
       }
-      const auto kind = static_cast<std::uint16_t>(lexeme->kind);
-      if (levels == nullptr) {
-        file_.occurrences.push_back({kind, lexeme->role, number, static_cast<int>(col),
+      if constexpr (kDirect) {
+        if (code->level <= precision) {
+          file_.sequence.push_back({code->kind, code->level, number, static_cast<int>(col)});
+        }
+      } else {
+        file_.occurrences.push_back({code->kind, code->role, number, static_cast<int>(col),
                                      lineStart + static_cast<std::int64_t>(col)});
-      } else if (const std::uint8_t level = (*levels)[kind]; level <= precision) {
-        file_.sequence.push_back({kind, level, number, static_cast<int>(col)});
       }
-      col += lexeme->text.size();
+      col += code->size;
     }
   }
 
- private:
+  // Walks the open region from `col`: returns where it closes, or the line's size when it stays
+  // open.
+  std::size_t InRegion(std::size_t col, const char* end) {
+    const std::string_view line = line_;
+    const std::size_t n = line.size();
+    const std::string& escape = language_.escape;
+    const std::string& close = region_->close;
+    while (col < n) {
+      while (col < n && IsBlank(line[col])) ++col;
+      if (col >= n) break;
+      // Where neither the escape nor the closing text begins, nothing happens but a step on.
+      const std::size_t stop = NextStop(col, end);
+      if (stop != col) {
+        col = stop;
+        continue;
+      }
+      if (!escape.empty() && line[col] == escape[0] && TextAt(line, col, escape)) {
+        if (col + escape.size() >= n) break;
+        col += escape.size() + 1;
+        continue;
+      }
+      if (TextAt(line, col, close)) {
+        region_ = nullptr;
+        return col + close.size();
+      }
+      ++col;
+    }
+    return n;
+  }
+
   // The 8 bytes from `at` as a word, zeros for those at or after `end`.
   static std::uint64_t WordAt(const char* at, const char* end) {
     std::uint64_t word = 0;
@@ -163,16 +208,18 @@ class Tokenizer {
 
   // The first lexeme in list order whose text starts at `col`, given the word of the 8 bytes
   // from there (those after the line's end, if any, count for nothing).
-  const Lexeme* PrefixAt(std::size_t col, std::uint64_t word) const {
+  const LexemeCode* PrefixAt(std::size_t col, std::uint64_t word) const {
     const auto c = static_cast<unsigned char>(line_[col]);
     const std::size_t left = line_.size() - col;
     const Language::PrefixEntry* e = language_.prefixEntries.data() + language_.prefixStart[c];
     const Language::PrefixEntry* const last =
         language_.prefixEntries.data() + language_.prefixStart[c + 1];
     for (; e != last; ++e) {
-      if (e->size > left || (word & e->mask) != e->word) continue;
-      const Lexeme& lexeme = language_.lexemes[e->lexeme];
-      if (e->size <= Language::kWordBytes || TextAt(line_, col, lexeme.text)) return &lexeme;
+      if (e->code.size > left || (word & e->mask) != e->word) continue;
+      if (e->code.size <= Language::kWordBytes ||
+          TextAt(line_, col, language_.lexemes[e->lexeme].text)) {
+        return &e->code;
+      }
     }
     return nullptr;
   }
@@ -185,22 +232,20 @@ class Tokenizer {
   }
 
   // The first column from `col` on where the escape or the open region's closing text begins.
-  std::size_t NextStop(std::size_t col) const {
+  std::size_t NextStop(std::size_t col, const char* end) const {
     const std::string& escape = language_.escape;
     const char close = region_->close[0];
     const char stop = escape.empty() ? close : escape[0];
-    const std::size_t n = line_.size();
-    while (col < n && line_[col] != close && line_[col] != stop) ++col;
-    return col;
+    return col + FindEitherByte(line_.data() + col, line_.size() - col, end, close, stop);
   }
 
   // Returns the column where scanning goes on.
-  std::size_t OpenRegion(const Delimiter& d, bool comment, std::size_t col) {
+  std::size_t OpenRegion(const Delimiter& d, bool comment, std::size_t col, const char* end) {
     const std::size_t after = col + d.open.size();
     if (comment && relax_ != nullptr) Relax(ReadRelaxMark(line_, after));
     if (d.close.empty()) return line_.size();
     // A closing text that ends the line is left to the character-by-character walk.
-    std::size_t pos = FindClose(d.close, after);
+    std::size_t pos = FindClose(d.close, after, end);
     if (pos != std::string_view::npos && pos + d.close.size() < line_.size()) {
       return pos + d.close.size();
     }
@@ -210,14 +255,14 @@ class Tokenizer {
 
   // The first closing text from a column on, passing over what the escape takes, as the
   // character-by-character walk does: a quote written \" does not end a string.
-  std::size_t FindClose(const std::string& close, std::size_t from) const {
+  std::size_t FindClose(const std::string& close, std::size_t from, const char* end) const {
     const std::string& escape = language_.escape;
     const char stop = escape.empty() ? close[0] : escape[0];
     const std::size_t n = line_.size();
     for (std::size_t pos = from; pos < n;) {
-      if (line_[pos] != close[0] && line_[pos] != stop) {
-        ++pos;
-      } else if (!escape.empty() && TextAt(line_, pos, escape)) {
+      pos += FindEitherByte(line_.data() + pos, n - pos, end, close[0], stop);
+      if (pos == n) break;
+      if (!escape.empty() && TextAt(line_, pos, escape)) {
         pos += escape.size() + 1;
       } else if (TextAt(line_, pos, close)) {
         return pos;
@@ -258,7 +303,8 @@ class Tokenizer {
   int number_ = 0;
   const Delimiter* region_ = nullptr;  // open comment or ignored region
   int relaxOpen_ = 0;                  // line of the open relaxation, 0 when none
-  const std::array<std::uint8_t, kMaxTokenKinds>* levels_ = nullptr;  // set by MakeElements
+  bool lineEndStopsRuns_;              // neither line end byte is an identifier character
+  bool direct_ = false;                // set by MakeElements
   int precision_ = 0;
 };
 
@@ -417,10 +463,15 @@ void TokenizeText(SourceFile& file, std::string_view text, const LanguageSet& la
   file.linesRead = 0;
   const bool direct = !settings.keepOccurrences && file.language != nullptr &&
                       languages.IncrKind() >= 0 && PlainSequence(*file.language, settings);
-  if (direct) file.sequence.clear();
+  if (direct) {
+    file.sequence.clear();
+    // Sources hold about a token for every 5 to 20 bytes: room for one in 16 saves most of the
+    // growth of a small array, and the rest grows as before.
+    file.sequence.reserve(text.size() / 16);
+  }
   if (file.language != nullptr) {
     Tokenizer tokenizer(file, relax, console);
-    if (direct) tokenizer.MakeElements(languages.KindLevels(), settings.precision);
+    if (direct) tokenizer.MakeElements(settings.precision);
     const bool fold = file.language->noCase;
     std::string folded;
     std::int64_t lineStart = 0;
@@ -450,9 +501,13 @@ void TokenizeText(SourceFile& file, std::string_view text, const LanguageSet& la
   const std::size_t size = file.sequence.size();
   file.bytes.resize(size);
   file.levels.resize(size);
+  // Through local pointers: a byte store may alias anything, which would reload them per element.
+  const SequenceElement* const elements = file.sequence.data();
+  unsigned char* const bytes = file.bytes.data();
+  std::uint8_t* const levels = file.levels.data();
   for (std::size_t i = 0; i < size; ++i) {
-    file.bytes[i] = static_cast<unsigned char>(file.sequence[i].kind + kKindByteBase);
-    file.levels[i] = file.sequence[i].level;
+    bytes[i] = static_cast<unsigned char>(elements[i].kind + kKindByteBase);
+    levels[i] = elements[i].level;
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,16 +17,18 @@ bool ReadWholeFile(const std::string& path, std::string& text, int& errorNumber)
 // is how many such characters were taken off. A last line without a line end counts too.
 template <typename Fn>
 void ForEachLine(std::string_view text, Fn&& fn) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t nl = text.find('\n', pos);
-    std::size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
-    std::string_view line = text.substr(pos, end - pos);
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at != end) {
+    const auto* nl =
+        static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+    const char* const next = nl == nullptr ? end : nl + 1;
     // The only line feed of a line is its last byte.
-    std::size_t keep = (nl == std::string_view::npos ? text.size() : nl) - pos;
-    while (keep > 0 && line[keep - 1] == '\r') --keep;
-    if (!fn(line.substr(0, keep), static_cast<int>(line.size() - keep))) return;
-    pos = end;
+    const char* keep = nl == nullptr ? end : nl;
+    while (keep != at && keep[-1] == '\r') --keep;
+    const auto size = static_cast<std::size_t>(keep - at);
+    if (!fn(std::string_view(at, size), static_cast<int>(next - keep))) return;
+    at = next;
   }
 }
 

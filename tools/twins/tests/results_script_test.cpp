@@ -14,31 +14,39 @@ namespace {
 const std::vector<int> kNumbers = {0, 7, 9, 10, 99, 100, 999, 1000, 9999, 10000, 123456, INT_MAX};
 
 TEST(ResultsScript, FileDescriptionLists) {
-  SourceFile f;
-  f.path = "d/a.c";
-  f.linesRead = 12345;
-  // 31 elements, a line of 30 and one of 1; kinds, lines and columns begin at other numbers.
+  // Lines of 30 and what is left, of an even or odd count; kinds, lines and columns begin at
+  // other numbers; file numbers of every width.
   auto number = [](std::size_t i) { return kNumbers[i % kNumbers.size()]; };
-  for (std::size_t i = 0; i < 31; ++i) {
-    f.sequence.push_back(
-        {static_cast<std::uint16_t>(kNumbers[i % 7]), 0, number(i + 3), number(i + 6)});
-  }
-  auto lists = [&](const std::string& name, auto field) {
-    std::string text = "set ::" + name + "(10000) {}";
-    for (std::size_t i = 0; i < f.sequence.size(); ++i) {
-      if (i % 30 == 0) text += "\nlappend ::" + name + "(10000)";
-      text += ' ' + std::to_string(field(f.sequence[i]));
+  for (const std::size_t count : {0, 1, 2, 3, 4, 29, 31, 33, 61}) {
+    for (const int k : {0, 10000, INT_MAX}) {
+      SourceFile f;
+      f.path = "d/a.c";
+      f.linesRead = 12345;
+      for (std::size_t i = 0; i < count; ++i) {
+        f.sequence.push_back(
+            {static_cast<std::uint16_t>(kNumbers[i % 7]), 0, number(i + 3), number(i + 6)});
+      }
+      auto lists = [&](const std::string& name, auto field) {
+        const std::string file = "(" + std::to_string(k) + ")";
+        std::string text = "set ::" + name + file + " {}";
+        for (std::size_t i = 0; i < f.sequence.size(); ++i) {
+          if (i % 30 == 0) text += "\nlappend ::" + name + file;
+          text += ' ' + std::to_string(field(f.sequence[i]));
+        }
+        return text + '\n';
+      };
+      std::ostringstream os;
+      WriteFileDescription(os, k, f);
+      EXPECT_EQ(
+          os.str(),
+          "set ::dupliFilePath(" + std::to_string(k) + ") \"d/a.c\"\nset ::dupliFileLength(" +
+              std::to_string(k) + ") \"12345\"\n" +
+              lists("dupliFileSequences", [](const SequenceElement& e) { return e.kind; }) +
+              lists("dupliFileSequencesLines", [](const SequenceElement& e) { return e.line; }) +
+              lists("dupliFileSequencesColumns", [](const SequenceElement& e) { return e.column; }))
+          << count << " elements, file " << k;
     }
-    return text + '\n';
-  };
-  std::ostringstream os;
-  WriteFileDescription(os, 10000, f);
-  EXPECT_EQ(
-      os.str(),
-      "set ::dupliFilePath(10000) \"d/a.c\"\nset ::dupliFileLength(10000) \"12345\"\n" +
-          lists("dupliFileSequences", [](const SequenceElement& e) { return e.kind; }) +
-          lists("dupliFileSequencesLines", [](const SequenceElement& e) { return e.line; }) +
-          lists("dupliFileSequencesColumns", [](const SequenceElement& e) { return e.column; }));
+  }
 }
 
 TEST(ResultsScript, SetLines) {

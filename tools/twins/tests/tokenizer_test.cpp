@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "text.h"
 #include "twins/language.h"
 #include "twins/source.h"
 #include "twins_test_support.h"
@@ -39,7 +41,9 @@ const char* const kLexingLanguages =
     "#language=N\nsuffix=n\nstr=Word=if\n"
     // Sources folded to lower case; comments not recognised.
     "#language=U\nsuffix=u\nident=abcdefghijklmnopqrstuvwxyz\nnocase\nnocom\ncom=/*\t*/\n"
-    "str=Word=WHILE\nstr=Word=if\n";
+    "str=Word=WHILE\nstr=Word=if\n"
+    // A carriage return inside the identifier characters: not the one that ends a line.
+    "#language=R\nsuffix=r\nident=fi\r_\nstr=Word=if\n";
 
 TEST(Tokenizer, TokensOfSourceLines) {
   Scratch scratch;
@@ -82,6 +86,7 @@ TEST(Tokenizer, TokensOfSourceLines) {
       {"a.t", "########## ######## #", "Word"},  // and all of them
       {"a.t", "x ;", "Semi"},                    // at the end of the text
       {"a.t", "if", "Word"},
+      {"a.r", "if\r\nif\rif if\r", "Word Word"},  // a run stops at its line's end
   };
   for (const Case& c : cases) {
     SequenceSettings settings;
@@ -93,6 +98,135 @@ TEST(Tokenizer, TokensOfSourceLines) {
     ExpectSameSequence(TokenizeAs(c.name, c.source, loaded.set, captured, settings), file,
                        c.source);
   }
+}
+
+// Tokenizes `text` from a buffer of its own size, so that a read past its end is caught.
+SourceFile TokenizeExact(const std::string& name, const std::string& text, const LanguageSet& set,
+                         Captured& captured, SequenceSettings settings) {
+  const std::vector<char> buffer(text.begin(), text.end());
+  SourceFile file;
+  EXPECT_TRUE(MakeSourceFile(name, 0, set, captured.console, file)) << name;
+  TokenizeText(file, std::string_view(buffer.data(), buffer.size()), set, settings, nullptr,
+               captured.console);
+  return file;
+}
+
+TEST(Tokenizer, TextsOfEveryLengthAtEveryEnd) {
+  // Lexemes around 8, 16 and 32 bytes, as identifiers and as other text.
+  std::string languages =
+      "#tokens\nWord 1\nDash 1\nSemi 1\nLt 1\nShl 1\nScope 1\nArrow 1\n#endtokens\n"
+      "#language=T\nsuffix=t\nident=abcdefghijklmnopqrstuvwxyz\nescape=\\\n"
+      "com=/*\t*/\ncom=//"
+      "\t\nign=\"\t\"\nstr=Semi=;\nstr=Lt=<\nstr=Shl=<<\nstr=Scope=::\nstr=Arrow=<-<\n";
+  const std::array<std::size_t, 10> sizes = {1, 7, 8, 9, 15, 16, 17, 31, 32, 33};
+  for (std::size_t size : sizes) {
+    languages += "str=Word=" + std::string(size, 'q') + "\n";
+    languages += "str=Dash=" + std::string(size, '-') + "\n";
+  }
+  Scratch scratch;
+  Captured captured;
+  LoadedSet loaded;
+  LoadFromText(loaded, scratch, languages, captured);
+  ASSERT_TRUE(loaded.ok) << captured.out.str();
+  // Region bodies hold the bytes a scan for the closing text stops at.
+  auto body = [](std::size_t size, const char* pattern) {
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) text += pattern[i % 5];
+    return text;
+  };
+  enum Open { kClosed, kToLineEnd, kOnNextLines };  // what a piece leaves open after it
+  struct Piece {
+    std::string text;
+    std::string kinds;
+    Open open = kClosed;
+  };
+  std::vector<Piece> pieces = {
+      {";", "Semi"},
+      {"< << <<<", "Lt Shl Shl Lt"},           // a byte's one-byte lexeme and a longer one after it
+      {": :: :", "Scope"},                     // the one lexeme that begins with it is longer
+      {"<-< <- <-", "Arrow Lt Dash Lt Dash"},  // a longer one begins with the two, not the three
+  };
+  for (std::size_t size = 0; size <= 34; ++size) {
+    const std::string q(size + 1, 'q');
+    const bool word = std::find(sizes.begin(), sizes.end(), size + 1) != sizes.end();
+    pieces.push_back({q, word ? "Word" : ""});
+    pieces.push_back({q + "z", ""});  // a lexeme inside a longer identifier is none
+    const std::string str = body(size, "ab'c*");
+    const std::string com = body(size, "ab*c/");
+    pieces.push_back({'"' + str + '"', ""});
+    pieces.push_back({'"' + str + "\\\"x\"", ""});  // an escaped quote does not close it
+    pieces.push_back({'"' + str, "", kOnNextLines});
+    pieces.push_back({'"' + str + '\\', "", kOnNextLines});  // nor an escape that ends the line
+    pieces.push_back({"/*" + com + "*/", ""});
+    pieces.push_back({"/*" + com, "", kOnNextLines});
+    pieces.push_back({"/*" + com + "*", "", kOnNextLines});
+    pieces.push_back({"//" + com + "*/", "", kToLineEnd});
+  }
+  // Dashes are taken by the first lexeme in list order, the last defined, that fits.
+  for (const auto& [count, kinds] :
+       std::vector<std::pair<std::size_t, std::string>>{{1, "Dash"},
+                                                        {2, "Dash Dash"},
+                                                        {8, "Dash"},
+                                                        {10, "Dash Dash"},
+                                                        {16, "Dash"},
+                                                        {17, "Dash"},
+                                                        {33, "Dash"},
+                                                        {34, "Dash Dash"},
+                                                        {41, "Dash Dash"}}) {
+    pieces.push_back({std::string(count, '-'), kinds});
+  }
+  auto join = [](std::string a, const std::string& b) {
+    if (!a.empty() && !b.empty()) a += ' ';
+    return a + b;
+  };
+  for (const Piece& piece : pieces) {
+    for (const char* before : {"", ";\r\n", "; "}) {
+      for (const char* after : {"", " ;", "\r\n;", ";"}) {
+        const std::string source = before + piece.text + after;
+        std::string kinds = join(*before != 0 ? "Semi" : "", piece.kinds);
+        const bool swallowed =
+            piece.open == kOnNextLines || (piece.open == kToLineEnd && after[0] != '\r');
+        if (*after != 0 && !swallowed) kinds = join(kinds, "Semi");
+        SequenceSettings settings;
+        SourceFile file = TokenizeExact("a.t", source, loaded.set, captured, settings);
+        EXPECT_EQ(KindNames(file, loaded.set), kinds) << source;
+        settings.keepOccurrences = false;
+        ExpectSameSequence(TokenizeExact("a.t", source, loaded.set, captured, settings), file,
+                           source);
+      }
+    }
+  }
+}
+
+TEST(LineSplitting, LinesAndWhatTheirEndsTookOff) {
+  struct Case {
+    std::string text;
+    std::string lines;  // each line in brackets, followed by how many bytes it lost
+  };
+  const std::vector<Case> cases = {
+      {"", ""},
+      {"\n", "[]1"},
+      {"a", "[a]0"},
+      {"a\r", "[a]1"},
+      {"\r\r\n\r", "[]3[]1"},
+      {"a\r\nb\n\nc", "[a]2[b]1[]1[c]0"},
+      {"a\rb\r\r\n", "[a\rb]3"},  // a carriage return inside a line stays
+      {std::string("x\0y\n", 4), std::string("[x\0y]1", 6)},
+  };
+  for (const Case& c : cases) {
+    // From a buffer of the text's own size, so that a read past its end is caught.
+    const std::vector<char> buffer(c.text.begin(), c.text.end());
+    std::string lines;
+    ForEachLine(std::string_view(buffer.data(), buffer.size()),
+                [&](std::string_view line, int removed) {
+                  lines += '[' + std::string(line) + ']' + std::to_string(removed);
+                  return true;
+                });
+    EXPECT_EQ(lines, c.lines) << c.text;
+  }
+  int calls = 0;
+  ForEachLine("a\nb\nc", [&](std::string_view, int) { return ++calls < 2; });  // false stops it
+  EXPECT_EQ(calls, 2);
 }
 
 TEST(Tokenizer, PositionsOfOccurrences) {

@@ -34,6 +34,14 @@ struct Lexeme {
   LexemeRole role = LexemeRole::kNone;
 };
 
+// What the tokenizer takes of a lexeme it finds, laid out beside the lookup that finds it.
+struct LexemeCode {
+  std::uint16_t kind = 0;
+  std::uint8_t level = 0;  // the kind's level
+  LexemeRole role = LexemeRole::kNone;
+  std::uint32_t size = 0;  // of the text; 0 in a free slot, as no lexeme is empty
+};
+
 struct Delimiter {
   std::string open;
   std::string close;  // empty: the region ends at the end of the line
@@ -70,19 +78,21 @@ struct Language {
   // What a byte can begin, for the tokenizer's walk.
   enum CharFlag : std::uint8_t {
     kBlankChar = 1,
-    kEscapeChar = 2,   // the escape's first byte
-    kRegionChar = 4,   // a comment or region opener's first byte
-    kIdentChar = 8,    // in `identChars`
-    kLexemeChar = 16,  // a lexeme's first byte
-    kPassChar = 32,    // a blank, or none of the others: passed over outside regions
+    kEscapeChar = 2,       // the escape's first byte
+    kRegionChar = 4,       // a comment or region opener's first byte
+    kIdentChar = 8,        // in `identChars`
+    kLexemeChar = 16,      // a lexeme's first byte
+    kPassChar = 32,        // a blank, or none of the others: passed over outside regions
+    kLongLexemeChar = 64,  // the first byte of a lexeme of two bytes or more
   };
   std::array<std::uint8_t, 256> charFlags{};
   // Texts of up to 8 bytes are compared as the little-endian word of their bytes, zeros after.
   static constexpr std::size_t kWordBytes = 8;
+  // Per lexeme, in `lexemes` order.
+  std::vector<LexemeCode> codes;
   struct WordSlot {
     std::uint64_t word = 0;
-    std::uint32_t lexeme = 0;  // index + 1, 0 for a free slot
-    std::uint32_t size = 0;
+    LexemeCode code;
   };
   // Lexemes of up to 8 bytes by their word: open addressing over a power of two.
   std::vector<WordSlot> wordSlots;
@@ -92,29 +102,38 @@ struct Language {
   struct PrefixEntry {
     std::uint64_t word = 0;
     std::uint64_t mask = 0;
+    LexemeCode code;
     std::uint32_t lexeme = 0;
-    std::uint32_t size = 0;
   };
   std::vector<PrefixEntry> prefixEntries;
   std::array<std::uint32_t, 257> prefixStart{};
+  // Per byte, the code of the lexeme that is that byte alone; a free one when there is none.
+  std::array<LexemeCode, 256> oneByteLexeme{};
+  // Bit (first << 8 | second) set when a lexeme of two bytes or more begins with those two.
+  std::array<std::uint64_t, 1024> secondBytes{};
+  bool HasSecondByte(unsigned char first, unsigned char second) const {
+    const unsigned pair = unsigned{first} << 8 | second;
+    return (secondBytes[pair >> 6] >> (pair & 63) & 1) != 0;
+  }
 
   const Lexeme* FindExact(std::string_view text) const;
-  // FindExact for a text of at most 8 bytes given as its word, once the layout is there.
-  const Lexeme* FindWord(std::uint64_t word, std::size_t size) const {
+  // The lexeme of a text of at most 8 bytes given as its word, once the layout is there.
+  const LexemeCode* FindWord(std::uint64_t word, std::size_t size) const {
     if (wordSlots.empty()) return nullptr;
     const std::size_t mask = wordSlots.size() - 1;
     for (std::size_t i = static_cast<std::size_t>((word * 0x9E3779B97F4A7C15ull) >> wordShift);;
          i = (i + 1) & mask) {
       const WordSlot& slot = wordSlots[i];
-      if (slot.lexeme == 0) return nullptr;
-      if (slot.word == word && slot.size == size) return &lexemes[slot.lexeme - 1];
+      if (slot.code.size == 0) return nullptr;
+      if (slot.word == word && slot.code.size == size) return &slot.code;
     }
   }
   // Whether a lexeme of `size` bytes may begin with `first` and end with `last`.
   bool MayBeLexeme(unsigned char first, unsigned char last, std::size_t size) const {
     return size >= 64 || ((lengthsByFirstByte[first] & lengthsByLastByte[last]) >> size & 1) != 0;
   }
-  void Finish();
+  // Lays the lookups out once the definitions are read, with each kind's level by its number.
+  void Finish(const std::array<std::uint8_t, kMaxTokenKinds>& kindLevels);
 };
 
 class LanguageSet {
