@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "flat_set.h"
@@ -51,15 +52,17 @@ struct SequenceTable::State {
   static constexpr std::uint32_t kNone = 0xffffffffu;
 
   // Per sequence until the table is laid out, then dropped (made again from the sequences should
-  // more come): its bucket (17 bits) and a tag of 15 bits of its mixed content hash, which tells
-  // most unequal sequences of a bucket apart before their bytes are compared. Classes are told
-  // apart bucket by bucket, in a table the size of the bucket, not in one the size of the table.
+  // more come): its bucket (17 bits) and a tag of 15 bits of its content hash (the top bits of
+  // its product with an odd constant, which every bit of it reaches), which tells most unequal
+  // sequences of a bucket apart before their bytes are compared. Classes are told apart bucket
+  // by bucket, in a table the size of the bucket, not in one the size of the table.
   static constexpr int kTagBits = 15;
   static_assert(kBucketCount <= (1u << (32 - kTagBits)));
   static std::uint32_t Key(std::uint32_t bucket, std::uint64_t hash) {
-    return bucket << kTagBits | static_cast<std::uint32_t>(MixBits(hash) >> (64 - kTagBits));
+    return bucket << kTagBits |
+           static_cast<std::uint32_t>((hash * 0x9e3779b97f4a7c15ull) >> (64 - kTagBits));
   }
-  static std::uint32_t BucketOfKey(std::uint32_t key) { return key >> kTagBits; }
+  static constexpr std::uint32_t BucketOfKey(std::uint32_t key) { return key >> kTagBits; }
   static std::uint32_t TagOfKey(std::uint32_t key) { return key & ((1u << kTagBits) - 1); }
   std::vector<std::uint32_t> keyOf;
   bool dropped = false;
@@ -74,6 +77,38 @@ struct SequenceTable::State {
   }
   int lastFile = -1;
   int lastStart = -1;
+  // Appended out of that order since the last layout, so a place may be there twice.
+  bool repeatsPending = false;
+  // The places of recent appends, by a hash of the place (its length above its start among all
+  // files' elements): most repeats come soon after the first filing and are dropped at once, so
+  // that few are kept until the layout.
+  static constexpr int kRecentBits = 12;
+  static constexpr std::uint64_t kNoPlace = ~std::uint64_t{0};
+  std::vector<std::uint64_t> recent;
+  // Whether an append of the place files it.
+  [[gnu::always_inline]] bool FilesAppended(const FileList& files, int file, int start,
+                                            int length) {
+    if (recent.empty()) {
+      recent.assign(std::size_t{1} << kRecentBits, kNoPlace);
+      fileBase.assign(files.files.size(), 0);
+      for (std::size_t f = 1; f < files.files.size(); ++f) {
+        fileBase[f] = fileBase[f - 1] + files.files[f - 1].bytes.size() + 1;
+      }
+    }
+    const std::uint64_t place = static_cast<std::uint64_t>(length) << 32 |
+                                static_cast<std::uint32_t>(PackedStart(fileBase[file] + start));
+    std::uint64_t& slot = recent[(place * 0x9e3779b97f4a7c15ull) >> (64 - kRecentBits)];
+    if (file > lastFile || (file == lastFile && start > lastStart)) {
+      lastFile = file;
+      lastStart = start;
+    } else if (slot == place) {
+      return false;
+    } else {
+      repeatsPending = true;
+    }
+    slot = place;
+    return true;
+  }
   std::vector<int> longest;  // per file
 
   // Bucket lists, laid out on demand.
@@ -91,6 +126,7 @@ struct SequenceTable::State {
   static constexpr std::size_t kKeptSlots = 4096;
   std::vector<std::uint32_t> groups;
   std::vector<ClassSlot> slots;
+  std::vector<std::uint64_t> tagSeen;  // a bit per tag, all clear between calls
 };
 
 void SequenceStore::Reserve(std::size_t n) {
@@ -101,13 +137,15 @@ void SequenceStore::Reserve(std::size_t n) {
   }
 }
 
+void SequenceStore::Widen() {
+  wideAt_.reserve(std::max(narrowAt_.capacity(), narrowAt_.size() + 1));
+  for (std::size_t i = 0; i < narrowAt_.size(); ++i) wideAt_.push_back((*this)[i]);
+  std::vector<Narrow>().swap(narrowAt_);
+  wide_ = true;
+}
+
 void SequenceStore::PushWide(const Sequence& s) {
-  if (!wide_) {
-    wideAt_.reserve(std::max(narrowAt_.capacity(), narrowAt_.size() + 1));
-    for (std::size_t i = 0; i < narrowAt_.size(); ++i) wideAt_.push_back((*this)[i]);
-    std::vector<Narrow>().swap(narrowAt_);
-    wide_ = true;
-  }
+  if (!wide_) Widen();
   wideAt_.push_back(s);
 }
 
@@ -189,6 +227,25 @@ std::span<const std::uint32_t> SequenceTable::Groups(std::uint32_t bucket) const
   return s.groups;
 }
 
+bool SequenceTable::SurelyDistinct(std::uint32_t bucket) const {
+  Settle();
+  State& s = *state_;
+  if (s.tagSeen.empty()) s.tagSeen.assign(std::size_t{1} << (State::kTagBits - 6), 0);
+  const std::uint32_t begin = s.bucketStart[bucket];
+  const std::uint32_t end = s.bucketStart[bucket + 1];
+  std::uint32_t i = begin;
+  for (; i < end; ++i) {
+    const std::uint32_t tag = s.tagAt[i];
+    std::uint64_t& word = s.tagSeen[tag >> 6];
+    const std::uint64_t bit = std::uint64_t{1} << (tag & 63);
+    if ((word & bit) != 0) break;
+    word |= bit;
+  }
+  // Every bit set is in a word one of them set.
+  for (std::uint32_t k = begin; k < i; ++k) s.tagSeen[s.tagAt[k] >> 6] = 0;
+  return i == end;
+}
+
 // Orders the sequences by bucket, keeping the order of addition within a bucket.
 void SequenceTable::Settle() const {
   State& s = *state_;
@@ -211,6 +268,7 @@ void SequenceTable::Settle() const {
   std::vector<std::uint32_t>().swap(s.keyOf);
   for (std::uint32_t b = kBucketCount; b > 0; --b) s.bucketStart[b] = s.bucketStart[b - 1];
   s.bucketStart[0] = 0;
+  if (s.repeatsPending) DropRepeats();
   // Made again from the sequences should additions out of order follow.
   s.places = FlatSet<PlaceKey>();
   s.placesKept = false;
@@ -218,6 +276,66 @@ void SequenceTable::Settle() const {
   s.settled = true;
   settled_ = true;
   bucketStart_ = s.bucketStart.data();
+}
+
+// A place filed twice has the same bytes, so both filings are in one bucket, with one tag: each
+// bucket keeps the first filing of each place, in order, looked up in a table the size of the
+// bucket.
+void SequenceTable::DropRepeats() const {
+  State& s = *state_;
+  s.repeatsPending = false;
+  constexpr std::uint32_t kEmpty = State::kNone;
+  std::vector<std::uint32_t> slots;
+  auto same = [&](std::uint32_t x, std::uint32_t y) {
+    if (s.tagAt[x] != s.tagAt[y]) return false;
+    const Sequence p = sequences_[x];
+    const Sequence q = sequences_[y];
+    return p.start == q.start && p.file == q.file && p.length == q.length;
+  };
+  std::uint32_t to = 0;
+  for (std::uint32_t b = 0; b < kBucketCount; ++b) {
+    const std::uint32_t begin = s.bucketStart[b];
+    const std::uint32_t end = s.bucketStart[b + 1];
+    s.bucketStart[b] = to;
+    const std::uint32_t kept = to;
+    auto keep = [&](std::uint32_t i) {
+      if (to != i) {
+        sequences_.Set(to, sequences_[i]);
+        s.tagAt[to] = s.tagAt[i];
+      }
+      ++to;
+    };
+    if (end - begin <= 8) {
+      for (std::uint32_t i = begin; i < end; ++i) {
+        bool repeat = false;
+        for (std::uint32_t k = kept; k < to && !repeat; ++k) repeat = same(k, i);
+        if (!repeat) keep(i);
+      }
+      continue;
+    }
+    int bits = 5;
+    while ((std::size_t{1} << bits) < 2 * static_cast<std::size_t>(end - begin)) ++bits;
+    const std::size_t size = std::size_t{1} << bits;
+    if (slots.size() < size) slots.assign(size, kEmpty);
+    const std::size_t mask = size - 1;
+    for (std::uint32_t i = begin; i < end; ++i) {
+      // The tag tells most lengths and contents apart, the file and start the copies of one.
+      const Sequence q = sequences_[i];
+      const std::uint64_t place =
+          (static_cast<std::uint64_t>(q.file) << 32 | static_cast<std::uint32_t>(q.start)) ^
+          static_cast<std::uint64_t>(s.tagAt[i]) << 48;
+      std::size_t k = (place * 0x9e3779b97f4a7c15ull) >> (64 - bits);
+      while (slots[k] != kEmpty && !same(slots[k], i)) k = (k + 1) & mask;
+      if (slots[k] != kEmpty) continue;
+      // Kept sequences move only down, onto places already read.
+      slots[k] = to;
+      keep(i);
+    }
+    std::fill(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(size), kEmpty);
+  }
+  s.bucketStart[kBucketCount] = to;
+  sequences_.Resize(to);
+  s.tagAt.resize(to);
 }
 
 int SequenceTable::LongestLength(int file) const {
@@ -229,12 +347,6 @@ void SequenceTable::Reserve(std::size_t sequences) {
   State& s = *state_;
   sequences_.Reserve(sequences);
   s.keyOf.reserve(sequences);
-}
-
-std::uint64_t SequenceTable::ContentHash(const unsigned char* bytes, int length) {
-  std::uint64_t hash = 0;
-  for (int i = 0; i < length; ++i) hash = hash * kHashBase + bytes[i];
-  return hash;
 }
 
 bool SequenceTable::Add(int file, int start, int length) {
@@ -287,6 +399,46 @@ bool SequenceTable::Add(int file, int start, int length, std::uint64_t hash) {
   return true;
 }
 
+void SequenceTable::AppendPair(int file1, int start1, int file2, int start2, int length,
+                               std::uint64_t hash) {
+  State& s = *state_;
+  const int files = static_cast<int>(files_->files.size());
+  auto inside = [&](int file, int start) {
+    return file >= 0 && file < files && start >= 0 && length >= 0 &&
+           start <= files_->files[file].Length() - length;
+  };
+  if (s.placesKept || !inside(file1, start1) || !inside(file2, start2)) {
+    Add(file1, start1, length, hash);
+    Add(file2, start2, length, hash);
+    return;
+  }
+  if (s.dropped) {
+    s.dropped = false;
+    for (std::size_t i = 0; i < sequences_.Size(); ++i) {
+      const Sequence q = sequences_[i];
+      const unsigned char* at = files_->files[q.file].bytes.data() + q.start;
+      s.keyOf.push_back(State::Key(BucketOf(at, q.length), ContentHash(at, q.length)));
+    }
+  }
+  const bool first = s.FilesAppended(*files_, file1, start1, length);
+  const bool second = s.FilesAppended(*files_, file2, start2, length);
+  if (!first && !second) return;
+  // Equal bytes: one bucket and one tag.
+  const std::uint32_t key =
+      State::Key(BucketOf(files_->files[file1].bytes.data() + start1, length), hash);
+  const int longest = std::max(file1, file2);
+  if (s.longest.size() <= static_cast<std::size_t>(longest)) s.longest.resize(longest + 1, 0);
+  for (const auto& [file, start, filed] :
+       {std::tuple{file1, start1, first}, std::tuple{file2, start2, second}}) {
+    if (!filed) continue;
+    s.keyOf.push_back(key);
+    s.longest[file] = std::max(s.longest[file], length);
+    sequences_.Push({file, start, length});
+  }
+  s.settled = false;
+  settled_ = false;
+}
+
 void SequenceTable::AddRun(int file, std::span<const Window> windows) {
   State& s = *state_;
   std::size_t i = 0;
@@ -305,19 +457,23 @@ void SequenceTable::AddRun(int file, std::span<const Window> windows) {
     const int n = files_->files[file].Length();
     int longest = 0;
     int last = file > s.lastFile ? -1 : s.lastStart;
-    bool added = false;
-    // While starts increase every window is a new place; one out of order ends the fast part.
+    // While starts increase every window is a new place; one out of order or out of the file ends
+    // the fast part, which is then written in place.
     for (; i < windows.size(); ++i) {
       const Window& w = windows[i];
-      if (w.start <= last) break;
-      if (w.start < 0 || w.length < 0 || w.start > n - w.length) continue;
+      if (w.start <= last || w.start < 0 || w.length < 0 || w.start > n - w.length) break;
       last = w.start;
-      added = true;
-      s.keyOf.push_back(State::Key(BucketOf(bytes + w.start, w.length), w.hash));
-      sequences_.Push({file, w.start, w.length});
       longest = std::max(longest, w.length);
     }
-    if (added) {
+    if (i > 0) {
+      const std::size_t at = sequences_.Size();
+      s.keyOf.resize(at + i);
+      sequences_.Grow(i, file, longest);
+      for (std::size_t k = 0; k < i; ++k) {
+        const Window& w = windows[k];
+        s.keyOf[at + k] = State::Key(BucketOf(bytes + w.start, w.length), w.hash);
+        sequences_.Set(at + k, {file, w.start, w.length});
+      }
       s.lastFile = file;
       s.lastStart = last;
       if (s.longest.size() <= static_cast<std::size_t>(file)) s.longest.resize(file + 1, 0);
@@ -397,25 +553,25 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
     }
   } else {
     const int highest = HighestCountedLevel(*language, settings);
-    // The start counts as one level-1 element whatever its level.
+    // The start counts as one level-1 element whatever its level: the others need one less.
+    std::array<int, kMaxTokenLevel + 1> need{};
+    for (int level = 1; level <= highest; ++level) {
+      need[level] = language->minCount[level] - (level == 1 ? 1 : 0);
+    }
     auto satisfied = [&](const std::array<int, kMaxTokenLevel + 1>& counts) {
       for (int level = 1; level <= highest; ++level) {
-        if (counts[level] + (level == 1 ? 1 : 0) < language->minCount[level]) return false;
+        if (counts[level] < need[level]) return false;
       }
       return true;
     };
-    // Hashed from the file's prefix sums.
     const unsigned char* bytes = file.bytes.data();
-    std::vector<std::uint64_t> prefix(static_cast<std::size_t>(n) + 1, 0);
-    for (int i = 0; i < n; ++i) prefix[i + 1] = prefix[i] * SequenceTable::kHashBase + bytes[i];
-    std::vector<std::uint64_t> power(1, 1);
     // A later start's window never ends before an earlier one's (it counts a subset of the same
     // elements), so the end only moves forward: counts holds the levels of the elements after
     // `from` up to `end`.
     // Filed a cache-sized run at a time.
     constexpr std::size_t kRun = 1024;
-    std::vector<SequenceTable::Window> windows;
-    windows.reserve(std::min(kRun, static_cast<std::size_t>(n)));
+    std::vector<SequenceTable::Window> windows(std::min(kRun, static_cast<std::size_t>(n)));
+    std::size_t used = 0;
     std::array<int, kMaxTokenLevel + 1> counts{};
     int from = 0;
     int end = 0;
@@ -437,19 +593,16 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
       // Later starts see fewer elements, so none of them finds a window either.
       if (end >= n) break;
       const int length = end - start + 1;
-      while (static_cast<int>(power.size()) <= length) {
-        power.push_back(power.back() * SequenceTable::kHashBase);
-      }
-      windows.push_back({start, length, prefix[end + 1] - prefix[start] * power[length]});
-      if (windows.size() == kRun) {
+      windows[used++] = {start, length, SequenceTable::ContentHash(bytes + start, length)};
+      if (used == kRun) {
         table.AddRun(file.number, windows);
         count += static_cast<int>(kRun);
-        windows.clear();
+        used = 0;
       }
       start = settings.fastDraft ? end + 1 : start + 1;
     }
-    table.AddRun(file.number, windows);
-    count += static_cast<int>(windows.size());
+    table.AddRun(file.number, std::span(windows.data(), used));
+    count += static_cast<int>(used);
   }
   file.sequencesAnalysed = count;
   return count;
@@ -463,7 +616,15 @@ class BucketGroups {
  public:
   void Load(const SequenceTable& table, std::uint32_t bucket) {
     first_ = table.Bucket(bucket).first;
+    // Most buckets hold no two equal sequences, which their tags mostly show at once.
+    if (table.SurelyDistinct(bucket)) {
+      groupOf_ = {};
+      size_ = table.Count(bucket);
+      distinct_ = true;
+      return;
+    }
     groupOf_ = table.Groups(bucket);
+    size_ = groupOf_.size();
     const std::uint32_t maxGroup =
         groupOf_.empty() ? 0 : *std::max_element(groupOf_.begin(), groupOf_.end());
     // Groups are numbered in order of first appearance: as many as members, each is alone.
@@ -491,7 +652,7 @@ class BucketGroups {
 
   // Whether no two members are equal; nothing but the size is known then.
   bool Distinct() const { return distinct_; }
-  std::size_t Size() const { return groupOf_.size(); }
+  std::size_t Size() const { return size_; }
   std::uint32_t Id(std::size_t p) const { return first_ + static_cast<std::uint32_t>(p); }
   // Members of the same group after the one at bucket position p, in bucket order.
   const std::uint32_t* LaterBegin(std::size_t p) const { return order_.data() + rank_[p] + 1; }
@@ -510,6 +671,7 @@ class BucketGroups {
  private:
   static constexpr std::uint32_t kUnplaced = 0xffffffffu;
   std::uint32_t first_ = 0;  // the bucket's first sequence
+  std::size_t size_ = 0;
   bool distinct_ = false;
   std::vector<std::uint32_t> counts_;       // per group number
   std::vector<std::uint32_t> cursor_;       // per group number
@@ -603,6 +765,15 @@ class PairExtender {
     return std::min(end, cache.start + (tile + 1) * d + reach);
   }
 
+  // A start from which on, up to s1, a pair of the same two files and distance grows into s1's
+  // outcome: the run's start where that is the whole run or the copies' reach back, else s1.
+  static int SameSince(int s1, int n, bool same, int delta, const RunCache& cache) {
+    if (!same) return cache.start;
+    const int d = delta < 0 ? -delta : delta;
+    const int reach = d - n - 1;
+    return s1 - cache.start <= reach ? cache.start : s1;
+  }
+
   // Whether the outcome was marked: a run's whole outcome and its tiles are each one outcome,
   // whichever member of whichever group grows into them.
   bool Known(const Result& r) const {
@@ -622,7 +793,20 @@ class PairExtender {
       run.tileBits = static_cast<std::uint32_t>(tileBits_.size());
       tileBits_.resize(tileBits_.size() + static_cast<std::size_t>(run.length / r.distance) + 1);
     }
-    tileBits_[run.tileBits + static_cast<std::size_t>(r.tile)] = true;
+    const std::size_t bit = run.tileBits + static_cast<std::size_t>(r.tile);
+    if (!tileBits_[bit]) ++run.tilesKnown;
+    tileBits_[bit] = true;
+  }
+
+  // ChangesAfter, or past the run where s1 grew into one of its tiles and all the tiles a pair can
+  // grow into are marked: later starts on the run grow into marked tiles only.
+  int KnownUntil(int s1, int n, bool same, int delta, bool tiled, const RunCache& cache,
+                 const Result& r) const {
+    const int change = ChangesAfter(s1, n, same, delta, tiled, cache);
+    if (r.run == kNone || r.tile < 0 || !same || !tiled || delta < 0) return change;
+    const Run& run = runs_[r.run];
+    // A tile starts at least one element into the run and holds the copies' whole distance.
+    return run.tilesKnown == (run.length + 1) / r.distance ? cache.start + cache.length : change;
   }
 
  private:
@@ -651,6 +835,7 @@ class PairExtender {
     std::uint32_t next;  // next run of the same diagonal
     bool wholeKnown = false;
     std::uint32_t tileBits = kNone;  // first of its bits in tileBits_
+    int tilesKnown = 0;
   };
   struct Found {
     int start;
@@ -769,13 +954,25 @@ class PartnerPicker {
       g.cursor.resize(g.fileStarts.size());
       g.epoch.assign(g.fileStarts.size(), 0);
       // How far each member's file goes on with the same step from it.
+      // Walked back with the next member's figures at hand: the places are not read again after
+      // each figure is stored, as they might be were it one of them.
       g.evenFor.assign(g.places.size(), 1);
+      const Place* places = g.places.data();
+      std::uint32_t* evenFor = g.evenFor.data();
+      std::uint32_t next = 1;  // evenFor of the member after m
+      int nextStep = 0;        // the step from the member after m to the one after it, 0 if none
       for (std::size_t m = g.places.size() - 1; m-- > 0;) {
-        if (g.places[m + 1].file != g.places[m].file) continue;
-        const bool same = m + 2 < g.places.size() && g.places[m + 2].file == g.places[m].file &&
-                          g.places[m + 2].start - g.places[m + 1].start ==
-                              g.places[m + 1].start - g.places[m].start;
-        g.evenFor[m] = same ? g.evenFor[m + 1] + 1 : 2;
+        const Place here = places[m];
+        const Place after = places[m + 1];
+        if (after.file != here.file) {
+          next = 1;
+          nextStep = 0;
+          continue;
+        }
+        const int step = after.start - here.start;
+        next = nextStep != 0 && nextStep == step ? next + 1 : 2;
+        evenFor[m] = next;
+        nextStep = step;
       }
     }
     const auto first = static_cast<std::size_t>(later - begin);
@@ -860,7 +1057,7 @@ class PartnerPicker {
 }  // namespace
 
 SequenceTable Extend(const SequenceTable& table, const Console& console,
-                     std::uint32_t shortestShiftedRun) {
+                     ExtendShortcuts shortcuts) {
   SequenceTable extended(table.Files());
   long long total = 0;
   for (std::uint32_t b = 0; b < SequenceTable::kBucketCount; ++b) {
@@ -884,38 +1081,6 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
   auto at = [&](int file, int start) {
     return firstElement[file] + static_cast<std::size_t>(start);
   };
-  // Long outcomes are hashed from their file's prefix sums, kept every kStride elements (made when
-  // first needed) and carried on from there: a prefix sum per element would outweigh the table.
-  constexpr int kDirectHash = 16;
-  constexpr int kStride = 8;
-  std::vector<std::vector<std::uint64_t>> prefix(files.files.size());
-  std::vector<std::uint64_t> power(1, 1);
-  auto prefixAt = [&](int file, int i) {
-    const unsigned char* bytes = files.files[file].bytes.data();
-    std::vector<std::uint64_t>& p = prefix[file];
-    if (p.empty()) {
-      const std::size_t n = files.files[file].bytes.size();
-      p.resize(n / kStride + 1);
-      std::uint64_t h = 0;
-      for (std::size_t k = 0; k < n; ++k) {
-        if (k % kStride == 0) p[k / kStride] = h;
-        h = h * SequenceTable::kHashBase + bytes[k];
-      }
-      if (n % kStride == 0) p[n / kStride] = h;
-    }
-    std::uint64_t h = p[static_cast<std::size_t>(i / kStride)];
-    for (int k = i - i % kStride; k < i; ++k) h = h * SequenceTable::kHashBase + bytes[k];
-    return h;
-  };
-  auto hashOf = [&](int file, int start, int length) {
-    if (length <= kDirectHash) {
-      return SequenceTable::ContentHash(files.files[file].bytes.data() + start, length);
-    }
-    while (static_cast<int>(power.size()) <= length) {
-      power.push_back(power.back() * SequenceTable::kHashBase);
-    }
-    return prefixAt(file, start + length) - prefixAt(file, start) * power[length];
-  };
   BucketGroups groups;
   Ticker ticker;
   long long visited = 0;
@@ -938,9 +1103,9 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
     if (last != nullptr) *last = outcome;
     extender.MarkKnown(r);
     // The two copies are equal: one hash serves both.
-    const std::uint64_t hash = hashOf(s.file, r.start1, r.length);
-    extended.Add(s.file, r.start1, r.length, hash);
-    extended.Add(s2.file, r.start2, r.length, hash);
+    const std::uint64_t hash =
+        SequenceTable::ContentHash(files.files[s.file].bytes.data() + r.start1, r.length);
+    extended.AppendPair(s.file, r.start1, s2.file, r.start2, r.length, hash);
     if (r.length <= table.LongestLength(s.file)) {
       extendedPairs.Insert({{s2.file, PackedStart(at(s.file, r.start1)), r.length}});
       pairStarts[at(s.file, r.start1)] = true;
@@ -951,6 +1116,19 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
   // shape, member after member meets the same ones.
   std::vector<PairExtender::RunCache> runCaches;
   std::vector<Outcome> lastOutcomes;
+  // Per partner slot, the pair it last grew and the starts of the asking member over which the
+  // same pair (files, distance, length) grows into the same outcome, filed then, or is refused:
+  // a member there needs no growing.
+  struct SlotMemo {
+    int file1 = -1;
+    int file2 = 0;
+    int delta = 0;
+    int length = 0;
+    bool cut = false;
+    int from = 0;
+    int until = 0;
+  };
+  std::vector<SlotMemo> memos;
   // A run of members of a cut group whose partners are the first one's shifted along with them:
   // a slot's outcome only changes where its run or tile does, so each slot is grown again there,
   // in the order member after member and slot after slot would have grown it.
@@ -986,8 +1164,8 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
     if (!r.accepted) return;
     std::uint32_t next = rank + 1;
     if (filed) {
-      const int change = PairExtender::ChangesAfter(s.start, s.length, s.file == sl.file, sl.delta,
-                                                    true, sl.cache);
+      const int change =
+          extender.KnownUntil(s.start, s.length, s.file == sl.file, sl.delta, true, sl.cache, r);
       next = rank + static_cast<std::uint32_t>((change - s.start + st.step - 1) / st.step);
     }
     sl.due = next;
@@ -1030,9 +1208,10 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
       if (runCaches.size() < partners.size()) {
         runCaches.resize(partners.size());
         lastOutcomes.resize(partners.size());
+        memos.resize(partners.size());
       }
       const std::uint32_t shifted = cut ? picker.ShiftedRun(group, rank) : 1;
-      if (shifted >= shortestShiftedRun) {
+      if (shifted >= shortcuts.shortestShiftedRun) {
         if (stretches.size() <= group) stretches.resize(group + 1);
         Stretch& st = stretches[group];
         st.first = rank;
@@ -1052,8 +1231,24 @@ SequenceTable Extend(const SequenceTable& table, const Console& console,
         continue;
       }
       for (std::size_t slot = 0; slot < partners.size(); ++slot) {
+        const PartnerPicker::Place p = partners[slot];
+        const int delta = p.start - s.start;
+        SlotMemo& m = memos[slot];
+        if (shortcuts.slotMemos && m.file1 == s.file && m.file2 == p.file && m.delta == delta &&
+            m.length == s.length && m.cut == cut && m.from <= s.start && s.start < m.until) {
+          continue;
+        }
         PairExtender::Result r;
-        grow(s, partners[slot], cut, runCaches[slot], &lastOutcomes[slot], r);
+        const bool grown = grow(s, p, cut, runCaches[slot], &lastOutcomes[slot], r);
+        m = {s.file, p.file, delta, s.length, cut, 0, 0};
+        if (!r.accepted) {
+          m.from = std::numeric_limits<int>::min();
+          m.until = std::numeric_limits<int>::max();
+        } else if (grown) {
+          const bool same = s.file == p.file;
+          m.from = PairExtender::SameSince(s.start, s.length, same, delta, runCaches[slot]);
+          m.until = extender.KnownUntil(s.start, s.length, same, delta, cut, runCaches[slot], r);
+        }
       }
     }
     bucketDone(b);
@@ -1072,6 +1267,7 @@ ResultSets FormSets(const SequenceTable& table) {
       if (!groups.FirstOfGroup(p) || groups.GroupSize(p) < 2) continue;
       DuplicateSet set;
       set.length = table.At(groups.Id(p)).length;
+      set.members.reserve(groups.GroupSize(p));
       for (const std::uint32_t* q = groups.LaterBegin(p); q != groups.GroupEnd(p); ++q) {
         set.members.push_back({table.At(*q).file, table.At(*q).start});
       }

@@ -2,8 +2,9 @@
 // hash sets, remembered runs, groups listed per file) checked against the plain walks they
 // replace: buckets walked in order, marks, per-file pair lists, step-by-step extension. Random
 // files mix long shared chunks, copies inside one file and periodic stretches. Large groups of
-// one shape, which pair only some of their members, are settled run by run and checked against
-// settling them member by member.
+// one shape, which pair only some of their members, are settled run by run and spared pairs
+// that grow into what a partner slot filed last, each checked against growing every pair member
+// by member.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -375,7 +376,7 @@ std::string ShapedText(std::mt19937& rng, const std::string& shape) {
   return text;
 }
 
-TEST(SearchOfLargeGroups, ShiftedCopiesSettledTogetherAsOneByOne) {
+TEST(SearchOfLargeGroups, ShortcutsGrowAsEveryPairMemberByMember) {
   std::mt19937 rng(20261231);
   for (int round = 0; round < 16; ++round) {
     const int minLength = 2 + static_cast<int>(rng() % 12);
@@ -403,10 +404,19 @@ TEST(SearchOfLargeGroups, ShiftedCopiesSettledTogetherAsOneByOne) {
       largest = std::max(largest, set.members.size());
     }
     ASSERT_GT(largest, 300u) << "round " << round;
-    const SequenceTable together = Extend(table, captured.console);
-    const SequenceTable alone = Extend(table, captured.console, 0xffffffffu);
-    ASSERT_EQ(Dump(together), Dump(alone)) << "round " << round;
-    EXPECT_EQ(Dump(FormSets(together)), Dump(FormSets(alone))) << "round " << round;
+    const SequenceTable alone = Extend(table, captured.console, {0xffffffffu, false});
+    const std::string plain = Dump(alone);
+    const std::string plainSets = Dump(FormSets(alone));
+    const struct {
+      ExtendShortcuts shortcuts;
+      const char* name;
+    } shortcuts[] = {
+        {{}, "all"}, {{4, false}, "shifted runs"}, {{0xffffffffu, true}, "slot memos"}};
+    for (const auto& [with, name] : shortcuts) {
+      const SequenceTable spared = Extend(table, captured.console, with);
+      ASSERT_EQ(Dump(spared), plain) << "round " << round << ", " << name;
+      EXPECT_EQ(Dump(FormSets(spared)), plainSets) << "round " << round << ", " << name;
+    }
   }
 }
 

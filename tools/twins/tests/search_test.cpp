@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -273,6 +275,84 @@ TEST(DuplicateSearch, ARunIsFiledAsItsWindowsOneByOne) {
     single += "\n" + Dump(oneByOne) + std::to_string(oneByOne.LongestLength(0)) + ' ' +
               std::to_string(oneByOne.LongestLength(1));
     EXPECT_EQ(run, single) << name;
+  }
+}
+
+// Pairs of equal sequences appended without an answer are laid out as the same sequences added
+// one by one: the first filing of each place kept, whether its repeat comes soon after or long
+// after (among thousands of places), in small buckets and in large ones, before a read and after
+// one, and once additions have had their places checked.
+TEST(DuplicateSearch, AppendedPairsAreLaidOutAsAddedOneByOne) {
+  std::mt19937 rng(20261231);
+  Files f(0, false, 2);
+  // One short shape with noise: many equal sequences, most of a length in one bucket.
+  for (int file = 0; file < 3; ++file) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) {
+      text += rng() % 8 == 0 ? "abcde"[rng() % 5] : "abcab"[i % 5];
+      text += ' ';
+    }
+    f.Add(text);
+  }
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  struct Pair {
+    int file1, start1, file2, start2, length;
+  };
+  // A sequence and the next place of the same bytes from a random start (itself when none).
+  auto pairOf = [&](int length) {
+    const int file1 = pick(3);
+    const auto& a = f.list.files[file1].bytes;
+    const int start1 = pick(static_cast<int>(a.size()) - length + 1);
+    const int file2 = pick(3);
+    const auto& b = f.list.files[file2].bytes;
+    for (int k = pick(static_cast<int>(b.size()) - length + 1);
+         k + length <= static_cast<int>(b.size()); ++k) {
+      if (std::equal(a.begin() + start1, a.begin() + start1 + length, b.begin() + k)) {
+        return Pair{file1, start1, file2, k, length};
+      }
+    }
+    return Pair{file1, start1, file1, start1, length};
+  };
+  const struct {
+    int pool;
+    bool read;
+    bool checked;
+  } cases[] = {{40, false, false}, {700, false, false}, {7000, false, false},
+               {700, true, false}, {7000, true, false}, {700, false, true}};
+  for (const auto& c : cases) {
+    std::vector<Pair> pool;
+    for (int i = 0; i < c.pool; ++i) pool.push_back(pairOf(1 + pick(14)));
+    SequenceTable appended(f.list);
+    SequenceTable added(f.list);
+    std::string byAppend;
+    std::string byAdd;
+    const int count = 2 * c.pool + 3000;
+    for (int i = 0; i < count; ++i) {
+      const Pair& p = pool[pick(c.pool)];
+      const auto& bytes = f.list.files[p.file1].bytes;
+      const std::uint64_t hash = SequenceTable::ContentHash(bytes.data() + p.start1, p.length);
+      appended.AppendPair(p.file1, p.start1, p.file2, p.start2, p.length, hash);
+      added.Add(p.file1, p.start1, p.length, hash);
+      added.Add(p.file2, p.start2, p.length, hash);
+      if (i != count / 2) continue;
+      if (c.read) {
+        byAppend += Dump(appended) + "--\n";
+        byAdd += Dump(added) + "--\n";
+      }
+      if (c.checked) {
+        // Out of order: the place is looked up, and so are those of the appends after it.
+        byAppend += appended.Add(p.file1, 0, 5) ? '+' : '-';
+        byAdd += added.Add(p.file1, 0, 5) ? '+' : '-';
+      }
+    }
+    byAppend += Dump(appended) + std::to_string(appended.Size());
+    byAdd += Dump(added) + std::to_string(added.Size());
+    for (int file = 0; file < 3; ++file) {
+      byAppend += ' ' + std::to_string(appended.LongestLength(file));
+      byAdd += ' ' + std::to_string(added.LongestLength(file));
+    }
+    EXPECT_EQ(byAppend, byAdd) << "pool " << c.pool << (c.read ? ", read" : "")
+                               << (c.checked ? ", checked" : "");
   }
 }
 

@@ -54,6 +54,28 @@ class SequenceStore {
   }
   // Moves sequence i to to[i]; `to` is a permutation.
   void Scatter(const std::vector<std::uint32_t>& to);
+  // Overwrites sequence i with one taken from the store.
+  void Set(std::size_t i, const Sequence& s) {
+    if (wide_) {
+      wideAt_[i] = s;
+    } else {
+      narrowAt_[i] = {s.start, static_cast<std::uint16_t>(s.file),
+                      static_cast<std::uint16_t>(s.length)};
+    }
+  }
+  // Room for n more sequences of the file, none longer than `longest`, to be written with Set.
+  void Grow(std::size_t n, int file, int longest) {
+    if (!wide_ && !Fits({file, 0, longest})) Widen();
+    Resize(Size() + n);
+  }
+  // Keeps the first n.
+  void Resize(std::size_t n) {
+    if (wide_) {
+      wideAt_.resize(n);
+    } else {
+      narrowAt_.resize(n);
+    }
+  }
 
  private:
   struct Narrow {
@@ -63,6 +85,7 @@ class SequenceStore {
   };
   static bool Fits(const Sequence& s) { return s.file <= 0xffff && s.length <= 0xffff; }
   void PushWide(const Sequence& s);
+  void Widen();
   bool wide_ = false;
   std::vector<Narrow> narrowAt_;
   std::vector<Sequence> wideAt_;
@@ -90,6 +113,9 @@ class SequenceTable {
   bool Add(int file, int start, int length);
   // The same with the sequence's ContentHash already known.
   bool Add(int file, int start, int length, std::uint64_t hash);
+  // Two equal sequences (so one hash), each as Add without the answer: a place filed again is
+  // dropped when the table is next laid out (its first filing kept), not looked up now.
+  void AppendPair(int file1, int start1, int file2, int start2, int length, std::uint64_t hash);
 
   // A window of one file with its ContentHash.
   struct Window {
@@ -104,15 +130,29 @@ class SequenceTable {
   // Makes room for this many sequences, so that filing them grows no table on the way.
   void Reserve(std::size_t sequences);
 
-  // What tells sequences apart before their bytes are compared: a polynomial over the bytes
-  // (h = h * kHashBase + byte, wrapping), so that windows of one file are hashed from its prefix
-  // sums in constant time each.
+  // What tells sequences apart before their bytes are compared: the length and, from eight
+  // elements on, the first, middle and last eight bytes, read as words (a shorter one's bytes
+  // one by one), so that any sequence is hashed in constant time. Equal sequences of a bucket
+  // mostly share their first bytes and length: the middle and last words tell them apart.
   static constexpr std::uint64_t kHashBase = 0x100000001b3ull;
-  static std::uint64_t ContentHash(const unsigned char* bytes, int length);
+  static std::uint64_t ContentHash(const unsigned char* bytes, int length) {
+    std::uint64_t hash = static_cast<std::uint32_t>(length);
+    if (length >= 8) {
+      std::uint64_t words[3];
+      std::memcpy(&words[0], bytes, 8);
+      std::memcpy(&words[1], bytes + (length - 8) / 2, 8);
+      std::memcpy(&words[2], bytes + length - 8, 8);
+      for (std::uint64_t w : words) hash = hash * kHashBase + w;
+      return hash;
+    }
+    for (int i = 0; i < length; ++i) hash = hash * kHashBase + bytes[i];
+    return hash;
+  }
 
   // The bucket of a sequence: its first eight bytes, each taken as a signed byte less 32, folded
   // as hash * 256 + b in 32-bit arithmetic, modulo the bucket count.
-  static std::uint32_t BucketOf(const unsigned char* bytes, int length) {
+  // Inlined into each filing loop, as the compiler otherwise calls it from some.
+  [[gnu::always_inline]] static std::uint32_t BucketOf(const unsigned char* bytes, int length) {
     if (length >= 8) {
       // Bytes 4 to 7 read as one big-endian word: less 32 each, and less 256 for each byte of
       // 128 or more (signed), carried into the byte above it.
@@ -134,8 +174,12 @@ class SequenceTable {
 
   // Sequences are laid out bucket by bucket, in the order they were added within a bucket, and
   // numbered in that order, on the first read after an addition (with the group numbers).
-  std::size_t Size() const { return sequences_.Size(); }
-  Sequence At(std::uint32_t id) const {
+  std::size_t Size() const {
+    if (!settled_) Settle();
+    return sequences_.Size();
+  }
+  // Inlined: the search's loops read members one by one, and the call would cost more.
+  [[gnu::always_inline]] Sequence At(std::uint32_t id) const {
     if (!settled_) Settle();
     return sequences_[id];
   }
@@ -144,6 +188,9 @@ class SequenceTable {
   // Their group numbers, side by side with Bucket(bucket): equal sequences of a bucket share one,
   // numbered from 1 in order of first appearance. Told apart on each call; valid until the next.
   std::span<const std::uint32_t> Groups(std::uint32_t bucket) const;
+  // Whether the sequences of a bucket are surely all different: their tags are (false tells
+  // nothing). Cheaper than telling their groups.
+  bool SurelyDistinct(std::uint32_t bucket) const;
   // Asked of every bucket in turn, so answered here.
   std::uint32_t Count(std::uint32_t bucket) const {
     if (!settled_) Settle();
@@ -156,6 +203,7 @@ class SequenceTable {
  private:
   struct State;
   void Settle() const;
+  void DropRepeats() const;
 
   const FileList* files_;
   mutable SequenceStore sequences_;
@@ -172,12 +220,21 @@ int AddCandidates(SequenceTable& table, SourceFile& file, const LanguageSet& lan
 // How many candidates AddCandidates can cut from the file at most, to size the table.
 std::size_t CandidateLimit(const SourceFile& file, const SearchSettings& settings);
 
+// The ways the extension spares growing pairs that would change nothing; without them every
+// member grows every pair it is given.
+struct ExtendShortcuts {
+  // In a large group, members whose partners are the first one's shifted along with them are
+  // settled together from this many members on (more than there are: each alone).
+  std::uint32_t shortestShiftedRun = 4;
+  // A partner slot does not grow again a pair of the same files and distance that grows into the
+  // outcome it last filed there, or that was refused.
+  bool slotMemos = true;
+};
+
 // Grows every pair of equal sequences to its longest common extent; the two sequences of each
 // accepted pair go into the returned table. Prints the count of sequences it works on.
-// In a large group, members whose partners are the first one's shifted along with them are
-// settled together from `shortestShiftedRun` members on (more than there are: each alone).
 SequenceTable Extend(const SequenceTable& table, const Console& console,
-                     std::uint32_t shortestShiftedRun = 4);
+                     ExtendShortcuts shortcuts = {});
 
 struct SetMember {
   int file = 0;
