@@ -167,6 +167,15 @@ class Loader {
     }
     norms_value_store(slot, t);
   }
+  // A name of the string table as the model's shared value of it, asked for once a string: a
+  // large cache names the same few thousand names in tens of thousands of symbols.
+  void set_name(Tcl_Obj** slot, unsigned n) {
+    if (n < 1 || n > stringsRead_) return norms_set_name(slot, str(n));
+    if (names_.size() < stringsRead_) names_.resize(tokens_.strings.size(), nullptr);
+    Tcl_Obj*& name = names_[n - 1];
+    if (!name) name = norms_value_interned(tokens_.strings[n - 1]);  // held by the value table
+    norms_value_store(slot, name);
+  }
   uint16_t file_number(unsigned position) const {
     return position >= 1 && position <= files_.size() ? files_[position - 1] : 0;
   }
@@ -234,7 +243,7 @@ class Loader {
         if (is_symbol_instruction(c))
           static_cast<MInstruction*>(r)->storage = static_cast<int>(v[2] & 0xff);
         break;
-      case norms_family::Symbol: norms_set_name(&static_cast<MSymbol*>(r)->name, str(v[2])); break;
+      case norms_family::Symbol: set_name(&static_cast<MSymbol*>(r)->name, v[2]); break;
       case norms_family::Type: {
         auto* t = static_cast<MType*>(r);
         if (is_integer_type(c))
@@ -657,6 +666,7 @@ class Loader {
   std::vector<Obj> objs_;
   std::vector<Tcl_Obj*> texts_;                      // see set_text, each held once
   std::vector<Tcl_Obj*> ints_;                       // see set_int, held by the model's value table
+  std::vector<Tcl_Obj*> names_;                      // see set_name, held by the value table
   std::unordered_map<unsigned, Position> reusedAt_;  // object id -> position, see Obj
   // Object id -> the model's built-in type, by id; few, and asked about for every object.
   std::vector<std::pair<unsigned, MType*>> builtinTypes_;

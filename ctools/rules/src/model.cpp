@@ -140,7 +140,10 @@ class Pool {
     }
     T* slot = chunks_[chunk].base + index;
     unpoison(slot, 1);
-    T* r = new (slot) T{};
+    // Default-initialised: every member has its initialiser, and the record is stored member by
+    // member. T{} zeroed it whole first with a string store, whose start-up cost a load of half a
+    // million small records paid each time.
+    T* r = new (slot) T;
     chunks_[chunk].live[index] = true;
     ++count_;
     return r;

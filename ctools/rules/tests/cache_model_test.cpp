@@ -335,6 +335,26 @@ TEST_F(CacheModel, GlobalSymbolsOfSeveralCachesMerge) {
   EXPECT_EQ(msg_warning_count(), 0);
 }
 
+// A loaded symbol's name is the model's shared value of that text, as an analysed one's is: the
+// name indexes look names up by that value.
+TEST_F(CacheModel, LoadedNamesAreTheSharedValues) {
+  const std::string a = write("names.c",
+                              "int f(int x) { return x; }\n"
+                              "int g(int x) { int y = x; return y + f(y); }\n");
+  const std::string text = analysed(a);
+  norms_model_init();
+  std::string error;
+  ASSERT_TRUE(norms_cache_parse(text, &error)) << error;
+  int named = 0;
+  for (MExpression* e = norms_application->expression; e; e = e->nextApp) {
+    if (e->kind != K_ExpressionSymbol || !e->symbol) continue;
+    const std::string name = norms_text(e->symbol->name);
+    EXPECT_EQ(e->symbol->name, norms_value_interned(name)) << name;
+    ++named;
+  }
+  EXPECT_GE(named, 4);  // the uses of x and y
+}
+
 TEST_F(CacheModel, SecondDefinitionIsReportedAndNotLinked) {
   const std::string a = write("a.c", "int twice(void) { return 1; }\n");
   const std::string b = write("b.c", "\nint twice(void) { return 2; }\n");

@@ -170,6 +170,54 @@ TEST_F(Model, RecordsGoFirstIntoMemoryGivenBack) {
   for (MExpression* e : made) norms_destroy(norms_family::Expression, e);
 }
 
+// A record of any family taken from memory given back holds nothing of what the memory held: no
+// whole word of it is left as the filling, as a member without its initialiser would be.
+TEST_F(Model, RecordsOfEveryFamilyStartEmptyInMemoryGivenBack) {
+  struct Case {
+    int classId;
+    norms_family family;
+    size_t size;
+  };
+  const Case cases[] = {
+      {NC_Comment, norms_family::Comment, sizeof(MComment)},
+      {NC_EnumValue, norms_family::EnumValue, sizeof(MEnumValue)},
+      {NC_ExpressionComplex, norms_family::Expression, sizeof(MExpression)},
+      {NC_FileInclusion, norms_family::FileInclusion, sizeof(MFileInclusion)},
+      {NC_FunctionBuiltout, norms_family::Function, sizeof(MFunction)},
+      {NC_InstructionFor, norms_family::Instruction, sizeof(MInstruction)},
+      {NC_LabelIdent, norms_family::Label, sizeof(MLabel)},
+      {NC_Origin, norms_family::Origin, sizeof(MOrigin)},
+      {NC_QualifierConst, norms_family::Qualifier, sizeof(MQualifier)},
+      {NC_ScopeBlock, norms_family::Scope, sizeof(MScope)},
+      {NC_SymbolVariable, norms_family::Symbol, sizeof(MSymbol)},
+      {NC_TypeStruct, norms_family::Type, sizeof(MType)},
+      {NC_TypeBitField, norms_family::TypeField, sizeof(MTypeField)},
+      {NC_Variable, norms_family::Variable, sizeof(MVariable)},
+  };
+  norms_mapping room(size_t{4} << 20);
+  auto* const from = static_cast<unsigned char*>(room.data());
+  const size_t size = room.size();
+  std::memset(from, 0x5a, size);
+  norms_records_recycle(std::move(room));
+  for (const Case& c : cases) {
+    std::vector<MRecord*> made;
+    bool inside = false;
+    for (int i = 0; i < 200000 && !inside; ++i) {
+      MRecord* r = norms_new(c.classId);
+      ASSERT_NE(r, nullptr) << c.classId;
+      made.push_back(r);
+      const auto* at = reinterpret_cast<const unsigned char*>(r);
+      if (at < from || at >= from + size) continue;
+      inside = true;
+      for (size_t w = 0; w + 8 <= c.size; w += 8)
+        EXPECT_FALSE(std::all_of(at + w, at + w + 8, [](unsigned char b) { return b == 0x5a; }))
+            << "class " << c.classId << ", bytes " << w << " to " << w + 8;
+    }
+    EXPECT_TRUE(inside) << "class " << c.classId;
+    for (MRecord* r : made) norms_destroy(c.family, r);
+  }
+}
+
 TEST_F(Model, SharedValues) {
   EXPECT_EQ(norms_value_int(7), norms_value_int(7));
   EXPECT_EQ(norms_value_interned("abc"), norms_value_interned("abc"));
