@@ -192,13 +192,23 @@ std::span<const std::uint32_t> SequenceTable::Groups(std::uint32_t bucket) const
                                                static_cast<std::size_t>(a.length)) == 0;
   };
   std::uint32_t last = 0;
-  for (std::uint32_t i = begin; i < end; ++i) {
+  // Tags tell apart no more than 2^15 classes, and sequences that differ only between the words
+  // their hash reads share one: past this many extra probe steps the bucket is told again by
+  // hashes of whole contents, so that no bucket costs the square of its size.
+  std::size_t budget = 8 * static_cast<std::size_t>(end - begin) + 256;
+  bool spent = false;
+  for (std::uint32_t i = begin; i < end && !spent; ++i) {
     const std::uint32_t tag = s.tagAt[i];
     std::size_t k = tag & mask;
     while (s.slots[k].first != State::kNone &&
            !(s.slots[k].tag == tag && equal(sequences_[s.slots[k].first], sequences_[i]))) {
       k = (k + 1) & mask;
+      if (--budget == 0) {
+        spent = true;
+        break;
+      }
     }
+    if (spent) break;
     if (s.slots[k].first == State::kNone) {
       s.slots[k] = {tag, i, ++last};
       if (2 * static_cast<std::size_t>(last) > size) {
@@ -224,7 +234,51 @@ std::span<const std::uint32_t> SequenceTable::Groups(std::uint32_t bucket) const
     std::fill(s.slots.begin(), s.slots.begin() + static_cast<std::ptrdiff_t>(size),
               State::ClassSlot{0, State::kNone, 0});
   }
+  if (spent) GroupsByWholeContent(begin, end);
   return s.groups;
+}
+
+// Numbers the groups of a bucket as Groups does, by a 64-bit hash of every element, in a table of
+// twice the bucket's size: unequal sequences then meet only when their hashes collide.
+void SequenceTable::GroupsByWholeContent(std::uint32_t begin, std::uint32_t end) const {
+  State& s = *state_;
+  struct Slot {
+    std::uint64_t hash;
+    std::uint32_t first;
+    std::uint32_t group;
+  };
+  int bits = 1;
+  while ((std::size_t{1} << bits) < 2 * static_cast<std::size_t>(end - begin)) ++bits;
+  const std::size_t mask = (std::size_t{1} << bits) - 1;
+  std::vector<Slot> slots(mask + 1, Slot{0, State::kNone, 0});
+  auto bytesOf = [&](const Sequence& q) { return files_->files[q.file].bytes.data() + q.start; };
+  std::uint32_t last = 0;
+  for (std::uint32_t i = begin; i < end; ++i) {
+    const Sequence q = sequences_[i];
+    const unsigned char* bytes = bytesOf(q);
+    std::uint64_t hash = static_cast<std::uint32_t>(q.length);
+    constexpr std::uint64_t kMix = 0x9e3779b97f4a7c15ull;
+    int at = 0;
+    for (; at + 8 <= q.length; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + at, 8);
+      hash = (hash ^ word) * kMix;
+      hash ^= hash >> 29;
+    }
+    for (; at < q.length; ++at) hash = (hash ^ bytes[at]) * kMix;
+    hash ^= hash >> 32;
+    std::size_t k = (hash * kMix) >> (64 - bits);
+    while (slots[k].first != State::kNone) {
+      const Sequence p = sequences_[slots[k].first];
+      if (slots[k].hash == hash && p.length == q.length &&
+          std::memcmp(bytesOf(p), bytes, static_cast<std::size_t>(q.length)) == 0) {
+        break;
+      }
+      k = (k + 1) & mask;
+    }
+    if (slots[k].first == State::kNone) slots[k] = {hash, i, ++last};
+    s.groups[i - begin] = slots[k].group;
+  }
 }
 
 bool SequenceTable::SurelyDistinct(std::uint32_t bucket) const {

@@ -194,6 +194,73 @@ TEST(DuplicateSearch, ManyClassesOfOneBucket) {
   EXPECT_EQ(wrong, 0) << "first: " << first;
 }
 
+// Buckets whose classes the tags cannot tell apart: more classes than tags, or classes that
+// differ only between the words the content hash reads (all of one tag). Telling them one against
+// another would take minutes; equal ones still share a group, numbered by first appearance.
+TEST(DuplicateSearch, BucketsOfClassesTheTagsDoNotTellApart) {
+  struct Case {
+    const char* what;
+    int classes;
+    std::vector<int> freePositions;  // where classes differ; the others are the same in all
+  };
+  const std::vector<Case> cases = {
+      {"one sampled hash", 40000, {9, 10, 11, 12, 13, 14, 15, 24, 25, 26, 27, 28, 29, 30, 31}},
+      {"more classes than tags", 80000, {32, 33, 34, 35, 36, 37, 38, 39}},
+  };
+  constexpr int kLength = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // File 0 holds the classes in order, file 1 in reverse order and each twice.
+    FileList list;
+    list.files.resize(2);
+    auto sequence = [&](int n) {
+      std::vector<unsigned char> bytes(kLength);
+      for (int at = 0; at < kLength; ++at) bytes[at] = static_cast<unsigned char>(32 + at % 3);
+      for (int at : c.freePositions) {
+        bytes[at] = static_cast<unsigned char>(32 + n % 5);
+        n /= 5;
+      }
+      return bytes;
+    };
+    for (int n = 0; n < c.classes; ++n) {
+      const auto bytes = sequence(n);
+      list.files[0].bytes.insert(list.files[0].bytes.end(), bytes.begin(), bytes.end());
+    }
+    for (int n = c.classes - 1; n >= 0; --n) {
+      const auto bytes = sequence(n);
+      for (int copy = 0; copy < 2; ++copy) {
+        list.files[1].bytes.insert(list.files[1].bytes.end(), bytes.begin(), bytes.end());
+      }
+    }
+    if (std::string(c.what) == "one sampled hash") {
+      const auto& b = list.files[0].bytes;
+      ASSERT_EQ(SequenceTable::ContentHash(b.data(), kLength),
+                SequenceTable::ContentHash(b.data() + kLength, kLength));
+    }
+    SequenceTable table(list);
+    for (int file = 0; file < 2; ++file) {
+      const int count = list.files[file].Length() / kLength;
+      for (int i = 0; i < count; ++i) table.Add(file, i * kLength, kLength);
+    }
+    const std::uint32_t bucket = SequenceTable::BucketOf(list.files[0].bytes.data(), kLength);
+    ASSERT_EQ(table.Count(bucket), 3u * static_cast<std::uint32_t>(c.classes));
+    const auto begin = std::chrono::steady_clock::now();
+    const auto groups = table.Groups(bucket);
+    const auto seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const auto ids = table.Bucket(bucket);
+    int wrong = 0;
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+      const Sequence q = table.At(ids[k]);
+      const int i = q.start / kLength;
+      const int n = q.file == 0 ? i : c.classes - 1 - i / 2;
+      if (static_cast<int>(groups[k]) != n + 1) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_LT(seconds, 10.0);
+  }
+}
+
 TEST(DuplicateSearch, TheSameSequenceIsFiledOnce) {
   Files f(0, false, 3);
   f.Add("a b c a b c");

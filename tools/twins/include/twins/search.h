@@ -204,6 +204,7 @@ class SequenceTable {
   struct State;
   void Settle() const;
   void DropRepeats() const;
+  void GroupsByWholeContent(std::uint32_t begin, std::uint32_t end) const;
 
   const FileList* files_;
   mutable SequenceStore sequences_;
