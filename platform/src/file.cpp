@@ -1,7 +1,6 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,23 +58,6 @@ bool MayFollow(const std::string& link, const struct stat& st) {
   if (stat(folder.c_str(), &dir) != 0) return false;
   const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
   return !shared || dir.st_uid == st.st_uid;
-}
-
-// Moves `from` to a new name of `prefix` and six characters nobody can foresee, never over a file
-// that is there; empty, with errno, when that cannot be done.
-std::string MoveToUnusedName(const std::string& from, const std::string& prefix) {
-  static constexpr char kLetters[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned char random[6];
-    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return {};
-    std::string name = prefix;
-    for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
-      return name;
-    if (errno != EEXIST) return {};
-  }
-  return {};
 }
 
 }  // namespace
@@ -154,9 +136,16 @@ FileReplacer::FileReplacer(const std::string& file, ReplaceOptions options)
 // other than a new file's would stay.
 int FileReplacer::ReuseOld(const struct stat& old) {
   if (old.st_nlink != 1 || old.st_uid != geteuid() || old.st_gid != getegid()) return -1;
-  std::string moved = MoveToUnusedName(target_, target_ + ".");
-  if (moved.empty()) return -1;
-  temporary_ = std::move(moved);
+  // The temporary's name is made as for a new file, then the old file takes it: the empty file
+  // made under it is what the rename replaces.
+  TempFile made = MakeTempFile(target_ + ".");
+  if (made.fd < 0) return -1;
+  close(made.fd);
+  if (std::rename(target_.c_str(), made.path.c_str()) != 0) {
+    unlink(made.path.c_str());
+    return -1;
+  }
+  temporary_ = std::move(made.path);
   reused_ = true;
   const int fd = open(temporary_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
   struct stat st {};
